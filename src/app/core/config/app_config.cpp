@@ -1,0 +1,69 @@
+#include "core/config/app_config.h"
+
+#include "core/config/app_crashlytics.h"
+#include "core/config/env.h"
+#include "core/di/injection.h"
+#include "core/utils/logging.h"
+
+#include <QQmlEngine>
+#include <QQmlError>
+
+QCoro::Task<void> AppConfig::initialize(QQmlEngine &engine)
+{
+    bindToolkit(engine);
+    co_await loadLocalization();
+    co_await loadEnv();
+    co_await initFirebase(engine);
+    co_await configureDependencies();
+    co_await initLocalization();
+    setStyles();
+    initAppLinks();
+}
+
+void AppConfig::bindToolkit(QQmlEngine &engine)
+{
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+}
+
+QCoro::Task<void> AppConfig::loadLocalization()
+{
+    // The translation layer reads its saved locale when the locale service
+    // starts (initLocalization); nothing to prepare before the environment.
+    co_return;
+}
+
+QCoro::Task<void> AppConfig::loadEnv()
+{
+    Env::load();
+    co_return;
+}
+
+QCoro::Task<void> AppConfig::initFirebase(QQmlEngine &engine)
+{
+    AppCrashlytics::instance().initialize();
+    // Errors raised while the screens are built are reported as fatal; the
+    // application keeps running.
+    QObject::connect(&engine, &QQmlEngine::warnings, &engine, [](const QList<QQmlError> &warnings) {
+        for (const QQmlError &w : warnings) {
+            if (w.messageType() == QtCriticalMsg || w.messageType() == QtFatalMsg)
+                AppCrashlytics::instance().recordToolkitFatalError(w.toString());
+        }
+    });
+    co_return;
+}
+
+QCoro::Task<void> AppConfig::initLocalization()
+{
+    // Filled with the locale service.
+    co_return;
+}
+
+void AppConfig::setStyles()
+{
+    // A desktop window has no orientation lock nor system overlay to style.
+}
+
+void AppConfig::initAppLinks()
+{
+    // Filled with the deep-link source.
+}

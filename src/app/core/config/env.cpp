@@ -1,0 +1,74 @@
+#include "core/config/env.h"
+
+#include <QFile>
+
+#include <optional>
+#include <stdexcept>
+
+namespace {
+std::optional<QHash<QString, QString>> &map()
+{
+    static std::optional<QHash<QString, QString>> values;
+    return values;
+}
+} // namespace
+
+QString Env::defaultAssetPath()
+{
+    return QStringLiteral(":/qt/qml/OrvApp/assets/.env");
+}
+
+QHash<QString, QString> Env::parse(const QByteArray &text)
+{
+    QHash<QString, QString> values;
+    for (QByteArray raw : text.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            continue;
+        QString key = line.left(eq).trimmed();
+        if (key.startsWith(QLatin1String("export ")))
+            key = key.mid(7).trimmed();
+        QString value = line.mid(eq + 1).trimmed();
+        if (value.size() >= 2
+            && ((value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+                || (value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\''))))) {
+            value = value.mid(1, value.size() - 2);
+        }
+        values.insert(key, value);
+    }
+    return values;
+}
+
+void Env::load(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("The environment file " + path.toStdString() + " could not be read");
+    const QByteArray text = file.readAll();
+    if (text.trimmed().isEmpty())
+        throw std::runtime_error("The environment file " + path.toStdString() + " is empty");
+    map() = parse(text);
+}
+
+bool Env::isLoaded()
+{
+    return map().has_value();
+}
+
+QString Env::value(const QString &key)
+{
+    return map() ? map()->value(key) : QString();
+}
+
+void Env::setValues(QHash<QString, QString> values)
+{
+    map() = std::move(values);
+}
+
+void Env::reset()
+{
+    map().reset();
+}

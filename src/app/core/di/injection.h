@@ -1,0 +1,11 @@
+#pragma once
+
+#include "core/di/service_container.h"
+
+#include <QCoro/QCoroTask>
+
+/// Fills the process-wide container once, in the application's fixed order.
+QCoro::Task<void> configureDependencies();
+
+/// Performs every registration, in order, on `container`.
+QCoro::Task<void> registerServices(ServiceContainer &container);

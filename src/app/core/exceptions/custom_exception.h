@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <memory>
+#include <string>
+
+/// Base of every failure and warning that a user may see. The text form is a
+/// fixed translation key of the class; the message is a developer detail.
+class CustomException : public std::exception {
+public:
+    CustomException(QString message, bool isFailure)
+        : m_message(std::move(message))
+        , m_isFailure(isFailure)
+        , m_what(m_message.toStdString())
+    {
+    }
+    ~CustomException() override = default;
+
+    [[nodiscard]] const QString &message() const { return m_message; }
+    [[nodiscard]] bool isFailure() const { return m_isFailure; }
+
+    /// The translation key of the class, independent of the message.
+    [[nodiscard]] virtual QString toString() const = 0;
+    [[nodiscard]] virtual QString className() const = 0;
+    /// "ClassName(message: <message>)".
+    [[nodiscard]] QString toDebugString() const
+    {
+        return className() + QStringLiteral("(message: ") + m_message + QStringLiteral(")");
+    }
+
+    /// A copy that keeps the dynamic type, for states that hold a failure.
+    [[nodiscard]] virtual std::shared_ptr<const CustomException> clone() const = 0;
+    /// Throws a copy of this failure with its dynamic type.
+    [[noreturn]] virtual void raise() const = 0;
+
+    const char *what() const noexcept override { return m_what.c_str(); }
+
+private:
+    QString m_message;
+    bool m_isFailure;
+    std::string m_what;
+};
+
+using FailurePtr = std::shared_ptr<const CustomException>;
+
+/// Declares a CustomException subclass with its translation key and kind.
+#define ORV_DECLARE_CUSTOM_EXCEPTION(Name, key, failure)                                                 \
+    class Name : public CustomException {                                                                \
+    public:                                                                                              \
+        explicit Name(QString message = {})                                                              \
+            : CustomException(std::move(message), failure)                                               \
+        {                                                                                                \
+        }                                                                                                \
+        QString toString() const override { return QStringLiteral(key); }                               \
+        QString className() const override { return QStringLiteral(#Name); }                            \
+        std::shared_ptr<const CustomException> clone() const override                                   \
+        {                                                                                                \
+            return std::make_shared<Name>(*this);                                                        \
+        }                                                                                                \
+        [[noreturn]] void raise() const override { throw Name(*this); }                                  \
+    };
+
+ORV_DECLARE_CUSTOM_EXCEPTION(UnknownFailure, "failures.unknown", true)
+ORV_DECLARE_CUSTOM_EXCEPTION(DbNotFoundFailure, "failures.db_not_found", true)
+ORV_DECLARE_CUSTOM_EXCEPTION(StorageNotFoundFailure, "failures.storage_not_found", true)
+ORV_DECLARE_CUSTOM_EXCEPTION(FirmwareDownloadFailure, "failures.firmware_download_failure", true)
+ORV_DECLARE_CUSTOM_EXCEPTION(PasswordVerificationFailure, "failures.password_verification", true)
+ORV_DECLARE_CUSTOM_EXCEPTION(PasswordVerificationFailedFailure, "failures.password_verification_failed", true)

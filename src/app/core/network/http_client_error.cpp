@@ -1,0 +1,25 @@
+#include "core/network/http_client_error.h"
+
+QString HttpClientError::kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::ConnectionTimeout: return QStringLiteral("connectionTimeout");
+    case Kind::SendTimeout: return QStringLiteral("sendTimeout");
+    case Kind::ReceiveTimeout: return QStringLiteral("receiveTimeout");
+    case Kind::BadResponse: return QStringLiteral("badResponse");
+    case Kind::Cancel: return QStringLiteral("cancel");
+    case Kind::ConnectionError: return QStringLiteral("connectionError");
+    case Kind::Unknown: return QStringLiteral("unknown");
+    }
+    return QStringLiteral("unknown");
+}
+
+QString HttpClientError::describe() const
+{
+    QString text = QStringLiteral("HttpClientError [%1] %2 %3")
+                       .arg(kindName(m_kind), QString::fromLatin1(m_request.method), m_request.path);
+    if (m_response)
+        text += QStringLiteral(" status %1").arg(m_response->statusCode);
+    text += QStringLiteral(": ") + m_message.value_or(QStringLiteral("null"));
+    return text;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QMap>
+#include <QString>
+
+#include <exception>
+#include <optional>
+#include <string>
+
+/// The failure of one HTTP request of the shared client: what was asked, what
+/// came back (when anything did), and why it failed.
+class HttpClientError : public std::exception {
+public:
+    enum class Kind {
+        ConnectionTimeout,
+        SendTimeout,
+        ReceiveTimeout,
+        BadResponse,
+        Cancel,
+        ConnectionError,
+        Unknown,
+    };
+
+    struct Request {
+        QByteArray method;
+        QString path; // without query
+        QMap<QByteArray, QByteArray> headers;
+    };
+
+    struct Response {
+        int statusCode = 0;
+        QJsonValue body; // decoded JSON, or the raw text as a string
+    };
+
+    HttpClientError(Kind kind, Request request, std::optional<Response> response, std::optional<QString> message,
+                    QString stackTrace = {})
+        : m_kind(kind)
+        , m_request(std::move(request))
+        , m_response(std::move(response))
+        , m_message(std::move(message))
+        , m_stackTrace(std::move(stackTrace))
+        , m_what(describe().toStdString())
+    {
+    }
+
+    [[nodiscard]] Kind kind() const { return m_kind; }
+    [[nodiscard]] const Request &request() const { return m_request; }
+    [[nodiscard]] const std::optional<Response> &response() const { return m_response; }
+    [[nodiscard]] const std::optional<QString> &message() const { return m_message; }
+    [[nodiscard]] const QString &stackTrace() const { return m_stackTrace; }
+    [[nodiscard]] int statusCode() const { return m_response ? m_response->statusCode : 0; }
+
+    /// Method, path, status, kind and message: nothing that may hold a secret.
+    [[nodiscard]] QString describe() const;
+    [[nodiscard]] static QString kindName(Kind kind);
+
+    const char *what() const noexcept override { return m_what.c_str(); }
+
+private:
+    Kind m_kind;
+    Request m_request;
+    std::optional<Response> m_response;
+    std::optional<QString> m_message;
+    QString m_stackTrace;
+    std::string m_what;
+};

@@ -1,0 +1,67 @@
+#include "core/utils/error_utils.h"
+
+#include "core/di/service_container.h"
+#include "services/app_service.h"
+
+namespace ErrorUtils {
+
+namespace {
+struct Classified {
+    std::shared_ptr<const CustomException> failure;
+    std::optional<HttpClientError> httpError;
+};
+
+Classified classify(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const CustomException &e) {
+        return {e.clone(), std::nullopt};
+    } catch (const HttpClientError &e) {
+        return {std::make_shared<UnknownFailure>(e.message().value_or(QString())), e};
+    } catch (const std::exception &e) {
+        return {std::make_shared<UnknownFailure>(QString::fromUtf8(e.what())), std::nullopt};
+    } catch (...) {
+        return {std::make_shared<UnknownFailure>(QStringLiteral("Unknown error")), std::nullopt};
+    }
+}
+} // namespace
+
+std::shared_ptr<const CustomException> failureFromCurrentException()
+{
+    return classify(std::current_exception()).failure;
+}
+
+QCoro::Task<void> runWithErrorHandling(Action action, OnError onError, OnFinally onFinally)
+{
+    std::exception_ptr failed;
+    try {
+        co_await action();
+    } catch (...) {
+        failed = std::current_exception();
+    }
+    if (failed) {
+        try {
+            const Classified c = classify(failed);
+            if (onError)
+                onError(*c.failure, c.httpError ? &*c.httpError : nullptr);
+        } catch (...) {
+            if (onFinally)
+                onFinally();
+            throw;
+        }
+    }
+    if (onFinally)
+        onFinally();
+}
+
+QString getErrorMessage(const CustomException *failure)
+{
+    const UnknownFailure fallback(QStringLiteral("Unknown error"));
+    const CustomException &f = failure ? *failure : static_cast<const CustomException &>(fallback);
+    auto &container = ServiceContainer::instance();
+    const bool debug = container.isRegistered<AppService>() && container.get<AppService>().debug();
+    return debug ? f.toDebugString() : f.toString();
+}
+
+} // namespace ErrorUtils

@@ -1,0 +1,126 @@
+#include "core/utils/ordered_json.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace OrderedJson {
+
+void writeValue(const QJsonValue &value, QByteArray &out)
+{
+    switch (value.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        out += "null";
+        return;
+    case QJsonValue::Bool:
+        out += value.toBool() ? "true" : "false";
+        return;
+    case QJsonValue::Object:
+        out += QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+        return;
+    case QJsonValue::Array:
+        out += QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+        return;
+    case QJsonValue::Double:
+    case QJsonValue::String: {
+        // Let Qt format numbers and escape strings: wrap in an array and strip it.
+        const QByteArray text = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+        out += text.mid(1, text.size() - 2);
+        return;
+    }
+    }
+}
+
+void writeVariant(const OrderedJsonObject::Value &value, QByteArray &out)
+{
+    std::visit(
+        [&out](const auto &v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, QJsonValue>)
+                writeValue(v, out);
+            else
+                v.write(out);
+        },
+        value);
+}
+
+} // namespace OrderedJson
+
+OrderedJsonObject &OrderedJsonObject::insert(const QString &key, const QJsonValue &value)
+{
+    m_members.emplace_back(key, std::make_shared<Value>(value));
+    return *this;
+}
+
+OrderedJsonObject &OrderedJsonObject::insert(const QString &key, const OrderedJsonObject &value)
+{
+    m_members.emplace_back(key, std::make_shared<Value>(value));
+    return *this;
+}
+
+OrderedJsonObject &OrderedJsonObject::insert(const QString &key, const OrderedJsonArray &value)
+{
+    m_members.emplace_back(key, std::make_shared<Value>(value));
+    return *this;
+}
+
+void OrderedJsonObject::write(QByteArray &out) const
+{
+    out += '{';
+    bool first = true;
+    for (const auto &[key, value] : m_members) {
+        if (!first)
+            out += ',';
+        first = false;
+        OrderedJson::writeValue(QJsonValue(key), out);
+        out += ':';
+        OrderedJson::writeVariant(*value, out);
+    }
+    out += '}';
+}
+
+QByteArray OrderedJsonObject::toJson() const
+{
+    QByteArray out;
+    write(out);
+    return out;
+}
+
+OrderedJsonArray &OrderedJsonArray::append(const QJsonValue &value)
+{
+    m_items.push_back(std::make_shared<OrderedJsonObject::Value>(value));
+    return *this;
+}
+
+OrderedJsonArray &OrderedJsonArray::append(const OrderedJsonObject &value)
+{
+    m_items.push_back(std::make_shared<OrderedJsonObject::Value>(value));
+    return *this;
+}
+
+OrderedJsonArray &OrderedJsonArray::append(const OrderedJsonArray &value)
+{
+    m_items.push_back(std::make_shared<OrderedJsonObject::Value>(value));
+    return *this;
+}
+
+void OrderedJsonArray::write(QByteArray &out) const
+{
+    out += '[';
+    bool first = true;
+    for (const auto &item : m_items) {
+        if (!first)
+            out += ',';
+        first = false;
+        OrderedJson::writeVariant(*item, out);
+    }
+    out += ']';
+}
+
+QByteArray OrderedJsonArray::toJson() const
+{
+    QByteArray out;
+    write(out);
+    return out;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/crash_reporter/crash_reporter.h"
+
+#include <QList>
+#include <QStringList>
+
+/// Keeps every call in memory so tests can check what would have been sent.
+class RecordingCrashReporter : public CrashReporter {
+public:
+    void initialize() override { ++initializeCount; }
+    void recordError(const Report &report) override { reports.append(report); }
+    void log(const QString &breadcrumb) override { breadcrumbs.append(breadcrumb); }
+    void setUserIdentifier(const QString &id) override { userIds.append(id); }
+
+    int initializeCount = 0;
+    QList<Report> reports;
+    QStringList breadcrumbs;
+    QStringList userIds;
+};

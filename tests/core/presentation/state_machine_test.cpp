@@ -1,0 +1,108 @@
+#include "core/presentation/state_machine.h"
+#include "support/test_env.h"
+
+#include <QCoro/QCoroTimer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct CounterState {
+    int value = 0;
+    QString note;
+    bool operator==(const CounterState &) const = default;
+};
+
+struct Increment {
+    int by = 1;
+};
+struct SlowSet {
+    int value;
+    std::chrono::milliseconds wait;
+};
+using CounterEvent = std::variant<Increment, SlowSet>;
+
+class CounterBloc : public Bloc<CounterEvent, CounterState> {
+public:
+    CounterBloc()
+        : Bloc(CounterState{})
+    {
+        on<Increment>([](const Increment &e, Emitter<CounterState> &emit) -> QCoro::Task<void> {
+            emit(CounterState{emit.state().value + e.by, {}});
+            co_return;
+        });
+        on<SlowSet>([](const SlowSet &e, Emitter<CounterState> &emit) -> QCoro::Task<void> {
+            emit(CounterState{emit.state().value, QStringLiteral("waiting")});
+            co_await QCoro::sleepFor(e.wait);
+            emit(CounterState{e.value, QStringLiteral("done")});
+        });
+    }
+};
+
+TEST(StateMachine, WaitingHandlerDoesNotHoldBackLaterEvents)
+{
+    CounterBloc bloc;
+    std::vector<CounterState> seen;
+    QObject::connect(&bloc, &StateMachineBase::stateChanged, [&] { seen.push_back(bloc.state()); });
+
+    bloc.add(SlowSet{100, 50ms});
+    bloc.add(Increment{2});
+    bloc.add(SlowSet{200, 20ms});
+    EXPECT_EQ(bloc.state().value, 2); // the increment ran while both waits are pending
+    EXPECT_EQ(bloc.runningHandlers(), 2);
+
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return bloc.runningHandlers() == 0; }));
+    EXPECT_EQ(bloc.state(), (CounterState{100, "done"}));
+    // The shorter wait of the second SlowSet ended first.
+    ASSERT_GE(seen.size(), 4u);
+    EXPECT_EQ(seen[seen.size() - 2], (CounterState{200, "done"}));
+}
+
+TEST(StateMachine, EqualStateIsNotPublished)
+{
+    Cubit<CounterState> cubit(CounterState{1, "a"});
+    int changes = 0;
+    QObject::connect(&cubit, &StateMachineBase::stateChanged, [&] { ++changes; });
+    cubit.emitState(CounterState{1, "a"});
+    EXPECT_EQ(changes, 0);
+    cubit.emitState(CounterState{2, "a"});
+    cubit.emitState(CounterState{2, "a"});
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(StateMachine, CloseStopsEmitsButNotRunningHandlers)
+{
+    CounterBloc bloc;
+    bloc.add(SlowSet{5, 20ms});
+    bloc.close();
+    EXPECT_THROW(bloc.emitState(CounterState{9, {}}), std::logic_error);
+    safeEmit<CounterState>(bloc, CounterState{9, {}}); // no effect, no error
+    bloc.add(Increment{1});                             // dropped
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return bloc.runningHandlers() == 0; }));
+    EXPECT_EQ(bloc.state(), (CounterState{0, "waiting"}));
+}
+
+TEST(StateMachine, DisposeWaitsForRunningHandlers)
+{
+    auto *bloc = new CounterBloc;
+    QPointer<StateMachineBase> guard(bloc);
+    bloc->add(SlowSet{5, 30ms});
+    bloc->disposeWhenIdle();
+    TestEnv::spin(5ms);
+    EXPECT_FALSE(guard.isNull()); // still running: not deleted yet
+    EXPECT_TRUE(guard->isClosed());
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return guard.isNull(); }));
+}
+
+TEST(StateMachine, HandlerOutlivingItsStateMachineDoesNotTouchIt)
+{
+    auto *bloc = new CounterBloc;
+    bloc->add(SlowSet{5, 20ms});
+    delete bloc; // the handler resumes later and must find the emitter done
+    TestEnv::spin(40ms);
+    SUCCEED();
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+#include "core/di/service_container.h"
+#include "core/utils/error_utils.h"
+#include "services/app_service.h"
+#include "support/test_env.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome {
+    int errors = 0;
+    int finals = 0;
+    QString key;
+    QString message;
+    bool hadHttpError = false;
+};
+
+ErrorUtils::OnError recordInto(Outcome &o)
+{
+    return [&o](const CustomException &f, const HttpClientError *http) {
+        ++o.errors;
+        o.key = f.toString();
+        o.message = f.message();
+        o.hadHttpError = http != nullptr;
+    };
+}
+
+QCoro::Task<void> throwing(std::function<void()> thrower)
+{
+    thrower();
+    co_return;
+}
+
+HttpClientError httpError(std::optional<QString> message)
+{
+    return HttpClientError(HttpClientError::Kind::BadResponse, {"GET", "/users/me", {}},
+                           HttpClientError::Response{404, {}}, std::move(message));
+}
+
+TEST(ErrorUtils, ClassifiesFailures)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> thrower;
+        QString key;
+        QString message;
+        bool http;
+    };
+    const std::vector<Case> cases = {
+        {"custom", [] { throw DbNotFoundFailure("No user found in local database"); }, "failures.db_not_found",
+         "No user found in local database", false},
+        {"http without message", [] { throw httpError(std::nullopt); }, "failures.unknown", "", true},
+        {"http with message", [] { throw httpError(QStringLiteral("Not Found")); }, "failures.unknown", "Not Found",
+         true},
+        {"other", [] { throw std::runtime_error("boom"); }, "failures.unknown", "boom", false},
+    };
+    for (const Case &c : cases) {
+        Outcome o;
+        TestEnv::run(ErrorUtils::runWithErrorHandling([&] { return throwing(c.thrower); }, recordInto(o),
+                                                      [&o] { ++o.finals; }));
+        EXPECT_EQ(o.errors, 1) << c.name;
+        EXPECT_EQ(o.finals, 1) << c.name;
+        EXPECT_EQ(o.key, c.key) << c.name;
+        EXPECT_EQ(o.message, c.message) << c.name;
+        EXPECT_EQ(o.hadHttpError, c.http) << c.name;
+    }
+}
+
+TEST(ErrorUtils, SuccessRunsOnlyFinally)
+{
+    Outcome o;
+    TestEnv::run(ErrorUtils::runWithErrorHandling([]() -> QCoro::Task<void> { co_return; }, recordInto(o),
+                                                  [&o] { ++o.finals; }));
+    EXPECT_EQ(o.errors, 0);
+    EXPECT_EQ(o.finals, 1);
+}
+
+TEST(ErrorUtils, FailureInsideOnErrorPropagatesAfterFinally)
+{
+    int finals = 0;
+    auto run = ErrorUtils::runWithErrorHandling(
+        [] { return throwing([] { throw UnknownFailure("first"); }); },
+        [](const CustomException &, const HttpClientError *) { throw std::logic_error("handler failed"); },
+        [&finals] { ++finals; });
+    EXPECT_THROW(TestEnv::run(std::move(run)), std::logic_error);
+    EXPECT_EQ(finals, 1);
+}
+
+TEST(ErrorUtils, MessageFollowsDebugSwitch)
+{
+    ScopedServiceContainer scoped;
+    scoped->registerLazySingleton<AppService>([] { return std::make_unique<AppService>(); });
+    const PasswordVerificationFailure wrong("Wrong password inserted");
+
+    EXPECT_EQ(ErrorUtils::getErrorMessage(nullptr), "failures.unknown");
+    EXPECT_EQ(ErrorUtils::getErrorMessage(&wrong), "failures.password_verification");
+    service<AppService>().setDebug(true);
+    EXPECT_EQ(ErrorUtils::getErrorMessage(nullptr), "UnknownFailure(message: Unknown error)");
+    EXPECT_EQ(ErrorUtils::getErrorMessage(&wrong), "PasswordVerificationFailure(message: Wrong password inserted)");
+}
+
+TEST(CustomException, FormsAndCopiesKeepTheirClass)
+{
+    const std::vector<std::pair<std::shared_ptr<const CustomException>, QString>> table = {
+        {std::make_shared<UnknownFailure>("m"), "failures.unknown"},
+        {std::make_shared<DbNotFoundFailure>("m"), "failures.db_not_found"},
+        {std::make_shared<StorageNotFoundFailure>("m"), "failures.storage_not_found"},
+        {std::make_shared<FirmwareDownloadFailure>("m"), "failures.firmware_download_failure"},
+        {std::make_shared<PasswordVerificationFailure>("m"), "failures.password_verification"},
+        {std::make_shared<PasswordVerificationFailedFailure>("m"), "failures.password_verification_failed"},
+    };
+    for (const auto &[failure, key] : table) {
+        EXPECT_EQ(failure->toString(), key);
+        EXPECT_TRUE(failure->isFailure());
+        EXPECT_EQ(failure->toDebugString(), failure->className() + "(message: m)");
+        auto copy = failure->clone();
+        EXPECT_EQ(copy->toString(), key);
+        EXPECT_THROW(copy->raise(), CustomException);
+    }
+}
+
+} // namespace

@@ -122,7 +122,7 @@ QCoro::Task<void> MemoryDao::updateLocal(qint64 id, QString name, std::optional<
 QCoro::Task<void> MemoryDao::insertRemotes(qint64 memoryId, std::vector<qint64> remoteIds, Tx *tx)
 {
     co_await m_db.transaction(
-        [this, memoryId, remoteIds = std::move(remoteIds)](Tx &t) -> QCoro::Task<void> {
+        [this, memoryId, &remoteIds](Tx &t) -> QCoro::Task<void> {
             const auto &rel = m_db.memoryRemoteRelation();
             co_await t.execute(QStringLiteral("DELETE FROM ") + rel.quotedTableName() + QStringLiteral(" WHERE ")
                                    + rel.memory.quoted() + QStringLiteral(" = ?"),

@@ -1,5 +1,6 @@
 #include "core/di/injection.h"
 
+#include "core/database/app_database.h"
 #include "features/control_boards_configuration/utils/hex_configuration_codec.h"
 #include "features/firmware/utils/firmware_codec.h"
 #include "features/memory_configuration/utils/memory_codec.h"
@@ -10,6 +11,8 @@
 // its rows at its place.
 QCoro::Task<void> registerServices(ServiceContainer &container)
 {
+    // 2: the local database (eager; no SQL until the first statement).
+    container.registerSingleton<AppDatabase>(std::make_unique<AppDatabase>());
     // 6: the working copy of the board's parameter images, empty.
     container.registerLazySingleton<HexConfigurationCodec>([] { return std::make_unique<HexConfigurationCodec>(); });
     // 7: firmware files and names.

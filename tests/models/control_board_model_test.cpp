@@ -1,5 +1,6 @@
 #include "models/api/dto/control_board_model_api_dto.h"
 #include "models/entities/control_board_model.h"
+#include "models/entities/control_board_status.h"
 
 #include "test_json.h"
 
@@ -142,6 +143,24 @@ TEST(ControlBoardModelSettings, StoredTextThatIsNotAnObjectFails)
     EXPECT_EQ(errorOf<JsonFormatError>([] { (void)ControlBoardModelSettingsApiDTO::fromStoredText("[1,2]"); }),
               "Stored model settings are not a JSON object");
     EXPECT_THROW((void)ControlBoardModelSettingsApiDTO::fromStoredText("{not json"), JsonFormatError);
+}
+
+TEST(ControlBoardStatus, CodesKeysAndAutomationBytes)
+{
+    EXPECT_EQ(BoardStatus::translationKey(ControlBoardError1::photocellsAlarmFailed), "diagnostics.errors1.0");
+    EXPECT_EQ(BoardStatus::translationKey(ControlBoardError2::epromCorruptedData), "diagnostics.errors2.7");
+    EXPECT_EQ(BoardStatus::errors1FromByte(0b1000'0101),
+              QList<ControlBoardError1>({ControlBoardError1::photocellsAlarmFailed, ControlBoardError1::encoderFailure,
+                                         ControlBoardError1::epromGeneric}));
+    const std::vector<std::pair<int, ControlBoardAutomationStatus>> bytes = {
+        {0, ControlBoardAutomationStatus::unknown},     {1, ControlBoardAutomationStatus::opened},
+        {8, ControlBoardAutomationStatus::zeroResearch}, {9, ControlBoardAutomationStatus::unknown},
+        {255, ControlBoardAutomationStatus::unknown},    {-1, ControlBoardAutomationStatus::unknown},
+    };
+    for (const auto &[byte, status] : bytes)
+        EXPECT_EQ(BoardStatus::automationStatusFromByte(byte), status) << byte;
+    EXPECT_EQ(BoardStatus::toString(ControlBoardAutomationStatus::opened), "ControlBoardAutomationStatus.opened");
+    EXPECT_EQ(BoardStatus::toString(ControlBoardError2::obstaclePresence), "ControlBoardError2.obstaclePresence");
 }
 
 } // namespace

@@ -5,11 +5,18 @@
 #include "core/utils/hex_utils.h"
 
 #include <QStringList>
+#include <QtGlobal>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+/// Log lines of the code under test would only slow the fuzzer down.
+inline const bool kFuzzQuietLogs = [] {
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    return true;
+}();
 
 /// Stops the run with a message: a broken invariant is a finding.
 #define FUZZ_CHECK(condition)                                                                           \

@@ -2,59 +2,15 @@
 
 #include "core/enums/enums.h"
 #include "core/utils/hex_utils.h"
+#include "models/entities/control_board_model.h"
+#include "models/entities/control_board_status.h"
 
 #include <QList>
-#include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
-namespace ControlBoardStatus {
-Q_NAMESPACE
-
-/// Bit i of status byte 21.
-enum class ControlBoardError1 {
-    photocellsAlarmFailed,
-    obstaclePresence,
-    encoderFailure,
-    engineFailure,
-    engineOverloadAlarm,
-    closingAttemptsFailure,
-    costaFissaIntervention,
-    epromGeneric,
-};
-Q_ENUM_NS(ControlBoardError1)
-
-/// Bit i of status byte 22.
-enum class ControlBoardError2 {
-    unknownAutomation,
-    obstaclePresence,
-    encoderFailure,
-    engineFailure,
-    engineOverloadAlarm,
-    masterSlaveCommunication,
-    obstaclePresenceDisabled,
-    epromCorruptedData,
-};
-Q_ENUM_NS(ControlBoardError2)
-
-/// Status byte 23 (0-8; anything else reads as unknown).
-enum class ControlBoardAutomationStatus { unknown, opened, closed, opening, closing, paused, pedestrian, waiting, zeroResearch };
-Q_ENUM_NS(ControlBoardAutomationStatus)
-
-/// The value's code: its position, which for the flag enums is its bit number.
-template <typename E>
-int code(E value)
-{
-    return static_cast<int>(value);
-}
-
-} // namespace ControlBoardStatus
-
-using ControlBoardStatus::ControlBoardAutomationStatus;
-using ControlBoardStatus::ControlBoardError1;
-using ControlBoardStatus::ControlBoardError2;
 
 /// Where a board model's diagnostics layout puts the inputs, DIP switches and
 /// trimmers in the status block: the fields of the model's diagnostics
@@ -65,6 +21,9 @@ struct DiagnosticsLayout {
     int dipSwitchesAccessIndex = 0; ///< word index
     int trimmersAccessIndex = 0; ///< byte index
     int trimmersNumber = 0;
+
+    /// The fields of a board model's diagnostics settings.
+    static DiagnosticsLayout of(const ControlBoardDiagnostics &diagnostics);
 
     bool operator==(const DiagnosticsLayout &) const = default;
 };
@@ -81,6 +40,9 @@ public:
     /// layout beyond the block, HexFormatError for a text that is not a
     /// two-digit hexadecimal byte. Nothing half-decoded is returned.
     static ControlBoardInfo fromHex(const QStringList &hexBytes, const std::optional<DiagnosticsLayout> &layout = {});
+    /// The same with the layout of a board model's settings (absent: none).
+    static ControlBoardInfo fromHex(const QStringList &hexBytes,
+                                    const std::optional<ControlBoardDiagnostics> &diagnostics);
 
     qint64 maneuverCount = 0;
     QString boardId;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/database/tables.h"
 #include "core/utils/ordered_json.h"
 #include "models/abstract/dto/user_dto.h"
 #include "models/common/utc_date_time.h"
@@ -26,6 +27,8 @@ public:
     {
     }
     static UserApiDTO fromJson(const QJsonObject &json);
+    /// The partial row. The local row keeps the e-mail as its user name.
+    [[nodiscard]] UserCompanion toDb() const;
     [[nodiscard]] OrderedJsonObject toJson() const;
 
     /// Server id.

@@ -26,6 +26,7 @@ public:
         : m_f(std::move(fields))
     {
     }
+    static ControlBoardModelRelationDbDTO fromDb(const ControlBoardModelData &model);
 
     [[nodiscard]] qint64 id() const { return m_f.id; }
     [[nodiscard]] QString externalCode() const override { return m_f.externalCode; }
@@ -47,6 +48,9 @@ public:
         : m_f(std::move(fields))
     {
     }
+    /// Parses the row's stored settings text; throws JsonFormatError when it is
+    /// not a JSON object and the reading errors of the settings record.
+    static ControlBoardModelDbDTO fromDb(const ControlBoardModelData &model);
 
     [[nodiscard]] qint64 id() const override { return m_f.id; }
     [[nodiscard]] QString externalCode() const override { return m_f.externalCode; }
@@ -76,6 +80,7 @@ public:
         : m_f(std::move(fields))
     {
     }
+    static ControlBoardEntryDbDTO fromDb(const ControlBoardEntryData &entry, const UserData &user, const ControlBoardModelData &model);
 
     /// The create body of the upload; a local entry records no gateway.
     [[nodiscard]] CreateControlBoardEntryApiRequest toApiCreateRequest() const;
@@ -118,6 +123,7 @@ public:
         : m_f(std::move(fields))
     {
     }
+    static ControlBoardEntrySimpleDbDTO fromDb(const ControlBoardEntryData &entry, const UserData &user, const ControlBoardModelData &model);
 
     [[nodiscard]] qint64 id() const override { return m_f.id; }
     [[nodiscard]] QString name() const override { return m_f.name; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/database/daos/control_board_dao.h"
 #include "models/abstract/dto/control_board_dto.h"
 #include "models/api/dto/control_board_model_settings_api_dto.h"
 #include "models/api/requests/control_board_entry_api_requests.h"
@@ -81,6 +82,7 @@ public:
     {
     }
     static ControlBoardEntryDbDTO fromDb(const ControlBoardEntryData &entry, const UserData &user, const ControlBoardModelData &model);
+    static ControlBoardEntryDbDTO fromRow(const ControlBoardJoinedRow &row) { return fromDb(row.entry, row.user, row.model); }
 
     /// The create body of the upload; a local entry records no gateway.
     [[nodiscard]] CreateControlBoardEntryApiRequest toApiCreateRequest() const;
@@ -124,6 +126,7 @@ public:
     {
     }
     static ControlBoardEntrySimpleDbDTO fromDb(const ControlBoardEntryData &entry, const UserData &user, const ControlBoardModelData &model);
+    static ControlBoardEntrySimpleDbDTO fromRow(const ControlBoardJoinedRow &row) { return fromDb(row.entry, row.user, row.model); }
 
     [[nodiscard]] qint64 id() const override { return m_f.id; }
     [[nodiscard]] QString name() const override { return m_f.name; }

@@ -1,14 +1,34 @@
 #include "core/di/injection.h"
 
+#include "core/localization/translation_cache_service.h"
+#include "core/network/api_client.h"
+#include "core/storage/secure_storage_service.h"
 #include "services/app_service.h"
+#include "services/auth_service.h"
+#include "services/locale_service.h"
+#include "services/settings_service.h"
+#include "services/user_service.h"
 
 // Registrations in the application's fixed order. Each later subsystem adds
 // its rows at its place.
 QCoro::Task<void> registerServices(ServiceContainer &container)
 {
+    // 3: the shared HTTP client (base URL from the environment, error reporter).
+    container.registerSingleton<ApiClient>(ApiClient::create());
+    // 4: translation files on disk and their version.
+    container.registerLazySingleton<TranslationCacheService>([] { return std::make_unique<TranslationCacheService>(); });
+    // 5: the platform's secure store.
+    container.registerLazySingleton<SecureStorageService>([] { return SecureStorageService::createDefault(); });
     // 11: in-memory application switches.
     container.registerLazySingleton<AppService>([] { return std::make_unique<AppService>(); });
-    co_return;
+    // 17: the supported-language list.
+    container.registerLazySingleton<LocaleService>([] { return std::make_unique<LocaleService>(); });
+    // 23: remote-button defaults.
+    container.registerLazySingleton<SettingsService>([] { return std::make_unique<SettingsService>(); });
+    // 25: the signed-in user.
+    container.registerLazySingleton<UserService>([] { return std::make_unique<UserService>(); });
+    // 26: sign-in state, 401 handler and the initial sign-in check.
+    co_await container.registerSingletonAsync<AuthService>(&AuthService::initialize);
 }
 
 QCoro::Task<void> configureDependencies()

@@ -114,6 +114,8 @@ void AuthBackend::protectedRoute(const QByteArray &method, const QString &path, 
 
 TestResponse AuthBackend::handleRefresh(const RecordedRequest &request)
 {
+    if (refreshOutOfService)
+        return TestResponse::json(QJsonObject{{"error", "Service Unavailable"}}, 503);
     const QString presented = request.json().toObject().value("refreshToken").toString();
     presentedRefreshTokens.append(presented);
     // A refresh token works once: used or unknown tokens are refused.

@@ -41,6 +41,9 @@ public:
     /// The refresh tokens in the order they were presented.
     QStringList presentedRefreshTokens;
     int refreshCount = 0;
+    /// The refresh endpoint answers 503 without looking at the token (the
+    /// request never reached the part that rotates tokens).
+    bool refreshOutOfService = false;
 
 private:
     TestResponse handleRefresh(const RecordedRequest &request);

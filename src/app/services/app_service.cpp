@@ -12,7 +12,8 @@ QCoro::Task<bool> AppService::isFirstLaunch()
     auto &storage = service<SecureStorageService>();
     const std::optional<QString> stored = co_await storage.readValue(SecureKeys::firstLaunch);
     if (!stored) {
-        co_await storage.writeValue(SecureKeys::firstLaunch, QStringLiteral("true"));
+        auto write = storage.writeValue(SecureKeys::firstLaunch, QStringLiteral("true"));
+        co_await std::move(write);
         co_return true;
     }
     co_return *stored == QLatin1String("true");
@@ -20,8 +21,8 @@ QCoro::Task<bool> AppService::isFirstLaunch()
 
 QCoro::Task<void> AppService::setFirstLaunch(bool value)
 {
-    co_await service<SecureStorageService>().writeValue(SecureKeys::firstLaunch,
-                                                        value ? QStringLiteral("true") : QStringLiteral("false"));
+    const QString text = value ? QStringLiteral("true") : QStringLiteral("false");
+    co_await service<SecureStorageService>().writeValue(SecureKeys::firstLaunch, text);
 }
 
 QCoro::Task<std::optional<QString>> AppService::getCurrentUserEmail()
@@ -44,6 +45,6 @@ QCoro::Task<QJsonObject> AppService::getAppProperties()
 
 QCoro::Task<void> AppService::setAppProperties(QJsonObject properties)
 {
-    co_await service<SecureStorageService>().writeValue(
-        SecureKeys::properties, QString::fromUtf8(QJsonDocument(properties).toJson(QJsonDocument::Compact)));
+    const QString text = QString::fromUtf8(QJsonDocument(properties).toJson(QJsonDocument::Compact));
+    co_await service<SecureStorageService>().writeValue(SecureKeys::properties, text);
 }

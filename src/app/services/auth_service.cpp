@@ -92,7 +92,8 @@ QCoro::Task<void> AuthService::checkInitialAuthStatus()
         }
         m_api.setBearerToken(*token);
         const User user = co_await m_users.findMe();
-        co_await AppCrashlytics::instance().setUserIdentifier(QString::number(user.id()));
+        auto identify = AppCrashlytics::instance().setUserIdentifier(QString::number(user.id()));
+        co_await std::move(identify);
         setStatus(AuthenticationStatus::authenticated);
     } catch (...) {
         failure = std::current_exception();
@@ -173,8 +174,10 @@ QCoro::Task<void> AuthService::handleTokenRefresh()
         std::optional<HttpResponse> response;
         std::optional<HttpClientError> sendFailure;
         try {
-            response = co_await m_refreshClient->send(m_refreshClient->buildRequest(
-                "POST", kRefreshPath, {}, HttpBody(RefreshTokenApiRequest{*refreshToken}.toJson()).bytes(), {}));
+            const HttpBody body(RefreshTokenApiRequest{*refreshToken}.toJson());
+            HttpRequest request = m_refreshClient->buildRequest("POST", kRefreshPath, {}, body.bytes(), {});
+            auto send = m_refreshClient->send(std::move(request));
+            response = co_await std::move(send);
         } catch (const HttpClientError &e) {
             sendFailure = e;
         }
@@ -211,7 +214,8 @@ QCoro::Task<void> AuthService::handleSessionExpired()
         qCWarning(lcAuth).noquote() << "The secure store could not be emptied:" << e.what();
     }
     m_api.removeBearerToken();
-    co_await AppCrashlytics::instance().setUserIdentifier(QString());
+    auto identify = AppCrashlytics::instance().setUserIdentifier(QString());
+    co_await std::move(identify);
     setStatus(AuthenticationStatus::sessionExpired);
 }
 
@@ -233,9 +237,11 @@ QCoro::Task<void> AuthService::login(AuthApiRequest request)
         tokensWritten = true;
         m_api.setBearerToken(response.jwt);
         const qint64 localId = co_await m_users.pullOne(response.user);
-        co_await AppCrashlytics::instance().setUserIdentifier(QString::number(localId));
+        auto identify = AppCrashlytics::instance().setUserIdentifier(QString::number(localId));
+        co_await std::move(identify);
         co_await m_app.setCurrentUserEmail(response.user.email());
-        co_await m_app.setAppProperties(response.properties.value_or(QJsonObject()));
+        auto storeProperties = m_app.setAppProperties(response.properties.value_or(QJsonObject()));
+        co_await std::move(storeProperties);
         setStatus(AuthenticationStatus::authenticated);
     } catch (...) {
         failure = std::current_exception();
@@ -279,7 +285,8 @@ QCoro::Task<void> AuthService::sendPasswordReset(QString email)
     qCDebug(lcAuth).noquote() << "Sending password reset email to:" << email;
     std::exception_ptr failure;
     try {
-        co_await AuthRepository::sendPasswordReset({email});
+        auto send = AuthRepository::sendPasswordReset({email});
+        co_await std::move(send);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -293,7 +300,8 @@ QCoro::Task<void> AuthService::resetPassword(QString code, QString password, QSt
 {
     std::exception_ptr failure;
     try {
-        co_await AuthRepository::resetPassword({code, password, passwordConfirmation});
+        auto reset = AuthRepository::resetPassword({code, password, passwordConfirmation});
+        co_await std::move(reset);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -317,7 +325,8 @@ QCoro::Task<bool> AuthService::loginWithPendingCredentials()
         co_return false;
     std::exception_ptr failure;
     try {
-        co_await login({*email, *password});
+        auto signIn = login({*email, *password});
+        co_await std::move(signIn);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -337,6 +346,7 @@ QCoro::Task<void> AuthService::logout()
 {
     co_await m_storage.deleteAll();
     m_api.removeBearerToken();
-    co_await AppCrashlytics::instance().setUserIdentifier(QString());
+    auto identify = AppCrashlytics::instance().setUserIdentifier(QString());
+    co_await std::move(identify);
     setStatus(AuthenticationStatus::unauthenticated);
 }

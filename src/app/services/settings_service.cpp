@@ -67,5 +67,6 @@ QCoro::Task<void> SettingsService::updateRemotesDefaultConfiguration(RemoteButto
 {
     const QByteArray text = encode(entries);
     qCDebug(lcCore) << "Updating the remote button defaults";
-    co_await service<SecureStorageService>().writeValue(SecureKeys::remotesConfiguration, QString::fromUtf8(text));
+    auto write = service<SecureStorageService>().writeValue(SecureKeys::remotesConfiguration, QString::fromUtf8(text));
+    co_await std::move(write);
 }

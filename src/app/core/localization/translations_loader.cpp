@@ -30,7 +30,8 @@ QCoro::Task<std::optional<QJsonObject>> TranslationsLoader::fetchRemote(QString 
         options.sendTimeout = kSendTimeout;
         options.receiveTimeout = kReceiveTimeout;
         const QString path = QStringLiteral("/translations/") + QString::fromUtf8(QUrl::toPercentEncoding(code));
-        const HttpResponse response = co_await httpClient().get(path, {}, options);
+        auto get = httpClient().get(path, {}, options);
+        const HttpResponse response = co_await std::move(get);
         if (!response.data.isObject())
             throw std::runtime_error("the translations answer is not a JSON object");
         co_return response.data.toObject();

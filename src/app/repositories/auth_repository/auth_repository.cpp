@@ -5,21 +5,25 @@
 
 QCoro::Task<AuthApiResponse> AuthRepository::login(AuthApiRequest request)
 {
-    const HttpResponse response = co_await service<ApiClient>().httpClient().post(kLoginPath, request.toJson());
+    auto post = service<ApiClient>().httpClient().post(kLoginPath, request.toJson());
+    const HttpResponse response = co_await std::move(post);
     co_return AuthApiResponse::fromJson(response.data);
 }
 
 QCoro::Task<void> AuthRepository::registerUser(RegisterApiRequest request)
 {
-    co_await service<ApiClient>().httpClient().post(kRegisterPath, request.toJson());
+    auto post = service<ApiClient>().httpClient().post(kRegisterPath, request.toJson());
+    co_await std::move(post);
 }
 
 QCoro::Task<void> AuthRepository::sendPasswordReset(SendPasswordResetApiRequest request)
 {
-    co_await service<ApiClient>().httpClient().post(kForgotPasswordPath, request.toJson());
+    auto post = service<ApiClient>().httpClient().post(kForgotPasswordPath, request.toJson());
+    co_await std::move(post);
 }
 
 QCoro::Task<void> AuthRepository::resetPassword(ResetPasswordApiRequest request)
 {
-    co_await service<ApiClient>().httpClient().post(kResetPasswordPath, request.toJson());
+    auto post = service<ApiClient>().httpClient().post(kResetPasswordPath, request.toJson());
+    co_await std::move(post);
 }

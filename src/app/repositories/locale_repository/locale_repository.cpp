@@ -9,7 +9,8 @@
 
 QCoro::Task<LocaleInfoList> LocaleApiRepository::findAll()
 {
-    const HttpResponse response = co_await service<ApiClient>().httpClient().get(QStringLiteral("/i18n/locales"));
+    auto get = service<ApiClient>().httpClient().get(QStringLiteral("/i18n/locales"));
+    const HttpResponse response = co_await std::move(get);
     LocaleInfoList out;
     if (!response.data.isArray())
         co_return out;

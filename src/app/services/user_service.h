@@ -1,6 +1,7 @@
 #pragma once
 
-#include "services/user_types.h"
+#include "models/api/dto/user_api_dto.h"
+#include "models/entities/user.h"
 
 #include <QCoro/QCoroTask>
 

@@ -3,6 +3,7 @@
 #include "services/app_service.h"
 #include "services/auth_service.h"
 #include "services/settings_service.h"
+#include "core/utils/json_reader.h"
 #include "support/core_fixture.h"
 #include "support/fake_user_service.h"
 #include "support/test_env.h"

@@ -3,6 +3,10 @@
 #include "core/localization/translation_cache_service.h"
 #include "core/network/api_client.h"
 #include "core/storage/secure_storage_service.h"
+#include "features/control_boards_configuration/utils/hex_configuration_codec.h"
+#include "features/firmware/utils/firmware_codec.h"
+#include "features/memory_configuration/utils/memory_codec.h"
+#include "features/memory_configuration/utils/remote_codec.h"
 #include "services/app_service.h"
 #include "services/auth_service.h"
 #include "services/locale_service.h"
@@ -19,6 +23,14 @@ QCoro::Task<void> registerServices(ServiceContainer &container)
     container.registerLazySingleton<TranslationCacheService>([] { return std::make_unique<TranslationCacheService>(); });
     // 5: the platform's secure store.
     container.registerLazySingleton<SecureStorageService>([] { return SecureStorageService::createDefault(); });
+    // 6: the working copy of the board's parameter images, empty.
+    container.registerLazySingleton<HexConfigurationCodec>([] { return std::make_unique<HexConfigurationCodec>(); });
+    // 7: firmware files and names.
+    container.registerLazySingleton<FirmwareCodec>([] { return std::make_unique<FirmwareCodec>(); });
+    // 8: memory-type block, memory password and lock.
+    container.registerLazySingleton<MemoryCodec>([] { return std::make_unique<MemoryCodec>(); });
+    // 10: memory records, live remote frames and virtual-remote links.
+    container.registerLazySingleton<RemoteCodec>([] { return std::make_unique<RemoteCodec>(); });
     // 11: in-memory application switches.
     container.registerLazySingleton<AppService>([] { return std::make_unique<AppService>(); });
     // 17: the supported-language list.

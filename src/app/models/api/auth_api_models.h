@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/utils/ordered_json.h"
-#include "services/user_types.h"
+#include "models/api/dto/user_api_dto.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -115,7 +115,7 @@ int SimulatedBoard::count(const QString &logPrefix) const
     return int(std::count_if(log.begin(), log.end(), [&](const QString &l) { return l.startsWith(logPrefix); }));
 }
 
-void SimulatedBoard::scriptFailures(const QString &operation, QList<BleClientError> errors)
+void SimulatedBoard::scriptFailures(const QString &operation, QList<std::optional<BleClientError>> errors)
 {
     m_failures[operation].append(errors);
 }
@@ -130,7 +130,7 @@ std::optional<BleClientError> SimulatedBoard::takeFailure(const QString &operati
     for (const QString &key : {operation + QLatin1Char(':') + characteristic, operation}) {
         auto it = m_failures.find(key);
         if (it != m_failures.end() && !it->isEmpty())
-            return it->takeFirst();
+            return it->takeFirst(); // an empty entry lets this call through
     }
     return std::nullopt;
 }

@@ -98,10 +98,11 @@ public:
     void dropLinkAtOperation(int n) { m_dropCountdown = n; }
     /// Drops the link now (as if the board went out of range).
     void dropLink();
-    /// Fails the next calls of `operation` with these errors, one per call.
-    /// Keys: "connect", "discover", "read", "write", "notify" (any
-    /// characteristic) or "read:<name>", "write:<name>", "notify:<name>".
-    void scriptFailures(const QString &operation, QList<BleClientError> errors);
+    /// Fails the next calls of `operation` with these errors, one entry per
+    /// call (an empty entry lets that call through). Keys: "connect",
+    /// "discover", "disconnect", "read", "write", "notify" (any characteristic)
+    /// or "read:<name>", "write:<name>", "notify:<name>".
+    void scriptFailures(const QString &operation, QList<std::optional<BleClientError>> errors);
     /// How the next writes to `characteristic` are answered, one per write;
     /// afterwards the board answers normally.
     void scriptAnswers(const QString &characteristic, QList<SimAnswer> answers);
@@ -162,7 +163,7 @@ private:
     QByteArray m_pendingParameters;
     QByteArray m_pendingParametersM2;
     int m_dropCountdown = 0;
-    QHash<QString, QList<BleClientError>> m_failures;
+    QHash<QString, QList<std::optional<BleClientError>>> m_failures;
     QHash<QString, QList<SimAnswer>> m_answers;
     struct Pending {
         std::function<bool()> done;

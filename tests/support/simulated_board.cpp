@@ -557,8 +557,14 @@ QCoro::Task<void> SimulatedCentral::writeWithResponse(const QString &deviceId, c
     SimulatedBoard *b = requireConnected(fn, deviceId);
     const auto *c = requireCharacteristic(fn, b, service, characteristic);
     const QString name = c->name;
-    if (auto failure = b->takeFailure(QStringLiteral("write"), name))
+    if (auto failure = b->takeFailure(QStringLiteral("write"), name)) {
+        // A refused piece spoils the image being received.
+        if (name == QLatin1String("cbParameters"))
+            b->m_pendingParameters.clear();
+        if (name == QLatin1String("cbParametersM2"))
+            b->m_pendingParametersM2.clear();
         throw *failure;
+    }
     if (b->countOperation())
         throw disconnectedError(fn);
     if (!c->write)

@@ -99,8 +99,9 @@ QCoro::Task<void> BluetoothService::startScan()
     qCDebug(lcBle).noquote() << "Starting Bluetooth scan for" << m_timings.scanDuration.count() / 1000 << "s";
     std::exception_ptr error;
     try {
-        co_await BluetoothUtils::executeWithRetry([this] { return m_strategy->startScan(m_timings.scanDuration); },
+        auto task = BluetoothUtils::executeWithRetry([this] { return m_strategy->startScan(m_timings.scanDuration); },
                                                   QStringLiteral("start_scan"));
+        co_await std::move(task);
     } catch (...) {
         error = std::current_exception();
     }
@@ -116,8 +117,9 @@ QCoro::Task<void> BluetoothService::stopScan()
 {
     std::exception_ptr error;
     try {
-        co_await BluetoothUtils::executeWithoutRetry([this] { return m_strategy->stopScan(); },
+        auto task = BluetoothUtils::executeWithoutRetry([this] { return m_strategy->stopScan(); },
                                                      QStringLiteral("stop_scan"));
+        co_await std::move(task);
     } catch (...) {
         error = std::current_exception();
     }
@@ -133,9 +135,10 @@ QCoro::Task<void> BluetoothService::connect(const QString &deviceId)
 {
     qCDebug(lcBle).noquote() << "Connecting to device" << deviceId;
     try {
-        co_await BluetoothUtils::executeWithRetry(
+        auto task = BluetoothUtils::executeWithRetry(
             [this, deviceId] { return m_strategy->connect(deviceId, m_timings.connectTimeout); },
             QStringLiteral("connect"));
+        co_await std::move(task);
     } catch (...) {
         qCWarning(lcBle).noquote() << "Failed to connect to device:" << textOf(std::current_exception());
         throw;
@@ -146,8 +149,9 @@ QCoro::Task<void> BluetoothService::discoverServices(const QString &deviceId)
 {
     qCDebug(lcBle).noquote() << "Discovering services for device" << deviceId;
     try {
-        co_await BluetoothUtils::executeWithRetry([this, deviceId] { return m_strategy->discoverServices(deviceId); },
+        auto task = BluetoothUtils::executeWithRetry([this, deviceId] { return m_strategy->discoverServices(deviceId); },
                                                   QStringLiteral("discover_services"));
+        co_await std::move(task);
     } catch (...) {
         qCWarning(lcBle).noquote() << "Failed to discover services:" << textOf(std::current_exception());
         throw;
@@ -158,8 +162,9 @@ QCoro::Task<void> BluetoothService::disconnect(const QString &deviceId)
 {
     qCDebug(lcBle).noquote() << "Disconnecting from device" << deviceId;
     try {
-        co_await BluetoothUtils::executeWithoutRetry([this, deviceId] { return m_strategy->disconnect(deviceId); },
+        auto task = BluetoothUtils::executeWithoutRetry([this, deviceId] { return m_strategy->disconnect(deviceId); },
                                                      QStringLiteral("disconnect"));
+        co_await std::move(task);
     } catch (...) {
         qCWarning(lcBle).noquote() << "Failed to disconnect from device:" << textOf(std::current_exception());
         throw;
@@ -176,13 +181,14 @@ QCoro::Task<DeviceBytes> BluetoothService::readCharacteristic(const QString &dev
     std::exception_ptr error;
     DeviceBytes bytes;
     try {
-        bytes = co_await BluetoothUtils::executeWithRetry(
+        auto task = BluetoothUtils::executeWithRetry(
             [this, deviceId, a, keepConnection]() -> QCoro::Task<DeviceBytes> {
                 if (!keepConnection)
                     co_await connectAndDiscover(deviceId);
                 co_return co_await m_strategy->read(deviceId, a.service, a.characteristic);
             },
             QStringLiteral("read_characteristic"));
+        bytes = co_await std::move(task);
     } catch (...) {
         error = std::current_exception();
     }
@@ -207,13 +213,14 @@ QCoro::Task<void> BluetoothService::writeCharacteristic(const QString &deviceId,
     checkProperty(characteristic, BluetoothCharacteristicProperty::write, QStringLiteral("write"));
     std::exception_ptr error;
     try {
-        co_await BluetoothUtils::executeWithRetry(
+        auto task = BluetoothUtils::executeWithRetry(
             [this, deviceId, a, bytes, keepConnection]() -> QCoro::Task<void> {
                 if (!keepConnection)
                     co_await connectAndDiscover(deviceId);
                 co_await m_strategy->write(deviceId, a.service, a.characteristic, bytes);
             },
             QStringLiteral("write_characteristic"));
+        co_await std::move(task);
     } catch (...) {
         error = std::current_exception();
     }
@@ -236,13 +243,14 @@ QCoro::Task<NotificationStreamPtr> BluetoothService::subscribeToNotifications(co
     std::exception_ptr error;
     NotificationStreamPtr stream;
     try {
-        stream = co_await BluetoothUtils::executeWithRetry(
+        auto task = BluetoothUtils::executeWithRetry(
             [this, deviceId, a, keepConnection]() -> QCoro::Task<NotificationStreamPtr> {
                 if (!keepConnection)
                     co_await connectAndDiscover(deviceId);
                 co_return co_await m_strategy->subscribeToNotifications(deviceId, a.service, a.characteristic);
             },
             QStringLiteral("subscribe_to_notifications"));
+        stream = co_await std::move(task);
     } catch (...) {
         error = std::current_exception();
     }
@@ -267,9 +275,10 @@ QCoro::Task<void> BluetoothService::unsubscribeFromNotifications(const QString &
                   QStringLiteral("unsubscribe from notifications"));
     std::exception_ptr error;
     try {
-        co_await BluetoothUtils::executeWithRetry(
+        auto task = BluetoothUtils::executeWithRetry(
             [this, deviceId, a] { return m_strategy->unsubscribeFromNotifications(deviceId, a.service, a.characteristic); },
             QStringLiteral("unsubscribe_from_notifications"));
+        co_await std::move(task);
     } catch (...) {
         error = std::current_exception();
     }

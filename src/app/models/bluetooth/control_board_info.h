@@ -2,6 +2,7 @@
 
 #include "core/enums/enums.h"
 #include "core/utils/hex_utils.h"
+#include "models/entities/control_board_status.h"
 
 #include <QList>
 #include <QObject>
@@ -10,51 +11,8 @@
 
 #include <optional>
 
-namespace ControlBoardStatus {
-Q_NAMESPACE
+// The status enums live with the board entities.
 
-/// Bit i of status byte 21.
-enum class ControlBoardError1 {
-    photocellsAlarmFailed,
-    obstaclePresence,
-    encoderFailure,
-    engineFailure,
-    engineOverloadAlarm,
-    closingAttemptsFailure,
-    costaFissaIntervention,
-    epromGeneric,
-};
-Q_ENUM_NS(ControlBoardError1)
-
-/// Bit i of status byte 22.
-enum class ControlBoardError2 {
-    unknownAutomation,
-    obstaclePresence,
-    encoderFailure,
-    engineFailure,
-    engineOverloadAlarm,
-    masterSlaveCommunication,
-    obstaclePresenceDisabled,
-    epromCorruptedData,
-};
-Q_ENUM_NS(ControlBoardError2)
-
-/// Status byte 23 (0-8; anything else reads as unknown).
-enum class ControlBoardAutomationStatus { unknown, opened, closed, opening, closing, paused, pedestrian, waiting, zeroResearch };
-Q_ENUM_NS(ControlBoardAutomationStatus)
-
-/// The value's code: its position, which for the flag enums is its bit number.
-template <typename E>
-int code(E value)
-{
-    return static_cast<int>(value);
-}
-
-} // namespace ControlBoardStatus
-
-using ControlBoardStatus::ControlBoardAutomationStatus;
-using ControlBoardStatus::ControlBoardError1;
-using ControlBoardStatus::ControlBoardError2;
 
 /// Where a board model's diagnostics layout puts the inputs, DIP switches and
 /// trimmers in the status block: the fields of the model's diagnostics

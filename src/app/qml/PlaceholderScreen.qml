@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import OrvApp
 
 // Placeholder page: shown for a route until its screen is built. It shows
 // the route's name and offers a way back.

@@ -4,6 +4,7 @@
 #include "core/config/env.h"
 #include "core/di/injection.h"
 #include "core/utils/logging.h"
+#include "platform/deep_links/platform_deep_links.h"
 
 #include <QQmlEngine>
 #include <QQmlError>
@@ -32,9 +33,22 @@ QCoro::Task<void> AppConfig::loadLocalization()
     co_return;
 }
 
+namespace {
+QString &envFile()
+{
+    static QString path = Env::defaultAssetPath();
+    return path;
+}
+} // namespace
+
+void AppConfig::setEnvFile(const QString &path)
+{
+    envFile() = path.isEmpty() ? Env::defaultAssetPath() : path;
+}
+
 QCoro::Task<void> AppConfig::loadEnv()
 {
-    Env::load();
+    Env::load(envFile());
     co_return;
 }
 
@@ -65,5 +79,7 @@ void AppConfig::setStyles()
 
 void AppConfig::initAppLinks()
 {
-    // Filled with the deep-link source.
+    // The router takes the source from the container when the root object
+    // creates it, so this runs before the root object exists.
+    ServiceContainer::instance().registerLazySingleton<DeepLinkSource>([] { return PlatformDeepLinks::take(); });
 }

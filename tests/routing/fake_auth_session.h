@@ -3,6 +3,7 @@
 #include "core/routing/auth_session.h"
 
 #include <QCoro/QCoroTimer>
+#include <QPointer>
 
 #include <chrono>
 #include <optional>
@@ -21,7 +22,10 @@ public:
     QCoro::Task<bool> isFirstLaunch() override
     {
         ++firstLaunchReads;
+        QPointer<FakeAuthSession> self(this);
         co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        if (!self)
+            co_return true;
         if (!storedFirstLaunch)
             storedFirstLaunch = true;
         co_return *storedFirstLaunch;

@@ -14,17 +14,6 @@
 
 namespace {
 QPointer<App> g_instance;
-
-QString describe(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromStdString(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 } // namespace
 
 App::App(std::unique_ptr<AuthSession> session, DeepLinkSource *links, Services services, QObject *parent)
@@ -69,14 +58,17 @@ void App::start()
     m_baseUrl = m_services.baseUrl ? m_services.baseUrl() : QString();
     if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         m_lifecycle = connect(application, &QGuiApplication::applicationStateChanged, this,
-                              [this](Qt::ApplicationState state) {
-                                  if (m_services.onAppLifecycleChanged)
-                                      m_services.onAppLifecycleChanged(state);
-                              });
+                              &App::onApplicationStateChanged);
     }
     fireAndForget(initializePeriodicSync());
     Q_EMIT started();
     m_router->start();
+}
+
+void App::onApplicationStateChanged(Qt::ApplicationState state)
+{
+    if (m_services.onAppLifecycleChanged)
+        m_services.onAppLifecycleChanged(state);
 }
 
 QCoro::Task<void> App::initializePeriodicSync()
@@ -92,7 +84,7 @@ QCoro::Task<void> App::initializePeriodicSync()
             services.startPeriodicSync();
     } catch (...) {
         // The application goes on without periodic synchronisation.
-        qCWarning(lcCore).noquote() << "Error initializing periodic sync: " + describe(std::current_exception());
+        qCWarning(lcCore).noquote() << "Error initializing periodic sync: " + AppCrashlytics::describe(std::current_exception());
     }
 }
 

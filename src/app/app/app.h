@@ -81,6 +81,9 @@ public:
     /// The translation cache's version (as it changes).
     void setTranslationVersion(int version);
 
+    /// Forwards a lifecycle change to the synchronisation worker.
+    void onApplicationStateChanged(Qt::ApplicationState state);
+
     /// The background set-up; failures are printed and swallowed.
     QCoro::Task<void> initializePeriodicSync();
 

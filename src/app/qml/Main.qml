@@ -43,6 +43,14 @@ ApplicationWindow {
         shownIds = pages.map(p => p.id)
     }
 
+    // Object names of the shown pages, bottom first (diagnostics and tests).
+    function pageNames() {
+        const names = []
+        for (let i = 0; i < stack.depth; ++i)
+            names.push(stack.get(i, StackView.ForceLoad).objectName)
+        return names
+    }
+
     // Keyboard focus goes where nothing else takes the tap.
     Item {
         id: focusSink

@@ -148,6 +148,23 @@ TEST_F(RouterTest, PushReplaceAndPopHandBackTheTablesValues)
     EXPECT_EQ(router.stackNames(), QStringList{"HomeRoute"});
 }
 
+TEST_F(RouterTest, SheetsCountForBackButNotAsTheCurrentPage)
+{
+    signIn();
+    router.replaceAll({Routes::plain(Routes::HomeRoute)});
+    router.pushSheet(QUrl("qrc:/qt/qml/OrvApp/CustomMenu.qml"));
+    settle();
+    EXPECT_TRUE(router.canPop());
+    EXPECT_EQ(router.currentName(), Routes::HomeRoute);
+    router.navigate(Routes::SettingsRoute); // opened over the still open menu
+    settle();
+    EXPECT_EQ(router.stackNames(), (QStringList{"HomeRoute", "sheet:CustomMenu.qml", "SettingsRoute"}));
+    EXPECT_EQ(router.currentName(), Routes::SettingsRoute);
+    router.popUntil(Routes::HomeRoute);
+    settle();
+    EXPECT_EQ(router.stackNames(), QStringList{"HomeRoute"});
+}
+
 TEST_F(RouterTest, PathNavigationRefusesRoutesNeedingArgumentsAtOnce)
 {
     signIn();

@@ -102,6 +102,15 @@ QCoro::Task<QVariant> AppRouter::pushPath(const QString &pathWithQuery)
     return push(std::move(route));
 }
 
+void AppRouter::pushSheet(const QUrl &page)
+{
+    enqueue([this, page]() -> QCoro::Task<void> {
+        append(RouteRecord{}, nullptr).sheet = page;
+        Q_EMIT stackChanged();
+        return []() -> QCoro::Task<void> { co_return; }();
+    });
+}
+
 void AppRouter::reevaluateGuards()
 {
     enqueue([this] { return reevaluateOp(); });
@@ -229,7 +238,7 @@ QCoro::Task<void> AppRouter::reevaluateOp()
             break;
         const RouteDefinition *definition = m_table->find(route.name);
         if (!definition || !definition->guarded)
-            continue;
+            continue; // unguarded pages and sheets
         const GuardDecision decision = co_await runGuard(route);
         if (!self)
             co_return;
@@ -266,7 +275,7 @@ void AppRouter::popOp(const QVariant &value)
 
 void AppRouter::popUntilOp(const QString &name)
 {
-    while (m_stack.size() > 1 && m_stack.back().route.name != name) {
+    while (m_stack.size() > 1 && (!m_stack.back().sheet.isEmpty() || m_stack.back().route.name != name)) {
         const size_t before = m_stack.size();
         popOp({});
         if (m_stack.size() == before)
@@ -326,22 +335,28 @@ bool AppRouter::contains(quint64 id) const
 
 QString AppRouter::currentName() const
 {
-    return m_stack.empty() ? QString() : m_stack.back().route.name;
+    for (auto it = m_stack.rbegin(); it != m_stack.rend(); ++it) {
+        if (it->sheet.isEmpty())
+            return it->route.name;
+    }
+    return {};
 }
 
 QStringList AppRouter::stackNames() const
 {
     QStringList names;
     for (const Entry &e : m_stack)
-        names << e.route.name;
+        names << (e.sheet.isEmpty() ? e.route.name : QStringLiteral("sheet:") + e.sheet.fileName());
     return names;
 }
 
 QList<RouteRecord> AppRouter::stack() const
 {
     QList<RouteRecord> routes;
-    for (const Entry &e : m_stack)
-        routes << e.route;
+    for (const Entry &e : m_stack) {
+        if (e.sheet.isEmpty())
+            routes << e.route;
+    }
     return routes;
 }
 
@@ -429,15 +444,17 @@ QVariantList AppRouter::pages() const
 {
     QVariantList list;
     for (const Entry &e : m_stack) {
-        const QUrl url = pageUrl(e.route.name);
+        const QUrl url = e.sheet.isEmpty() ? pageUrl(e.route.name) : e.sheet;
         QVariantMap properties;
-        if (url.fileName() == QLatin1String("PlaceholderScreen.qml")) {
+        if (!e.sheet.isEmpty()) {
+            // A sheet takes no properties.
+        } else if (url.fileName() == QLatin1String("PlaceholderScreen.qml")) {
             properties.insert(QStringLiteral("routeName"), e.route.name);
         } else if (e.route.args) {
             properties = e.route.args->toMap();
         }
         list << QVariantMap{{QStringLiteral("id"), QString::number(e.id)},
-                            {QStringLiteral("name"), e.route.name},
+                            {QStringLiteral("name"), e.sheet.isEmpty() ? e.route.name : QString()},
                             {QStringLiteral("url"), url},
                             {QStringLiteral("properties"), properties}};
     }

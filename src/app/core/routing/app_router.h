@@ -61,13 +61,19 @@ public:
     /// Opens a path ("/reset-password?code=abc"). Throws RouteError at once
     /// ("Can not navigate to <path>") when no route can be opened by it.
     QCoro::Task<QVariant> pushPath(const QString &pathWithQuery);
+    /// Puts a sheet (a page that is not a route, such as the navigation
+    /// menu) on the stack. Sheets count for going back but are skipped by
+    /// currentName.
+    Q_INVOKABLE void pushSheet(const QUrl &page);
     /// Runs the guards again: held navigations first, then the shown routes
     /// from the bottom up to the first one the guard lets through.
     void reevaluateGuards();
 
     [[nodiscard]] int depth() const { return int(m_stack.size()); }
+    /// Route name of the top page, skipping sheets.
     [[nodiscard]] QString currentName() const;
     [[nodiscard]] bool canPop() const { return m_stack.size() > 1; }
+    /// Route names bottom first; a sheet shows as "sheet:<file name>".
     [[nodiscard]] QStringList stackNames() const;
     [[nodiscard]] QList<RouteRecord> stack() const;
     [[nodiscard]] bool isIdle() const { return !m_running && m_queue.empty(); }
@@ -98,6 +104,7 @@ private:
         quint64 id = 0;
         RouteRecord route;
         std::shared_ptr<PageResult> completion;
+        QUrl sheet; // set for a sheet, which is no route
     };
     enum class Mode { push, replaceTop };
     struct Held {

@@ -59,7 +59,11 @@ QCoro::Task<void> AppConfig::initFirebase(QQmlEngine &engine)
     // application keeps running.
     QObject::connect(&engine, &QQmlEngine::warnings, &engine, [](const QList<QQmlError> &warnings) {
         for (const QQmlError &w : warnings) {
-            if (w.messageType() == QtCriticalMsg || w.messageType() == QtFatalMsg)
+            // The engine hands thrown script errors (TypeError, ReferenceError,
+            // a plain thrown Error) over as warnings; other warnings (binding
+            // loops, deprecations) are only printed.
+            const bool thrown = w.description().contains(QLatin1String("Error:"));
+            if (thrown || w.messageType() == QtCriticalMsg || w.messageType() == QtFatalMsg)
                 AppCrashlytics::instance().recordToolkitFatalError(w.toString());
         }
     });

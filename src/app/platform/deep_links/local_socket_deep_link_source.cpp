@@ -25,13 +25,34 @@ bool acceptedScheme(const QUrl &url)
     return scheme == QLatin1String("orvapp") || scheme == QLatin1String("https") || scheme == QLatin1String("http");
 }
 
-/// Hands `links` to the instance listening on `name`; false when none listens.
+/// Links go only between processes of one user.
+bool peerIsSameUser(QLocalSocket *socket)
+{
+#ifdef Q_OS_LINUX
+    struct ucred credentials {};
+    socklen_t length = sizeof credentials;
+    if (getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return false;
+    return credentials.uid == getuid();
+#else
+    Q_UNUSED(socket);
+    return true; // the socket file itself is readable by the user only
+#endif
+}
+
+/// Hands `links` to the instance listening on `name`; false when none listens
+/// (or when the socket belongs to another user: the links may hold secrets).
 bool forward(const QString &name, const QList<QUrl> &links)
 {
     QLocalSocket socket;
     socket.connectToServer(name);
     if (!socket.waitForConnected(kConnectTimeoutMs))
         return false;
+    if (!peerIsSameUser(&socket)) {
+        qCWarning(lcLinks) << "The link socket belongs to another user; links are not handed over";
+        socket.abort();
+        return false;
+    }
     QByteArray message;
     for (const QUrl &link : links)
         message += link.toString(QUrl::FullyEncoded).toUtf8() + '\n';
@@ -46,20 +67,6 @@ bool forward(const QString &name, const QList<QUrl> &links)
     return true;
 }
 
-/// Only the user running this instance may hand it links.
-bool peerIsSameUser(QLocalSocket *socket)
-{
-#ifdef Q_OS_LINUX
-    struct ucred credentials {};
-    socklen_t length = sizeof credentials;
-    if (getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
-        return false;
-    return credentials.uid == getuid();
-#else
-    Q_UNUSED(socket);
-    return true; // the socket file itself is readable by the user only
-#endif
-}
 } // namespace
 
 LocalSocketDeepLinkSource::LocalSocketDeepLinkSource(std::unique_ptr<QLocalServer> server)

@@ -63,6 +63,16 @@ void Translator::initialize()
 
 QString Translator::tr(const QString &key, const QVariantMap &namedArgs) const
 {
+    return translate(key, namedArgs);
+}
+
+QString Translations::tr(const QString &key, const QVariantMap &namedArgs)
+{
+    return Translator::instance().translate(key, namedArgs);
+}
+
+QString Translator::translate(const QString &key, const QVariantMap &namedArgs) const
+{
     auto it = m_texts.constFind(key);
     QString text = it == m_texts.cend() || it->isEmpty() ? key : *it;
     for (auto arg = namedArgs.cbegin(); arg != namedArgs.cend(); ++arg)

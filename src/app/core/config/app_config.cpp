@@ -9,6 +9,7 @@
 #include "core/utils/async.h"
 #include "services/locale_service.h"
 #include "core/utils/logging.h"
+#include "platform/deep_links/platform_deep_links.h"
 
 #include <QQmlEngine>
 #include <QQmlError>
@@ -37,9 +38,22 @@ QCoro::Task<void> AppConfig::loadLocalization()
     co_return;
 }
 
+namespace {
+QString &envFile()
+{
+    static QString path = Env::defaultAssetPath();
+    return path;
+}
+} // namespace
+
+void AppConfig::setEnvFile(const QString &path)
+{
+    envFile() = path.isEmpty() ? Env::defaultAssetPath() : path;
+}
+
 QCoro::Task<void> AppConfig::loadEnv()
 {
-    Env::load();
+    Env::load(envFile());
     co_return;
 }
 
@@ -50,7 +64,11 @@ QCoro::Task<void> AppConfig::initFirebase(QQmlEngine &engine)
     // application keeps running.
     QObject::connect(&engine, &QQmlEngine::warnings, &engine, [](const QList<QQmlError> &warnings) {
         for (const QQmlError &w : warnings) {
-            if (w.messageType() == QtCriticalMsg || w.messageType() == QtFatalMsg)
+            // The engine hands thrown script errors (TypeError, ReferenceError,
+            // a plain thrown Error) over as warnings; other warnings (binding
+            // loops, deprecations) are only printed.
+            const bool thrown = w.description().contains(QLatin1String("Error:"));
+            if (thrown || w.messageType() == QtCriticalMsg || w.messageType() == QtFatalMsg)
                 AppCrashlytics::instance().recordToolkitFatalError(w.toString());
         }
     });
@@ -75,5 +93,7 @@ void AppConfig::setStyles()
 
 void AppConfig::initAppLinks()
 {
-    // Filled with the deep-link source.
+    // The router takes the source from the container when the root object
+    // creates it, so this runs before the root object exists.
+    ServiceContainer::instance().registerLazySingleton<DeepLinkSource>([] { return PlatformDeepLinks::take(); });
 }

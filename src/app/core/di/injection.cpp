@@ -1,5 +1,6 @@
 #include "core/di/injection.h"
 
+#include "core/database/app_database.h"
 #include "core/localization/translation_cache_service.h"
 #include "core/network/api_client.h"
 #include "core/storage/secure_storage_service.h"
@@ -17,6 +18,8 @@
 // its rows at its place.
 QCoro::Task<void> registerServices(ServiceContainer &container)
 {
+    // 2: the local database (eager; no SQL until the first statement).
+    container.registerSingleton<AppDatabase>(std::make_unique<AppDatabase>());
     // 3: the shared HTTP client (base URL from the environment, error reporter).
     container.registerSingleton<ApiClient>(ApiClient::create());
     // 4: translation files on disk and their version.

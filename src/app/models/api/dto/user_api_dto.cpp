@@ -1,5 +1,7 @@
 #include "models/api/dto/user_api_dto.h"
 
+#include "core/database/tables.h"
+
 #include "models/api/api_json.h"
 
 using namespace ApiJson;
@@ -62,4 +64,22 @@ OrderedJsonObject UserRelationApiDTO::toJson() const
         .insert(QStringLiteral("createdAt"), m_createdAt.toJson())
         .insert(QStringLiteral("updatedAt"), m_updatedAt.toJson());
     return json;
+}
+
+UserCompanion UserApiDTO::toDb() const
+{
+    UserCompanion row;
+    row.serverId = m_id;
+    row.serverDocumentId = m_documentId;
+    row.createdAtServer = m_createdAt.value;
+    row.updatedAtServer = m_updatedAt.value;
+    // The local row keeps the e-mail as its username.
+    row.username = m_email;
+    row.active = m_active;
+    row.firstname = m_firstname;
+    row.lastname = m_lastname;
+    row.email = m_email;
+    row.role = m_role;
+    row.hasCloud = m_hasCloud;
+    return row;
 }

@@ -6,6 +6,8 @@
 
 #include <QJsonObject>
 
+struct UserCompanion;
+
 /// The full user: answer of the user lookup, "user" of the sign-in answer and
 /// of a full memory record.
 class UserApiDTO : public UserDTO {
@@ -27,6 +29,9 @@ public:
     }
     static UserApiDTO fromJson(const QJsonObject &json);
     [[nodiscard]] OrderedJsonObject toJson() const;
+    /// The partial user row of this record (no local id, no upload mark); the
+    /// e-mail goes into the username too.
+    [[nodiscard]] UserCompanion toDb() const;
 
     /// Server id.
     [[nodiscard]] qint64 id() const override { return m_id; }

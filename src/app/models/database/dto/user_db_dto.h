@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+struct UserData;
+
 class UserDbDTO : public UserDTO {
 public:
     struct Fields {
@@ -23,6 +25,8 @@ public:
         : m_f(std::move(fields))
     {
     }
+    /// From a user row: times are the server's when known, else the local ones.
+    static UserDbDTO fromDb(const UserData &row);
 
     [[nodiscard]] qint64 id() const override { return m_f.id; }
     [[nodiscard]] const QString &username() const { return m_f.username; }

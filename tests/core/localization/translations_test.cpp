@@ -101,7 +101,7 @@ TEST_F(TranslationsTest, PackagedFilesHoldTheSameKeys)
 
 TEST_F(TranslationsTest, ANewVersionOnTheBackendIsSavedAndReloaded)
 {
-    Translator translator;
+    Translator translator(nullptr);
     translator.attach(service<LocaleService>(), cache());
     TestEnv::run(cache().saveTranslations("it", texts("vecchio")));
     TestEnv::run(cache().saveTranslations("en", texts("old")));
@@ -203,7 +203,7 @@ TEST_F(TranslationsTest, LanguageListFromBackendAndPreferences)
 
 TEST(Translator, LookupArgumentsAndLocaleRules)
 {
-    Translator t;
+    Translator t(nullptr);
     t.setTranslations(QJsonObject{
         {"miscellaneous", QJsonObject{{"validations", QJsonObject{{"required", "The field {field} is required"}}}}},
         {"multi", "one\\ntwo"},
@@ -227,7 +227,7 @@ TEST(Translator, LookupArgumentsAndLocaleRules)
 
 TEST_F(TranslationsTest, TheChosenLanguageIsSavedAndAFailedLoadIsReported)
 {
-    Translator t;
+    Translator t(nullptr);
     t.setLoader([](QString locale) -> QCoro::Task<QJsonObject> {
         if (locale == "en")
             co_return texts("hello");

@@ -41,7 +41,7 @@ Translator::Translator(QObject *parent)
 
 Translator &Translator::instance()
 {
-    static Translator *translator = new Translator(); // lives as long as the process
+    static Translator *translator = new Translator(nullptr); // lives as long as the process
     return *translator;
 }
 

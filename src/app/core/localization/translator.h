@@ -100,7 +100,9 @@ Q_SIGNALS:
 
 public:
     /// A translator of its own (tests); the application uses instance().
-    explicit Translator(QObject *parent = nullptr);
+    /// Not default-constructible on purpose: QML must take instance() through
+    /// create() rather than make a second one.
+    explicit Translator(QObject *parent);
 
 private:
     void setLoadError(const QString &error);

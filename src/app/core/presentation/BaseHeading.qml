@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Layouts
+import OrvApp
+
+// Page heading: title, optional grey subtitle and optional breadcrumb, 8 apart.
+ColumnLayout {
+    id: root
+    property string title
+    property string subtitle
+    property var breadcrumb: []
+    property int alignment: Text.AlignLeft
+    spacing: 8
+
+    Text {
+        objectName: "headingTitle"
+        Layout.fillWidth: true
+        text: root.title
+        font: Theme.headlineHeavy
+        color: Theme.colorOnSurface
+        wrapMode: Text.Wrap
+        horizontalAlignment: root.alignment
+    }
+    Text {
+        objectName: "headingSubtitle"
+        Layout.fillWidth: true
+        visible: root.subtitle !== ""
+        text: root.subtitle
+        font: Theme.subheaderLight
+        color: Theme.grey
+        wrapMode: Text.Wrap
+        horizontalAlignment: root.alignment
+    }
+    Breadcrumb {
+        Layout.fillWidth: true
+        visible: root.breadcrumb && root.breadcrumb.length > 0
+        items: root.breadcrumb || []
+    }
+}

@@ -24,6 +24,14 @@ Item {
         topLeftRadius: root.topRadius; topRightRadius: root.topRadius
         bottomLeftRadius: root.bottomRadius; bottomRightRadius: root.bottomRadius
     }
+    // Under the content: a trailing control (radio, switch) takes its own taps.
+    MouseArea {
+        id: tap
+        objectName: "tileTap"
+        anchors.fill: parent
+        enabled: root.tappable
+        onClicked: root.item.tapAction()
+    }
     RowLayout {
         id: layout
         anchors { fill: parent; margins: 16 }
@@ -85,12 +93,5 @@ Item {
     Component {
         id: chevron
         KitIcon { name: "chevron_right"; width: 24; height: 24; color: Theme.primary }
-    }
-    MouseArea {
-        id: tap
-        objectName: "tileTap"
-        anchors.fill: parent
-        enabled: root.tappable
-        onClicked: root.item.tapAction()
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Controls.Basic
 import OrvApp
 
@@ -7,6 +8,7 @@ import OrvApp
 // dialog is dismissed.
 Popup {
     id: root
+    objectName: "confirmDialog"
     property ConfirmRequest request
     property var _result: null
 
@@ -24,7 +26,7 @@ Popup {
         spacing: 16
         Text {
             objectName: "dialogTitle"
-            width: parent.width
+            width: root.availableWidth
             text: root.request ? root.request.title : ""
             font: Theme.titleHeavy
             color: Theme.colorOnSurface
@@ -32,7 +34,7 @@ Popup {
         }
         Text {
             objectName: "dialogContent"
-            width: parent.width
+            width: root.availableWidth
             text: root.request ? root.request.content : ""
             font: Theme.subheaderLight
             color: Theme.grey

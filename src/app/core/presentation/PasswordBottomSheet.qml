@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Controls.Basic
 import OrvApp
 
@@ -8,6 +9,7 @@ import OrvApp
 // never reaches this side.
 Popup {
     id: root
+    objectName: "passwordBottomSheet"
     property PinSheetRequest request
     property bool showError: false
 

@@ -36,16 +36,16 @@ Item {
         delegate: Loader {
             id: rowLoader
             required property int index
-            required property var item
+            required property var model // the row's roles; model.item is the row's value
             width: ListView.view ? ListView.view.width : 0
             sourceComponent: root.rowDelegate
             onLoaded: {
                 if ("rowData" in rowLoader.item)
-                    rowLoader.item.rowData = Qt.binding(() => rowLoader.item === null ? null : rowLoader.itemValue)
+                    rowLoader.item.rowData = Qt.binding(() => rowLoader.itemValue)
                 if ("rowIndex" in rowLoader.item)
                     rowLoader.item.rowIndex = Qt.binding(() => rowLoader.index)
             }
-            readonly property var itemValue: item
+            readonly property var itemValue: model.item
             Component.onCompleted: root.pagedModel.itemBuilt(index)
         }
         footer: Item {
@@ -96,5 +96,10 @@ Item {
         wrapMode: Text.Wrap
     }
 
-    Component.onCompleted: if (pagedModel && pagedModel.status === PagedListModel.Idle) pagedModel.start()
+    function _startIfIdle() {
+        if (pagedModel && pagedModel.status === PagedListModel.Idle)
+            pagedModel.start()
+    }
+    onPagedModelChanged: _startIfIdle()
+    Component.onCompleted: _startIfIdle()
 }

@@ -15,15 +15,12 @@ Item {
         Repeater {
             model: CustomToast
             ToastCard {
-                required property string toastId
-                required property int kind
-                required property string title
-                required property string message
+                required property var model
                 width: parent ? parent.width : 0
-                toastId: toastId
-                kind: kind
-                title: title
-                message: message
+                toastId: model.toastId
+                kind: model.kind
+                title: model.title
+                message: model.message
             }
         }
         move: Transition { NumberAnimation { properties: "y"; duration: 150 } }

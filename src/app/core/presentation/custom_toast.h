@@ -65,7 +65,8 @@ Q_SIGNALS:
     void countChanged();
 
 private:
-    using QAbstractListModel::QAbstractListModel;
+    // Private: QML must use create(), which hands out the one instance.
+    CustomToast() = default;
     int indexOf(const QString &id) const;
     void startTimer(Toast &toast);
 

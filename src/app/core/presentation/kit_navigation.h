@@ -56,7 +56,8 @@ Q_SIGNALS:
     void changed();
 
 private:
-    using QObject::QObject;
+    // Private: QML must use create(), which hands out the one instance.
+    KitNavigation() = default;
     std::shared_ptr<KitNavigator> m_navigator;
 };
 

@@ -106,7 +106,8 @@ Q_SIGNALS:
     void pinSheetRequested(PinSheetRequest *request);
 
 private:
-    using QObject::QObject;
+    // Private: QML must use create(), which hands out the one instance.
+    OverlayRequests() = default;
 };
 
 struct ConfirmDialogOptions {

@@ -49,6 +49,7 @@ Q_SIGNALS:
     void revisionChanged();
 
 private:
-    using QObject::QObject;
+    // Private: QML must use create(), which hands out the one instance.
+    KitText() = default;
     int m_revision = 0;
 };

@@ -27,5 +27,6 @@ public:
     [[nodiscard]] bool poppinsLoaded() const;
 
 private:
-    using QObject::QObject;
+    // Private: QML must use create(), which hands out the one instance.
+    ThemeFonts() = default;
 };

@@ -57,6 +57,9 @@ int appMain(QGuiApplication &application)
     PluginRegistrant::registerAll();
 
     QQmlApplicationEngine engine;
+    // The application's QML module lives under qrc:/qt/qml; Qt 6.4 does not
+    // search there by itself, and the kit's files import the module by name.
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     fireAndForget(start(engine));
     return application.exec();
 }

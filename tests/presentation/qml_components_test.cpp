@@ -314,3 +314,34 @@ TEST_F(QmlKitTest, PagedListShowsErrorRetryEmptyAndRows)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QmlKitTest, BreadcrumbStartsScrolledToItsLastItem)
+{
+    ASSERT_TRUE(h.load(R"(
+        Column {
+            width: 200
+            Breadcrumb { objectName: "long"; width: 200; items: ["Board 12.2", "Parameters", "Page 1", "Motor", "Timing", "Closing delay"] }
+            Breadcrumb { objectName: "one"; width: 200; items: ["Only"] }
+        })"));
+    QQuickItem *crumbs = h.find(QStringLiteral("long"));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return crumbs->property("contentX").toReal() > 0; }, 3s));
+    EXPECT_DOUBLE_EQ(crumbs->property("contentX").toReal(),
+                     crumbs->property("contentWidth").toReal() - crumbs->width());
+    EXPECT_DOUBLE_EQ(h.find(QStringLiteral("one"))->property("contentX").toReal(), 0);
+}
+
+TEST_F(QmlKitTest, RingProgressStopsTurningWhenItBecomesDeterminate)
+{
+    ASSERT_TRUE(h.load("CustomCircularProgressIndicator { objectName: \"ring\" }"));
+    QQuickItem *ring = h.find(QStringLiteral("ring"));
+    EXPECT_GE(ring->width(), 180);
+    EXPECT_TRUE(ring->property("turning").toBool());
+    ring->setProperty("indeterminate", false);
+    ring->setProperty("value", 0.42);
+    ring->setProperty("percentage", 42);
+    EXPECT_FALSE(ring->property("turning").toBool());
+}
+
+} // namespace

@@ -345,3 +345,18 @@ TEST_F(QmlKitTest, RingProgressStopsTurningWhenItBecomesDeterminate)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QmlKitTest, TextsFollowAnewlyInstalledTranslator)
+{
+    ASSERT_TRUE(h.load("RetryError { width: parent.width; text: \"x\" }"));
+    EXPECT_EQ(textOf(h.find(QStringLiteral("retryButton"))), QStringLiteral("miscellaneous.buttons.retry"));
+    {
+        ScopedMarkingTranslator tr;
+        EXPECT_EQ(textOf(h.find(QStringLiteral("retryButton"))), QStringLiteral("T:miscellaneous.buttons.retry"));
+    }
+    EXPECT_EQ(textOf(h.find(QStringLiteral("retryButton"))), QStringLiteral("miscellaneous.buttons.retry"));
+}
+
+} // namespace

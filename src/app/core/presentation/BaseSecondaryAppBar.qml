@@ -21,7 +21,7 @@ Item {
         anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
         sourceComponent: CustomBackButton {
-            label: root.backLabel !== "" ? root.backLabel : KitText.tr("miscellaneous.buttons.back")
+            label: root.backLabel !== "" ? root.backLabel : Tr.tr("miscellaneous.buttons.back")
             tapAction: function () {
                 if (typeof root.backAction === "function")
                     root.backAction()

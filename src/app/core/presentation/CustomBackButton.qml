@@ -4,7 +4,7 @@ import OrvApp
 // The back control: arrow and label, in a tappable area rounded 12.
 Item {
     id: root
-    property string label: KitText.tr("miscellaneous.buttons.back")
+    property string label: Tr.tr("miscellaneous.buttons.back")
     property var tapAction: null
 
     implicitWidth: row.implicitWidth + 16

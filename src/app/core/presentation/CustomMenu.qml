@@ -13,14 +13,14 @@ Rectangle {
         anchors.fill: parent
         color: "transparent"
         showBack: true
-        headingTitle: KitText.tr("core.presentation.widgets.custom_menu.title")
-        headingSubtitle: KitText.tr("core.presentation.widgets.custom_menu.subtitle")
+        headingTitle: Tr.tr("core.presentation.widgets.custom_menu.title")
+        headingSubtitle: Tr.tr("core.presentation.widgets.custom_menu.subtitle")
 
         ActionList {
             objectName: "menuList"
             width: parent.width
             items: controller.entries.map((entry, i) => ({
-                title: KitText.tr(entry.textKey),
+                title: Tr.tr(entry.textKey),
                 icon: entry.icon,
                 iconColor: Theme.colorOnSurface,
                 picture: entry.picture,

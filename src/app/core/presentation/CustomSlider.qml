@@ -24,7 +24,7 @@ RowLayout {
 
     Column {
         spacing: 4
-        Text { text: KitText.tr("miscellaneous.texts.min"); font: Theme.captionLight; color: Theme.grey; anchors.horizontalCenter: parent.horizontalCenter }
+        Text { text: Tr.tr("miscellaneous.texts.min"); font: Theme.captionLight; color: Theme.grey; anchors.horizontalCenter: parent.horizontalCenter }
         Text { text: root.minimum; font: Theme.subheaderLight; color: Theme.colorOnSurface; anchors.horizontalCenter: parent.horizontalCenter }
     }
     Slider {
@@ -53,7 +53,7 @@ RowLayout {
     }
     Column {
         spacing: 4
-        Text { text: KitText.tr("miscellaneous.texts.max"); font: Theme.captionLight; color: Theme.grey; anchors.horizontalCenter: parent.horizontalCenter }
+        Text { text: Tr.tr("miscellaneous.texts.max"); font: Theme.captionLight; color: Theme.grey; anchors.horizontalCenter: parent.horizontalCenter }
         Text { text: root.maximum; font: Theme.subheaderLight; color: Theme.colorOnSurface; anchors.horizontalCenter: parent.horizontalCenter }
     }
 }

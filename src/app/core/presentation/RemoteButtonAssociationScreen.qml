@@ -10,8 +10,8 @@ BaseSecondaryScreen {
     property int channelNumber: 1
     property int selectedChannel: channelNumber
 
-    headingTitle: KitText.tr("core.presentation.screens.remote_button_association.title", { number: String(buttonNumber) })
-    headingSubtitle: KitText.tr("core.presentation.screens.remote_button_association.subtitle")
+    headingTitle: Tr.tr("core.presentation.screens.remote_button_association.title", { number: String(buttonNumber) })
+    headingSubtitle: Tr.tr("core.presentation.screens.remote_button_association.subtitle")
 
     function choose(channel) {
         KitNavigation.pop(channel)
@@ -29,7 +29,7 @@ BaseSecondaryScreen {
                 objectName: "channel" + channel
                 width: parent.width
                 items: [{
-                    title: KitText.tr("models.remote.channel", { number: String(channelList.channel) }).replace(/\\n/g, "\n"),
+                    title: Tr.tr("models.remote.channel", { number: String(channelList.channel) }).replace(/\\n/g, "\n"),
                     tapAction: function () { root.choose(channelList.channel) },
                     trailing: radioComponent
                 }]

@@ -9,9 +9,9 @@ ActionList {
     property var tapAction: null
 
     items: [{
-        title: KitText.tr("models.remote.button", { number: root.buttonNumber }),
+        title: Tr.tr("models.remote.button", { number: root.buttonNumber }),
         titleFont: Theme.subheaderHeavy,
-        subtitle: KitText.tr("models.remote.channel", { number: root.channelNumber }),
+        subtitle: Tr.tr("models.remote.channel", { number: root.channelNumber }),
         tapAction: root.tapAction,
         enabled: true
     }]

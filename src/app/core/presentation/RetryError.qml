@@ -29,7 +29,7 @@ Item {
         CustomPrimaryButton {
             objectName: "retryButton"
             width: parent.width
-            text: KitText.tr("miscellaneous.buttons.retry")
+            text: Tr.tr("miscellaneous.buttons.retry")
             pressAction: function () { if (typeof root.retryAction === "function") root.retryAction() }
         }
     }

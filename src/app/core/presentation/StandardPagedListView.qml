@@ -64,7 +64,7 @@ Item {
                 anchors.centerIn: parent
                 width: parent.width
                 visible: root.status === PagedListModel.NextPageError
-                text: KitText.tr("failures.unknown")
+                text: Tr.tr("failures.unknown")
                 retryAction: root.retry
             }
         }
@@ -81,7 +81,7 @@ Item {
         anchors.centerIn: parent
         width: parent.width
         visible: root.status === PagedListModel.FirstPageError
-        text: KitText.tr("failures.unknown")
+        text: Tr.tr("failures.unknown")
         retryAction: root.retry
     }
     Text {

@@ -28,7 +28,7 @@ public:
     static void install(std::shared_ptr<const TextTranslator> translator);
 };
 
-/// QML face of the installed translator: `KitText.tr(key, {number: 3})`.
+/// QML face of the installed translator: `Tr.tr(key, {number: 3})`.
 /// `revision` changes whenever another translator is installed, so bindings
 /// that read it re-evaluate after a language switch.
 class KitText : public QObject {

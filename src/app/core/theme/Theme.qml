@@ -1,6 +1,5 @@
 pragma Singleton
 import QtQuick
-import OrvApp
 
 // The one light theme of the application: colours, the named text styles and
 // the two shadows. Colours with a fixed meaning across the kit live here too.
@@ -36,7 +35,13 @@ QtObject {
     readonly property color inputFocusedBorder: primary
     readonly property int inputRadius: 16
 
-    readonly property string fontFamily: ThemeFonts.family
+    // Poppins when its files were embedded at build time (the weights the
+    // styles use), the system's sans font otherwise.
+    readonly property FontLoader _regular: FontLoader { source: "qrc:/orvapp/fonts/Poppins-Regular.ttf" }
+    readonly property FontLoader _semiBold: FontLoader { source: "qrc:/orvapp/fonts/Poppins-SemiBold.ttf" }
+    readonly property FontLoader _bold: FontLoader { source: "qrc:/orvapp/fonts/Poppins-Bold.ttf" }
+    readonly property bool poppinsLoaded: _regular.status === FontLoader.Ready
+    readonly property string fontFamily: poppinsLoaded ? _regular.name : Qt.application.font.family
 
     // TextStyles
     readonly property font headlineHeavy: Qt.font({ family: fontFamily, pixelSize: 24, weight: Font.Bold })

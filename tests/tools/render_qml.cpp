@@ -1,9 +1,14 @@
 // Renders a QML page offscreen to a PNG, so the kit's components can be
 // looked at without a display:
-//   render_qml <page.qml> <out.png> [--size WxH] [--wait MS]
+//   render_qml <page.qml> <out.png> [--size WxH] [--wait MS] [--open confirm|pin|toast]
+// --open asks for a sample confirmation dialog, PIN sheet or toast, for a page
+// holding an AppOverlay (gallery/Overlays.qml).
 // The page's root may be an Item (shown in a window of the given size) or a
 // Window. The page may `import OrvApp` to use the kit.
+#include "core/presentation/custom_toast.h"
+#include "core/presentation/overlay_requests.h"
 #include "core/theme/theme_fonts.h"
+#include "core/utils/async.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -37,6 +42,9 @@ int main(int argc, char **argv)
                                   QStringLiteral("WxH"), QStringLiteral("420x820"));
     QCommandLineOption waitOption(QStringLiteral("wait"), QStringLiteral("Milliseconds to let the page settle."),
                                   QStringLiteral("ms"), QStringLiteral("300"));
+    QCommandLineOption openOption(QStringLiteral("open"), QStringLiteral("Open a sample overlay: confirm, pin or toast."),
+                                  QStringLiteral("what"));
+    parser.addOption(openOption);
     parser.addOption(sizeOption);
     parser.addOption(waitOption);
     parser.process(app);
@@ -79,6 +87,24 @@ int main(int argc, char **argv)
     }
     window->resize(width, height);
     window->show();
+
+    const QString open = parser.value(openOption);
+    if (open == QLatin1String("confirm")) {
+        fireAndForget(ConfirmDialog::show(QStringLiteral("Send a password reset e-mail to your address?"),
+                                          QStringLiteral("Are you sure?"),
+                                          {.cancelText = QStringLiteral("Cancel"), .confirmText = QStringLiteral("Confirm"),
+                                           .hideCancelButton = false}));
+    } else if (open == QLatin1String("pin")) {
+        PasswordBottomSheet::show(QStringLiteral("Wrong password"), {}, QStringLiteral("000000"),
+                                  QStringLiteral("Type the six characters of the board password."),
+                                  QStringLiteral("Board password"));
+    } else if (open == QLatin1String("toast")) {
+        CustomToast::instance().show(CustomToast::Success, QStringLiteral("Success"), QStringLiteral("Configuration saved"));
+        CustomToast::instance().show(CustomToast::Warning, QStringLiteral("Warning"), QStringLiteral("Memory is empty"));
+    } else if (!open.isEmpty()) {
+        std::fprintf(stderr, "render_qml: --open takes confirm, pin or toast\n");
+        return 2;
+    }
 
     int code = 0;
     QTimer::singleShot(parser.value(waitOption).toInt(), &app, [&] {

@@ -9,6 +9,8 @@ ColumnLayout {
     property string subtitle
     property var breadcrumb: []
     property int alignment: Text.AlignLeft
+    property color titleColor: Theme.colorOnSurface
+    property color subtitleColor: Theme.grey
     spacing: 8
 
     Text {
@@ -16,7 +18,7 @@ ColumnLayout {
         Layout.fillWidth: true
         text: root.title
         font: Theme.headlineHeavy
-        color: Theme.colorOnSurface
+        color: root.titleColor
         wrapMode: Text.Wrap
         horizontalAlignment: root.alignment
     }
@@ -26,7 +28,7 @@ ColumnLayout {
         visible: root.subtitle !== ""
         text: root.subtitle
         font: Theme.subheaderLight
-        color: Theme.grey
+        color: root.subtitleColor
         wrapMode: Text.Wrap
         horizontalAlignment: root.alignment
     }

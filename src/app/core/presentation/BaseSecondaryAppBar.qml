@@ -10,6 +10,7 @@ Item {
     property var backAction: null       // default: pop one page
     property string backLabel: ""       // default: "miscellaneous.buttons.back"
     property Component trailing: null
+    property color foregroundColor: Theme.colorOnSurface
     readonly property bool backShown: showBack && KitNavigation.canPop
 
     implicitHeight: 56
@@ -22,6 +23,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         sourceComponent: CustomBackButton {
             label: root.backLabel !== "" ? root.backLabel : Tr.tr("miscellaneous.buttons.back")
+            color: root.foregroundColor
             tapAction: function () {
                 if (typeof root.backAction === "function")
                     root.backAction()

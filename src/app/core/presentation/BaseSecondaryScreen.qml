@@ -15,6 +15,8 @@ Rectangle {
     property var breadcrumb: []
     property int headingAlignment: Text.AlignLeft
     property Component fab: null
+    // Texts and back control in white, for screens on the brand red (the menu).
+    property bool onBrandColor: false
     property bool resizeForKeyboard: true // on desktop the window never shrinks for a keyboard
     default property alias content: body.data
 
@@ -27,6 +29,7 @@ Rectangle {
         backAction: root.backAction
         backLabel: root.backLabel
         trailing: root.trailing
+        foregroundColor: root.onBrandColor ? Theme.colorOnPrimary : Theme.colorOnSurface
     }
     BaseHeading {
         id: heading
@@ -36,6 +39,8 @@ Rectangle {
         subtitle: root.headingSubtitle
         breadcrumb: root.breadcrumb
         alignment: root.headingAlignment
+        titleColor: root.onBrandColor ? Theme.colorOnPrimary : Theme.colorOnSurface
+        subtitleColor: root.onBrandColor ? Qt.rgba(1, 1, 1, 0.8) : Theme.grey
     }
     Item {
         id: body

@@ -6,6 +6,7 @@ Item {
     id: root
     property string label: Tr.tr("miscellaneous.buttons.back")
     property var tapAction: null
+    property color color: Theme.colorOnSurface
 
     implicitWidth: row.implicitWidth + 16
     implicitHeight: Math.max(row.implicitHeight, 24) + 12
@@ -21,12 +22,12 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         x: 8
         spacing: 8
-        KitIcon { name: "arrow_back"; width: 24; height: 24; color: Theme.colorOnSurface; anchors.verticalCenter: parent.verticalCenter }
+        KitIcon { name: "arrow_back"; width: 24; height: 24; color: root.color; anchors.verticalCenter: parent.verticalCenter }
         Text {
             objectName: "backLabel"
             text: root.label
             font: Theme.subheaderLight
-            color: Theme.colorOnSurface
+            color: root.color
             anchors.verticalCenter: parent.verticalCenter
         }
     }

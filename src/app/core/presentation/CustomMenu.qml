@@ -13,6 +13,7 @@ Rectangle {
         anchors.fill: parent
         color: "transparent"
         showBack: true
+        onBrandColor: true
         headingTitle: Tr.tr("core.presentation.widgets.custom_menu.title")
         headingSubtitle: Tr.tr("core.presentation.widgets.custom_menu.subtitle")
 

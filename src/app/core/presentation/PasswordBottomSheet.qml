@@ -29,7 +29,9 @@ Popup {
         topRightRadius: 16
     }
 
+    height: sheetContent.implicitHeight
     contentItem: Column {
+        id: sheetContent
         spacing: 0
         Item {
             width: parent.width
@@ -43,6 +45,7 @@ Popup {
             }
         }
         Column {
+            id: body
             x: 16
             width: parent.width - 32
             topPadding: 8

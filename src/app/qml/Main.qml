@@ -1,15 +1,93 @@
 import QtQuick
 import QtQuick.Controls
+import OrvApp
 
+// The application window. The router (C++) owns the page stack; the
+// StackView only mirrors it: after each change the pages that are still the
+// same stay, the rest is pushed, popped or replaced.
 ApplicationWindow {
     id: window
-    title: "OrvApp"
+    objectName: "mainWindow"
+    title: App.title
     width: 420
     height: 820
     visible: true
 
-    Label {
-        anchors.centerIn: parent
-        text: "OrvApp"
+    // Router page ids of the StackView's items, bottom first.
+    property var shownIds: []
+
+    function syncStack() {
+        const pages = App.router.pages()
+        let prefix = 0
+        while (prefix < shownIds.length && prefix < pages.length && shownIds[prefix] === pages[prefix].id)
+            ++prefix
+        const rest = []
+        for (let i = prefix; i < pages.length; ++i) {
+            rest.push(pages[i].url)
+            rest.push(pages[i].properties)
+        }
+        if (prefix === stack.depth) {
+            if (rest.length > 0)
+                stack.push(rest)
+        } else if (rest.length === 0) {
+            if (prefix === 0)
+                stack.clear()
+            else
+                stack.pop(stack.get(prefix - 1, StackView.ForceLoad))
+        } else if (prefix === 0) {
+            stack.replace(null, rest)
+        } else {
+            stack.pop(stack.get(prefix - 1, StackView.ForceLoad), StackView.Immediate)
+            stack.push(rest)
+        }
+        shownIds = pages.map(p => p.id)
     }
+
+    // Object names of the shown pages, bottom first (diagnostics and tests).
+    function pageNames() {
+        const names = []
+        for (let i = 0; i < stack.depth; ++i)
+            names.push(stack.get(i, StackView.ForceLoad).objectName)
+        return names
+    }
+
+    // Keyboard focus goes where nothing else takes the tap.
+    Item {
+        id: focusSink
+        objectName: "focusSink"
+    }
+
+    TapHandler {
+        onTapped: focusSink.forceActiveFocus()
+    }
+
+    StackView {
+        id: stack
+        objectName: "routerStack"
+        anchors.fill: parent
+    }
+
+    // Overlay in which the presentation kit shows its toasts, above every page.
+    Item {
+        id: toastHost
+        objectName: "toastHost"
+        anchors.fill: parent
+        z: 100
+    }
+
+    Connections {
+        target: App.router
+        function onStackChanged() { window.syncStack() }
+    }
+
+    Connections {
+        target: App
+        function onRaiseRequested() {
+            window.show()
+            window.raise()
+            window.requestActivate()
+        }
+    }
+
+    Component.onCompleted: syncStack()
 }

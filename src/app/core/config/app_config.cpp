@@ -3,7 +3,13 @@
 #include "core/config/app_crashlytics.h"
 #include "core/config/env.h"
 #include "core/di/injection.h"
+#include "core/di/service_container.h"
+#include "core/localization/translation_cache_service.h"
+#include "core/localization/translator.h"
+#include "core/utils/async.h"
+#include "services/locale_service.h"
 #include "core/utils/logging.h"
+#include "platform/deep_links/platform_deep_links.h"
 
 #include <QQmlEngine>
 #include <QQmlError>
@@ -27,14 +33,27 @@ void AppConfig::bindToolkit(QQmlEngine &engine)
 
 QCoro::Task<void> AppConfig::loadLocalization()
 {
-    // The translation layer reads its saved locale when the locale service
-    // starts (initLocalization); nothing to prepare before the environment.
+    // The saved language, else the system's.
+    Translator::instance().initialize();
     co_return;
+}
+
+namespace {
+QString &envFile()
+{
+    static QString path = Env::defaultAssetPath();
+    return path;
+}
+} // namespace
+
+void AppConfig::setEnvFile(const QString &path)
+{
+    envFile() = path.isEmpty() ? Env::defaultAssetPath() : path;
 }
 
 QCoro::Task<void> AppConfig::loadEnv()
 {
-    Env::load();
+    Env::load(envFile());
     co_return;
 }
 
@@ -45,7 +64,11 @@ QCoro::Task<void> AppConfig::initFirebase(QQmlEngine &engine)
     // application keeps running.
     QObject::connect(&engine, &QQmlEngine::warnings, &engine, [](const QList<QQmlError> &warnings) {
         for (const QQmlError &w : warnings) {
-            if (w.messageType() == QtCriticalMsg || w.messageType() == QtFatalMsg)
+            // The engine hands thrown script errors (TypeError, ReferenceError,
+            // a plain thrown Error) over as warnings; other warnings (binding
+            // loops, deprecations) are only printed.
+            const bool thrown = w.description().contains(QLatin1String("Error:"));
+            if (thrown || w.messageType() == QtCriticalMsg || w.messageType() == QtFatalMsg)
                 AppCrashlytics::instance().recordToolkitFatalError(w.toString());
         }
     });
@@ -54,8 +77,13 @@ QCoro::Task<void> AppConfig::initFirebase(QQmlEngine &engine)
 
 QCoro::Task<void> AppConfig::initLocalization()
 {
-    // Filled with the locale service.
-    co_return;
+    auto &locales = service<LocaleService>();
+    co_await locales.initialize();
+    // The translations follow the language list and the cache version; the
+    // first load runs in the background (Translations.ready tells when done).
+    Translator &translator = Translator::instance();
+    translator.attach(locales, service<TranslationCacheService>());
+    fireAndForget(translator.reload());
 }
 
 void AppConfig::setStyles()
@@ -65,5 +93,7 @@ void AppConfig::setStyles()
 
 void AppConfig::initAppLinks()
 {
-    // Filled with the deep-link source.
+    // The router takes the source from the container when the root object
+    // creates it, so this runs before the root object exists.
+    ServiceContainer::instance().registerLazySingleton<DeepLinkSource>([] { return PlatformDeepLinks::take(); });
 }

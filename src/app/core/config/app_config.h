@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QString>
 
 class QQmlEngine;
 
@@ -17,4 +18,8 @@ public:
     static QCoro::Task<void> initLocalization();
     static void setStyles();
     static void initAppLinks();
+
+    /// The environment file loadEnv reads (the packaged asset unless a test
+    /// points elsewhere).
+    static void setEnvFile(const QString &path);
 };

@@ -1,0 +1,42 @@
+#include "app/app_startup.h"
+
+#include "app/app.h"
+#include "core/config/app_config.h"
+#include "core/config/app_crashlytics.h"
+
+#include <QCoreApplication>
+#include <QQmlApplicationEngine>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace {
+const QUrl kMainWindow(QStringLiteral("qrc:/qt/qml/OrvApp/Main.qml"));
+const QUrl kErrorWindow(QStringLiteral("qrc:/qt/qml/OrvApp/StartupError.qml"));
+} // namespace
+
+void AppStartup::showError(QQmlApplicationEngine &engine, const QString &message)
+{
+    std::fprintf(stderr, "OrvApp could not start: %s\n", qPrintable(message));
+    engine.setInitialProperties({{QStringLiteral("message"), message}});
+    const int before = int(engine.rootObjects().size());
+    engine.load(kErrorWindow);
+    if (engine.rootObjects().size() == before)
+        QCoreApplication::exit(1);
+}
+
+QCoro::Task<void> AppStartup::run(QQmlApplicationEngine &engine, std::unique_ptr<App> &app)
+{
+    try {
+        co_await AppConfig::initialize(engine);
+        app = App::fromContainer();
+        app->start();
+    } catch (...) {
+        app.reset();
+        showError(engine, AppCrashlytics::describe(std::current_exception()));
+        co_return;
+    }
+    engine.load(kMainWindow);
+    if (engine.rootObjects().isEmpty())
+        showError(engine, QStringLiteral("The main window could not be created."));
+}

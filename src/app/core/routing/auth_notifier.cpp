@@ -1,0 +1,11 @@
+#include "core/routing/auth_notifier.h"
+
+#include "core/routing/auth_session.h"
+
+AuthNotifier::AuthNotifier(AuthSession *session, QObject *parent)
+    : QObject(parent)
+    , m_session(session)
+{
+    if (session)
+        connect(session, &AuthSession::statusEvent, this, &AuthNotifier::notified);
+}

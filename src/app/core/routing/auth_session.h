@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/enums/enums.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+
+/// What the route guard and the authentication notifier read of the sign-in:
+/// the current status, the first-launch flag, and a signal raised for every
+/// status event, also when it repeats the previous value (a change signal of
+/// a property would drop repeats, and the guards must run again each time).
+class AuthSession : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    [[nodiscard]] virtual AuthenticationStatus status() const = 0;
+    /// True until the welcome screen has been passed once.
+    virtual QCoro::Task<bool> isFirstLaunch() = 0;
+
+Q_SIGNALS:
+    void statusEvent(AuthenticationStatus status);
+};

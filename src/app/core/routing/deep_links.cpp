@@ -1,0 +1,62 @@
+#include "core/routing/deep_links.h"
+
+#include <QStringList>
+
+namespace {
+const QString kMask = QStringLiteral("***");
+
+QString maskQueryText(const QString &query)
+{
+    QStringList parts;
+    for (const QString &item : query.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
+        const qsizetype eq = item.indexOf(QLatin1Char('='));
+        parts << (eq < 0 ? item : item.left(eq)) + QLatin1Char('=') + kMask;
+    }
+    return parts.join(QLatin1Char('&'));
+}
+} // namespace
+
+namespace DeepLinks {
+
+Conversion toRouterPath(const QUrl &link)
+{
+    if (!link.isValid())
+        return {std::nullopt, QStringLiteral("not a valid link")};
+    if (link.toString(QUrl::FullyEncoded).size() > kMaxLinkLength)
+        return {std::nullopt, QStringLiteral("link longer than %1 characters").arg(kMaxLinkLength)};
+    const QString scheme = link.scheme().toLower();
+    QString path;
+    if (scheme == kScheme)
+        path = link.host(QUrl::FullyDecoded) + link.path(QUrl::FullyDecoded);
+    else if (scheme == QLatin1String("https") || scheme == QLatin1String("http"))
+        path = link.path(QUrl::FullyDecoded);
+    else
+        return {std::nullopt, QStringLiteral("scheme not accepted: ") + scheme};
+    const QString query = link.query(QUrl::FullyEncoded);
+    if (!query.isEmpty())
+        path += QLatin1Char('?') + query;
+    return {path, {}};
+}
+
+QString maskedForLog(const QUrl &link)
+{
+    QUrl shown = link.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
+    QString text = shown.toString(QUrl::FullyEncoded);
+    if (text.size() > 256)
+        text = text.left(256) + QStringLiteral("...");
+    if (link.hasQuery())
+        text += QLatin1Char('?') + maskQueryText(link.query(QUrl::FullyEncoded)).left(256);
+    if (link.hasFragment())
+        text += QLatin1Char('#') + kMask;
+    return text;
+}
+
+QString maskedPath(const QString &pathWithQuery)
+{
+    const qsizetype q = pathWithQuery.indexOf(QLatin1Char('?'));
+    if (q < 0)
+        return pathWithQuery.left(256);
+    return pathWithQuery.left(std::min<qsizetype>(q, 256)) + QLatin1Char('?') + maskQueryText(pathWithQuery.mid(q + 1)).left(256);
+}
+
+} // namespace DeepLinks

@@ -1,0 +1,12 @@
+#include "models/bluetooth/custom_bluetooth_device.h"
+
+CustomBluetoothDevice::CustomBluetoothDevice(QString remoteId, const QString &platformName,
+                                             std::optional<ControlBoardInfo> boardInfo,
+                                             std::optional<ControlBoardModel> model, Eeprom eeprom)
+    : m_remoteId(std::move(remoteId))
+    , m_name(platformName.isEmpty() ? QStringLiteral("Unknown Device") : platformName)
+    , m_boardInfo(std::move(boardInfo))
+    , m_model(m_boardInfo ? std::move(model) : std::nullopt)
+    , m_eeprom(std::move(eeprom))
+{
+}

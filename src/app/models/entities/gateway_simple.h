@@ -1,0 +1,30 @@
+#pragma once
+
+#include "models/abstract/dto/gateway_dto.h"
+#include "models/entities/control_board_model.h"
+
+#include <QString>
+
+/// A cloud gateway in the discovery list.
+class GatewaySimple {
+public:
+    GatewaySimple(QString id, ControlBoardModelRelation controlBoardModel)
+        : m_id(std::move(id))
+        , m_controlBoardModel(std::move(controlBoardModel))
+    {
+    }
+    /// Built from the REST list record: `id` is its gatewayId.
+    static GatewaySimple fromDTO(const GatewaySimpleDTO &dto)
+    {
+        return {dto.gatewayId(), ControlBoardModelRelation::fromDTO(dto.controlBoardModel())};
+    }
+
+    /// The gateway's own identifier (the device id of relayed commands); not a
+    /// local or server id.
+    [[nodiscard]] const QString &id() const { return m_id; }
+    [[nodiscard]] const ControlBoardModelRelation &controlBoardModel() const { return m_controlBoardModel; }
+
+private:
+    QString m_id;
+    ControlBoardModelRelation m_controlBoardModel;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/deep_links/deep_link_source.h"
+
+#include <QStringList>
+
+#include <memory>
+
+/// The platform's one deep-link source, made before start-up (a later start
+/// of the program must hand its link over before any window exists) and
+/// handed to the service container by the start-up step that registers it.
+namespace PlatformDeepLinks {
+
+struct Startup {
+    std::unique_ptr<DeepLinkSource> source;
+    /// This start only handed its links to the running instance: exit.
+    bool forwarded = false;
+};
+
+/// macOS: open-URL events. Elsewhere: program arguments and the per-user
+/// local socket.
+Startup create(const QStringList &arguments);
+
+/// Keeps `source` until the container takes it.
+void install(std::unique_ptr<DeepLinkSource> source);
+/// The installed source; a fake when none was installed (tests, no links).
+std::unique_ptr<DeepLinkSource> take();
+
+} // namespace PlatformDeepLinks

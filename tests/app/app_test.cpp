@@ -1,0 +1,213 @@
+#include "app/app.h"
+#include "core/config/app_crashlytics.h"
+#include "core/routing/app_router.h"
+#include "platform/crash_reporter/recording_crash_reporter.h"
+#include "routing/fake_auth_session.h"
+#include "support/test_env.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Status = AuthenticationStatus;
+
+/// Collects warnings printed while it lives.
+class Printed {
+public:
+    Printed()
+    {
+        s_lines = &m_lines;
+        m_previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &msg) { s_lines->append(msg); });
+    }
+    ~Printed()
+    {
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+    }
+    QStringList m_lines;
+
+private:
+    static inline QStringList *s_lines = nullptr;
+    QtMessageHandler m_previous = nullptr;
+};
+
+struct Calls {
+    QStringList names;
+    QString failAt;
+};
+
+App::Services recordingServices(const std::shared_ptr<Calls> &calls)
+{
+    App::Services s;
+    s.baseUrl = [] { return QStringLiteral("https://api.example.test"); };
+    s.initializeNotifications = [calls]() -> QCoro::Task<void> {
+        calls->names << "notifications";
+        if (calls->failAt == "notifications")
+            throw std::runtime_error("permission service gone");
+        co_return;
+    };
+    s.initializeSyncWorker = [calls]() -> QCoro::Task<void> {
+        calls->names << "worker";
+        if (calls->failAt == "worker")
+            throw std::runtime_error("no sync service");
+        co_return;
+    };
+    s.startPeriodicSync = [calls] { calls->names << "start"; };
+    s.stopPeriodicSync = [calls] { calls->names << "stop"; };
+    s.onAppLifecycleChanged = [calls](Qt::ApplicationState state) { calls->names << QString("state %1").arg(int(state)); };
+    s.reloadTranslations = [calls] { calls->names << "reload"; };
+    return s;
+}
+
+TEST(App, PeriodicSyncStartsInOrderAndAFailureIsPrintedAndSwallowed)
+{
+    struct Case {
+        QString failAt;
+        QStringList calls;
+    };
+    const std::vector<Case> cases = {
+        {"", {"notifications", "worker", "start"}},
+        {"notifications", {"notifications"}},
+        {"worker", {"notifications", "worker"}},
+    };
+    for (const Case &c : cases) {
+        auto recorder = std::make_shared<RecordingCrashReporter>();
+        auto previous = AppCrashlytics::instance().setReporter(recorder);
+        auto calls = std::make_shared<Calls>();
+        calls->failAt = c.failAt;
+        {
+            App app(std::make_unique<FakeAuthSession>(), nullptr, recordingServices(calls));
+            Printed printed;
+            TestEnv::run(app.initializePeriodicSync());
+            EXPECT_EQ(calls->names, c.calls) << qPrintable(c.failAt);
+            const bool reported = printed.m_lines.filter("Error initializing periodic sync: ").size() == 1;
+            EXPECT_EQ(reported, !c.failAt.isEmpty()) << qPrintable(printed.m_lines.join('\n'));
+        }
+        EXPECT_TRUE(recorder->reports.isEmpty());
+        AppCrashlytics::instance().setReporter(previous);
+    }
+}
+
+TEST(App, LifecycleIsForwardedAndDisposalStopsThePeriodicSync)
+{
+    auto calls = std::make_shared<Calls>();
+    {
+        App app(std::make_unique<FakeAuthSession>(), nullptr, recordingServices(calls));
+        app.start();
+        EXPECT_EQ(app.baseUrl(), "https://api.example.test");
+        EXPECT_EQ(app.translationsPath(), "https://api.example.test/translations");
+        app.onApplicationStateChanged(Qt::ApplicationSuspended);
+        app.onApplicationStateChanged(Qt::ApplicationActive);
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return calls->names.contains("start"); }));
+    }
+    EXPECT_TRUE(calls->names.contains(QString("state %1").arg(int(Qt::ApplicationSuspended))));
+    EXPECT_TRUE(calls->names.contains(QString("state %1").arg(int(Qt::ApplicationActive))));
+    EXPECT_EQ(calls->names.last(), "stop");
+}
+
+TEST(App, SupportedLocalesAndTranslationVersion)
+{
+    auto calls = std::make_shared<Calls>();
+    App app(std::make_unique<FakeAuthSession>(), nullptr, recordingServices(calls));
+    EXPECT_EQ(app.supportedLocales(), (QStringList{"it", "en"}));
+    int localeSignals = 0;
+    QObject::connect(&app, &App::supportedLocalesChanged, [&] { ++localeSignals; });
+    app.setLocaleCodes({"de", "pt-BR", "de"});
+    EXPECT_EQ(app.supportedLocales(), (QStringList{"de", "pt"}));
+    app.setLocaleCodes({}); // an empty list falls back to Italian and English
+    EXPECT_EQ(app.supportedLocales(), (QStringList{"it", "en"}));
+    EXPECT_EQ(localeSignals, 2);
+
+    app.setTranslationVersion(1);
+    app.setTranslationVersion(1);
+    EXPECT_EQ(app.translationVersion(), 1);
+    EXPECT_EQ(calls->names.filter("reload").size(), 1);
+}
+
+/// The main window with a root object whose sign-in the test drives.
+class AppWindowTest : public ::testing::Test {
+protected:
+    FakeAuthSession *session = nullptr;
+    std::unique_ptr<App> app;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QObject *window = nullptr;
+
+    void open(Status status, std::optional<bool> firstLaunch)
+    {
+        auto owned = std::make_unique<FakeAuthSession>();
+        session = owned.get();
+        session->current = status;
+        session->storedFirstLaunch = firstLaunch;
+        app = std::make_unique<App>(std::move(owned), nullptr, App::Services{});
+        app->start();
+        engine = std::make_unique<QQmlApplicationEngine>();
+        engine->load(QUrl("qrc:/qt/qml/OrvApp/Main.qml"));
+        ASSERT_EQ(engine->rootObjects().size(), 1);
+        window = engine->rootObjects().first();
+    }
+
+    void TearDown() override
+    {
+        engine.reset();
+        app.reset();
+    }
+
+    [[nodiscard]] QStringList shown() const
+    {
+        QVariant names;
+        QMetaObject::invokeMethod(window, "pageNames", Q_RETURN_ARG(QVariant, names));
+        return names.toStringList();
+    }
+
+    /// The view shows exactly the router's stack.
+    void expectMirrored(const QStringList &expected)
+    {
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return app->router()->isIdle(); }));
+        TestEnv::spin(std::chrono::milliseconds(5));
+        EXPECT_EQ(app->router()->stackNames(), expected);
+        QStringList pages;
+        for (const QString &name : expected)
+            pages << "placeholder:" + name;
+        EXPECT_EQ(shown(), pages);
+    }
+};
+
+TEST_F(AppWindowTest, TitledWindowMirrorsPushPopAndRedirects)
+{
+    open(Status::authenticated, false);
+    EXPECT_EQ(window->property("title").toString(), "OrvApp");
+    expectMirrored({"SyncRoute"});
+
+    AppRouter &router = *app->router();
+    router.replaceAll({Routes::plain(Routes::HomeRoute)});
+    router.navigate(Routes::SettingsRoute);
+    router.navigate(Routes::LocaleRoute);
+    expectMirrored({"HomeRoute", "SettingsRoute", "LocaleRoute"});
+    router.pop();
+    expectMirrored({"HomeRoute", "SettingsRoute"});
+
+    session->announce(Status::unauthenticated);
+    expectMirrored({"HomeRoute", "SettingsRoute", "WelcomeRoute"});
+    router.navigate(Routes::LoginRoute);
+    expectMirrored({"HomeRoute", "SettingsRoute", "WelcomeRoute", "LoginRoute"});
+    // Signing in removes the welcome page from the middle.
+    session->announce(Status::authenticated);
+    expectMirrored({"HomeRoute", "SettingsRoute", "LoginRoute"});
+    router.replaceAll({Routes::plain(Routes::SyncRoute)});
+    expectMirrored({"SyncRoute"});
+}
+
+TEST_F(AppWindowTest, SignInFromTheRedirectReplacesTheBottomPage)
+{
+    open(Status::unauthenticated, false);
+    expectMirrored({"LoginRoute"});
+    app->router()->navigate(Routes::ForgotPasswordRoute);
+    expectMirrored({"LoginRoute", "ForgotPasswordRoute"});
+    session->announce(Status::authenticated);
+    expectMirrored({"ForgotPasswordRoute", "SyncRoute"});
+}
+
+} // namespace

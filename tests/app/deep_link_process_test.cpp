@@ -1,0 +1,108 @@
+#include "platform/deep_links/local_socket_deep_link_source.h"
+#include "platform/deep_links/open_url_deep_link_source.h"
+#include "support/test_env.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileOpenEvent>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char *kServerVariable = "ORVAPP_TEST_LINK_SERVER";
+
+struct Received {
+    explicit Received(DeepLinkSource &source)
+    {
+        QObject::connect(&source, &DeepLinkSource::linkReceived, [this](const QUrl &u) { links << u; });
+    }
+    QList<QUrl> links;
+};
+
+// The first instance listens; a second process started with a link hands
+// it over and exits.
+TEST(DeepLinkProcesses, SecondStartHandsItsLinkToTheFirst)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("links");
+    LocalSocketDeepLinkSource::Claim first
+        = LocalSocketDeepLinkSource::claim({"orvapp", "orvapp:///email-confirmed", "--verbose", "/tmp/file"}, name);
+    ASSERT_TRUE(first.source);
+    EXPECT_FALSE(first.forwarded);
+    Received received(*first.source);
+    first.source->activate(); // the start link of this instance comes first
+    ASSERT_EQ(received.links, QList<QUrl>{QUrl("orvapp:///email-confirmed")});
+
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kServerVariable, name);
+    second.setProcessEnvironment(env);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_filter=DeepLinkProcesses.DISABLED_SecondInstance", "--gtest_also_run_disabled_tests"});
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return received.links.size() == 2; }, std::chrono::seconds(20)))
+        << second.readAll().toStdString();
+    EXPECT_EQ(received.links[1], QUrl("https://orvapp.app/reset-password?code=abc"));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return second.state() == QProcess::NotRunning; }, std::chrono::seconds(20)));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
+}
+
+// Run only as the second process of the test above.
+TEST(DeepLinkProcesses, DISABLED_SecondInstance)
+{
+    const QString name = qEnvironmentVariable(kServerVariable);
+    if (name.isEmpty())
+        GTEST_SKIP();
+    LocalSocketDeepLinkSource::Claim claim
+        = LocalSocketDeepLinkSource::claim({"orvapp", "https://orvapp.app/reset-password?code=abc"}, name);
+    EXPECT_TRUE(claim.forwarded);
+    EXPECT_FALSE(claim.source);
+}
+
+TEST(DeepLinkProcesses, StaleSocketIsTakenOverAndBadMessagesAreRefused)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("links");
+    {
+        // What a crashed instance leaves behind.
+        QFile stale(name);
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    }
+    LocalSocketDeepLinkSource::Claim claim = LocalSocketDeepLinkSource::claim({"orvapp"}, name);
+    ASSERT_TRUE(claim.source);
+    Received received(*claim.source);
+    claim.source->activate();
+
+    auto send = [&](const QByteArray &bytes) {
+        QLocalSocket socket;
+        socket.connectToServer(name);
+        ASSERT_TRUE(socket.waitForConnected(1000));
+        socket.write(bytes);
+        socket.waitForBytesWritten(1000);
+        socket.disconnectFromServer();
+        TestEnv::spin(std::chrono::milliseconds(30));
+    };
+    send(QByteArray(20000, 'a') + "\n");
+    send("javascript:alert(1)\nnot a link\n");
+    send("orvapp:///email-confirmed\n");
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !received.links.isEmpty(); }));
+    EXPECT_EQ(received.links, QList<QUrl>{QUrl("orvapp:///email-confirmed")});
+}
+
+TEST(DeepLinkProcesses, OpenUrlEventsBecomeLinks)
+{
+    OpenUrlDeepLinkSource source;
+    Received received(source);
+    source.activate();
+    QFileOpenEvent event(QUrl("orvapp:///reset-password?code=1"));
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &event);
+    QFileOpenEvent file(QStringLiteral("/tmp/some.hex"));
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &file);
+    EXPECT_EQ(received.links, QList<QUrl>{QUrl("orvapp:///reset-password?code=1")});
+}
+
+} // namespace

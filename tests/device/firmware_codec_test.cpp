@@ -1,0 +1,154 @@
+#include "features/firmware/utils/firmware_codec.h"
+#include "support/test_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+/// One Intel HEX record line with its checksum.
+QString record(int address, int type, const DeviceBytes &data)
+{
+    DeviceBytes bytes = {int(data.size()), address >> 8, address & 0xFF, type};
+    bytes += data;
+    int sum = 0;
+    for (int b : bytes)
+        sum += b;
+    bytes.append((0x100 - (sum & 0xFF)) & 0xFF);
+    return QLatin1Char(':') + HexUtils::toHexBytes(bytes).join(QString()).toUpper();
+}
+
+const QString kEnd = QStringLiteral(":00000001FF");
+
+QByteArray file(const QStringList &lines, const char *eol = "\n")
+{
+    return lines.join(QString::fromLatin1(eol)).toUtf8() + eol;
+}
+
+TEST(IntelHex, ValidFileIgnoresOtherLines)
+{
+    const QString a = QStringLiteral(":10010000214601360121470136007EFE09D2190140");
+    const QByteArray text = file({a, "", "; a comment", " :leading blank", kEnd});
+    EXPECT_EQ(FirmwareCodec::parseFirmwareText(text), QStringList({a, kEnd}));
+}
+
+TEST(IntelHex, GroupsAndLineEnds)
+{
+    QStringList lines;
+    for (int i = 0; i < 16; ++i)
+        lines.append(record(i * 16, 0, DeviceBytes(16, i)));
+    lines.append(kEnd);
+    const QStringList units = FirmwareCodec::parseFirmwareText(file(lines), 8);
+    ASSERT_EQ(units.size(), 3);
+    EXPECT_EQ(units.at(0).count(QStringLiteral("\r\n")), 7);
+    EXPECT_EQ(units.at(0), lines.mid(0, 8).join(QStringLiteral("\r\n")));
+    EXPECT_EQ(units.at(2), kEnd);
+    EXPECT_FALSE(units.at(1).endsWith(QStringLiteral("\r\n")));
+
+    // LF, CR LF, CR and a missing final line end give the same units.
+    const QStringList byLf = FirmwareCodec::parseFirmwareText(file(lines, "\n"));
+    EXPECT_EQ(byLf.size(), 17);
+    EXPECT_EQ(FirmwareCodec::parseFirmwareText(file(lines, "\r\n")), byLf);
+    EXPECT_EQ(FirmwareCodec::parseFirmwareText(file(lines, "\r")), byLf);
+    EXPECT_EQ(FirmwareCodec::parseFirmwareText(lines.join("\r\n").toUtf8()), byLf);
+    EXPECT_EQ(FirmwareCodec::parseFirmwareText(file(lines, "\r\n"), 0), byLf);
+}
+
+TEST(IntelHex, MalformedFilesAreRefused)
+{
+    const QString data = record(0, 0, {1, 2, 3});
+    QString badSum = data;
+    badSum.back() = badSum.back() == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+    struct Case {
+        const char *name;
+        QByteArray text;
+        const char *message;
+    };
+    const QList<Case> cases = {
+        {"bad checksum", file({badSum, kEnd}), "checksum mismatch"},
+        {"unknown record type", file({data, record(0, 6, {}), kEnd}), "unknown record type 6"},
+        {"missing end record", file({data}), "no end-of-file record"},
+        {"no data record", file({kEnd}), "no data record"},
+        {"empty file", QByteArray(), "no data record"},
+        {"record after the end", file({data, kEnd, data}), "after the end-of-file"},
+        {"end record with data", file({data, record(0, 1, {1})}), "end-of-file record carries data"},
+        {"length mismatch", file({":0300000001025A", kEnd}), "does not match its byte count"},
+        {"odd length", file({data + "0", kEnd}), "odd length"},
+        {"too short", file({":0000", kEnd}), "too short"},
+        {"not hexadecimal", file({":0300000001G203F7", kEnd}), "not hexadecimal"},
+        {"trailing blank", file({data + " ", kEnd}), "odd length"},
+        {"address record length", file({data, record(0, 4, {1}), kEnd}), "must carry 2 bytes"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            FirmwareCodec::parseFirmwareText(c.text);
+            ADD_FAILURE() << "accepted";
+        } catch (const FirmwareFormatError &e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(FirmwareCodec::parseFirmwareText(QByteArray("; \xff\xfe\n") + file({data, kEnd})), FirmwareFileError);
+}
+
+TEST(FirmwareFiles, ReadsBelowTheFirmwareFolderOnly)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.filePath(QStringLiteral("firmware"));
+    ASSERT_TRUE(QDir().mkpath(root + "/boards/v2"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORVAPP_TEST_DATA_DIR "/firmware/sample.hex"), root + "/boards/v2/fw.hex"));
+    QFile outside(dir.filePath(QStringLiteral("secret.hex")));
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.write(file({record(0, 0, {1}), kEnd}));
+    outside.close();
+    ASSERT_TRUE(QFile::link(outside.fileName(), root + "/link.hex"));
+
+    const FirmwareCodec codec(root);
+    const QStringList units = TestEnv::run(codec.getFirmwareData(QStringLiteral("boards/v2/fw.hex")));
+    ASSERT_EQ(units.size(), 5);
+    EXPECT_EQ(units.first(), ":10010000214601360121470136007EFE09D2190140");
+    EXPECT_EQ(TestEnv::run(codec.getFirmwareData(QStringLiteral("boards/v2/fw.hex"), 8)).size(), 1);
+
+    try {
+        TestEnv::run(codec.getFirmwareData(QStringLiteral("boards/missing.hex")));
+        ADD_FAILURE() << "missing file accepted";
+    } catch (const FirmwareFileError &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), "Firmware file not found at path: " + root + "/boards/missing.hex");
+    }
+    for (const QString &escape : {QStringLiteral("../secret.hex"), QStringLiteral("boards/../../secret.hex"),
+                                  outside.fileName(), QStringLiteral("link.hex"), QStringLiteral("boards")}) {
+        SCOPED_TRACE(escape.toStdString());
+        EXPECT_THROW(TestEnv::run(codec.getFirmwareData(escape)), FirmwareFileError);
+    }
+}
+
+TEST(FirmwareName, EncodeDecode)
+{
+    DeviceBytes fourChars = {'V', '1', '.', '2'};
+    fourChars += DeviceBytes(12, 0);
+    EXPECT_EQ(FirmwareCodec::decodeFirmwareName(fourChars), "V1.2");
+    EXPECT_EQ(FirmwareCodec::decodeFirmwareName(FirmwareCodec::clearedFirmwareName()), "");
+    EXPECT_EQ(FirmwareCodec::clearedFirmwareName(), DeviceBytes(16, 0));
+    EXPECT_EQ(FirmwareCodec::decodeFirmwareName(DeviceBytes{' ', 'A', 7, 'B', ' ', 0, 200, 127}), "AB");
+    EXPECT_EQ(FirmwareCodec::decodeFirmwareName(QStringLiteral("  fw\u00e9 ")), "fw");
+
+    const QString twenty = QStringLiteral("ABCDEFGHIJKLMNOPQRST");
+    const DeviceBytes encoded = FirmwareCodec::encodeFirmwareName(twenty);
+    ASSERT_EQ(encoded.size(), 16);
+    EXPECT_FALSE(encoded.contains(0));
+    EXPECT_EQ(FirmwareCodec::decodeFirmwareName(encoded), twenty.left(16));
+    DeviceBytes five = {'s', 'h', 'o', 'r', 't'};
+    five += DeviceBytes(11, 0);
+    EXPECT_EQ(FirmwareCodec::encodeFirmwareName("short"), five);
+    EXPECT_EQ(FirmwareCodec::encodeFirmwareName(QStringLiteral("caf\u00e9")).at(3), '_');
+
+    EXPECT_EQ(FirmwareCodec::firmwareNameOfFile("boards/ControlBoard_v1.2.3_release.hex"), "ControlBoard_v1.");
+    EXPECT_EQ(FirmwareCodec::firmwareNameOfFile("a/short.hex"), "short");
+    EXPECT_EQ(FirmwareCodec::recordBytes(kEnd), DeviceBytes({':', '0', '0', '0', '0', '0', '0', '0', '1', 'F', 'F'}));
+    EXPECT_EQ(FirmwareCodec::startCommand(), DeviceBytes({1}));
+}
+
+} // namespace

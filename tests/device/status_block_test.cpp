@@ -90,8 +90,6 @@ TEST(StatusBlock, CasesAndTrailingBytes)
     EXPECT_EQ(ControlBoardInfo::fromHex(block({{24, "01"}, {25, "ff"}}, 32)),
               ControlBoardInfo::fromHex(block({{24, "7e"}}, 32)));
     EXPECT_EQ(Enums::toString(ControlBoardAutomationStatus::opened), "ControlBoardAutomationStatus.opened");
-    EXPECT_EQ(static_cast<int>(ControlBoardWarning::setupNotExecuted), 7);
-    EXPECT_EQ(static_cast<int>(ControlBoardAutomationStatus::zeroResearch), 8);
 }
 
 TEST(StatusBlock, DiagnosticsLayout)

@@ -1,13 +1,20 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
 #include <QObject>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
 
-/// Process-wide application switches kept in memory only; the debug switch
-/// makes failures show their developer text.
+#include <optional>
+
+/// Typed access to the application's own entries of the secure store (first
+/// launch, current user's e-mail, the account's properties) and the debug
+/// switch, which is kept in memory only and makes failures show their
+/// developer text.
 class AppService : public QObject {
     Q_OBJECT
-    Q_PROPERTY(bool debug READ debug WRITE setDebug NOTIFY debugChanged)
+    Q_PROPERTY(bool debugMode READ debugMode WRITE setDebugMode NOTIFY debugModeChanged)
 
 public:
     explicit AppService(QObject *parent = nullptr)
@@ -15,18 +22,32 @@ public:
     {
     }
 
-    [[nodiscard]] bool debug() const { return m_debug; }
-    void setDebug(bool on)
+    [[nodiscard]] bool debugMode() const { return m_debugMode; }
+    void setDebugMode(bool on)
     {
-        if (on == m_debug)
+        if (on == m_debugMode)
             return;
-        m_debug = on;
-        Q_EMIT debugChanged();
+        m_debugMode = on;
+        Q_EMIT debugModeChanged();
     }
+    // Older spelling of the debug switch.
+    [[nodiscard]] bool debug() const { return debugMode(); }
+    void setDebug(bool on) { setDebugMode(on); }
+
+    /// True until the welcome screen has been passed: a missing entry is
+    /// written "true"; only the exact text "true" counts as true.
+    QCoro::Task<bool> isFirstLaunch();
+    QCoro::Task<void> setFirstLaunch(bool value);
+    QCoro::Task<std::optional<QString>> getCurrentUserEmail();
+    QCoro::Task<void> setCurrentUserEmail(QString email);
+    /// The stored properties; an empty object when none are stored. A stored
+    /// text that is not a JSON object fails (nothing is repaired).
+    QCoro::Task<QJsonObject> getAppProperties();
+    QCoro::Task<void> setAppProperties(QJsonObject properties);
 
 Q_SIGNALS:
-    void debugChanged();
+    void debugModeChanged();
 
 private:
-    bool m_debug = false;
+    bool m_debugMode = false;
 };

@@ -3,6 +3,11 @@
 #include "core/config/app_crashlytics.h"
 #include "core/config/env.h"
 #include "core/di/injection.h"
+#include "core/di/service_container.h"
+#include "core/localization/translation_cache_service.h"
+#include "core/localization/translator.h"
+#include "core/utils/async.h"
+#include "services/locale_service.h"
 #include "core/utils/logging.h"
 #include "platform/deep_links/platform_deep_links.h"
 
@@ -28,8 +33,8 @@ void AppConfig::bindToolkit(QQmlEngine &engine)
 
 QCoro::Task<void> AppConfig::loadLocalization()
 {
-    // The translation layer reads its saved locale when the locale service
-    // starts (initLocalization); nothing to prepare before the environment.
+    // The saved language, else the system's.
+    Translator::instance().initialize();
     co_return;
 }
 
@@ -72,8 +77,13 @@ QCoro::Task<void> AppConfig::initFirebase(QQmlEngine &engine)
 
 QCoro::Task<void> AppConfig::initLocalization()
 {
-    // Filled with the locale service.
-    co_return;
+    auto &locales = service<LocaleService>();
+    co_await locales.initialize();
+    // The translations follow the language list and the cache version; the
+    // first load runs in the background (Translations.ready tells when done).
+    Translator &translator = Translator::instance();
+    translator.attach(locales, service<TranslationCacheService>());
+    fireAndForget(translator.reload());
 }
 
 void AppConfig::setStyles()

@@ -1,15 +1,31 @@
 #include "core/di/injection.h"
 
+#include "core/database/app_database.h"
+#include "core/localization/translation_cache_service.h"
+#include "core/network/api_client.h"
+#include "core/storage/secure_storage_service.h"
 #include "features/control_boards_configuration/utils/hex_configuration_codec.h"
 #include "features/firmware/utils/firmware_codec.h"
 #include "features/memory_configuration/utils/memory_codec.h"
 #include "features/memory_configuration/utils/remote_codec.h"
 #include "services/app_service.h"
+#include "services/auth_service.h"
+#include "services/locale_service.h"
+#include "services/settings_service.h"
+#include "services/user_service.h"
 
 // Registrations in the application's fixed order. Each later subsystem adds
 // its rows at its place.
 QCoro::Task<void> registerServices(ServiceContainer &container)
 {
+    // 2: the local database (eager; no SQL until the first statement).
+    container.registerSingleton<AppDatabase>(std::make_unique<AppDatabase>());
+    // 3: the shared HTTP client (base URL from the environment, error reporter).
+    container.registerSingleton<ApiClient>(ApiClient::create());
+    // 4: translation files on disk and their version.
+    container.registerLazySingleton<TranslationCacheService>([] { return std::make_unique<TranslationCacheService>(); });
+    // 5: the platform's secure store.
+    container.registerLazySingleton<SecureStorageService>([] { return SecureStorageService::createDefault(); });
     // 6: the working copy of the board's parameter images, empty.
     container.registerLazySingleton<HexConfigurationCodec>([] { return std::make_unique<HexConfigurationCodec>(); });
     // 7: firmware files and names.
@@ -20,7 +36,14 @@ QCoro::Task<void> registerServices(ServiceContainer &container)
     container.registerLazySingleton<RemoteCodec>([] { return std::make_unique<RemoteCodec>(); });
     // 11: in-memory application switches.
     container.registerLazySingleton<AppService>([] { return std::make_unique<AppService>(); });
-    co_return;
+    // 17: the supported-language list.
+    container.registerLazySingleton<LocaleService>([] { return std::make_unique<LocaleService>(); });
+    // 23: remote-button defaults.
+    container.registerLazySingleton<SettingsService>([] { return std::make_unique<SettingsService>(); });
+    // 25: the signed-in user.
+    container.registerLazySingleton<UserService>([] { return std::make_unique<UserService>(); });
+    // 26: sign-in state, 401 handler and the initial sign-in check.
+    co_await container.registerSingletonAsync<AuthService>(&AuthService::initialize);
 }
 
 QCoro::Task<void> configureDependencies()

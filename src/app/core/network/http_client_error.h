@@ -5,9 +5,17 @@
 #include <QMap>
 #include <QString>
 
+#include <chrono>
 #include <exception>
 #include <optional>
 #include <string>
+
+/// How the body of a response is handed to the caller.
+enum class HttpResponseType {
+    Json, // decoded JSON (an empty body is null)
+    Plain, // the text as a JSON string
+    Bytes, // raw bytes only (HttpResponse::raw)
+};
 
 /// The failure of one HTTP request of the shared client: what was asked, what
 /// came back (when anything did), and why it failed.
@@ -23,10 +31,18 @@ public:
         Unknown,
     };
 
+    /// Everything needed to send the request again. The body and the headers
+    /// may hold secrets: they are never part of describe() or what().
     struct Request {
         QByteArray method;
         QString path; // without query
+        QString query; // encoded, without "?"; empty when none
         QMap<QByteArray, QByteArray> headers;
+        QByteArray body;
+        HttpResponseType responseType = HttpResponseType::Json;
+        std::optional<std::chrono::milliseconds> connectTimeout;
+        std::optional<std::chrono::milliseconds> sendTimeout;
+        std::optional<std::chrono::milliseconds> receiveTimeout;
     };
 
     struct Response {

@@ -60,7 +60,7 @@ QString getErrorMessage(const CustomException *failure)
     const UnknownFailure fallback(QStringLiteral("Unknown error"));
     const CustomException &f = failure ? *failure : static_cast<const CustomException &>(fallback);
     auto &container = ServiceContainer::instance();
-    const bool debug = container.isRegistered<AppService>() && container.get<AppService>().debug();
+    const bool debug = container.isRegistered<AppService>() && container.get<AppService>().debugMode();
     return debug ? f.toDebugString() : f.toString();
 }
 

@@ -37,6 +37,24 @@ QList<int> wordBits(const DeviceBytes &bytes, int wordIndex, const char *what)
 }
 } // namespace
 
+DiagnosticsLayout DiagnosticsLayout::of(const ControlBoardDiagnostics &diagnostics)
+{
+    DiagnosticsLayout layout;
+    layout.inputsAccessIndex = diagnostics.inputs().accessIndex();
+    // More than 16 input types is refused by the decoder, never cut down here.
+    layout.inputsCount = int(diagnostics.inputs().types().size());
+    layout.dipSwitchesAccessIndex = diagnostics.dipSwitches().accessIndex();
+    layout.trimmersAccessIndex = diagnostics.trimmers().accessIndex();
+    layout.trimmersNumber = diagnostics.trimmers().trimmersNumber();
+    return layout;
+}
+
+ControlBoardInfo ControlBoardInfo::fromHex(const QStringList &hexBytes,
+                                           const std::optional<ControlBoardDiagnostics> &diagnostics)
+{
+    return fromHex(hexBytes, diagnostics ? std::optional(DiagnosticsLayout::of(*diagnostics)) : std::nullopt);
+}
+
 ControlBoardInfo ControlBoardInfo::fromHex(const QStringList &hexBytes, const std::optional<DiagnosticsLayout> &layout)
 {
     if (hexBytes.size() < kMinimumBlockSize)

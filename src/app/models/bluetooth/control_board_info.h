@@ -2,16 +2,14 @@
 
 #include "core/enums/enums.h"
 #include "core/utils/hex_utils.h"
+#include "models/entities/control_board_model.h"
 #include "models/entities/control_board_status.h"
 
 #include <QList>
-#include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-
-// The status enums live with the board entities.
 
 
 /// Where a board model's diagnostics layout puts the inputs, DIP switches and
@@ -23,6 +21,9 @@ struct DiagnosticsLayout {
     int dipSwitchesAccessIndex = 0; ///< word index
     int trimmersAccessIndex = 0; ///< byte index
     int trimmersNumber = 0;
+
+    /// The fields of a board model's diagnostics settings.
+    static DiagnosticsLayout of(const ControlBoardDiagnostics &diagnostics);
 
     bool operator==(const DiagnosticsLayout &) const = default;
 };
@@ -39,6 +40,9 @@ public:
     /// layout beyond the block, HexFormatError for a text that is not a
     /// two-digit hexadecimal byte. Nothing half-decoded is returned.
     static ControlBoardInfo fromHex(const QStringList &hexBytes, const std::optional<DiagnosticsLayout> &layout = {});
+    /// The same with the layout of a board model's settings (absent: none).
+    static ControlBoardInfo fromHex(const QStringList &hexBytes,
+                                    const std::optional<ControlBoardDiagnostics> &diagnostics);
 
     qint64 maneuverCount = 0;
     QString boardId;

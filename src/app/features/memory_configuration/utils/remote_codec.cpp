@@ -31,6 +31,13 @@ std::optional<qint64> parseDecimal(const QString &text)
     return value;
 }
 
+/// An entity's integer where the codec takes an int: out of range reads as
+/// 0, which no order or channel uses (so it falls back as any invalid value).
+int narrowed(qint64 value)
+{
+    return value >= 0 && value <= 0xFFFF ? int(value) : 0;
+}
+
 void checkSlot(int slot)
 {
     if (slot < 0 || slot > 0xFFFF)
@@ -172,4 +179,70 @@ DeviceBytes RemoteCodec::encodeVirtualRemoteCode(const QString &code)
 {
     const qint64 c = parseCode(code);
     return {int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)};
+}
+
+RemoteCodec::RemoteCodec()
+    : m_defaultChannels([]() -> QCoro::Task<QMap<int, int>> { co_return QMap<int, int>{{1, 1}, {2, 2}, {3, 3}, {4, 4}}; })
+{
+}
+
+QCoro::Task<Remote> RemoteCodec::parseRemoteData(DeviceBytes bytes, bool fromMemory, bool skipDefaults) const
+{
+    if (fromMemory != skipDefaults)
+        throw std::invalid_argument("A memory record is parsed without defaults and a live frame with them");
+    DecodedRemote decoded;
+    if (fromMemory) {
+        decoded = decodeMemoryRecord(bytes);
+    } else {
+        decoded = decodeLiveFrame(bytes);
+        const QMap<int, int> channels = co_await m_defaultChannels();
+        decoded.channel = channels.value(decoded.order, -1);
+    }
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QString code = QString::number(decoded.code);
+    co_return Remote(std::nullopt, code, code, QString::number(decoded.counter), RemoteType::physical,
+                     QList<RemoteButton>{RemoteButton(std::nullopt, decoded.order, decoded.channel, now, now)}, now,
+                     now);
+}
+
+DeviceBytes RemoteCodec::encodeRemoteData(int slot, const Remote &remote, std::optional<int> defaultOrder,
+                                          std::optional<int> defaultChannel) const
+{
+    std::optional<RemoteButtonValue> first;
+    if (remote.remoteButtons() && !remote.remoteButtons()->isEmpty()) {
+        const RemoteButton &button = remote.remoteButtons()->first();
+        first = RemoteButtonValue{narrowed(button.order()), narrowed(button.channel())};
+    }
+    return encodeRecord(slot, remote.code(), remote.counter(), first, defaultOrder, defaultChannel);
+}
+
+QCoro::Task<Remote> RemoteCodec::enrichRemote(Remote remote) const
+{
+    if (!m_lookup)
+        co_return remote;
+    std::optional<Remote> stored;
+    try {
+        stored.emplace(co_await m_lookup(remote.code()));
+    } catch (...) {
+        // None stored, or the lookup failed: the parsed remote stands.
+    }
+    if (!stored)
+        co_return remote;
+
+    QList<RemoteButton> buttons = remote.remoteButtons().value_or(QList<RemoteButton>());
+    QList<qint64> orders;
+    for (const RemoteButton &b : buttons)
+        orders.append(b.order());
+    for (const RemoteButton &b : stored->remoteButtons().value_or(QList<RemoteButton>())) {
+        if (!orders.contains(b.order()))
+            buttons.append(b);
+    }
+    Remote::Changes changes;
+    changes.id = stored->id();
+    changes.name = stored->name();
+    changes.type = stored->type();
+    changes.createdAt = stored->createdAt();
+    changes.remoteButtons = std::optional<QList<RemoteButton>>(buttons);
+    changes.updatedAt = QDateTime::currentDateTimeUtc();
+    co_return remote.copyWith(changes);
 }

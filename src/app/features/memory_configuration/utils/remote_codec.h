@@ -1,9 +1,14 @@
 #pragma once
 
 #include "core/utils/hex_utils.h"
+#include "models/entities/remote.h"
 
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QMap>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 /// One remote as a receiver memory slot or a live frame describes it.
@@ -24,9 +29,35 @@ struct RemoteButtonValue {
 };
 
 /// Memory records, live remote frames and virtual-remote links: the bytes of
-/// the receiver memory's remotes. Stateless.
+/// the receiver memory's remotes, to and from Remote entities. Holds no state
+/// of its own; the user's default channels and the stored remotes come from
+/// the two sources below.
 class RemoteCodec {
 public:
+    /// The user's default radio channel per button order.
+    using DefaultChannelsSource = std::function<QCoro::Task<QMap<int, int>>()>;
+    /// The stored remote with a code; throws when there is none.
+    using StoredRemoteLookup = std::function<QCoro::Task<Remote>(QString code)>;
+
+    /// Until the settings and remote services are wired in: the built-in
+    /// default channels {1:1, 2:2, 3:3, 4:4} and no stored remotes.
+    RemoteCodec();
+    void setDefaultChannelsSource(DefaultChannelsSource source) { m_defaultChannels = std::move(source); }
+    void setStoredRemoteLookup(StoredRemoteLookup lookup) { m_lookup = std::move(lookup); }
+
+    /// A memory record (`fromMemory` and `skipDefaults` both true) or a live
+    /// frame (both false) as a new physical Remote with one button; a live
+    /// frame's channel is the user's default for its order (-1 when there is
+    /// none). Other flag combinations, and malformed bytes, throw.
+    QCoro::Task<Remote> parseRemoteData(DeviceBytes bytes, bool fromMemory = false, bool skipDefaults = false) const;
+    /// The 9-byte record of `remote` for `slot` (see encodeRecord).
+    [[nodiscard]] DeviceBytes encodeRemoteData(int slot, const Remote &remote, std::optional<int> defaultOrder,
+                                               std::optional<int> defaultChannel) const;
+    /// The parsed remote merged with the stored remote of the same code: the
+    /// stored id, name, type and creation time, its own buttons followed by
+    /// the stored buttons of other orders. Unchanged when the lookup fails.
+    QCoro::Task<Remote> enrichRemote(Remote remote) const;
+
     static constexpr int kRecordSize = 9;
     static constexpr int kLiveFrameSize = 6;
 
@@ -67,4 +98,8 @@ public:
     static DeviceBytes encodeVirtualRemoteCode(const QString &code);
     /// The remote code of a decimal text; throws std::invalid_argument.
     static qint64 parseCode(const QString &code);
+
+private:
+    DefaultChannelsSource m_defaultChannels;
+    StoredRemoteLookup m_lookup;
 };

@@ -1,0 +1,204 @@
+#pragma once
+
+#include "core/database/database_worker.h"
+#include "core/database/tables.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QObject>
+
+#include <coroutine>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AppDatabase;
+class ControlBoardDao;
+class ControlBoardModelDao;
+class UserDao;
+class GatewayDao;
+class MemoryDao;
+class MemoryTypeDao;
+class RemoteDao;
+class RemoteButtonDao;
+class FileDao;
+
+namespace detail {
+template <typename>
+struct TaskValue;
+template <typename T>
+struct TaskValue<QCoro::Task<T>> {
+    using type = T;
+};
+} // namespace detail
+
+/// Handle of one running transaction (or savepoint).
+///
+/// Coroutines interleave on the UI loop, so the database cannot tell from a
+/// "current transaction" which statements belong to a transaction. Instead:
+///
+///   co_await db.transaction([](Tx &tx) -> QCoro::Task<void> {
+///       co_await tx.execute(...);                       // runs inside it
+///       co_await db.controlBoardDao().insert(..., &tx); // DAOs take the handle last
+///       co_await tx.transaction([](Tx &inner) -> QCoro::Task<void> { ... }); // a savepoint
+///   });
+///
+/// - BEGIN is issued when the transaction gets the connection; COMMIT when the
+///   body returns; ROLLBACK (or ROLLBACK TO the savepoint) when it throws, and
+///   the error goes on to the caller. The body's result is the result.
+/// - Statements issued through `tx` (or a handle nested in it) run inside it.
+///   Every other statement, and every other top-level transaction, waits until
+///   it has ended, then runs in the order it was issued.
+/// - A statement issued without the handle from inside the body therefore
+///   waits for the transaction it is part of: a deadlock. Always pass `&tx`.
+/// - A handle is valid only while its body runs.
+class Tx {
+public:
+    Tx(const Tx &) = delete;
+    Tx &operator=(const Tx &) = delete;
+
+    /// Runs one statement inside this transaction.
+    QCoro::Task<SqlResult> execute(QString sql, std::vector<SqlValue> params = {});
+
+    /// Runs `body` in a savepoint of this transaction; see AppDatabase::transaction.
+    template <typename Body>
+    auto transaction(Body body) -> QCoro::Task<typename detail::TaskValue<std::invoke_result_t<Body &, Tx &>>::type>;
+
+    [[nodiscard]] AppDatabase &database() const { return *m_db; }
+    /// The outermost transaction of this handle.
+    [[nodiscard]] Tx &root() { return m_root ? *m_root : *this; }
+    [[nodiscard]] int depth() const { return m_depth; }
+
+private:
+    friend class AppDatabase;
+    Tx(AppDatabase *db, Tx *root, int depth)
+        : m_db(db)
+        , m_root(root)
+        , m_depth(depth)
+    {
+    }
+    AppDatabase *m_db;
+    Tx *m_root;
+    int m_depth;
+};
+
+/// The application's one local database, "orvapp.sqlite" in the application
+/// data folder, at schema version 16. It owns the worker thread with the only
+/// connection, the table descriptors and the nine data access objects.
+///
+/// Construction issues no SQL. The file is opened, and created or upgraded,
+/// at the first statement; statements run one at a time in the order issued.
+/// A failed preparation, creation or upgrade fails every later statement
+/// until the process ends; a file that cannot be opened is tried again at the
+/// next statement.
+class AppDatabase : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kSchemaVersion = 16;
+
+    struct Options {
+        /// The database file; throwing here is a preparation failure.
+        std::function<QString()> filePath;
+        /// SQLite's folder for temporary files; none leaves SQLite's default.
+        std::function<std::optional<QString>()> temporaryDirectory;
+        /// "Now" for the marks the data access objects write (UTC).
+        std::function<QDateTime()> clock;
+        /// Receives the text of every statement the worker runs (worker thread).
+        std::function<void(const QString &)> trace;
+    };
+
+    /// The application's file in the application data folder.
+    AppDatabase();
+    /// A database at `filePath` (tests, tools).
+    explicit AppDatabase(const QString &filePath);
+    explicit AppDatabase(Options options);
+    ~AppDatabase() override;
+
+    static QString defaultFilePath();
+
+    // ---- table descriptors, in creation order --------------------------------
+#define ORV_TABLE_ACCESSOR(Desc, Record, Companion, tbl, acc, COLUMNS, EXTRA, PK)                            \
+    [[nodiscard]] const Desc &acc() const { return m_##acc; }
+    ORV_TABLES(ORV_TABLE_ACCESSOR)
+#undef ORV_TABLE_ACCESSOR
+    /// The thirteen descriptors in creation order.
+    [[nodiscard]] std::vector<const TableDescriptor *> allTables() const;
+
+    // ---- data access objects: created at first use, kept ---------------------
+    ControlBoardDao &controlBoardDao();
+    ControlBoardModelDao &controlBoardModelDao();
+    UserDao &userDao();
+    GatewayDao &gatewayDao();
+    MemoryDao &memoryDao();
+    MemoryTypeDao &memoryTypeDao();
+    RemoteDao &remoteDao();
+    RemoteButtonDao &remoteButtonDao();
+    FileDao &fileDao();
+
+    /// Runs one statement; inside `tx` when given. Values are always bound.
+    QCoro::Task<SqlResult> execute(QString sql, std::vector<SqlValue> params = {}, Tx *tx = nullptr);
+
+    /// Runs `body(tx)` as one transaction, or as a savepoint of `outer` when
+    /// given, and gives the body's result. See Tx for the rules.
+    template <typename Body>
+    auto transaction(Body body, Tx *outer = nullptr)
+        -> QCoro::Task<typename detail::TaskValue<std::invoke_result_t<Body &, Tx &>>::type>
+    {
+        using T = typename detail::TaskValue<std::invoke_result_t<Body &, Tx &>>::type;
+        if constexpr (std::is_void_v<T>) {
+            co_await runTransaction(std::function<QCoro::Task<void>(Tx &)>(std::move(body)), outer);
+        } else {
+            std::optional<T> result;
+            co_await runTransaction(
+                [&result, &body](Tx &tx) -> QCoro::Task<void> { result.emplace(co_await body(tx)); }, outer);
+            co_return std::move(*result);
+        }
+    }
+
+    /// The current UTC time of the injected clock.
+    [[nodiscard]] QDateTime now() const;
+    [[nodiscard]] const QString &filePath() const { return m_filePath; }
+
+private:
+    struct Held {
+        DbJobPtr job;
+        Tx *tx = nullptr;
+        std::coroutine_handle<> resume;
+    };
+    struct Gate;
+
+    QCoro::Task<void> runTransaction(std::function<QCoro::Task<void>(Tx &)> body, Tx *outer);
+    void submit(DbJobPtr job, Tx *tx);
+    void endTransaction();
+    template <typename Dao>
+    Dao &dao(std::unique_ptr<Dao> &slot);
+
+    Options m_options;
+    QString m_filePath;
+
+#define ORV_TABLE_MEMBER(Desc, Record, Companion, tbl, acc, COLUMNS, EXTRA, PK) Desc m_##acc;
+    ORV_TABLES(ORV_TABLE_MEMBER)
+#undef ORV_TABLE_MEMBER
+
+    std::unique_ptr<DatabaseWorker> m_worker;
+    Tx *m_activeTx = nullptr;
+    std::deque<Held> m_held;
+    int m_savepointCounter = 0;
+
+    std::unique_ptr<ControlBoardDao> m_controlBoardDao;
+    std::unique_ptr<ControlBoardModelDao> m_controlBoardModelDao;
+    std::unique_ptr<UserDao> m_userDao;
+    std::unique_ptr<GatewayDao> m_gatewayDao;
+    std::unique_ptr<MemoryDao> m_memoryDao;
+    std::unique_ptr<MemoryTypeDao> m_memoryTypeDao;
+    std::unique_ptr<RemoteDao> m_remoteDao;
+    std::unique_ptr<RemoteButtonDao> m_remoteButtonDao;
+    std::unique_ptr<FileDao> m_fileDao;
+};
+
+template <typename Body>
+auto Tx::transaction(Body body) -> QCoro::Task<typename detail::TaskValue<std::invoke_result_t<Body &, Tx &>>::type>
+{
+    return m_db->transaction(std::move(body), this);
+}

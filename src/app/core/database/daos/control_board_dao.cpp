@@ -1,0 +1,193 @@
+#include "core/database/daos/control_board_dao.h"
+
+ControlBoardDao::ControlBoardDao(AppDatabase &db)
+    : SyncedTableDao(db, db.controlBoardEntry(), QStringLiteral("control-boards"))
+{
+}
+
+QString ControlBoardDao::joinedSelect() const
+{
+    const auto &entry = m_db.controlBoardEntry();
+    const auto &userRel = m_db.controlBoardEntryUserRelation();
+    const auto &user = m_db.user();
+    const auto &modelRel = m_db.controlBoardEntryModelRelation();
+    const auto &model = m_db.controlBoardModel();
+    return QStringLiteral("SELECT ") + entry.selectList(true) + QStringLiteral(", ") + userRel.selectList(true)
+        + QStringLiteral(", ") + user.selectList(true) + QStringLiteral(", ") + modelRel.selectList(true)
+        + QStringLiteral(", ") + model.selectList(true) + QStringLiteral(" FROM ") + entry.quotedTableName()
+        + QStringLiteral(" INNER JOIN ") + userRel.quotedTableName() + QStringLiteral(" ON ")
+        + userRel.controlBoardEntry.qualified() + QStringLiteral(" = ") + entry.id.qualified()
+        + QStringLiteral(" INNER JOIN ") + user.quotedTableName() + QStringLiteral(" ON ") + user.id.qualified()
+        + QStringLiteral(" = ") + userRel.user.qualified() + QStringLiteral(" INNER JOIN ") + modelRel.quotedTableName()
+        + QStringLiteral(" ON ") + modelRel.controlBoardEntry.qualified() + QStringLiteral(" = ") + entry.id.qualified()
+        + QStringLiteral(" INNER JOIN ") + model.quotedTableName() + QStringLiteral(" ON ") + model.id.qualified()
+        + QStringLiteral(" = ") + modelRel.controlBoardModel.qualified();
+}
+
+ControlBoardJoinedRow ControlBoardDao::mapJoined(const SqlRow &row)
+{
+    return ControlBoardJoinedRow{
+        ControlBoardEntryTable::map(row, QStringLiteral("control_board_entry")),
+        ControlBoardEntryUserRelationTable::map(row, QStringLiteral("control_board_entry_user_relation")),
+        UserTable::map(row, QStringLiteral("user")),
+        ControlBoardEntryModelRelationTable::map(row, QStringLiteral("control_board_entry_model_relation")),
+        ControlBoardModelTable::map(row, QStringLiteral("control_board_model")),
+    };
+}
+
+QCoro::Task<std::vector<ControlBoardJoinedRow>> ControlBoardDao::findAll(int page, std::optional<QString> search,
+                                                                         QVariantMap filters, Tx *tx)
+{
+    QString sql = joinedSelect() + QStringLiteral(" WHERE ") + m_table.isDeleted.qualified() + QStringLiteral(" = 0");
+    std::vector<SqlValue> params;
+    if (const auto boardId = filterValue(filters, QStringLiteral("boardId"))) {
+        sql += QStringLiteral(" AND ") + m_db.controlBoardModel().externalCode.qualified() + QStringLiteral(" = ?");
+        params.emplace_back(boardId->toString());
+    }
+    if (search && !search->isEmpty()) {
+        sql += QStringLiteral(" AND ") + m_table.name.qualified() + QStringLiteral(" LIKE ?");
+        params.emplace_back(containsPattern(*search));
+    }
+    sql += newestFirst(m_table) + pageClause(page);
+    const SqlResult result = co_await run(std::move(sql), std::move(params), tx);
+    std::vector<ControlBoardJoinedRow> rows;
+    rows.reserve(result.size());
+    for (std::size_t i = 0; i < result.size(); ++i)
+        rows.push_back(mapJoined(result.row(i)));
+    co_return rows;
+}
+
+QCoro::Task<std::optional<ControlBoardJoinedRow>> ControlBoardDao::findOne(qint64 id, Tx *tx)
+{
+    const SqlResult result = co_await run(joinedSelect() + QStringLiteral(" WHERE ") + m_table.id.qualified()
+                                              + QStringLiteral(" = ?"),
+                                          sqlParams(id), tx);
+    if (result.empty())
+        co_return std::nullopt;
+    if (result.size() > 1)
+        throw DaoError("The board entry " + std::to_string(id) + " has several user or model links");
+    co_return mapJoined(result.row(0));
+}
+
+QCoro::Task<qint64> ControlBoardDao::insert(QString name, QString address, QString configuration,
+                                            QString firmwareVersion, Tx *tx)
+{
+    ControlBoardEntryCompanion c;
+    c.createdAtLocal = m_db.now();
+    c.updatedAtLocal = m_db.now();
+    c.toExport = true;
+    c.name = std::move(name);
+    c.address = std::move(address);
+    c.configuration = std::move(configuration);
+    c.firmwareVersion = std::move(firmwareVersion);
+    co_return co_await insertRow(m_table, std::move(c), tx);
+}
+
+QCoro::Task<qint64> ControlBoardDao::updateLocal(qint64 id, QString name, QString address, Tx *tx)
+{
+    ControlBoardEntryCompanion c;
+    c.name = std::move(name);
+    c.address = std::move(address);
+    c.updatedAtLocal = m_db.now();
+    c.toExport = true;
+    co_await updateRows(m_table, std::move(c), m_table.id.quoted() + QStringLiteral(" = ?"), sqlParams(id), tx);
+    co_return id;
+}
+
+QCoro::Task<void> ControlBoardDao::deleteLocal(qint64 id, Tx *tx)
+{
+    ControlBoardEntryCompanion c;
+    c.isDeleted = true;
+    c.toExport = true;
+    c.updatedAtLocal = m_db.now();
+    co_await updateRows(m_table, std::move(c), m_table.id.quoted() + QStringLiteral(" = ?"), sqlParams(id), tx);
+}
+
+QCoro::Task<qint64> ControlBoardDao::insertOrReplaceUser(qint64 entryId, qint64 userId, Tx *tx)
+{
+    co_return co_await m_db.transaction(
+        [this, entryId, userId](Tx &t) -> QCoro::Task<qint64> {
+            const auto &rel = m_db.controlBoardEntryUserRelation();
+            co_await t.execute(QStringLiteral("DELETE FROM ") + rel.quotedTableName() + QStringLiteral(" WHERE ")
+                                   + rel.controlBoardEntry.quoted() + QStringLiteral(" = ?"),
+                               sqlParams(entryId));
+            co_return co_await insertRow(rel, ControlBoardEntryUserRelationCompanion::insert(entryId, userId), &t);
+        },
+        tx);
+}
+
+QCoro::Task<qint64> ControlBoardDao::insertOrReplaceModel(qint64 entryId, qint64 modelId, Tx *tx)
+{
+    co_return co_await m_db.transaction(
+        [this, entryId, modelId](Tx &t) -> QCoro::Task<qint64> {
+            const auto &rel = m_db.controlBoardEntryModelRelation();
+            co_await t.execute(QStringLiteral("DELETE FROM ") + rel.quotedTableName() + QStringLiteral(" WHERE ")
+                                   + rel.controlBoardEntry.quoted() + QStringLiteral(" = ?"),
+                               sqlParams(entryId));
+            co_return co_await insertRow(rel, ControlBoardEntryModelRelationCompanion::insert(entryId, modelId), &t);
+        },
+        tx);
+}
+
+QCoro::Task<qint64> ControlBoardDao::insertFromServer(ControlBoardEntryCompanion record, Tx *tx)
+{
+    ControlBoardEntryCompanion c;
+    c.serverId = record.serverId;
+    c.serverDocumentId = record.serverDocumentId;
+    c.createdAtLocal = m_db.now();
+    c.updatedAtLocal = m_db.now();
+    c.createdAtServer = record.createdAtServer;
+    c.updatedAtServer = record.updatedAtServer;
+    c.isDeleted = record.isDeleted;
+    c.name = record.name;
+    c.address = record.address;
+    c.configuration = record.configuration;
+    c.firmwareVersion = record.firmwareVersion;
+    co_return co_await insertRow(m_table, std::move(c), tx);
+}
+
+QCoro::Task<qint64> ControlBoardDao::updateFromServer(ControlBoardEntryCompanion record, Tx *tx)
+{
+    const qint64 id = requireId(record.id, "ControlBoardDao::updateFromServer");
+    ControlBoardEntryCompanion c;
+    c.updatedAtServer = record.updatedAtServer;
+    c.isDeleted = record.isDeleted;
+    c.name = record.name;
+    c.address = record.address;
+    co_await updateRows(m_table, std::move(c), m_table.id.quoted() + QStringLiteral(" = ?"), sqlParams(id), tx);
+    co_return id;
+}
+
+QCoro::Task<std::vector<ControlBoardJoinedRow>> ControlBoardDao::findAllToExport(Tx *tx)
+{
+    const SqlResult result = co_await run(joinedSelect() + QStringLiteral(" WHERE ") + m_table.toExport.qualified()
+                                              + QStringLiteral(" = 1"),
+                                          {}, tx);
+    std::vector<ControlBoardJoinedRow> rows;
+    for (std::size_t i = 0; i < result.size(); ++i)
+        rows.push_back(mapJoined(result.row(i)));
+    co_return rows;
+}
+
+QCoro::Task<qint64> ControlBoardDao::updateServerMetadata(qint64 id, std::optional<qint64> serverId,
+                                                          std::optional<QString> serverDocumentId, Tx *tx)
+{
+    ControlBoardEntryCompanion c;
+    c.serverId = serverId;
+    c.serverDocumentId = serverDocumentId;
+    co_await updateRows(m_table, std::move(c), m_table.id.quoted() + QStringLiteral(" = ?"), sqlParams(id), tx);
+    co_return id;
+}
+
+QCoro::Task<void> ControlBoardDao::markAsExported(std::vector<qint64> ids, Tx *tx)
+{
+    if (ids.empty())
+        co_return;
+    ControlBoardEntryCompanion c;
+    c.toExport = false;
+    c.updatedAtLocal = m_db.now();
+    std::vector<SqlValue> params(ids.begin(), ids.end());
+    co_await updateRows(m_table, std::move(c),
+                        m_table.id.quoted() + QStringLiteral(" IN (") + placeholders(ids.size()) + QLatin1Char(')'),
+                        std::move(params), tx);
+}

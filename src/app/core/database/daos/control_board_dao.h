@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/database/daos/dao_base.h"
+
+/// One entry with its user link, user, model link and model.
+struct ControlBoardJoinedRow {
+    ControlBoardEntryData entry;
+    ControlBoardEntryUserRelationData userRelation;
+    UserData user;
+    ControlBoardEntryModelRelationData modelRelation;
+    ControlBoardModelData model;
+    bool operator==(const ControlBoardJoinedRow &) const = default;
+};
+
+/// Saved board configurations ("entries") and their links to a user and a
+/// board model. Sync key "control-boards".
+class ControlBoardDao : public SyncedTableDao<ControlBoardEntryTable> {
+public:
+    explicit ControlBoardDao(AppDatabase &db);
+
+    /// Entries with both links, not soft-deleted, newest first, page of ten
+    /// (-1: all). Filter "boardId" matches the model's external code; a
+    /// non-empty search matches the name (LIKE, % and _ keep their meaning).
+    QCoro::Task<std::vector<ControlBoardJoinedRow>> findAll(int page, std::optional<QString> search = std::nullopt,
+                                                            QVariantMap filters = {}, Tx *tx = nullptr);
+    /// The entry with its links, soft-deleted too; fails when it has several links.
+    QCoro::Task<std::optional<ControlBoardJoinedRow>> findOne(qint64 id, Tx *tx = nullptr);
+    QCoro::Task<qint64> insert(QString name, QString address, QString configuration, QString firmwareVersion,
+                               Tx *tx = nullptr);
+    QCoro::Task<qint64> updateLocal(qint64 id, QString name, QString address, Tx *tx = nullptr);
+    QCoro::Task<void> deleteLocal(qint64 id, Tx *tx = nullptr);
+    /// Replaces the entry's user link (own transaction, a savepoint inside `tx`).
+    QCoro::Task<qint64> insertOrReplaceUser(qint64 entryId, qint64 userId, Tx *tx = nullptr);
+    QCoro::Task<qint64> insertOrReplaceModel(qint64 entryId, qint64 modelId, Tx *tx = nullptr);
+
+    QCoro::Task<qint64> insertFromServer(ControlBoardEntryCompanion record, Tx *tx = nullptr);
+    QCoro::Task<qint64> updateFromServer(ControlBoardEntryCompanion record, Tx *tx = nullptr);
+    QCoro::Task<std::vector<ControlBoardJoinedRow>> findAllToExport(Tx *tx = nullptr);
+    QCoro::Task<qint64> updateServerMetadata(qint64 id, std::optional<qint64> serverId,
+                                             std::optional<QString> serverDocumentId, Tx *tx = nullptr);
+    QCoro::Task<void> markAsExported(std::vector<qint64> ids, Tx *tx = nullptr);
+
+private:
+    QString joinedSelect() const;
+    static ControlBoardJoinedRow mapJoined(const SqlRow &row);
+};

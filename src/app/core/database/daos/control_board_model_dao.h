@@ -1,0 +1,14 @@
+#pragma once
+
+#include "core/database/daos/dao_base.h"
+
+/// Board models with their settings, found by external code (the board
+/// identifier). Rows come from the backend only. Sync key "control-board-models".
+class ControlBoardModelDao : public SyncedTableDao<ControlBoardModelTable> {
+public:
+    explicit ControlBoardModelDao(AppDatabase &db);
+
+    QCoro::Task<qint64> insertFromServer(ControlBoardModelCompanion record, Tx *tx = nullptr);
+    /// Updates the row with the record's external code; gives its id, fails when there is none.
+    QCoro::Task<qint64> updateFromServer(ControlBoardModelCompanion record, Tx *tx = nullptr);
+};

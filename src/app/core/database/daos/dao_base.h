@@ -1,0 +1,212 @@
+#pragma once
+
+#include "core/database/app_database.h"
+
+#include <QCoro/QCoroTask>
+#include <QVariantMap>
+
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+/// Raised by a data access object when a read or a write cannot give the
+/// result its caller asked for (several rows for one, no row after an update,
+/// a record without the id that designates its row).
+class DaoError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Statement helpers shared by the nine data access objects. Every value is
+/// bound; table and column names come from the descriptors only.
+class DaoBase {
+public:
+    explicit DaoBase(AppDatabase &db)
+        : m_db(db)
+    {
+    }
+    virtual ~DaoBase() = default;
+    DaoBase(const DaoBase &) = delete;
+    DaoBase &operator=(const DaoBase &) = delete;
+
+    /// Rows of a page: ten, -1 for all.
+    static constexpr int kPageSize = 10;
+
+protected:
+    QCoro::Task<SqlResult> run(QString sql, std::vector<SqlValue> params, Tx *tx)
+    {
+        return m_db.execute(std::move(sql), std::move(params), tx);
+    }
+
+    /// INSERT (or `verb`, e.g. "INSERT OR IGNORE") of the present fields,
+    /// after the integrity check; gives the new row id.
+    template <typename Table>
+    QCoro::Task<qint64> insertRow(const Table &table, typename Table::CompanionType companion, Tx *tx,
+                                  QString verb = QStringLiteral("INSERT"))
+    {
+        table.checkIntegrity(companion, true);
+        const ColumnValues values = companion.toColumns();
+        QString sql = verb + QStringLiteral(" INTO ") + table.quotedTableName();
+        std::vector<SqlValue> params;
+        if (values.empty()) {
+            sql += QStringLiteral(" DEFAULT VALUES");
+        } else {
+            QStringList names;
+            for (const auto &[name, value] : values) {
+                names << QLatin1Char('"') + name + QLatin1Char('"');
+                params.push_back(value);
+            }
+            sql += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                + placeholders(values.size()) + QLatin1Char(')');
+        }
+        const SqlResult result = co_await run(std::move(sql), std::move(params), tx);
+        co_return result.lastInsertRowId;
+    }
+
+    /// UPDATE of the present fields WHERE `where`, after the integrity check;
+    /// gives the number of changed rows (0 when nothing is carried).
+    template <typename Table>
+    QCoro::Task<qint64> updateRows(const Table &table, typename Table::CompanionType companion, QString where,
+                                   std::vector<SqlValue> whereParams, Tx *tx)
+    {
+        table.checkIntegrity(companion, false);
+        const ColumnValues values = companion.toColumns();
+        if (values.empty())
+            co_return 0;
+        QStringList sets;
+        std::vector<SqlValue> params;
+        for (const auto &[name, value] : values) {
+            sets << QLatin1Char('"') + name + QStringLiteral("\" = ?");
+            params.push_back(value);
+        }
+        for (SqlValue &v : whereParams)
+            params.push_back(std::move(v));
+        const SqlResult result = co_await run(QStringLiteral("UPDATE ") + table.quotedTableName() + QStringLiteral(" SET ")
+                                                  + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + where,
+                                              std::move(params), tx);
+        co_return result.changes;
+    }
+
+    template <typename Table>
+    static std::vector<typename Table::RecordType> mapAll(const SqlResult &result)
+    {
+        std::vector<typename Table::RecordType> out;
+        out.reserve(result.size());
+        for (std::size_t i = 0; i < result.size(); ++i)
+            out.push_back(Table::map(result.row(i)));
+        return out;
+    }
+
+    /// ORDER BY the backend's change time when known, else the local one.
+    static QString newestFirst(const TableDescriptor &table);
+    /// " LIMIT 10 OFFSET p*10", or nothing for -1; composed from integers only.
+    static QString pageClause(int page);
+    /// "%term%": the term keeps the LIKE meaning of % and _.
+    static QString containsPattern(const QString &term) { return QLatin1Char('%') + term + QLatin1Char('%'); }
+    /// "?, ?, ?"
+    static QString placeholders(std::size_t count);
+    /// The non-null value under `key`, or none.
+    static std::optional<QVariant> filterValue(const QVariantMap &filters, const QString &key);
+    /// The record's id, or a DaoError before any statement.
+    static qint64 requireId(const Value<qint64> &id, const char *what);
+
+    AppDatabase &m_db;
+};
+
+/// The lookup shared by every data access object of one table.
+template <typename Table>
+class TableDao : public DaoBase {
+public:
+    using Record = typename Table::RecordType;
+    using Companion = typename Table::CompanionType;
+
+    TableDao(AppDatabase &db, const Table &table, bool lookupSkipsDeleted = false)
+        : DaoBase(db)
+        , m_table(table)
+        , m_lookupSkipsDeleted(lookupSkipsDeleted)
+    {
+    }
+
+    /// The first row whose `column` equals `value` (a column of this table), or none.
+    QCoro::Task<std::optional<Record>> findOneBy(SqlValue value, const ColumnDef &column, Tx *tx = nullptr)
+    {
+        if (!m_table.owns(column))
+            throw std::invalid_argument("The column " + column.alias().toStdString() + " is not one of "
+                                        + m_table.tableName().toStdString());
+        QString sql = QStringLiteral("SELECT ") + m_table.selectList(false) + QStringLiteral(" FROM ")
+            + m_table.quotedTableName() + QStringLiteral(" WHERE ") + column.quoted() + QStringLiteral(" = ?");
+        if (m_lookupSkipsDeleted)
+            sql += QStringLiteral(" AND \"is_deleted\" = 0");
+        sql += QStringLiteral(" LIMIT 1");
+        const SqlResult result = co_await run(std::move(sql), sqlParams(std::move(value)), tx);
+        if (result.empty())
+            co_return std::nullopt;
+        co_return Table::map(result.row(0));
+    }
+    QCoro::Task<std::optional<Record>> findOneBy(qint64 value, const ColumnDef &column, Tx *tx = nullptr)
+    {
+        return findOneBy(SqlValue(value), column, tx);
+    }
+    QCoro::Task<std::optional<Record>> findOneBy(const QString &value, const ColumnDef &column, Tx *tx = nullptr)
+    {
+        return findOneBy(SqlValue(value), column, tx);
+    }
+
+protected:
+    const Table &m_table;
+    bool m_lookupSkipsDeleted;
+};
+
+/// A table whose kind of record is pulled from the backend: one sync_status
+/// row, seeded when the object is created, and the pull's starting time.
+template <typename Table>
+class SyncedTableDao : public TableDao<Table> {
+public:
+    SyncedTableDao(AppDatabase &db, const Table &table, QString syncKey)
+        : TableDao<Table>(db, table)
+        , m_syncKey(std::move(syncKey))
+    {
+    }
+
+    [[nodiscard]] const QString &syncKey() const { return m_syncKey; }
+
+    /// Seeds this kind's sync_status row (started by the database, not awaited).
+    QCoro::Task<void> init()
+    {
+        co_await this->run(QStringLiteral("INSERT OR IGNORE INTO \"sync_status\" (\"entity\") VALUES (?)"), sqlParams(m_syncKey),
+                           nullptr);
+    }
+
+    /// The newest updated_at_local of the table, soft-deleted rows included.
+    QCoro::Task<std::optional<QDateTime>> getLastSyncDate(Tx *tx = nullptr)
+    {
+        const SqlResult result = co_await this->run(QStringLiteral("SELECT \"updated_at_local\" FROM ")
+                                                        + this->m_table.quotedTableName()
+                                                        + QStringLiteral(" ORDER BY \"updated_at_local\" DESC LIMIT 1"),
+                                                    {}, tx);
+        if (result.empty() || isSqlNull(result.rows[0][0]))
+            co_return std::nullopt;
+        co_return SqlCodec::decode<QDateTime>(result.rows[0][0], QStringLiteral("updated_at_local"));
+    }
+
+    /// Records when this kind was last pulled (no row: nothing happens).
+    QCoro::Task<void> updateServerSyncDate(QDateTime time, Tx *tx = nullptr)
+    {
+        co_await this->run(QStringLiteral("UPDATE \"sync_status\" SET \"last_sync_server\" = ? WHERE \"entity\" = ?"),
+                           sqlParams(SqlCodec::encode(time), m_syncKey), tx);
+    }
+
+    /// The time last written by updateServerSyncDate, or none.
+    QCoro::Task<std::optional<QDateTime>> getServerSyncDate(Tx *tx = nullptr)
+    {
+        const SqlResult result = co_await this->run(
+            QStringLiteral("SELECT \"last_sync_server\" FROM \"sync_status\" WHERE \"entity\" = ? LIMIT 1"), sqlParams(m_syncKey),
+            tx);
+        if (result.empty() || isSqlNull(result.rows[0][0]))
+            co_return std::nullopt;
+        co_return SqlCodec::decode<QDateTime>(result.rows[0][0], QStringLiteral("last_sync_server"));
+    }
+
+protected:
+    QString m_syncKey;
+};

@@ -1,0 +1,69 @@
+#include "core/database/daos/file_dao.h"
+
+FileDao::FileDao(AppDatabase &db)
+    : TableDao(db, db.file(), /*lookupSkipsDeleted=*/true)
+{
+}
+
+QString FileDao::escapeLike(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
+            out += QLatin1Char('\\');
+        out += ch;
+    }
+    return out;
+}
+
+QCoro::Task<std::vector<FileData>> FileDao::findAll(QVariantMap filters, Tx *tx)
+{
+    QStringList conditions;
+    std::vector<SqlValue> params;
+    if (const auto path = filterValue(filters, QStringLiteral("path"))) {
+        conditions << m_table.path.quoted() + QStringLiteral(" LIKE ? ESCAPE '\\'");
+        params.emplace_back(escapeLike(path->toString()) + QLatin1Char('%'));
+    }
+    if (const auto scope = filterValue(filters, QStringLiteral("scope"))) {
+        conditions << m_table.scope.quoted() + QStringLiteral(" = ?");
+        params.emplace_back(scope->toString());
+    }
+    conditions << m_table.isDeleted.quoted() + QStringLiteral(" = 0");
+    const QString sql = QStringLiteral("SELECT ") + m_table.selectList(false) + QStringLiteral(" FROM ")
+        + m_table.quotedTableName() + QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "))
+        + newestFirst(m_table);
+    const SqlResult result = co_await run(sql, std::move(params), tx);
+    co_return mapAll<FileTable>(result);
+}
+
+QCoro::Task<std::optional<FileData>> FileDao::findOne(QString path, Tx *tx)
+{
+    const SqlResult result = co_await run(QStringLiteral("SELECT ") + m_table.selectList(false) + QStringLiteral(" FROM ")
+                                              + m_table.quotedTableName() + QStringLiteral(" WHERE ")
+                                              + m_table.path.quoted() + QStringLiteral(" = ? AND ")
+                                              + m_table.isDeleted.quoted() + QStringLiteral(" = 0 AND ")
+                                              + m_table.scope.quoted() + QStringLiteral(" = ? LIMIT 1"),
+                                          sqlParams(std::move(path), SqlCodec::encode(FileScope::firmware)), tx);
+    if (result.empty())
+        co_return std::nullopt;
+    co_return FileTable::map(result.row(0));
+}
+
+QCoro::Task<qint64> FileDao::insert(QString path, Tx *tx)
+{
+    FileCompanion c;
+    c.createdAtLocal = m_db.now();
+    c.updatedAtLocal = m_db.now();
+    c.isDeleted = false;
+    c.path = std::move(path);
+    c.scope = FileScope::firmware;
+    co_return co_await insertRow(m_table, std::move(c), tx);
+}
+
+QCoro::Task<qint64> FileDao::markAsDeleted(qint64 id, Tx *tx)
+{
+    FileCompanion c;
+    c.isDeleted = true;
+    co_return co_await updateRows(m_table, std::move(c), m_table.id.quoted() + QStringLiteral(" = ?"), sqlParams(id), tx);
+}

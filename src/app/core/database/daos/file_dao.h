@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/database/daos/dao_base.h"
+
+/// The local catalogue of downloaded firmware files; not uploaded.
+class FileDao : public TableDao<FileTable> {
+public:
+    explicit FileDao(AppDatabase &db);
+
+    /// Not soft-deleted files, newest first. "path": the stored path begins
+    /// with this text (taken literally: % and _ are no wildcards); "scope":
+    /// the scope's name, e.g. "firmware".
+    QCoro::Task<std::vector<FileData>> findAll(QVariantMap filters = {}, Tx *tx = nullptr);
+    /// The firmware file with exactly this path, not soft-deleted.
+    QCoro::Task<std::optional<FileData>> findOne(QString path, Tx *tx = nullptr);
+    QCoro::Task<qint64> insert(QString path, Tx *tx = nullptr);
+    /// Soft-deletes the row; gives the number of rows changed.
+    QCoro::Task<qint64> markAsDeleted(qint64 id, Tx *tx = nullptr);
+
+    /// `text` with \, % and _ escaped for LIKE ... ESCAPE '\'.
+    static QString escapeLike(const QString &text);
+};

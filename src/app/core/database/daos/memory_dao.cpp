@@ -1,0 +1,262 @@
+#include "core/database/daos/memory_dao.h"
+
+MemoryDao::MemoryDao(AppDatabase &db)
+    : SyncedTableDao(db, db.memory(), QStringLiteral("memories"))
+{
+}
+
+QString MemoryDao::joinedSelect(bool buttonsOfThisMemoryOnly) const
+{
+    const auto &memory = m_table;
+    const auto &type = m_db.memoryType();
+    const auto &user = m_db.user();
+    const auto &rel = m_db.memoryRemoteRelation();
+    const auto &remote = m_db.remote();
+    const auto &button = m_db.remoteButton();
+    QString sql = QStringLiteral("SELECT ") + memory.selectList(true) + QStringLiteral(", ") + type.selectList(true)
+        + QStringLiteral(", ") + user.selectList(true) + QStringLiteral(", ") + rel.selectList(true)
+        + QStringLiteral(", ") + remote.selectList(true) + QStringLiteral(", ") + button.selectList(true)
+        + QStringLiteral(" FROM ") + memory.quotedTableName() + QStringLiteral(" INNER JOIN ") + type.quotedTableName()
+        + QStringLiteral(" ON ") + type.id.qualified() + QStringLiteral(" = ") + memory.memoryType.qualified()
+        + QStringLiteral(" INNER JOIN ") + user.quotedTableName() + QStringLiteral(" ON ") + user.id.qualified()
+        + QStringLiteral(" = ") + memory.user.qualified() + QStringLiteral(" LEFT OUTER JOIN ") + rel.quotedTableName()
+        + QStringLiteral(" ON ") + rel.memory.qualified() + QStringLiteral(" = ") + memory.id.qualified()
+        + QStringLiteral(" LEFT OUTER JOIN ") + remote.quotedTableName() + QStringLiteral(" ON ") + remote.id.qualified()
+        + QStringLiteral(" = ") + rel.remote.qualified() + QStringLiteral(" LEFT OUTER JOIN ")
+        + button.quotedTableName() + QStringLiteral(" ON ") + button.remote.qualified() + QStringLiteral(" = ")
+        + remote.id.qualified();
+    if (buttonsOfThisMemoryOnly)
+        sql += QStringLiteral(" AND ") + button.memory.qualified() + QStringLiteral(" = ") + memory.id.qualified();
+    return sql;
+}
+
+MemoryJoinedRow MemoryDao::mapJoined(const SqlRow &row)
+{
+    return MemoryJoinedRow{
+        MemoryTable::map(row, QStringLiteral("memory")),
+        MemoryTypeTable::map(row, QStringLiteral("memory_type")),
+        UserTable::map(row, QStringLiteral("user")),
+        MemoryRemoteRelationTable::mapIfPresent(row, QStringLiteral("memory_remote_relation")),
+        RemoteTable::mapIfPresent(row, QStringLiteral("remote")),
+        RemoteButtonTable::mapIfPresent(row, QStringLiteral("remote_button")),
+    };
+}
+
+QCoro::Task<std::vector<MemoryJoinedRow>> MemoryDao::findAll(int page, std::optional<QString> search,
+                                                             QVariantMap filters, bool searchRemoteCodes, Tx *tx)
+{
+    QStringList conditions;
+    std::vector<SqlValue> params;
+    if (const auto userId = filterValue(filters, QStringLiteral("userId"))) {
+        bool ok = false;
+        const qint64 id = userId->toLongLong(&ok);
+        if (ok) {
+            conditions << m_db.user().id.qualified() + QStringLiteral(" = ?");
+            params.emplace_back(id);
+        }
+    }
+    if (search) {
+        const QString pattern = containsPattern(*search);
+        if (searchRemoteCodes) {
+            conditions << QStringLiteral("(") + m_table.name.qualified() + QStringLiteral(" LIKE ? OR ")
+                    + m_db.remote().code.qualified() + QStringLiteral(" LIKE ?)");
+            params.emplace_back(pattern);
+            params.emplace_back(pattern);
+        } else {
+            conditions << m_table.name.qualified() + QStringLiteral(" LIKE ?");
+            params.emplace_back(pattern);
+        }
+    }
+    conditions << m_table.isDeleted.qualified() + QStringLiteral(" = 0");
+    const QString sql = joinedSelect(false) + QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "))
+        + QStringLiteral(" GROUP BY ") + m_table.id.qualified() + newestFirst(m_table) + pageClause(page);
+    const SqlResult result = co_await run(sql, std::move(params), tx);
+    std::vector<MemoryJoinedRow> rows;
+    rows.reserve(result.size());
+    for (std::size_t i = 0; i < result.size(); ++i)
+        rows.push_back(mapJoined(result.row(i)));
+    co_return rows;
+}
+
+QCoro::Task<std::vector<MemoryJoinedRow>> MemoryDao::findOne(qint64 id, Tx *tx)
+{
+    const SqlResult result = co_await run(joinedSelect(true) + QStringLiteral(" WHERE ") + m_table.id.qualified()
+                                              + QStringLiteral(" = ? AND ") + m_table.isDeleted.qualified()
+                                              + QStringLiteral(" = 0"),
+                                          sqlParams(id), tx);
+    std::vector<MemoryJoinedRow> rows;
+    rows.reserve(result.size());
+    for (std::size_t i = 0; i < result.size(); ++i)
+        rows.push_back(mapJoined(result.row(i)));
+    co_return rows;
+}
+
+QCoro::Task<qint64> MemoryDao::insert(QString name, std::optional<QString> address, qint64 memoryTypeId,
+                                      qint64 userId, bool blocked, Tx *tx)
+{
+    MemoryCompanion c;
+    c.createdAtLocal = m_db.now();
+    c.updatedAtLocal = m_db.now();
+    c.toExport = true;
+    c.name = std::move(name);
+    c.address = Value<QString>::absentIfNull(address);
+    c.memoryType = memoryTypeId;
+    c.user = userId;
+    c.isBlocked = blocked;
+    co_return co_await insertRow(m_table, std::move(c), tx);
+}
+
+QCoro::Task<void> MemoryDao::updateLocal(qint64 id, QString name, std::optional<QString> address,
+                                         qint64 memoryTypeId, bool blocked, Tx *tx)
+{
+    MemoryCompanion c;
+    c.updatedAtLocal = m_db.now();
+    c.toExport = true;
+    c.name = std::move(name);
+    c.address = Value<QString>::absentIfNull(address);
+    c.memoryType = memoryTypeId;
+    c.isBlocked = blocked;
+    co_await updateRows(m_table, std::move(c), m_table.id.quoted() + QStringLiteral(" = ?"), sqlParams(id), tx);
+}
+
+QCoro::Task<void> MemoryDao::insertRemotes(qint64 memoryId, std::vector<qint64> remoteIds, Tx *tx)
+{
+    co_await m_db.transaction(
+        [this, memoryId, &remoteIds](Tx &t) -> QCoro::Task<void> {
+            const auto &rel = m_db.memoryRemoteRelation();
+            co_await t.execute(QStringLiteral("DELETE FROM ") + rel.quotedTableName() + QStringLiteral(" WHERE ")
+                                   + rel.memory.quoted() + QStringLiteral(" = ?"),
+                               sqlParams(memoryId));
+            for (const qint64 remoteId : remoteIds) {
+                MemoryRemoteRelationCompanion link;
+                link.memory = memoryId;
+                link.remote = remoteId;
+                co_await insertRow(rel, link, &t, QStringLiteral("INSERT OR IGNORE"));
+            }
+        },
+        tx);
+}
+
+QCoro::Task<std::vector<MemoryExportRow>> MemoryDao::findAllToExport(Tx *tx)
+{
+    const auto &type = m_db.memoryType();
+    const auto &user = m_db.user();
+    const QString sql = QStringLiteral("SELECT ") + m_table.selectList(true) + QStringLiteral(", ")
+        + type.selectList(true) + QStringLiteral(", ") + user.selectList(true) + QStringLiteral(" FROM ")
+        + m_table.quotedTableName() + QStringLiteral(" INNER JOIN ") + type.quotedTableName() + QStringLiteral(" ON ")
+        + type.id.qualified() + QStringLiteral(" = ") + m_table.memoryType.qualified() + QStringLiteral(" INNER JOIN ")
+        + user.quotedTableName() + QStringLiteral(" ON ") + user.id.qualified() + QStringLiteral(" = ")
+        + m_table.user.qualified() + QStringLiteral(" WHERE ") + m_table.toExport.qualified() + QStringLiteral(" = 1")
+        + newestFirst(m_table);
+    const SqlResult result = co_await run(sql, {}, tx);
+    std::vector<MemoryExportRow> rows;
+    for (std::size_t i = 0; i < result.size(); ++i) {
+        const SqlRow row = result.row(i);
+        rows.push_back(MemoryExportRow{MemoryTable::map(row, QStringLiteral("memory")),
+                                       MemoryTypeTable::map(row, QStringLiteral("memory_type")),
+                                       UserTable::map(row, QStringLiteral("user"))});
+    }
+    co_return rows;
+}
+
+QCoro::Task<qint64> MemoryDao::updateServerMetadata(qint64 id, std::optional<qint64> serverId,
+                                                    std::optional<QString> serverDocumentId, Tx *tx)
+{
+    MemoryCompanion c;
+    c.serverId = serverId;
+    c.serverDocumentId = serverDocumentId;
+    c.toExport = false;
+    co_await updateRows(m_table, std::move(c), m_table.id.quoted() + QStringLiteral(" = ?"), sqlParams(id), tx);
+    co_return id;
+}
+
+QCoro::Task<void> MemoryDao::markAsExported(std::vector<qint64> ids, Tx *tx)
+{
+    if (ids.empty())
+        co_return;
+    MemoryCompanion c;
+    c.toExport = false;
+    std::vector<SqlValue> params(ids.begin(), ids.end());
+    co_await updateRows(m_table, std::move(c),
+                        m_table.id.quoted() + QStringLiteral(" IN (") + placeholders(ids.size()) + QLatin1Char(')'),
+                        std::move(params), tx);
+}
+
+QCoro::Task<qint64> MemoryDao::insertFromServer(MemoryCompanion record, Tx *tx)
+{
+    MemoryCompanion c;
+    c.serverId = record.serverId;
+    c.serverDocumentId = record.serverDocumentId;
+    c.createdAtLocal = m_db.now();
+    c.updatedAtLocal = m_db.now();
+    c.createdAtServer = record.createdAtServer;
+    c.updatedAtServer = record.updatedAtServer;
+    c.isDeleted = false;
+    c.toExport = false;
+    c.name = record.name;
+    c.address = record.address;
+    c.memoryType = record.memoryType;
+    c.user = record.user;
+    // The backend's blocked flag is kept: left at 0, the next local edit would
+    // upload the memory as unblocked.
+    c.isBlocked = record.isBlocked;
+    co_return co_await insertRow(m_table, std::move(c), tx);
+}
+
+QCoro::Task<qint64> MemoryDao::updateFromServer(MemoryCompanion record, Tx *tx)
+{
+    const qint64 id = requireId(record.id, "MemoryDao::updateFromServer");
+    MemoryCompanion c;
+    c.memoryType = record.memoryType;
+    c.isDeleted = false;
+    co_await updateRows(m_table, std::move(c), m_table.id.quoted() + QStringLiteral(" = ?"), sqlParams(id), tx);
+    co_return id;
+}
+
+// ---- MemoryTypeDao ----------------------------------------------------------
+
+MemoryTypeDao::MemoryTypeDao(AppDatabase &db)
+    : SyncedTableDao(db, db.memoryType(), QStringLiteral("memory-types"))
+{
+}
+
+QCoro::Task<std::vector<MemoryTypeData>> MemoryTypeDao::findAll(int page, std::optional<QString> search, Tx *tx)
+{
+    QString sql = QStringLiteral("SELECT ") + m_table.selectList(false) + QStringLiteral(" FROM ")
+        + m_table.quotedTableName() + QStringLiteral(" WHERE ") + m_table.isDeleted.quoted() + QStringLiteral(" = 0");
+    std::vector<SqlValue> params;
+    if (search && !search->isEmpty()) {
+        sql += QStringLiteral(" AND ") + m_table.type.quoted() + QStringLiteral(" LIKE ?");
+        params.emplace_back(containsPattern(*search));
+    }
+    sql += QStringLiteral(" ORDER BY ") + m_table.size.quoted() + QStringLiteral(" ASC") + pageClause(page);
+    const SqlResult result = co_await run(std::move(sql), std::move(params), tx);
+    co_return mapAll<MemoryTypeTable>(result);
+}
+
+QCoro::Task<qint64> MemoryTypeDao::insertFromServer(MemoryTypeCompanion record, Tx *tx)
+{
+    MemoryTypeCompanion c;
+    c.serverId = record.serverId;
+    c.serverDocumentId = record.serverDocumentId;
+    c.createdAtLocal = m_db.now();
+    c.updatedAtLocal = m_db.now();
+    c.createdAtServer = record.createdAtServer;
+    c.updatedAtServer = record.updatedAtServer;
+    c.isDeleted = false;
+    c.toExport = false;
+    c.size = record.size;
+    c.type = record.type;
+    co_return co_await insertRow(m_table, std::move(c), tx);
+}
+
+QCoro::Task<qint64> MemoryTypeDao::updateFromServer(MemoryTypeCompanion record, Tx *tx)
+{
+    const qint64 id = requireId(record.id, "MemoryTypeDao::updateFromServer");
+    MemoryTypeCompanion c;
+    c.size = record.size;
+    c.type = record.type;
+    c.updatedAtServer = record.updatedAtServer;
+    co_await updateRows(m_table, std::move(c), m_table.id.quoted() + QStringLiteral(" = ?"), sqlParams(id), tx);
+    co_return id;
+}

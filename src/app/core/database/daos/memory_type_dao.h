@@ -1,0 +1,4 @@
+#pragma once
+
+// MemoryTypeDao is declared beside MemoryDao.
+#include "core/database/daos/memory_dao.h"

@@ -1,0 +1,155 @@
+#include "core/database/daos/remote_dao.h"
+
+RemoteDao::RemoteDao(AppDatabase &db)
+    : SyncedTableDao(db, db.remote(), QStringLiteral("remotes"))
+{
+}
+
+QCoro::Task<std::vector<RemoteJoinedRow>> RemoteDao::findJoined(const ColumnDef &column, SqlValue value, Tx *tx)
+{
+    const auto &button = m_db.remoteButton();
+    const QString sql = QStringLiteral("SELECT ") + m_table.selectList(true) + QStringLiteral(", ")
+        + button.selectList(true) + QStringLiteral(" FROM ") + m_table.quotedTableName()
+        + QStringLiteral(" LEFT OUTER JOIN ") + button.quotedTableName() + QStringLiteral(" ON ")
+        + button.remote.qualified() + QStringLiteral(" = ") + m_table.id.qualified() + QStringLiteral(" WHERE ")
+        + column.qualified() + QStringLiteral(" = ? AND ") + m_table.isDeleted.qualified() + QStringLiteral(" = 0");
+    const SqlResult result = co_await run(sql, sqlParams(std::move(value)), tx);
+    std::vector<RemoteJoinedRow> rows;
+    rows.reserve(result.size());
+    for (std::size_t i = 0; i < result.size(); ++i) {
+        const SqlRow row = result.row(i);
+        rows.push_back(RemoteJoinedRow{RemoteTable::map(row, QStringLiteral("remote")),
+                                       RemoteButtonTable::mapIfPresent(row, QStringLiteral("remote_button"))});
+    }
+    co_return rows;
+}
+
+QCoro::Task<std::vector<RemoteJoinedRow>> RemoteDao::findOne(qint64 id, Tx *tx)
+{
+    return findJoined(m_table.id, id, tx);
+}
+
+QCoro::Task<std::vector<RemoteJoinedRow>> RemoteDao::findOneByCode(QString code, Tx *tx)
+{
+    return findJoined(m_table.code, std::move(code), tx);
+}
+
+QCoro::Task<bool> RemoteDao::existsInMemory(QString code, qint64 memoryId, Tx *tx)
+{
+    const auto &rel = m_db.memoryRemoteRelation();
+    const auto &button = m_db.remoteButton();
+    const QString sql = QStringLiteral("SELECT 1 FROM ") + m_table.quotedTableName() + QStringLiteral(" INNER JOIN ")
+        + rel.quotedTableName() + QStringLiteral(" ON ") + rel.remote.qualified() + QStringLiteral(" = ")
+        + m_table.id.qualified() + QStringLiteral(" LEFT OUTER JOIN ") + button.quotedTableName()
+        + QStringLiteral(" ON ") + button.remote.qualified() + QStringLiteral(" = ") + m_table.id.qualified()
+        + QStringLiteral(" WHERE ") + m_table.code.qualified() + QStringLiteral(" = ? AND ") + rel.memory.qualified()
+        + QStringLiteral(" = ? AND ") + m_table.isDeleted.qualified() + QStringLiteral(" = 0 LIMIT 1");
+    const SqlResult result = co_await run(sql, sqlParams(std::move(code), memoryId), tx);
+    co_return !result.empty();
+}
+
+QCoro::Task<qint64> RemoteDao::insert(QString name, QString code, std::optional<QString> counter, QString type, Tx *tx)
+{
+    RemoteCompanion c;
+    c.createdAtLocal = m_db.now();
+    c.updatedAtLocal = m_db.now();
+    c.toExport = true;
+    c.name = std::move(name);
+    c.code = std::move(code);
+    c.counter = counter;
+    c.type = std::move(type);
+    co_return co_await insertRow(m_table, std::move(c), tx);
+}
+
+QCoro::Task<void> RemoteDao::updateLocal(qint64 id, QString name, QString code, std::optional<QString> counter,
+                                         QString type, Tx *tx)
+{
+    RemoteCompanion c;
+    c.updatedAtLocal = m_db.now();
+    c.toExport = true;
+    c.name = std::move(name);
+    c.code = std::move(code);
+    c.counter = counter;
+    c.type = std::move(type);
+    co_await updateRows(m_table, std::move(c), m_table.id.quoted() + QStringLiteral(" = ?"), sqlParams(id), tx);
+}
+
+QCoro::Task<qint64> RemoteDao::insertFromServer(RemoteCompanion record, Tx *tx)
+{
+    RemoteCompanion c;
+    c.serverId = record.serverId;
+    c.serverDocumentId = record.serverDocumentId;
+    c.createdAtLocal = m_db.now();
+    c.updatedAtLocal = m_db.now();
+    c.isDeleted = false;
+    c.toExport = false;
+    c.name = record.name;
+    c.code = record.code;
+    c.counter = record.counter;
+    c.type = record.type;
+    co_return co_await insertRow(m_table, std::move(c), tx);
+}
+
+QCoro::Task<qint64> RemoteDao::updateFromServer(RemoteCompanion record, Tx *tx)
+{
+    const qint64 id = requireId(record.id, "RemoteDao::updateFromServer");
+    RemoteCompanion c;
+    c.name = record.name;
+    co_await updateRows(m_table, std::move(c), m_table.id.quoted() + QStringLiteral(" = ?"), sqlParams(id), tx);
+    co_return id;
+}
+
+// ---- RemoteButtonDao ----------------------------------------------------------
+
+RemoteButtonDao::RemoteButtonDao(AppDatabase &db)
+    : SyncedTableDao(db, db.remoteButton(), QStringLiteral("remote-buttons"))
+{
+}
+
+QCoro::Task<qint64> RemoteButtonDao::insert(qint64 order, qint64 channel, Tx *tx)
+{
+    RemoteButtonCompanion c;
+    c.createdAtLocal = m_db.now();
+    c.updatedAtLocal = m_db.now();
+    c.isDeleted = false;
+    c.toExport = true;
+    c.order = order;
+    c.channel = channel;
+    co_return co_await insertRow(m_table, std::move(c), tx);
+}
+
+QCoro::Task<qint64> RemoteButtonDao::insertRelationships(qint64 buttonId, qint64 remoteId, qint64 memoryId, Tx *tx)
+{
+    RemoteButtonCompanion c;
+    c.remote = remoteId;
+    c.memory = memoryId;
+    c.updatedAtLocal = m_db.now();
+    co_await updateRows(m_table, std::move(c), m_table.id.quoted() + QStringLiteral(" = ?"), sqlParams(buttonId), tx);
+    co_return buttonId;
+}
+
+QCoro::Task<void> RemoteButtonDao::deleteAllByRemoteAndMemory(qint64 remoteId, qint64 memoryId, Tx *tx)
+{
+    co_await run(QStringLiteral("DELETE FROM ") + m_table.quotedTableName() + QStringLiteral(" WHERE ")
+                     + m_table.remote.quoted() + QStringLiteral(" = ? AND ") + m_table.memory.quoted()
+                     + QStringLiteral(" = ?"),
+                 sqlParams(remoteId, memoryId), tx);
+}
+
+QCoro::Task<qint64> RemoteButtonDao::insertFromServer(RemoteButtonCompanion record, Tx *tx)
+{
+    RemoteButtonCompanion c;
+    c.serverId = record.serverId;
+    c.serverDocumentId = record.serverDocumentId;
+    c.createdAtLocal = m_db.now();
+    c.updatedAtLocal = m_db.now();
+    c.createdAtServer = record.createdAtServer;
+    c.updatedAtServer = record.updatedAtServer;
+    c.isDeleted = false;
+    c.toExport = false;
+    c.order = record.order;
+    c.channel = record.channel;
+    c.remote = record.remote;
+    c.memory = record.memory;
+    co_return co_await insertRow(m_table, std::move(c), tx);
+}

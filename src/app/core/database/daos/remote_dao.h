@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/database/daos/dao_base.h"
+
+/// A remote with one of its buttons (none when it has no button).
+struct RemoteJoinedRow {
+    RemoteData remote;
+    std::optional<RemoteButtonData> button;
+    bool operator==(const RemoteJoinedRow &) const = default;
+};
+
+/// The remote controls. Sync key "remotes".
+class RemoteDao : public SyncedTableDao<RemoteTable> {
+public:
+    explicit RemoteDao(AppDatabase &db);
+
+    /// The remote (not soft-deleted) with each of its buttons, in any memory.
+    QCoro::Task<std::vector<RemoteJoinedRow>> findOne(qint64 id, Tx *tx = nullptr);
+    /// The rows of every remote with that code, mixed.
+    QCoro::Task<std::vector<RemoteJoinedRow>> findOneByCode(QString code, Tx *tx = nullptr);
+    /// Whether the memory holds a remote (not soft-deleted) with that code.
+    QCoro::Task<bool> existsInMemory(QString code, qint64 memoryId, Tx *tx = nullptr);
+    QCoro::Task<qint64> insert(QString name, QString code, std::optional<QString> counter, QString type,
+                               Tx *tx = nullptr);
+    /// A missing counter clears the stored one.
+    QCoro::Task<void> updateLocal(qint64 id, QString name, QString code, std::optional<QString> counter, QString type,
+                                  Tx *tx = nullptr);
+    QCoro::Task<qint64> insertFromServer(RemoteCompanion record, Tx *tx = nullptr);
+    /// Writes only the name of the record's id.
+    QCoro::Task<qint64> updateFromServer(RemoteCompanion record, Tx *tx = nullptr);
+
+private:
+    QCoro::Task<std::vector<RemoteJoinedRow>> findJoined(const ColumnDef &column, SqlValue value, Tx *tx);
+};
+
+/// The buttons of remotes, each tied to one remote and one memory. Sync key
+/// "remote-buttons" (seeded only).
+class RemoteButtonDao : public SyncedTableDao<RemoteButtonTable> {
+public:
+    explicit RemoteButtonDao(AppDatabase &db);
+
+    /// A new button without remote and memory; insertRelationships follows.
+    QCoro::Task<qint64> insert(qint64 order, qint64 channel, Tx *tx = nullptr);
+    QCoro::Task<qint64> insertRelationships(qint64 buttonId, qint64 remoteId, qint64 memoryId, Tx *tx = nullptr);
+    /// Hard-deletes the buttons of one remote in one memory.
+    QCoro::Task<void> deleteAllByRemoteAndMemory(qint64 remoteId, qint64 memoryId, Tx *tx = nullptr);
+    QCoro::Task<qint64> insertFromServer(RemoteButtonCompanion record, Tx *tx = nullptr);
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/database/daos/dao_base.h"
+
+/// The users known on this device, found by e-mail; rows come from the
+/// backend. Deleting a user also deletes that user's memories and entries.
+class UserDao : public TableDao<UserTable> {
+public:
+    explicit UserDao(AppDatabase &db);
+
+    /// Stores the record's e-mail as the username too.
+    QCoro::Task<qint64> insertFromServer(UserCompanion record, Tx *tx = nullptr);
+    /// Updates the user with the record's e-mail; gives its id, fails when there is none.
+    QCoro::Task<qint64> updateFromServer(UserCompanion record, Tx *tx = nullptr);
+    /// Hard-deletes the user, the user's memories (with their buttons and
+    /// remote links) and entries (with their links), in one transaction.
+    QCoro::Task<void> deleteOne(qint64 userId, Tx *tx = nullptr);
+};

@@ -1,0 +1,303 @@
+#include "core/database/database_worker.h"
+
+#include "core/utils/logging.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kStatementCacheLimit = 256;
+
+[[noreturn]] void throwSqlite(sqlite3 *db, int code)
+{
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
+    throw SqliteError(code, QStringLiteral("SQLite error %1: %2").arg(code).arg(message));
+}
+
+void bindAll(sqlite3 *db, sqlite3_stmt *st, const std::vector<SqlValue> &params)
+{
+    if (static_cast<int>(params.size()) != sqlite3_bind_parameter_count(st))
+        throw SqliteError(SQLITE_RANGE, QStringLiteral("The statement takes %1 values, %2 were given")
+                                            .arg(sqlite3_bind_parameter_count(st))
+                                            .arg(params.size()));
+    int i = 1;
+    for (const SqlValue &v : params) {
+        int rc = SQLITE_OK;
+        if (std::holds_alternative<std::monostate>(v)) {
+            rc = sqlite3_bind_null(st, i);
+        } else if (const auto *n = std::get_if<qint64>(&v)) {
+            rc = sqlite3_bind_int64(st, i, *n);
+        } else if (const auto *d = std::get_if<double>(&v)) {
+            rc = sqlite3_bind_double(st, i, *d);
+        } else if (const auto *s = std::get_if<QString>(&v)) {
+            const QByteArray utf8 = s->toUtf8();
+            rc = sqlite3_bind_text(st, i, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+        } else if (const auto *b = std::get_if<QByteArray>(&v)) {
+            rc = sqlite3_bind_blob(st, i, b->constData(), static_cast<int>(b->size()), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK)
+            throwSqlite(db, rc);
+        ++i;
+    }
+}
+
+SqlResult stepAll(sqlite3 *db, sqlite3_stmt *st, const std::vector<SqlValue> &params)
+{
+    struct Reset {
+        sqlite3_stmt *st;
+        ~Reset()
+        {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        }
+    } reset{st};
+
+    bindAll(db, st, params);
+    SqlResult result;
+    const int count = sqlite3_column_count(st);
+    if (count > 0) {
+        QStringList names;
+        names.reserve(count);
+        for (int c = 0; c < count; ++c)
+            names << QString::fromUtf8(sqlite3_column_name(st, c));
+        result.setColumns(std::move(names));
+    }
+    for (;;) {
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            throwSqlite(db, rc);
+        std::vector<SqlValue> row;
+        row.reserve(static_cast<std::size_t>(count));
+        for (int c = 0; c < count; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_INTEGER:
+                row.emplace_back(static_cast<qint64>(sqlite3_column_int64(st, c)));
+                break;
+            case SQLITE_FLOAT:
+                row.emplace_back(sqlite3_column_double(st, c));
+                break;
+            case SQLITE_TEXT:
+                row.emplace_back(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, c)),
+                                                   sqlite3_column_bytes(st, c)));
+                break;
+            case SQLITE_BLOB:
+                row.emplace_back(QByteArray(static_cast<const char *>(sqlite3_column_blob(st, c)),
+                                            sqlite3_column_bytes(st, c)));
+                break;
+            default:
+                row.emplace_back(std::monostate{});
+            }
+        }
+        result.rows.push_back(std::move(row));
+    }
+    result.changes = sqlite3_changes64(db);
+    result.lastInsertRowId = sqlite3_last_insert_rowid(db);
+    return result;
+}
+
+} // namespace
+
+DatabaseWorker::DatabaseWorker(QObject *resumeContext, DatabaseOpenConfig config)
+    : m_resumeContext(resumeContext)
+    , m_config(std::move(config))
+{
+    m_latched = m_config.preparationError;
+    m_thread = std::thread([this] { loop(); });
+}
+
+DatabaseWorker::~DatabaseWorker()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_one();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void DatabaseWorker::post(DbJobPtr job)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_queue.push_back(std::move(job));
+    }
+    m_wake.notify_one();
+}
+
+void DatabaseWorker::loop()
+{
+    for (;;) {
+        DbJobPtr job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+            if (m_stopping)
+                break;
+            job = std::move(m_queue.front());
+            m_queue.pop_front();
+        }
+        execute(*job);
+        complete(job);
+    }
+    for (sqlite3_stmt *st : std::as_const(m_statements))
+        sqlite3_finalize(st);
+    m_statements.clear();
+    if (m_db)
+        sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+void DatabaseWorker::execute(DbJob &job)
+{
+    try {
+        ensureOpen();
+        if (job.function)
+            job.function(m_db);
+        else
+            job.result = runCached(job.sql, job.params);
+    } catch (...) {
+        job.error = std::current_exception();
+    }
+}
+
+void DatabaseWorker::complete(const DbJobPtr &job)
+{
+    std::coroutine_handle<> waiter;
+    {
+        std::lock_guard lock(job->mutex);
+        job->done = true;
+        waiter = std::exchange(job->waiter, {});
+    }
+    if (waiter && m_resumeContext)
+        QMetaObject::invokeMethod(m_resumeContext.data(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+}
+
+void DatabaseWorker::ensureOpen()
+{
+    if (m_latched)
+        std::rethrow_exception(m_latched);
+    if (m_db)
+        return;
+
+    const QFileInfo info(m_config.filePath);
+    const QString folder = info.absolutePath();
+    if (!QFileInfo::exists(folder)) {
+        if (!QDir().mkpath(folder))
+            throw SqliteError(SQLITE_CANTOPEN, QStringLiteral("The folder of the database file cannot be created"));
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QByteArray path = QFile::encodeName(info.absoluteFilePath());
+    if (!info.exists()) {
+        // Created here so that the file (and SQLite's journals, which copy its
+        // mode) is readable by its owner only.
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        throw SqliteError(rc, QStringLiteral("SQLite error %1: %2").arg(rc).arg(message));
+    }
+    if (m_config.trace) {
+        sqlite3_trace_v2(
+            db, SQLITE_TRACE_STMT,
+            [](unsigned, void *ctx, void *stmt, void *) -> int {
+                auto *self = static_cast<DatabaseWorker *>(ctx);
+                self->m_config.trace(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(stmt))));
+                return 0;
+            },
+            this);
+    }
+
+    int version = 0;
+    try {
+        version = userVersion(db);
+    } catch (...) {
+        // Not readable as a database: an opening failure, tried again next time.
+        sqlite3_close_v2(db);
+        throw;
+    }
+    m_db = db;
+
+    try {
+        if (version == 0) {
+            run(db, QStringLiteral("BEGIN"));
+            try {
+                for (const QString &statement : std::as_const(m_config.createStatements))
+                    run(db, statement);
+                setUserVersion(db, m_config.schemaVersion);
+                run(db, QStringLiteral("COMMIT"));
+            } catch (...) {
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                throw;
+            }
+        } else if (version != m_config.schemaVersion) {
+            if (m_config.upgrade)
+                m_config.upgrade(db, version);
+            setUserVersion(db, m_config.schemaVersion);
+        }
+    } catch (...) {
+        qCWarning(lcDb) << "Creating or upgrading the database failed; every statement fails until restart";
+        m_latched = std::current_exception();
+        throw;
+    }
+}
+
+SqlResult DatabaseWorker::runCached(const QString &sql, const std::vector<SqlValue> &params)
+{
+    sqlite3_stmt *st = m_statements.value(sql, nullptr);
+    if (!st) {
+        const QByteArray utf8 = sql.toUtf8();
+        const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), static_cast<int>(utf8.size()),
+                                          SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+        if (rc != SQLITE_OK)
+            throwSqlite(m_db, rc);
+        if (m_statements.size() >= kStatementCacheLimit) {
+            for (sqlite3_stmt *old : std::as_const(m_statements))
+                sqlite3_finalize(old);
+            m_statements.clear();
+        }
+        m_statements.insert(sql, st);
+    }
+    return stepAll(m_db, st, params);
+}
+
+SqlResult DatabaseWorker::run(sqlite3 *db, const QString &sql, const std::vector<SqlValue> &params)
+{
+    sqlite3_stmt *st = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &st, nullptr);
+    if (rc != SQLITE_OK)
+        throwSqlite(db, rc);
+    struct Finalize {
+        sqlite3_stmt *st;
+        ~Finalize() { sqlite3_finalize(st); }
+    } finalize{st};
+    return stepAll(db, st, params);
+}
+
+int DatabaseWorker::userVersion(sqlite3 *db)
+{
+    const SqlResult r = run(db, QStringLiteral("PRAGMA user_version"));
+    if (r.empty())
+        return 0;
+    return static_cast<int>(SqlCodec::decode<qint64>(r.rows.front().front(), QStringLiteral("user_version")));
+}
+
+void DatabaseWorker::setUserVersion(sqlite3 *db, int version)
+{
+    run(db, QStringLiteral("PRAGMA user_version = %1").arg(version));
+}

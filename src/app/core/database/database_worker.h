@@ -1,0 +1,132 @@
+#pragma once
+
+#include "core/database/sql_value.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <condition_variable>
+#include <coroutine>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+/// An error reported by the SQLite engine, with its result code.
+class SqliteError : public std::runtime_error {
+public:
+    SqliteError(int code, const QString &message)
+        : std::runtime_error(message.toStdString())
+        , m_code(code)
+    {
+    }
+    [[nodiscard]] int code() const { return m_code; }
+
+private:
+    int m_code;
+};
+
+/// One unit of work for the worker: a statement with its bound values, or a
+/// function run with the connection. Its result is awaited on the thread that
+/// issued it.
+struct DbJob {
+    QString sql;
+    std::vector<SqlValue> params;
+    std::function<void(sqlite3 *)> function;
+
+    SqlResult result;
+    std::exception_ptr error;
+
+    std::mutex mutex;
+    bool done = false;
+    std::coroutine_handle<> waiter;
+};
+using DbJobPtr = std::shared_ptr<DbJob>;
+
+/// Awaits a job's completion; resumes on the issuing thread.
+class DbJobAwaiter {
+public:
+    explicit DbJobAwaiter(DbJobPtr job)
+        : m_job(std::move(job))
+    {
+    }
+    bool await_ready() const noexcept
+    {
+        std::lock_guard lock(m_job->mutex);
+        return m_job->done;
+    }
+    bool await_suspend(std::coroutine_handle<> h)
+    {
+        std::lock_guard lock(m_job->mutex);
+        if (m_job->done)
+            return false;
+        m_job->waiter = h;
+        return true;
+    }
+    void await_resume() const {}
+
+private:
+    DbJobPtr m_job;
+};
+
+/// How the worker opens the file and brings it to the current schema.
+struct DatabaseOpenConfig {
+    QString filePath;
+    int schemaVersion = 16;
+    /// CREATE TABLE statements of a new file, in creation order.
+    QStringList createStatements;
+    /// Runs the upgrade from the stored version (throws on failure).
+    std::function<void(sqlite3 *, int fromVersion)> upgrade;
+    /// Set when preparing the database failed: every job fails with it.
+    std::exception_ptr preparationError;
+    /// Called on the worker thread with the text of every statement run.
+    std::function<void(const QString &)> trace;
+};
+
+/// The thread that owns the only SQLite connection. Jobs run one at a time in
+/// the order they were posted. The file is opened at the first job; a failed
+/// creation or upgrade, or a failed preparation, fails every later job.
+class DatabaseWorker {
+public:
+    /// `resumeContext` lives on the thread whose coroutines await the jobs.
+    DatabaseWorker(QObject *resumeContext, DatabaseOpenConfig config);
+    ~DatabaseWorker();
+
+    void post(DbJobPtr job);
+
+    /// Runs one statement on a raw connection (upgrade steps, tests).
+    static SqlResult run(sqlite3 *db, const QString &sql, const std::vector<SqlValue> &params = {});
+    static int userVersion(sqlite3 *db);
+    /// PRAGMA user_version = n; composed from the integer only.
+    static void setUserVersion(sqlite3 *db, int version);
+
+private:
+    void loop();
+    void execute(DbJob &job);
+    void ensureOpen();
+    void complete(const DbJobPtr &job);
+    SqlResult runCached(const QString &sql, const std::vector<SqlValue> &params);
+
+    QPointer<QObject> m_resumeContext;
+    DatabaseOpenConfig m_config;
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<DbJobPtr> m_queue;
+    bool m_stopping = false;
+
+    // Worker-thread state.
+    sqlite3 *m_db = nullptr;
+    std::exception_ptr m_latched;
+    QHash<QString, sqlite3_stmt *> m_statements;
+
+    std::thread m_thread;
+};

@@ -1,0 +1,30 @@
+#include "core/localization/locale_info.h"
+
+#include "core/utils/json_reader.h"
+
+#include <QRegularExpression>
+
+LocaleInfo LocaleInfo::fromJson(const QJsonObject &json)
+{
+    const JsonReader reader(json, QStringLiteral("LocaleInfo"));
+    LocaleInfo info;
+    info.code = reader.optString(QStringLiteral("code")).value_or(QString());
+    info.name = reader.optString(QStringLiteral("name")).value_or(QString());
+    info.isDefault = reader.optBool(QStringLiteral("isDefault")).value_or(false);
+    return info;
+}
+
+OrderedJsonObject LocaleInfo::toJson() const
+{
+    OrderedJsonObject o;
+    o.insert(QStringLiteral("code"), code);
+    o.insert(QStringLiteral("name"), name);
+    o.insert(QStringLiteral("isDefault"), isDefault);
+    return o;
+}
+
+bool LocaleInfo::isValidCode(const QString &code)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z]{2,3}(-[A-Za-z0-9]{2,8})*$"));
+    return pattern.match(code).hasMatch();
+}

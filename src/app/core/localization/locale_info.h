@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/utils/ordered_json.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QLocale>
+#include <QString>
+
+/// One language the application offers.
+struct LocaleInfo {
+    QString code;
+    QString name;
+    bool isDefault = false;
+
+    /// Missing or null values read as "", "" and false; a value of another
+    /// JSON type throws JsonFormatError.
+    static LocaleInfo fromJson(const QJsonObject &json);
+    [[nodiscard]] OrderedJsonObject toJson() const;
+    /// A locale with `code` as its language.
+    [[nodiscard]] QLocale toLocale() const { return QLocale(code); }
+
+    /// A language tag safe to name a cache file and a URL segment:
+    /// two or three letters, then "-" separated parts of 2 to 8 letters or digits.
+    static bool isValidCode(const QString &code);
+
+    friend bool operator==(const LocaleInfo &, const LocaleInfo &) = default;
+};
+
+using LocaleInfoList = QList<LocaleInfo>;

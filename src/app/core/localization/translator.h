@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+class QQmlEngine;
+class QJSEngine;
+class LocaleService;
+class TranslationCacheService;
+
+/// The application's translations: dotted keys looked up in the current
+/// language's translation object, with named arguments. One process-wide
+/// object; QML reaches it as the singleton `Translations`.
+///
+/// In QML, read `revision` in the binding so the text follows a change of
+/// language or of the translation files:
+///     text: Translations.revision, Translations.tr("auth.login.title")
+class Translator : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Translations)
+    QML_SINGLETON
+    Q_PROPERTY(QString locale READ locale NOTIFY localeChanged)
+    Q_PROPERTY(QStringList supportedLocales READ supportedLocales NOTIFY supportedLocalesChanged)
+    Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
+    Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
+    Q_PROPERTY(QString loadError READ loadError NOTIFY loadErrorChanged)
+
+public:
+    static inline const QString kFallbackLocale = QStringLiteral("it");
+    static inline const QString kPreferencesKey = QStringLiteral("locale");
+
+    /// Loads one language's translation object; throws when none is found.
+    using Loader = std::function<QCoro::Task<QJsonObject>(QString locale)>;
+
+    static Translator &instance();
+    static Translator *create(QQmlEngine *, QJSEngine *);
+
+    /// Reads the saved language and the system's (start-up step).
+    void initialize();
+
+    /// The text of `key` with every "{name}" replaced by its argument and
+    /// every backslash-n by a line feed; a key without text yields the key.
+    Q_INVOKABLE QString tr(const QString &key, const QVariantMap &namedArgs = {}) const;
+
+    [[nodiscard]] QString locale() const { return m_locale; }
+    [[nodiscard]] QStringList supportedLocales() const { return m_supported; }
+    [[nodiscard]] int revision() const { return m_revision; }
+    [[nodiscard]] bool ready() const { return m_ready; }
+    [[nodiscard]] QString loadError() const { return m_loadError; }
+
+    /// Language codes only; an empty list means [it, en]. A current language
+    /// that is no longer supported is replaced by the start rule.
+    void setSupportedLocales(QStringList codes);
+    /// The supported language for `code`: itself, else the first with the
+    /// same language, else the fallback.
+    [[nodiscard]] QString resolve(const QString &code) const;
+    /// Saved language, else the system's, resolved.
+    [[nodiscard]] QString startLocale() const;
+
+    void setLoader(Loader loader) { m_loader = std::move(loader); }
+    /// Loads `code` (resolved) and makes it current; the choice is saved.
+    QCoro::Task<void> setLocale(QString code);
+    /// Loads the current language again.
+    QCoro::Task<void> reload();
+    /// From QML: switch language without waiting.
+    Q_INVOKABLE void changeLocale(const QString &code);
+
+    /// Follows the language list and the cache version, with the loader of
+    /// the application (cache, backend, packaged files).
+    void attach(LocaleService &locales, TranslationCacheService &cache);
+
+    /// Replaces the translation object (flattened to dotted keys).
+    void setTranslations(const QJsonObject &translations);
+
+Q_SIGNALS:
+    void localeChanged();
+    void supportedLocalesChanged();
+    void revisionChanged();
+    void readyChanged();
+    void loadErrorChanged();
+
+public:
+    /// A translator of its own (tests); the application uses instance().
+    explicit Translator(QObject *parent = nullptr);
+
+private:
+    void setLoadError(const QString &error);
+
+    QString m_locale = kFallbackLocale;
+    QStringList m_supported{QStringLiteral("it"), QStringLiteral("en")};
+    QHash<QString, QString> m_texts;
+    int m_revision = 0;
+    bool m_ready = false;
+    QString m_loadError;
+    Loader m_loader;
+    quint64 m_loadSerial = 0;
+};

@@ -1,0 +1,38 @@
+#include "core/storage/secure_storage_service.h"
+
+#include "platform/secure_storage/keychain_secure_store.h"
+
+QStringList SecureKeys::all()
+{
+    return {token, refreshToken, pendingEmail, pendingPassword, currentUser, properties, firstLaunch, remotesConfiguration};
+}
+
+SecureStorageService::SecureStorageService(std::unique_ptr<SecureStore> store)
+    : m_store(std::move(store))
+{
+}
+
+std::unique_ptr<SecureStorageService> SecureStorageService::createDefault()
+{
+    return std::make_unique<SecureStorageService>(std::make_unique<KeychainSecureStore>(SecureKeys::all()));
+}
+
+QCoro::Task<std::optional<QString>> SecureStorageService::readValue(QString key)
+{
+    return m_store->read(key);
+}
+
+QCoro::Task<void> SecureStorageService::writeValue(QString key, QString value)
+{
+    return m_store->write(key, value);
+}
+
+QCoro::Task<void> SecureStorageService::deleteValue(QString key)
+{
+    return m_store->remove(key);
+}
+
+QCoro::Task<void> SecureStorageService::deleteAll()
+{
+    return m_store->removeAll();
+}

@@ -1,0 +1,171 @@
+#include "core/utils/bluetooth_utils.h"
+
+#include "core/config/app_crashlytics.h"
+#include "core/exceptions/custom_exception.h"
+#include "models/bluetooth/bluetooth_failures.h"
+#include "platform/bluetooth/ble_central.h"
+
+#include <QCoro/QCoroTimer>
+
+#include <optional>
+#include <stdexcept>
+
+namespace BluetoothUtils {
+
+namespace {
+
+Sleeper &sleeperSlot()
+{
+    static Sleeper sleeper;
+    return sleeper;
+}
+
+QCoro::Task<void> wait(std::chrono::milliseconds duration)
+{
+    if (const Sleeper &sleeper = sleeperSlot())
+        co_await sleeper(duration);
+    else
+        co_await QCoro::sleepFor(duration);
+}
+
+/// What the policy makes of a thrown object.
+struct Classified {
+    enum Kind {
+        clientError, // an error of the Bluetooth LE client
+        exception,   // a recoverable condition (time-out and the like)
+        programError // a fault of the program, our own failures included
+    };
+    Kind kind = programError;
+    QString text;
+    std::optional<BleClientError> client;
+    /// A link failure raised by our own code inside the step: it already says
+    /// precisely what went wrong and is passed on as it is.
+    std::optional<FailurePtr> linkFailure;
+};
+
+Classified classify(std::exception_ptr error)
+{
+    Classified c;
+    try {
+        std::rethrow_exception(error);
+    } catch (const BleClientError &e) {
+        c.kind = Classified::clientError;
+        c.text = e.text();
+        c.client = e;
+    } catch (const BluetoothOperationFailure &e) {
+        c.text = e.toString();
+        c.linkFailure = e.clone();
+    } catch (const CustomException &e) {
+        // Its text form is its translation key.
+        c.text = e.toString();
+    } catch (const std::logic_error &e) {
+        c.text = QString::fromUtf8(e.what());
+    } catch (const std::exception &e) {
+        c.kind = Classified::exception;
+        c.text = QString::fromUtf8(e.what());
+    } catch (...) {
+        c.text = QStringLiteral("unknown error");
+    }
+    return c;
+}
+
+bool containsAny(const QString &text, std::initializer_list<const char *> words)
+{
+    const QString lower = text.toLower();
+    for (const char *w : words)
+        if (lower.contains(QLatin1String(w)))
+            return true;
+    return false;
+}
+
+bool isRetryable(const Classified &c)
+{
+    switch (c.kind) {
+    case Classified::clientError: {
+        const int code = c.client->code();
+        return code == 133 || code == 8 || code == 22 || code == 257 ||
+               containsAny(c.text, {"timeout", "disconnected", "connection", "gatt"});
+    }
+    case Classified::exception:
+        return containsAny(c.text, {"timeout", "connection", "disconnected", "device not found"});
+    case Classified::programError:
+        return false;
+    }
+    return false;
+}
+
+QString attemptText(int attempt)
+{
+    return QStringLiteral(" (Attempt %1/%2): ").arg(attempt).arg(maxAttempts);
+}
+
+CrashErrorOptions withReason(const QString &reason)
+{
+    return CrashErrorOptions{.fatal = false, .printDetails = true, .reason = reason};
+}
+
+} // namespace
+
+Sleeper setSleeper(Sleeper sleeper)
+{
+    std::swap(sleeper, sleeperSlot());
+    return sleeper;
+}
+
+namespace detail {
+
+QCoro::Task<void> started(const QString &name)
+{
+    co_await AppCrashlytics::instance().log(QStringLiteral("BLE: Starting ") + name);
+}
+
+QCoro::Task<void> completed(const QString &name)
+{
+    co_await AppCrashlytics::instance().log(QStringLiteral("BLE: Completed ") + name + QStringLiteral(" successfully"));
+}
+
+QCoro::Task<void> attemptFailed(std::exception_ptr error, const QString &name, int attempt)
+{
+    auto &crashlytics = AppCrashlytics::instance();
+    const Classified c = classify(error);
+
+    if (c.kind == Classified::programError) {
+        co_await crashlytics.recordError(error, {}, withReason(QStringLiteral("BLE: Unexpected Error in ") + name));
+        const QString exceptionText = QStringLiteral("Exception: ") + c.text;
+        co_await crashlytics.recordError(exceptionText, {},
+                                         withReason(QStringLiteral("BLE: Exhausted retries for ") + name));
+        if (c.linkFailure)
+            (*c.linkFailure)->raise();
+        throw BluetoothOperationFailure(QStringLiteral("Operation \"%1\" failed after %2 attempts: %3")
+                                            .arg(name)
+                                            .arg(maxAttempts)
+                                            .arg(exceptionText));
+    }
+
+    const bool retryable = isRetryable(c);
+    if (retryable) {
+        const QString trail = c.kind == Classified::clientError
+                                  ? QStringLiteral("BLE: Error in ") + name + attemptText(attempt) + c.text
+                                  : QStringLiteral("BLE: Generic Error in ") + name + attemptText(attempt) + c.text;
+        co_await crashlytics.log(trail);
+        if (attempt < maxAttempts) {
+            co_await wait(backoffUnit * attempt);
+            co_return;
+        }
+    }
+    co_await crashlytics.recordError(error, {}, withReason(QStringLiteral("BLE: Failed ") + name));
+    throw BluetoothOperationFailure(c.text);
+}
+
+QCoro::Task<void> singleAttemptFailed(std::exception_ptr error, const QString &name)
+{
+    const Classified c = classify(error);
+    co_await AppCrashlytics::instance().recordError(error, {}, withReason(QStringLiteral("BLE: Failed ") + name));
+    if (c.linkFailure)
+        (*c.linkFailure)->raise();
+    throw BluetoothOperationFailure(c.text);
+}
+
+} // namespace detail
+
+} // namespace BluetoothUtils

@@ -1,0 +1,51 @@
+#include "models/database/dto/memory_db_dto.h"
+
+#include "models/api/api_json.h"
+
+#include <stdexcept>
+
+std::optional<std::vector<const RemoteButtonDTO *>> RemoteDbDTO::remoteButtons() const
+{
+    if (!m_f.remoteButtons)
+        return std::nullopt;
+    return ApiJson::pointers<RemoteButtonDTO>(*m_f.remoteButtons);
+}
+
+UpsertRemoteApiRequest RemoteDbDTO::toUpsertApiRequest() const
+{
+    std::vector<UpdateRemoteButtonApiRequest> buttons;
+    if (m_f.remoteButtons) {
+        buttons.reserve(m_f.remoteButtons->size());
+        for (const RemoteButtonDbDTO &b : *m_f.remoteButtons)
+            buttons.push_back(b.toCreateApiRequest());
+    }
+    return {m_f.documentId, m_f.name, m_f.code, m_f.counter, m_f.type, std::move(buttons)};
+}
+
+std::optional<std::vector<const RemoteDTO *>> MemoryDbDTO::remotes() const
+{
+    if (!m_f.remotes)
+        return std::nullopt;
+    return ApiJson::pointers<RemoteDTO>(*m_f.remotes);
+}
+
+CreateMemoryApiRequest MemoryDbDTO::toCreateApiRequest() const
+{
+    if (!m_f.memoryType.documentId())
+        throw std::runtime_error("MemoryType documentId is required for API create request");
+    std::optional<std::vector<UpsertRemoteApiRequest>> remotes;
+    if (m_f.remotes) {
+        remotes.emplace();
+        remotes->reserve(m_f.remotes->size());
+        for (const RemoteDbDTO &r : *m_f.remotes)
+            remotes->push_back(r.toUpsertApiRequest());
+    }
+    return {m_f.name, m_f.address, *m_f.memoryType.documentId(), std::move(remotes), m_f.isBlocked};
+}
+
+UpdateMemoryApiRequest MemoryDbDTO::toUpdateApiRequest() const
+{
+    if (!m_f.documentId)
+        throw std::runtime_error("Memory documentId is required for API update request");
+    return {*m_f.documentId, m_f.name, m_f.address, m_f.isDeleted, std::nullopt, m_f.isBlocked};
+}

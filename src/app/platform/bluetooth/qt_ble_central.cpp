@@ -1,0 +1,454 @@
+#include "platform/bluetooth/qt_ble_central.h"
+
+#include "core/utils/deferred.h"
+#include "core/utils/logging.h"
+
+#include <QBluetoothAddress>
+#include <QBluetoothDeviceDiscoveryAgent>
+#include <QBluetoothLocalDevice>
+#include <QLoggingCategory>
+#include <QLowEnergyController>
+#include <QLowEnergyDescriptor>
+#include <QLowEnergyService>
+#include <QMetaEnum>
+
+namespace {
+
+template <typename E>
+QString enumKey(E value)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<E>().valueToKey(int(value)));
+}
+
+/// Codes follow the GATT status numbers the retry policy knows, so a lost
+/// link or a generic stack failure reads as transient and an authorisation
+/// problem does not.
+int codeOf(QLowEnergyController::Error error)
+{
+    switch (error) {
+    case QLowEnergyController::ConnectionError: return BleClientError::codeConnectionFailed;
+    case QLowEnergyController::RemoteHostClosedError: return BleClientError::codeRemoteClosed;
+    case QLowEnergyController::UnknownRemoteDeviceError: return BleClientError::codeUnknownDevice;
+    case QLowEnergyController::InvalidBluetoothAdapterError: return BleClientError::codeAdapterOff;
+    case QLowEnergyController::AuthorizationError: return 5;
+    case QLowEnergyController::MissingPermissionsError: return BleClientError::codeNotSupported;
+    default: return BleClientError::codeGattError;
+    }
+}
+
+BleClientError controllerError(const QString &function, QLowEnergyController::Error error)
+{
+    return BleClientError(function, QtBleCentral::platformName(), codeOf(error), enumKey(error));
+}
+
+BleClientError serviceError(const QString &function, QLowEnergyService::ServiceError error)
+{
+    return BleClientError(function, QtBleCentral::platformName(), BleClientError::codeGattError, enumKey(error));
+}
+
+/// A throw-away receiver: connections made with it end when the wait ends.
+struct WaitScope {
+    QObject *context = new QObject;
+    ~WaitScope() { context->deleteLater(); }
+};
+
+} // namespace
+
+QtBleCentral::QtBleCentral(QObject *parent)
+    : BleCentral(parent)
+    , m_local(std::make_unique<QBluetoothLocalDevice>())
+    , m_agent(new QBluetoothDeviceDiscoveryAgent(this))
+{
+    auto stateOf = [this](QBluetoothLocalDevice::HostMode mode) {
+        if (!m_local->isValid())
+            return BleAdapterState::off;
+        return mode == QBluetoothLocalDevice::HostPoweredOff ? BleAdapterState::off : BleAdapterState::on;
+    };
+    m_adapter = stateOf(m_local->isValid() ? m_local->hostMode() : QBluetoothLocalDevice::HostPoweredOff);
+    QObject::connect(m_local.get(), &QBluetoothLocalDevice::hostModeStateChanged, this,
+                     [this, stateOf](QBluetoothLocalDevice::HostMode mode) {
+                         const BleAdapterState state = stateOf(mode);
+                         if (state == m_adapter)
+                             return;
+                         m_adapter = state;
+                         Q_EMIT adapterStateChanged(state);
+                     });
+
+    auto setScanning = [this](bool scanning) {
+        if (scanning == m_scanning)
+            return;
+        m_scanning = scanning;
+        Q_EMIT scanningChanged(scanning);
+    };
+    QObject::connect(m_agent, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, this,
+                     [this](const QBluetoothDeviceInfo &) { publishScanResults(); });
+    QObject::connect(m_agent, &QBluetoothDeviceDiscoveryAgent::deviceUpdated, this,
+                     [this](const QBluetoothDeviceInfo &, QBluetoothDeviceInfo::Fields) { publishScanResults(); });
+    QObject::connect(m_agent, &QBluetoothDeviceDiscoveryAgent::finished, this, [setScanning] { setScanning(false); });
+    QObject::connect(m_agent, &QBluetoothDeviceDiscoveryAgent::canceled, this, [setScanning] { setScanning(false); });
+    QObject::connect(m_agent, &QBluetoothDeviceDiscoveryAgent::errorOccurred, this,
+                     [this, setScanning](QBluetoothDeviceDiscoveryAgent::Error error) {
+                         setScanning(false);
+                         Q_EMIT scanFailed(BleClientError(QStringLiteral("startScan"), platformName(),
+                                                          BleClientError::codeGattError, enumKey(error)));
+                     });
+}
+
+QtBleCentral::~QtBleCentral()
+{
+    const auto ids = m_links.keys();
+    for (const QString &id : ids)
+        dropLink(id, false);
+}
+
+QString QtBleCentral::platformName()
+{
+#if defined(Q_OS_MACOS)
+    return QStringLiteral("macos");
+#elif defined(Q_OS_WIN)
+    return QStringLiteral("windows");
+#else
+    return QStringLiteral("linux");
+#endif
+}
+
+BleAdapterState QtBleCentral::adapterState() const
+{
+    return m_adapter;
+}
+
+bool QtBleCentral::isScanning() const
+{
+    return m_scanning;
+}
+
+void QtBleCentral::setVerboseLogging()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.bluetooth*.debug=true"));
+}
+
+void QtBleCentral::requireAdapter(const QString &function) const
+{
+    if (m_adapter != BleAdapterState::on)
+        throw BleClientError(function, platformName(), BleClientError::codeAdapterOff,
+                             QStringLiteral("Bluetooth adapter is not available"));
+}
+
+void QtBleCentral::publishScanResults()
+{
+    QList<BleScanResult> results;
+    const auto devices = m_agent->discoveredDevices();
+    for (const QBluetoothDeviceInfo &info : devices) {
+        if (!(info.coreConfigurations() & QBluetoothDeviceInfo::LowEnergyCoreConfiguration))
+            continue;
+        // Linux and Windows name a device by its address, macOS by a UUID.
+        const QString id = info.address().isNull() ? info.deviceUuid().toString(QUuid::WithoutBraces)
+                                                   : info.address().toString();
+        m_known.insert(id, info);
+        // Qt reports one name: the advertised one when the device sent it.
+        results.append({id, info.name(), info.name(), int(info.rssi())});
+    }
+    Q_EMIT scanResultsChanged(results);
+}
+
+QCoro::Task<void> QtBleCentral::startScan(std::chrono::milliseconds duration)
+{
+    const QString fn = QStringLiteral("startScan");
+    requireAdapter(fn);
+    if (m_agent->isActive())
+        m_agent->stop();
+    m_agent->setLowEnergyDiscoveryTimeout(int(duration.count()));
+    m_agent->start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod);
+    if (m_agent->error() != QBluetoothDeviceDiscoveryAgent::NoError)
+        throw BleClientError(fn, platformName(), BleClientError::codeGattError, m_agent->errorString());
+    if (!m_scanning && m_agent->isActive()) {
+        m_scanning = true;
+        Q_EMIT scanningChanged(true);
+    }
+    co_return;
+}
+
+QCoro::Task<void> QtBleCentral::stopScan()
+{
+    if (m_agent->isActive())
+        m_agent->stop();
+    co_return;
+}
+
+QBluetoothDeviceInfo QtBleCentral::deviceInfoFor(const QString &deviceId) const
+{
+    auto it = m_known.find(deviceId);
+    if (it != m_known.end())
+        return *it;
+    // Without a prior scan only an address works (not on macOS).
+    QBluetoothDeviceInfo info(QBluetoothAddress(deviceId), QString(), 0);
+    info.setCoreConfigurations(QBluetoothDeviceInfo::LowEnergyCoreConfiguration);
+    return info;
+}
+
+bool QtBleCentral::isConnected(const QString &deviceId) const
+{
+    auto it = m_links.find(deviceId);
+    return it != m_links.end() && it->controller &&
+           it->controller->state() != QLowEnergyController::UnconnectedState &&
+           it->controller->state() != QLowEnergyController::ConnectingState;
+}
+
+void QtBleCentral::dropLink(const QString &deviceId, bool notify)
+{
+    auto it = m_links.find(deviceId);
+    if (it == m_links.end())
+        return;
+    Link link = *it;
+    m_links.erase(it);
+    for (const auto &service : link.services)
+        if (service)
+            service->deleteLater();
+    if (link.controller) {
+        link.controller->disconnect(this);
+        link.controller->disconnectFromDevice();
+        link.controller->deleteLater();
+    }
+    if (notify)
+        Q_EMIT deviceDisconnected(deviceId);
+}
+
+QCoro::Task<void> QtBleCentral::connectToDevice(const QString &deviceId, std::chrono::milliseconds timeout)
+{
+    const QString fn = QStringLiteral("connect");
+    requireAdapter(fn);
+    if (isConnected(deviceId))
+        co_return;
+    dropLink(deviceId, false);
+
+    const QBluetoothDeviceInfo info = deviceInfoFor(deviceId);
+    if (!info.isValid())
+        throw BleClientError(fn, platformName(), BleClientError::codeUnknownDevice, QStringLiteral("device not found"));
+    QLowEnergyController *controller = QLowEnergyController::createCentral(info, this);
+    m_links.insert(deviceId, Link{controller, {}, {}});
+
+    Deferred<void> done;
+    WaitScope scope;
+    QObject::connect(controller, &QLowEnergyController::connected, scope.context, [done]() mutable { done.resolve(); });
+    QObject::connect(controller, &QLowEnergyController::errorOccurred, scope.context,
+                     [done, fn](QLowEnergyController::Error e) mutable { done.rejectWith(controllerError(fn, e)); });
+    done.timeoutAfter(timeout, scope.context,
+                      QStringLiteral("connection attempt timeout after %1 ms").arg(timeout.count()).toStdString());
+    // Once up, a loss of the link is announced to everyone listening.
+    QObject::connect(controller, &QLowEnergyController::disconnected, this,
+                     [this, deviceId] { dropLink(deviceId, true); });
+    controller->connectToDevice();
+    try {
+        co_await done;
+    } catch (const TimeoutError &e) {
+        // The attempt is cancelled so that a late success leaves no link behind.
+        dropLink(deviceId, false);
+        throw BleClientError(fn, platformName(), BleClientError::codeTimeout, QString::fromUtf8(e.what()));
+    } catch (...) {
+        dropLink(deviceId, false);
+        throw;
+    }
+}
+
+QCoro::Task<void> QtBleCentral::disconnectFromDevice(const QString &deviceId)
+{
+    auto it = m_links.find(deviceId);
+    if (it == m_links.end() || !it->controller)
+        co_return;
+    QLowEnergyController *controller = it->controller;
+    if (controller->state() == QLowEnergyController::UnconnectedState) {
+        dropLink(deviceId, true);
+        co_return;
+    }
+    Deferred<void> done;
+    WaitScope scope;
+    QObject::connect(controller, &QLowEnergyController::disconnected, scope.context, [done]() mutable { done.resolve(); });
+    QObject::connect(controller, &QLowEnergyController::errorOccurred, scope.context,
+                     [done](QLowEnergyController::Error e) mutable {
+                         done.rejectWith(controllerError(QStringLiteral("disconnect"), e));
+                     });
+    done.timeoutAfter(std::chrono::seconds(5), scope.context, "disconnect timeout");
+    controller->disconnectFromDevice();
+    try {
+        co_await done;
+    } catch (const TimeoutError &) {
+        // The link is released below in any case.
+    }
+    dropLink(deviceId, true);
+}
+
+QtBleCentral::Link &QtBleCentral::requireLink(const QString &function, const QString &deviceId)
+{
+    requireAdapter(function);
+    auto it = m_links.find(deviceId);
+    if (it == m_links.end() || !isConnected(deviceId))
+        throw BleClientError(function, platformName(), BleClientError::codeConnectionFailed,
+                             QStringLiteral("device is disconnected"));
+    return *it;
+}
+
+QCoro::Task<QList<BleServiceInfo>> QtBleCentral::discoverServices(const QString &deviceId)
+{
+    const QString fn = QStringLiteral("discoverServices");
+    QPointer<QLowEnergyController> controller = requireLink(fn, deviceId).controller;
+    {
+        Deferred<void> done;
+        WaitScope scope;
+        QObject::connect(controller, &QLowEnergyController::discoveryFinished, scope.context,
+                         [done]() mutable { done.resolve(); });
+        QObject::connect(controller, &QLowEnergyController::errorOccurred, scope.context,
+                         [done, fn](QLowEnergyController::Error e) mutable { done.rejectWith(controllerError(fn, e)); });
+        QObject::connect(controller, &QLowEnergyController::disconnected, scope.context, [done, fn]() mutable {
+            done.rejectWith(BleClientError(fn, platformName(), BleClientError::codeConnectionFailed,
+                                           QStringLiteral("device is disconnected")));
+        });
+        controller->discoverServices();
+        co_await done;
+    }
+
+    QList<QPointer<QLowEnergyService>> services;
+    QList<BleServiceInfo> infos;
+    const auto uuids = controller ? controller->services() : QList<QBluetoothUuid>{};
+    for (const QBluetoothUuid &serviceUuid : uuids) {
+        if (!controller)
+            break;
+        QLowEnergyService *service = controller->createServiceObject(serviceUuid, this);
+        if (!service)
+            continue;
+        services.append(service);
+        Deferred<void> done;
+        WaitScope scope;
+        QObject::connect(service, &QLowEnergyService::stateChanged, scope.context,
+                         [done](QLowEnergyService::ServiceState s) mutable {
+                             if (s == QLowEnergyService::RemoteServiceDiscovered)
+                                 done.resolve();
+                         });
+        QObject::connect(service, &QLowEnergyService::errorOccurred, scope.context,
+                         [done, fn](QLowEnergyService::ServiceError e) mutable { done.rejectWith(serviceError(fn, e)); });
+        QObject::connect(controller, &QLowEnergyController::disconnected, scope.context, [done, fn]() mutable {
+            done.rejectWith(BleClientError(fn, platformName(), BleClientError::codeConnectionFailed,
+                                           QStringLiteral("device is disconnected")));
+        });
+        service->discoverDetails();
+        co_await done;
+
+        BleServiceInfo info{serviceUuid, {}};
+        const auto characteristics = service->characteristics();
+        for (const QLowEnergyCharacteristic &c : characteristics) {
+            const auto p = c.properties();
+            info.characteristics.append({c.uuid(), bool(p & QLowEnergyCharacteristic::Read),
+                                         bool(p & (QLowEnergyCharacteristic::Write | QLowEnergyCharacteristic::WriteNoResponse)),
+                                         bool(p & (QLowEnergyCharacteristic::Notify | QLowEnergyCharacteristic::Indicate))});
+        }
+        infos.append(info);
+        QObject::connect(service, &QLowEnergyService::characteristicChanged, this,
+                         [this, deviceId, serviceUuid](const QLowEnergyCharacteristic &c, const QByteArray &value) {
+                             Q_EMIT notificationReceived(deviceId, serviceUuid, c.uuid(), value);
+                         });
+    }
+    auto it = m_links.find(deviceId);
+    if (it == m_links.end())
+        throw BleClientError(fn, platformName(), BleClientError::codeConnectionFailed, QStringLiteral("device is disconnected"));
+    for (const auto &old : it->services)
+        if (old)
+            old->deleteLater();
+    it->services = services;
+    it->discovered = infos;
+    co_return infos;
+}
+
+QList<BleServiceInfo> QtBleCentral::discoveredServices(const QString &deviceId) const
+{
+    auto it = m_links.find(deviceId);
+    return it == m_links.end() ? QList<BleServiceInfo>{} : it->discovered;
+}
+
+QLowEnergyService *QtBleCentral::requireService(const QString &function, const QString &deviceId,
+                                                const QBluetoothUuid &serviceUuid)
+{
+    Link &link = requireLink(function, deviceId);
+    for (const auto &service : link.services)
+        if (service && service->serviceUuid() == serviceUuid)
+            return service;
+    throw BleClientError(function, platformName(), BleClientError::codeNotSupported, QStringLiteral("service not discovered"));
+}
+
+QCoro::Task<QByteArray> QtBleCentral::read(const QString &deviceId, const QBluetoothUuid &serviceUuid,
+                                           const QBluetoothUuid &characteristic)
+{
+    const QString fn = QStringLiteral("readCharacteristic");
+    QLowEnergyService *service = requireService(fn, deviceId, serviceUuid);
+    const QLowEnergyCharacteristic c = service->characteristic(characteristic);
+    if (!c.isValid())
+        throw BleClientError(fn, platformName(), BleClientError::codeNotSupported, QStringLiteral("characteristic not present"));
+    Deferred<QByteArray> done;
+    WaitScope scope;
+    QObject::connect(service, &QLowEnergyService::characteristicRead, scope.context,
+                     [done, characteristic](const QLowEnergyCharacteristic &ch, const QByteArray &value) mutable {
+                         if (ch.uuid() == characteristic)
+                             done.resolve(value);
+                     });
+    QObject::connect(service, &QLowEnergyService::errorOccurred, scope.context,
+                     [done, fn](QLowEnergyService::ServiceError e) mutable { done.rejectWith(serviceError(fn, e)); });
+    QObject::connect(this, &BleCentral::deviceDisconnected, scope.context, [done, fn, deviceId](const QString &id) mutable {
+        if (id == deviceId)
+            done.rejectWith(BleClientError(fn, platformName(), BleClientError::codeConnectionFailed,
+                                           QStringLiteral("device is disconnected")));
+    });
+    service->readCharacteristic(c);
+    co_return co_await done;
+}
+
+QCoro::Task<void> QtBleCentral::writeWithResponse(const QString &deviceId, const QBluetoothUuid &serviceUuid,
+                                                  const QBluetoothUuid &characteristic, const QByteArray &value)
+{
+    const QString fn = QStringLiteral("writeCharacteristic");
+    QLowEnergyService *service = requireService(fn, deviceId, serviceUuid);
+    const QLowEnergyCharacteristic c = service->characteristic(characteristic);
+    if (!c.isValid())
+        throw BleClientError(fn, platformName(), BleClientError::codeNotSupported, QStringLiteral("characteristic not present"));
+    Deferred<void> done;
+    WaitScope scope;
+    QObject::connect(service, &QLowEnergyService::characteristicWritten, scope.context,
+                     [done, characteristic](const QLowEnergyCharacteristic &ch, const QByteArray &) mutable {
+                         if (ch.uuid() == characteristic)
+                             done.resolve();
+                     });
+    QObject::connect(service, &QLowEnergyService::errorOccurred, scope.context,
+                     [done, fn](QLowEnergyService::ServiceError e) mutable { done.rejectWith(serviceError(fn, e)); });
+    QObject::connect(this, &BleCentral::deviceDisconnected, scope.context, [done, fn, deviceId](const QString &id) mutable {
+        if (id == deviceId)
+            done.rejectWith(BleClientError(fn, platformName(), BleClientError::codeConnectionFailed,
+                                           QStringLiteral("device is disconnected")));
+    });
+    service->writeCharacteristic(c, value, QLowEnergyService::WriteWithResponse);
+    co_await done;
+}
+
+QCoro::Task<void> QtBleCentral::setNotify(const QString &deviceId, const QBluetoothUuid &serviceUuid,
+                                          const QBluetoothUuid &characteristic, bool enabled)
+{
+    const QString fn = QStringLiteral("setNotifyValue");
+    QLowEnergyService *service = requireService(fn, deviceId, serviceUuid);
+    const QLowEnergyCharacteristic c = service->characteristic(characteristic);
+    const QLowEnergyDescriptor cccd = c.isValid() ? c.clientCharacteristicConfiguration() : QLowEnergyDescriptor();
+    if (!cccd.isValid())
+        throw BleClientError(fn, platformName(), BleClientError::codeNotSupported, QStringLiteral("notifications not supported"));
+    Deferred<void> done;
+    WaitScope scope;
+    QObject::connect(service, &QLowEnergyService::descriptorWritten, scope.context,
+                     [done, cccd](const QLowEnergyDescriptor &d, const QByteArray &) mutable {
+                         if (d == cccd)
+                             done.resolve();
+                     });
+    QObject::connect(service, &QLowEnergyService::errorOccurred, scope.context,
+                     [done, fn](QLowEnergyService::ServiceError e) mutable { done.rejectWith(serviceError(fn, e)); });
+    QObject::connect(this, &BleCentral::deviceDisconnected, scope.context, [done, fn, deviceId](const QString &id) mutable {
+        if (id == deviceId)
+            done.rejectWith(BleClientError(fn, platformName(), BleClientError::codeConnectionFailed,
+                                           QStringLiteral("device is disconnected")));
+    });
+    service->writeDescriptor(cccd, enabled ? QLowEnergyCharacteristic::CCCDEnableNotification
+                                           : QLowEnergyCharacteristic::CCCDDisable);
+    co_await done;
+}

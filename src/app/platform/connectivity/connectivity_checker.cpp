@@ -1,0 +1,74 @@
+#include "platform/connectivity/connectivity_checker.h"
+
+#include <QNetworkInformation>
+#include <QNetworkInterface>
+
+#include <stdexcept>
+
+namespace {
+std::shared_ptr<ConnectivityChecker> &current()
+{
+    static std::shared_ptr<ConnectivityChecker> checker;
+    return checker;
+}
+
+QList<ConnectivityKind> fromInterfaces()
+{
+    QList<ConnectivityKind> kinds;
+    for (const QNetworkInterface &i : QNetworkInterface::allInterfaces()) {
+        const auto flags = i.flags();
+        if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning)
+            || flags.testFlag(QNetworkInterface::IsLoopBack))
+            continue;
+        switch (i.type()) {
+        case QNetworkInterface::Ethernet: kinds.append(ConnectivityKind::ethernet); break;
+        case QNetworkInterface::Wifi: kinds.append(ConnectivityKind::wifi); break;
+        case QNetworkInterface::Phonet:
+        case QNetworkInterface::Ieee80216: kinds.append(ConnectivityKind::mobile); break;
+        case QNetworkInterface::Virtual: kinds.append(ConnectivityKind::vpn); break;
+        default: kinds.append(ConnectivityKind::other); break;
+        }
+    }
+    if (kinds.isEmpty())
+        kinds.append(ConnectivityKind::none);
+    return kinds;
+}
+} // namespace
+
+ConnectivityChecker &ConnectivityChecker::instance()
+{
+    if (!current())
+        current() = std::make_shared<SystemConnectivityChecker>();
+    return *current();
+}
+
+std::shared_ptr<ConnectivityChecker> ConnectivityChecker::setInstance(std::shared_ptr<ConnectivityChecker> checker)
+{
+    std::swap(checker, current());
+    return checker;
+}
+
+QCoro::Task<QList<ConnectivityKind>> SystemConnectivityChecker::checkConnectivity()
+{
+    static const bool loaded = QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
+    QNetworkInformation *info = loaded ? QNetworkInformation::instance() : nullptr;
+    if (!info || info->reachability() == QNetworkInformation::Reachability::Unknown)
+        co_return fromInterfaces();
+    if (info->reachability() == QNetworkInformation::Reachability::Disconnected)
+        co_return QList<ConnectivityKind>{ConnectivityKind::none};
+    switch (info->transportMedium()) {
+    case QNetworkInformation::TransportMedium::Ethernet: co_return QList<ConnectivityKind>{ConnectivityKind::ethernet};
+    case QNetworkInformation::TransportMedium::WiFi: co_return QList<ConnectivityKind>{ConnectivityKind::wifi};
+    case QNetworkInformation::TransportMedium::Cellular: co_return QList<ConnectivityKind>{ConnectivityKind::mobile};
+    case QNetworkInformation::TransportMedium::Bluetooth: co_return QList<ConnectivityKind>{ConnectivityKind::bluetooth};
+    default: co_return fromInterfaces();
+    }
+}
+
+QCoro::Task<QList<ConnectivityKind>> FakeConnectivityChecker::checkConnectivity()
+{
+    ++calls;
+    if (fail)
+        throw std::runtime_error("The connectivity check failed");
+    co_return kinds;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+/// The kinds of network connection the machine reports.
+enum class ConnectivityKind { wifi, ethernet, mobile, vpn, bluetooth, other, none };
+
+/// The platform's answer to "which connections are up". One per process;
+/// tests put a scripted one in place.
+class ConnectivityChecker {
+public:
+    virtual ~ConnectivityChecker() = default;
+    virtual QCoro::Task<QList<ConnectivityKind>> checkConnectivity() = 0;
+
+    /// The process-wide checker (created on first use).
+    static ConnectivityChecker &instance();
+    /// Replaces the process-wide checker; returns the previous one (tests).
+    static std::shared_ptr<ConnectivityChecker> setInstance(std::shared_ptr<ConnectivityChecker> checker);
+};
+
+/// Answers from what the network stack knows: Qt's network information
+/// backend when one is available, else the state of the interfaces.
+class SystemConnectivityChecker : public ConnectivityChecker {
+public:
+    QCoro::Task<QList<ConnectivityKind>> checkConnectivity() override;
+};
+
+/// Answers a scripted list, or fails when told to (tests).
+class FakeConnectivityChecker : public ConnectivityChecker {
+public:
+    explicit FakeConnectivityChecker(QList<ConnectivityKind> kinds = {ConnectivityKind::wifi})
+        : kinds(std::move(kinds))
+    {
+    }
+    QCoro::Task<QList<ConnectivityKind>> checkConnectivity() override;
+
+    QList<ConnectivityKind> kinds;
+    bool fail = false;
+    int calls = 0;
+};

@@ -1,0 +1,50 @@
+#include "services/app_service.h"
+
+#include "core/di/service_container.h"
+#include "core/storage/secure_storage_service.h"
+#include "core/utils/json_reader.h"
+#include "core/utils/logging.h"
+
+#include <QJsonDocument>
+
+QCoro::Task<bool> AppService::isFirstLaunch()
+{
+    auto &storage = service<SecureStorageService>();
+    const std::optional<QString> stored = co_await storage.readValue(SecureKeys::firstLaunch);
+    if (!stored) {
+        auto write = storage.writeValue(SecureKeys::firstLaunch, QStringLiteral("true"));
+        co_await std::move(write);
+        co_return true;
+    }
+    co_return *stored == QLatin1String("true");
+}
+
+QCoro::Task<void> AppService::setFirstLaunch(bool value)
+{
+    const QString text = value ? QStringLiteral("true") : QStringLiteral("false");
+    co_await service<SecureStorageService>().writeValue(SecureKeys::firstLaunch, text);
+}
+
+QCoro::Task<std::optional<QString>> AppService::getCurrentUserEmail()
+{
+    co_return co_await service<SecureStorageService>().readValue(SecureKeys::currentUser);
+}
+
+QCoro::Task<void> AppService::setCurrentUserEmail(QString email)
+{
+    co_await service<SecureStorageService>().writeValue(SecureKeys::currentUser, email);
+}
+
+QCoro::Task<QJsonObject> AppService::getAppProperties()
+{
+    const std::optional<QString> stored = co_await service<SecureStorageService>().readValue(SecureKeys::properties);
+    if (!stored)
+        co_return QJsonObject();
+    co_return JsonReader::parse(stored->toUtf8(), QStringLiteral("PROPERTIES")).object();
+}
+
+QCoro::Task<void> AppService::setAppProperties(QJsonObject properties)
+{
+    const QString text = QString::fromUtf8(QJsonDocument(properties).toJson(QJsonDocument::Compact));
+    co_await service<SecureStorageService>().writeValue(SecureKeys::properties, text);
+}

@@ -1,0 +1,352 @@
+#include "services/auth_service.h"
+
+#include "core/config/app_crashlytics.h"
+#include "core/di/service_container.h"
+#include "core/network/api_client.h"
+#include "core/storage/secure_storage_service.h"
+#include "core/utils/logging.h"
+#include "repositories/auth_repository/auth_repository.h"
+#include "services/app_service.h"
+#include "services/user_service.h"
+
+#include <QPointer>
+
+namespace {
+QString describe(std::exception_ptr e)
+{
+    return AppCrashlytics::describe(std::move(e));
+}
+
+bool rejectsRefreshToken(const HttpClientError &e)
+{
+    const int status = e.statusCode();
+    return e.kind() == HttpClientError::Kind::BadResponse && (status == 400 || status == 401 || status == 403);
+}
+} // namespace
+
+/// Answers a 401 of the shared client by refreshing the tokens and repeating
+/// the request; one failure at a time.
+class TokenRefreshInterceptor : public QueuedInterceptor {
+public:
+    explicit TokenRefreshInterceptor(AuthService *service)
+        : m_service(service)
+    {
+    }
+
+protected:
+    QCoro::Task<Outcome> handle(HttpClientError error) override
+    {
+        const QString &path = error.request().path;
+        if (!error.response() || error.statusCode() != 401 || path == AuthService::kRefreshPath
+            || AuthRepository::unauthenticatedPaths().contains(path) || !m_service) {
+            co_return Outcome::next(std::move(error));
+        }
+        co_return co_await m_service->handleUnauthorized(std::move(error));
+    }
+
+private:
+    QPointer<AuthService> m_service;
+};
+
+AuthService::AuthService()
+    : m_api(service<ApiClient>())
+    , m_storage(service<SecureStorageService>())
+    , m_users(service<UserService>())
+    , m_app(service<AppService>())
+{
+    const HttpBaseOptions &shared = m_api.httpClient().options();
+    HttpBaseOptions options;
+    options.baseUrl = shared.baseUrl;
+    options.contentType = shared.contentType;
+    options.connectTimeout = shared.connectTimeout;
+    options.receiveTimeout = shared.receiveTimeout;
+    m_refreshClient = new HttpClient(std::move(options), this);
+}
+
+AuthService::~AuthService() = default;
+
+QCoro::Task<std::unique_ptr<AuthService>> AuthService::initialize()
+{
+    std::unique_ptr<AuthService> auth(new AuthService());
+    // After the error reporter, which the client got at creation.
+    auth->m_api.addInterceptor(std::make_shared<TokenRefreshInterceptor>(auth.get()));
+    co_await auth->checkInitialAuthStatus();
+    co_return auth;
+}
+
+void AuthService::setStatus(AuthenticationStatus status)
+{
+    m_status = status;
+    qCDebug(lcAuth).noquote() << "Status:" << Enums::toString(status);
+    Q_EMIT authStatusStream(status);
+}
+
+QCoro::Task<void> AuthService::checkInitialAuthStatus()
+{
+    std::exception_ptr failure;
+    try {
+        const std::optional<QString> token = co_await m_storage.readValue(SecureKeys::token);
+        if (!token) {
+            setStatus(AuthenticationStatus::unauthenticated);
+            co_return;
+        }
+        m_api.setBearerToken(*token);
+        const User user = co_await m_users.findMe();
+        auto identify = AppCrashlytics::instance().setUserIdentifier(QString::number(user.id()));
+        co_await std::move(identify);
+        setStatus(AuthenticationStatus::authenticated);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        qCInfo(lcAuth).noquote() << "Error checking initial auth status:" << describe(failure);
+        // Signed out: the stored token is no longer sent.
+        m_api.removeBearerToken();
+        setStatus(AuthenticationStatus::unauthenticated);
+    }
+}
+
+QCoro::Task<HttpInterceptor::Outcome> AuthService::handleUnauthorized(HttpClientError first)
+{
+    QPointer<AuthService> self(this);
+    bool rejected = false;
+    std::optional<HttpClientError> refreshFailure;
+    std::exception_ptr otherFailure;
+    try {
+        co_await handleTokenRefresh();
+    } catch (const RefreshTokenRejected &) {
+        rejected = true;
+    } catch (const HttpClientError &e) {
+        refreshFailure = e;
+    } catch (...) {
+        otherFailure = std::current_exception();
+    }
+    if (!self)
+        co_return HttpInterceptor::Outcome::next(std::move(first));
+    if (rejected) {
+        co_await self->handleSessionExpired();
+        co_return HttpInterceptor::Outcome::next(std::move(first));
+    }
+    // The network or the server failed: the session stays, the caller learns
+    // what went wrong.
+    if (refreshFailure)
+        co_return HttpInterceptor::Outcome::next(std::move(*refreshFailure));
+    if (otherFailure)
+        co_return HttpInterceptor::Outcome::next(std::move(first));
+
+    const std::optional<QString> token = co_await self->m_storage.readValue(SecureKeys::token);
+    if (!self || !token)
+        co_return HttpInterceptor::Outcome::next(std::move(first));
+
+    HttpRequest repeated = first.request();
+    repeated.headers.insert("Authorization", "Bearer " + token->toUtf8());
+    std::optional<HttpClientError> repeatFailure;
+    try {
+        co_return HttpInterceptor::Outcome::resolve(co_await self->m_refreshClient->send(std::move(repeated)));
+    } catch (const HttpClientError &e) {
+        repeatFailure = e;
+    }
+    if (repeatFailure->response() && repeatFailure->statusCode() == 401 && self) {
+        // Refused right after a successful refresh: the sign-in is no longer valid.
+        qCInfo(lcAuth).noquote() << "Token refresh failed:" << repeatFailure->describe();
+        co_await self->handleSessionExpired();
+        co_return HttpInterceptor::Outcome::next(std::move(first));
+    }
+    co_return HttpInterceptor::Outcome::next(std::move(*repeatFailure));
+}
+
+QCoro::Task<void> AuthService::handleTokenRefresh()
+{
+    if (m_isRefreshing && m_refreshCompleter) {
+        const AsyncCompleter running = *m_refreshCompleter;
+        co_await running.future();
+        co_return;
+    }
+    m_isRefreshing = true;
+    const AsyncCompleter completer;
+    m_refreshCompleter = completer;
+
+    std::exception_ptr failure;
+    try {
+        const std::optional<QString> refreshToken = co_await m_storage.readValue(SecureKeys::refreshToken);
+        if (!refreshToken)
+            throw RefreshTokenRejected("No refresh token available");
+        std::optional<HttpResponse> response;
+        std::optional<HttpClientError> sendFailure;
+        try {
+            const HttpBody body(RefreshTokenApiRequest{*refreshToken}.toJson());
+            HttpRequest request = m_refreshClient->buildRequest("POST", kRefreshPath, {}, body.bytes(), {});
+            auto send = m_refreshClient->send(std::move(request));
+            response = co_await std::move(send);
+        } catch (const HttpClientError &e) {
+            sendFailure = e;
+        }
+        if (sendFailure) {
+            if (rejectsRefreshToken(*sendFailure)) {
+                const RefreshTokenRejected rejected(sendFailure->describe().toStdString());
+                throw rejected;
+            }
+            throw *sendFailure;
+        }
+        const RefreshTokenApiResponse tokens = RefreshTokenApiResponse::fromJson(response->data);
+        co_await m_storage.writeValue(SecureKeys::token, tokens.jwt);
+        co_await m_storage.writeValue(SecureKeys::refreshToken, tokens.refreshToken);
+        m_api.setBearerToken(tokens.jwt);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    m_isRefreshing = false;
+    m_refreshCompleter.reset();
+    if (failure) {
+        qCInfo(lcAuth).noquote() << "Token refresh failed:" << describe(failure);
+        AsyncCompleter(completer).completeError(failure);
+        std::rethrow_exception(failure);
+    }
+    AsyncCompleter(completer).complete();
+}
+
+QCoro::Task<void> AuthService::handleSessionExpired()
+{
+    try {
+        co_await m_storage.deleteAll();
+    } catch (const std::exception &e) {
+        qCWarning(lcAuth).noquote() << "The secure store could not be emptied:" << e.what();
+    }
+    m_api.removeBearerToken();
+    auto identify = AppCrashlytics::instance().setUserIdentifier(QString());
+    co_await std::move(identify);
+    setStatus(AuthenticationStatus::sessionExpired);
+}
+
+QCoro::Task<void> AuthService::login(AuthApiRequest request)
+{
+    // A stale token is never sent with the sign-in.
+    m_api.removeBearerToken();
+    co_await m_storage.deleteValue(SecureKeys::token);
+    co_await m_storage.deleteValue(SecureKeys::refreshToken);
+    qCInfo(lcAuth) << "Attempting login for user";
+    qCDebug(lcAuth).noquote() << "Attempting login for user:" << request.identifier;
+
+    bool tokensWritten = false;
+    std::exception_ptr failure;
+    try {
+        const AuthApiResponse response = co_await AuthRepository::login(std::move(request));
+        co_await m_storage.writeValue(SecureKeys::token, response.jwt);
+        co_await m_storage.writeValue(SecureKeys::refreshToken, response.refreshToken);
+        tokensWritten = true;
+        m_api.setBearerToken(response.jwt);
+        const qint64 localId = co_await m_users.pullOne(response.user);
+        auto identify = AppCrashlytics::instance().setUserIdentifier(QString::number(localId));
+        co_await std::move(identify);
+        co_await m_app.setCurrentUserEmail(response.user.email());
+        auto storeProperties = m_app.setAppProperties(response.properties.value_or(QJsonObject()));
+        co_await std::move(storeProperties);
+        setStatus(AuthenticationStatus::authenticated);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return;
+
+    qCInfo(lcAuth).noquote() << "Login failed:" << describe(failure);
+    // Signed out: neither the header nor the half-made session's tokens stay.
+    m_api.removeBearerToken();
+    if (tokensWritten) {
+        try {
+            co_await m_storage.deleteValue(SecureKeys::token);
+            co_await m_storage.deleteValue(SecureKeys::refreshToken);
+        } catch (const std::exception &e) {
+            qCWarning(lcAuth).noquote() << "The tokens of a failed sign-in could not be removed:" << e.what();
+        }
+    }
+    setStatus(AuthenticationStatus::unauthenticated);
+    std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> AuthService::registerUser(RegisterApiRequest request)
+{
+    qCInfo(lcAuth) << "Attempting registration for user";
+    std::exception_ptr failure;
+    try {
+        co_await AuthRepository::registerUser(std::move(request));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        qCInfo(lcAuth).noquote() << "Registration failed:" << describe(failure);
+        std::rethrow_exception(failure);
+    }
+}
+
+QCoro::Task<void> AuthService::sendPasswordReset(QString email)
+{
+    qCInfo(lcAuth) << "Sending password reset email";
+    qCDebug(lcAuth).noquote() << "Sending password reset email to:" << email;
+    std::exception_ptr failure;
+    try {
+        auto send = AuthRepository::sendPasswordReset({email});
+        co_await std::move(send);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        qCInfo(lcAuth).noquote() << "Failed to send password reset email:" << describe(failure);
+        std::rethrow_exception(failure);
+    }
+}
+
+QCoro::Task<void> AuthService::resetPassword(QString code, QString password, QString passwordConfirmation)
+{
+    std::exception_ptr failure;
+    try {
+        auto reset = AuthRepository::resetPassword({code, password, passwordConfirmation});
+        co_await std::move(reset);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        qCInfo(lcAuth).noquote() << "Password reset failed:" << describe(failure);
+        std::rethrow_exception(failure);
+    }
+}
+
+QCoro::Task<void> AuthService::savePendingCredentials(QString email, QString password)
+{
+    co_await m_storage.writeValue(SecureKeys::pendingEmail, email);
+    co_await m_storage.writeValue(SecureKeys::pendingPassword, password);
+}
+
+QCoro::Task<bool> AuthService::loginWithPendingCredentials()
+{
+    const std::optional<QString> email = co_await m_storage.readValue(SecureKeys::pendingEmail);
+    const std::optional<QString> password = co_await m_storage.readValue(SecureKeys::pendingPassword);
+    if (!email || !password)
+        co_return false;
+    std::exception_ptr failure;
+    try {
+        auto signIn = login({*email, *password});
+        co_await std::move(signIn);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_await clearPendingCredentials();
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return true;
+}
+
+QCoro::Task<void> AuthService::clearPendingCredentials()
+{
+    co_await m_storage.deleteValue(SecureKeys::pendingEmail);
+    co_await m_storage.deleteValue(SecureKeys::pendingPassword);
+}
+
+QCoro::Task<void> AuthService::logout()
+{
+    co_await m_storage.deleteAll();
+    m_api.removeBearerToken();
+    auto identify = AppCrashlytics::instance().setUserIdentifier(QString());
+    co_await std::move(identify);
+    setStatus(AuthenticationStatus::unauthenticated);
+}

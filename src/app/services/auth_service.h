@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/enums/enums.h"
+#include "core/network/http_client.h"
+#include "core/utils/async_primitives.h"
+#include "models/api/auth_api_models.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+class ApiClient;
+class AppService;
+class SecureStorageService;
+class UserService;
+
+/// The backend refused the refresh token (or there is none): the session is over.
+class RefreshTokenRejected : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Owns the sign-in state: signs in against the backend, keeps the tokens in
+/// the secure store and the bearer header on the shared client, and answers
+/// a 401 by refreshing the tokens and sending the request again.
+///
+/// Every status change is emitted on `authStatusStream`, also when the value
+/// equals the previous one.
+class AuthService : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(AuthenticationStatus status READ status NOTIFY authStatusStream)
+
+public:
+    static inline const QString kRefreshPath = QStringLiteral("/token/refresh");
+
+    /// Creates the service, installs the 401 handler on the shared client and
+    /// runs the initial sign-in check (the container's asynchronous factory).
+    static QCoro::Task<std::unique_ptr<AuthService>> initialize();
+    ~AuthService() override;
+
+    [[nodiscard]] AuthenticationStatus status() const { return m_status; }
+
+    QCoro::Task<void> login(AuthApiRequest request);
+    /// Creates an account; does not sign in.
+    QCoro::Task<void> registerUser(RegisterApiRequest request);
+    QCoro::Task<void> sendPasswordReset(QString email);
+    QCoro::Task<void> resetPassword(QString code, QString password, QString passwordConfirmation);
+    QCoro::Task<void> savePendingCredentials(QString email, QString password);
+    /// Signs in with the kept credentials (cleared afterwards, also on a
+    /// failure); false when there are none.
+    QCoro::Task<bool> loginWithPendingCredentials();
+    QCoro::Task<void> clearPendingCredentials();
+    QCoro::Task<void> logout();
+
+    /// The client of the token refresh and of the repeated requests: no
+    /// interceptors, no bearer header of its own.
+    [[nodiscard]] HttpClient &refreshClient() { return *m_refreshClient; }
+    [[nodiscard]] bool isRefreshing() const { return m_isRefreshing; }
+
+Q_SIGNALS:
+    void authStatusStream(AuthenticationStatus status);
+
+private:
+    friend class TokenRefreshInterceptor;
+    AuthService();
+
+    QCoro::Task<void> checkInitialAuthStatus();
+    /// One refresh at a time; a caller arriving meanwhile waits for it.
+    QCoro::Task<void> handleTokenRefresh();
+    QCoro::Task<void> handleSessionExpired();
+    QCoro::Task<HttpInterceptor::Outcome> handleUnauthorized(HttpClientError error);
+    void setStatus(AuthenticationStatus status);
+
+    ApiClient &m_api;
+    SecureStorageService &m_storage;
+    UserService &m_users;
+    AppService &m_app;
+    AuthenticationStatus m_status = AuthenticationStatus::unknown;
+    std::optional<AsyncCompleter> m_refreshCompleter;
+    bool m_isRefreshing = false;
+    HttpClient *m_refreshClient;
+};

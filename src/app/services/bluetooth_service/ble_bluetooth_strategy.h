@@ -1,0 +1,105 @@
+#pragma once
+
+#include "models/bluetooth/control_board_info.h"
+#include "platform/bluetooth/ble_central.h"
+#include "services/bluetooth_service/bluetooth_strategy.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ControlBoardModel;
+
+/// The board model found for a board identifier, with the layout its
+/// diagnostics settings give to the status block.
+struct BoardModelMatch {
+    std::shared_ptr<const ControlBoardModel> model;
+    std::optional<DiagnosticsLayout> layout;
+};
+
+/// Looks a board model up by the board identifier of its status block
+/// ("12.2"); fails when the local database holds none.
+using BoardModelLookup = std::function<QCoro::Task<BoardModelMatch>(const QString &boardId)>;
+
+/// The one strategy: Bluetooth LE through a BleCentral. Besides the radio
+/// steps it runs the scan pipeline that turns raw advertisements into
+/// identified boards.
+class BleBluetoothStrategy : public BluetoothStrategy {
+public:
+    /// Every board of a scan is visited with this connection time-out.
+    static constexpr std::chrono::milliseconds scanConnectTimeout{5000};
+    /// The family name the boards advertise (exact case).
+    static QString deviceFamilyName() { return QStringLiteral("Velmora"); }
+
+    BleBluetoothStrategy(std::shared_ptr<BleCentral> central, BoardModelLookup modelLookup);
+    ~BleBluetoothStrategy() override;
+
+    QCoro::Task<void> initialize() override;
+    bool isAvailable() const override { return m_events.isAvailable(); }
+    BluetoothEvents &scanStream() override { return m_events; }
+
+    QCoro::Task<void> startScan(std::chrono::milliseconds duration) override;
+    QCoro::Task<void> stopScan() override;
+    QCoro::Task<void> connect(const QString &deviceId, std::chrono::milliseconds timeout) override;
+    QCoro::Task<void> discoverServices(const QString &deviceId) override;
+    QCoro::Task<void> disconnect(const QString &deviceId) override;
+    QCoro::Task<DeviceBytes> read(const QString &deviceId, const QString &serviceUuid,
+                                  const QString &characteristicUuid) override;
+    QCoro::Task<void> write(const QString &deviceId, const QString &serviceUuid, const QString &characteristicUuid,
+                            const DeviceBytes &bytes) override;
+    QCoro::Task<NotificationStreamPtr> subscribeToNotifications(const QString &deviceId, const QString &serviceUuid,
+                                                                const QString &characteristicUuid) override;
+    QCoro::Task<void> unsubscribeFromNotifications(const QString &deviceId, const QString &serviceUuid,
+                                                   const QString &characteristicUuid) override;
+    void cancelSubscriptionWhenDisconnected(const QString &deviceId, QMetaObject::Connection subscription) override;
+
+    /// Largest piece of one write.
+    static constexpr qsizetype maxWriteSize = 254;
+
+    [[nodiscard]] BleCentral &central() const { return *m_central; }
+    /// Shortens the per-device connection time-out of the scan (tests).
+    void setScanConnectTimeout(std::chrono::milliseconds timeout) { m_scanConnectTimeout = timeout; }
+
+private:
+    struct Target {
+        QBluetoothUuid service;
+        QBluetoothUuid characteristic;
+    };
+
+    void requireAdapter() const;
+    /// The characteristic in the device's last discovery: first matching
+    /// service, first matching characteristic.
+    Target find(const QString &deviceId, const QString &serviceUuid, const QString &characteristicUuid) const;
+    void onNotification(const QString &deviceId, const QBluetoothUuid &service, const QBluetoothUuid &characteristic,
+                        const QByteArray &value);
+    void onDeviceDisconnected(const QString &deviceId);
+    void endScanSubscription();
+
+    // Scan pipeline
+    QCoro::Task<void> processResults(QList<BleScanResult> results);
+    QCoro::Task<std::optional<CustomBluetoothDevice>> visit(BleScanResult result);
+    static QCoro::Task<void> quietDisconnect(std::shared_ptr<BleCentral> central, QString deviceId);
+
+    std::shared_ptr<BleCentral> m_central;
+    BoardModelLookup m_modelLookup;
+    std::chrono::milliseconds m_scanConnectTimeout = scanConnectTimeout;
+    BluetoothEvents m_events;
+    QObject m_context; // receiver of the central's signals
+    QMetaObject::Connection m_scanSubscription;
+    QList<BleScanResult> m_processed;
+    struct Subscription {
+        QString deviceId;
+        QBluetoothUuid service;
+        QBluetoothUuid characteristic;
+        QPointer<NotificationStream> stream;
+    };
+    QList<Subscription> m_subscriptions;
+    QMultiHash<QString, QMetaObject::Connection> m_cancelOnDisconnect;
+    /// Expires with the strategy: coroutines check it after each wait.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
+};

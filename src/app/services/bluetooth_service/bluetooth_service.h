@@ -1,0 +1,71 @@
+#pragma once
+
+#include "models/bluetooth/bluetooth_profile.h"
+#include "services/bluetooth_service/ble_bluetooth_strategy.h"
+#include "services/bluetooth_service/bluetooth_strategy.h"
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <memory>
+
+/// Durations of the link; tests shorten them.
+struct BluetoothLinkTimings {
+    std::chrono::milliseconds connectTimeout{5000};
+    std::chrono::milliseconds scanDuration{30000};
+};
+
+/// The application's one entry to Bluetooth LE. Workflows name a device by
+/// its identifier and a characteristic by BluetoothCharacteristicType; this
+/// service checks what the characteristic allows, runs every radio step under
+/// the retry policy, opens and closes the connection around single
+/// operations, and leaves the radio work to its strategy.
+class BluetoothService {
+public:
+    /// Builds the Bluetooth LE strategy on the platform's Bluetooth stack and
+    /// initialises it. `modelLookup` finds board models for the scan.
+    static QCoro::Task<std::unique_ptr<BluetoothService>> initialize(BoardModelLookup modelLookup = {});
+    /// The same on a given strategy (tests: one over the simulated board).
+    static QCoro::Task<std::unique_ptr<BluetoothService>> initialize(std::unique_ptr<BluetoothStrategy> strategy,
+                                                                     BluetoothLinkTimings timings = {});
+
+    explicit BluetoothService(std::unique_ptr<BluetoothStrategy> strategy, BluetoothLinkTimings timings = {});
+
+    [[nodiscard]] bool isBluetoothAvailable() const { return m_strategy->isAvailable(); }
+    /// Boards found by the scan, scan errors, adapter and scanning states.
+    [[nodiscard]] BluetoothEvents &scanResultStream() { return m_strategy->scanStream(); }
+
+    QCoro::Task<void> startScan();
+    QCoro::Task<void> stopScan();
+    QCoro::Task<void> connect(const QString &deviceId);
+    QCoro::Task<void> discoverServices(const QString &deviceId);
+    QCoro::Task<void> disconnect(const QString &deviceId);
+    QCoro::Task<DeviceBytes> readCharacteristic(const QString &deviceId, BluetoothCharacteristicType characteristic,
+                                                bool keepConnection = false);
+    QCoro::Task<void> writeCharacteristic(const QString &deviceId, BluetoothCharacteristicType characteristic,
+                                          const DeviceBytes &bytes, bool keepConnection = false);
+    /// The characteristic's values from now on. Without keepConnection the
+    /// device is connected first and stays connected.
+    QCoro::Task<NotificationStreamPtr> subscribeToNotifications(const QString &deviceId,
+                                                                BluetoothCharacteristicType characteristic,
+                                                                bool keepConnection = false);
+    QCoro::Task<void> unsubscribeFromNotifications(const QString &deviceId, BluetoothCharacteristicType characteristic,
+                                                   bool keepConnection = false);
+    void cancelSubscriptionWhenDisconnected(const QString &deviceId, QMetaObject::Connection subscription);
+
+    [[nodiscard]] const BluetoothLinkTimings &timings() const { return m_timings; }
+
+    /// Fails with BluetoothOperationFailure when `characteristic` does not
+    /// allow `property`; `operation` names the operation in the message.
+    static void checkProperty(BluetoothCharacteristicType characteristic, BluetoothCharacteristicProperty property,
+                              const QString &operation);
+
+private:
+    QCoro::Task<void> connectAndDiscover(const QString &deviceId);
+    /// The disconnect after a single operation: its failure is logged and
+    /// reported, never put in place of the operation's result or failure.
+    QCoro::Task<void> disconnectAfterOperation(const QString &deviceId);
+
+    std::unique_ptr<BluetoothStrategy> m_strategy;
+    BluetoothLinkTimings m_timings;
+};

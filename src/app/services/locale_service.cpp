@@ -1,0 +1,100 @@
+#include "services/locale_service.h"
+
+#include "core/di/service_container.h"
+#include "core/localization/translation_cache_service.h"
+#include "core/storage/preferences.h"
+#include "core/utils/async.h"
+#include "core/utils/json_reader.h"
+#include "core/utils/logging.h"
+#include "repositories/locale_repository/locale_repository.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QVariantMap>
+
+LocaleService::LocaleService(QObject *parent)
+    : QObject(parent)
+    , m_locales(builtIn())
+{
+}
+
+LocaleInfoList LocaleService::builtIn()
+{
+    return {{QStringLiteral("it"), QStringLiteral("it"), true}, {QStringLiteral("en"), QStringLiteral("en"), false}};
+}
+
+void LocaleService::setLocales(LocaleInfoList locales)
+{
+    m_locales = std::move(locales);
+    Q_EMIT localesChanged();
+}
+
+QCoro::Task<void> LocaleService::initialize()
+{
+    try {
+        const QString stored = Preferences::open()->value(kPreferencesKey).toString();
+        if (!stored.isEmpty()) {
+            QJsonParseError error{};
+            const QJsonDocument doc = QJsonDocument::fromJson(stored.toUtf8(), &error);
+            if (error.error != QJsonParseError::NoError || !doc.isArray())
+                throw JsonFormatError("SUPPORTED_LOCALES is not a JSON array");
+            LocaleInfoList list;
+            for (const QJsonValue &element : doc.array()) {
+                if (!element.isObject())
+                    throw JsonFormatError("SUPPORTED_LOCALES: an element is not an object");
+                LocaleInfo info = LocaleInfo::fromJson(element.toObject());
+                // The stored list names cache files too: keep language tags only.
+                if (LocaleInfo::isValidCode(info.code))
+                    list.append(std::move(info));
+            }
+            if (!list.isEmpty())
+                setLocales(std::move(list));
+        }
+    } catch (const std::exception &e) {
+        qCWarning(lcCore).noquote() << "Failed to load locales from prefs:" << e.what();
+    }
+    fireAndForget(refreshLocales());
+    co_return;
+}
+
+QCoro::Task<void> LocaleService::refreshLocales()
+{
+    QPointer<LocaleService> self(this);
+    try {
+        LocaleInfoList list = co_await LocaleRepository::api()->findAll();
+        if (!self || list.isEmpty())
+            co_return;
+        OrderedJsonArray stored;
+        for (const LocaleInfo &info : list)
+            stored.append(info.toJson());
+        self->setLocales(std::move(list));
+        Preferences::open()->setValue(kPreferencesKey, QString::fromUtf8(stored.toJson()));
+    } catch (const std::exception &e) {
+        qCWarning(lcCore).noquote() << "Failed to refresh locales:" << e.what();
+    }
+}
+
+QCoro::Task<LocaleInfoList> LocaleService::cachedLocales()
+{
+    QPointer<LocaleService> self(this);
+    const QStringList cached = co_await service<TranslationCacheService>().cachedLocales();
+    LocaleInfoList out;
+    if (!self)
+        co_return out;
+    for (const LocaleInfo &info : self->m_locales) {
+        if (cached.contains(info.code))
+            out.append(info);
+    }
+    co_return out;
+}
+
+QVariantList LocaleService::localesForQml() const
+{
+    QVariantList out;
+    for (const LocaleInfo &info : m_locales)
+        out.append(QVariantMap{{QStringLiteral("code"), info.code},
+                               {QStringLiteral("name"), info.name},
+                               {QStringLiteral("isDefault"), info.isDefault}});
+    return out;
+}

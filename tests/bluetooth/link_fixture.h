@@ -1,0 +1,115 @@
+#pragma once
+
+#include "core/config/app_crashlytics.h"
+#include "core/di/service_container.h"
+#include "core/utils/bluetooth_utils.h"
+#include "core/utils/deferred.h"
+#include "models/bluetooth/bluetooth_failures.h"
+#include "platform/crash_reporter/recording_crash_reporter.h"
+#include "services/bluetooth_service/ble_bluetooth_strategy.h"
+#include "services/bluetooth_service/bluetooth_service.h"
+#include "support/simulated_board.h"
+#include "support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+inline const QString kBoardId = QStringLiteral("AA:BB:CC:00:00:01");
+
+/// Crash reports recorded and the retry waits recorded instead of waited.
+class CrashAndWaitRecorder {
+public:
+    CrashAndWaitRecorder()
+        : reporter(std::make_shared<RecordingCrashReporter>())
+        , m_previous(AppCrashlytics::instance().setReporter(reporter))
+    {
+        BluetoothUtils::setSleeper([this](std::chrono::milliseconds d) -> QCoro::Task<void> {
+            waits.push_back(d);
+            co_return;
+        });
+    }
+    ~CrashAndWaitRecorder()
+    {
+        BluetoothUtils::setSleeper({});
+        AppCrashlytics::instance().setReporter(m_previous);
+    }
+
+    QStringList reasons() const
+    {
+        QStringList out;
+        for (const auto &r : reporter->reports)
+            out.append(r.reason);
+        return out;
+    }
+
+    std::shared_ptr<RecordingCrashReporter> reporter;
+    std::vector<std::chrono::milliseconds> waits;
+
+private:
+    std::shared_ptr<CrashReporter> m_previous;
+};
+
+/// A BluetoothService over the simulated central with one Velmora board.
+class LinkTest : public ::testing::Test {
+protected:
+    LinkTest()
+        : central(std::make_shared<SimulatedCentral>())
+        , board(central->addBoard(kBoardId))
+    {
+    }
+
+    void SetUp() override
+    {
+        auto strategy = std::make_unique<BleBluetoothStrategy>(central, [this](const QString &boardId) {
+            return lookup(boardId);
+        });
+        strategyPtr = strategy.get();
+        strategyPtr->setScanConnectTimeout(50ms);
+        service = TestEnv::run(BluetoothService::initialize(std::move(strategy), {.connectTimeout = 50ms, .scanDuration = 300ms}));
+    }
+
+    QCoro::Task<BoardModelMatch> lookup(QString boardId)
+    {
+        lookups.append(boardId);
+        if (!knownModels.contains(boardId))
+            throw DbNotFoundFailure(QStringLiteral("Control board model with boardId ") + boardId +
+                                    QStringLiteral(" not found in local database."));
+        co_return BoardModelMatch{nullptr, knownModels.value(boardId)};
+    }
+
+    /// Runs `task` and returns the failure it ends with (fails the test when it succeeds).
+    template <typename T>
+    BluetoothOperationFailure expectLinkFailure(QCoro::Task<T> &&task)
+    {
+        try {
+            TestEnv::run(std::move(task));
+        } catch (const BluetoothOperationFailure &f) {
+            return f;
+        }
+        ADD_FAILURE() << "expected a BluetoothOperationFailure";
+        return BluetoothOperationFailure();
+    }
+
+    CrashAndWaitRecorder recorder;
+    ScopedServiceContainer container;
+    std::shared_ptr<SimulatedCentral> central;
+    SimulatedBoard *board;
+    BleBluetoothStrategy *strategyPtr = nullptr;
+    std::unique_ptr<BluetoothService> service;
+    QStringList lookups;
+    QHash<QString, std::optional<DiagnosticsLayout>> knownModels{{QStringLiteral("12.2"), std::nullopt}};
+};
+
+inline BleClientError clientError(int code, const QString &description, const QString &function = QStringLiteral("x"))
+{
+    return BleClientError(function, QStringLiteral("sim"), code, description);
+}
+
+inline DeviceBytes bytesOf(std::initializer_list<int> values)
+{
+    return DeviceBytes(values);
+}

@@ -1,0 +1,139 @@
+#include "link_fixture.h"
+
+#include "core/utils/ble_utils.h"
+
+#include <QRegularExpression>
+#include <QTimer>
+
+using C = BluetoothCharacteristicType;
+
+namespace {
+
+/// Sends each request in turn and collects the answers; stops at the first failure.
+QCoro::Task<QList<DeviceBytes>> sendAll(BleUtils::Send &send, QList<DeviceBytes> requests)
+{
+    QList<DeviceBytes> answers;
+    for (const DeviceBytes &r : requests)
+        answers.append(co_await send(r));
+    co_return answers;
+}
+
+} // namespace
+
+class SemaphoreTest : public LinkTest {
+protected:
+    void SetUp() override
+    {
+        LinkTest::SetUp();
+        TestEnv::run(service->connect(kBoardId));
+        TestEnv::run(service->discoverServices(kBoardId));
+        board->log.clear();
+    }
+
+    /// Runs requests through writeNotifySemaphore on `c`.
+    QList<DeviceBytes> exchange(C c, QList<DeviceBytes> requests, std::chrono::milliseconds ackTimeout = 2000ms)
+    {
+        auto body = [requests](BleUtils::Send &send) { return sendAll(send, requests); };
+        auto task = BleUtils::writeNotifySemaphore(*service, std::move(body), c, kBoardId, ackTimeout);
+        return TestEnv::run(std::move(task));
+    }
+
+    static DeviceBytes line(const char *text)
+    {
+        return HexUtils::fromByteArray(QByteArray(text));
+    }
+};
+
+TEST_F(SemaphoreTest, EachRecordIsAnsweredInTurnAndNotificationsAreSwitchedOff)
+{
+    const auto answers = exchange(C::fwLoad, {line(":10000000AA"), line(":10001000BB"), line(":00000001FF")});
+    EXPECT_EQ(answers, (QList<DeviceBytes>{{0}, {0}, {0}}));
+    EXPECT_EQ(board->firmwareLines, (QStringList{":10000000AA", ":10001000BB", ":00000001FF"}));
+    EXPECT_EQ(board->log.first(), QStringLiteral("cccd fwLoad on"));
+    EXPECT_EQ(board->log.last(), QStringLiteral("cccd fwLoad off"));
+    EXPECT_TRUE(board->isConnected()); // the caller disconnects
+}
+
+TEST_F(SemaphoreTest, AnAnswerBeforeTheWriteResponseAnswersThatRequest)
+{
+    board->scriptAnswers(QStringLiteral("eeWrite"), {SimAnswer::beforeWriteResponse, SimAnswer::beforeWriteResponse});
+    const DeviceBytes r0 = HexUtils::fromByteArray(SimulatedBoard::memoryRecord(0, 0x123456, 0x41, 0x23, 9));
+    const DeviceBytes r1 = HexUtils::fromByteArray(SimulatedBoard::memoryRecord(1, 0x654321, 0x41, 0x23, 3));
+    EXPECT_EQ(exchange(C::eeWrite, {r0, r1}), (QList<DeviceBytes>{{0}, {0}}));
+    const QStringList order = board->log.filter(QRegularExpression("^(write|notify) eeWrite"));
+    EXPECT_TRUE(order[1].startsWith("notify")) << order.join('\n').toStdString();
+    EXPECT_EQ(board->slots.size(), 2);
+}
+
+TEST_F(SemaphoreTest, NegativeAndEmptyAnswersFailTheAckRule)
+{
+    board->scriptAnswers(QStringLiteral("fwLoad"), {SimAnswer::normal, SimAnswer::nack, SimAnswer::empty});
+    const auto answers = exchange(C::fwLoad, {line(":A"), line(":B"), line(":C")});
+    ASSERT_EQ(answers.size(), 3);
+    EXPECT_NO_THROW(BleUtils::requireAck(answers[0]));
+    for (int i : {1, 2}) {
+        try {
+            BleUtils::requireAck(answers[i]);
+            ADD_FAILURE() << "answer " << i << " accepted";
+        } catch (const BluetoothOperationFailure &f) {
+            EXPECT_EQ(f.message(), QStringLiteral("Invalid ACK"));
+        }
+    }
+}
+
+TEST_F(SemaphoreTest, NoAnswerTimesOutAfterSwitchingNotificationsOff)
+{
+    board->scriptAnswers(QStringLiteral("fwStart"), {SimAnswer::drop});
+    EXPECT_THROW(exchange(C::fwStart, {{1}}, 40ms), TimeoutError);
+    EXPECT_EQ(board->log.last(), QStringLiteral("cccd fwStart off"));
+    EXPECT_TRUE(board->firmwareStarted);
+}
+
+TEST_F(SemaphoreTest, TheLinkDroppingWhileWaitingClosesTheStream)
+{
+    board->scriptAnswers(QStringLiteral("fwLoad"), {SimAnswer::drop});
+    QTimer::singleShot(10ms, board, [this] { board->dropLink(); });
+    try {
+        exchange(C::fwLoad, {line(":A")}, 2000ms);
+        ADD_FAILURE() << "expected a failure";
+    } catch (const BluetoothOperationFailure &f) {
+        EXPECT_EQ(f.message(), QStringLiteral("Write-notify semaphore: notification stream closed unexpectedly."));
+    }
+    // The clean-up's own failure (no link left to switch notifications off) is reported, not thrown.
+    EXPECT_TRUE(recorder.reasons().contains(QStringLiteral("BLE: Write-notify clean-up failed")));
+}
+
+TEST_F(SemaphoreTest, ADuplicatedAnswerIsNotTakenForTheNextRequest)
+{
+    board->scriptAnswers(QStringLiteral("rcSubstitution"), {SimAnswer::twice, SimAnswer::nack});
+    const auto answers = exchange(C::rcSubstitution, {{1, 2, 3}, {4, 5, 6}});
+    EXPECT_EQ(answers, (QList<DeviceBytes>{{0}, {1}}));
+    EXPECT_EQ(board->count("notify rcSubstitution"), 3);
+}
+
+TEST_F(SemaphoreTest, AMemoryRecordAnswersOnlyTheSlotAskedFor)
+{
+    board->slots[0] = SimulatedBoard::memoryRecord(0, 0x010203, 0x41, 0x23, 7).mid(2);
+    board->slots[1] = SimulatedBoard::memoryRecord(1, 0x040506, 0x41, 0x23, 8).mid(2);
+    const auto answers = exchange(C::eeRead, {{0, 0}, {1, 0}});
+    ASSERT_EQ(answers.size(), 2);
+    EXPECT_EQ(answers[0].mid(0, 5), (DeviceBytes{0, 0, 3, 2, 1}));
+    EXPECT_EQ(answers[1].mid(0, 5), (DeviceBytes{1, 0, 6, 5, 4}));
+
+    // A record of another slot is not an answer: the request waits for its own.
+    board->scriptAnswers(QStringLiteral("eeRead"), {SimAnswer::wrongSlot});
+    EXPECT_THROW(exchange(C::eeRead, {{0, 0}}, 40ms), TimeoutError);
+}
+
+TEST_F(SemaphoreTest, AFailedWriteEndsTheRequestAtOnce)
+{
+    board->scriptFailures(QStringLiteral("write:fwLoad"), {clientError(5, "write refused")});
+    // With a long time-out: the write's own failure must end the request, not the timer.
+    try {
+        exchange(C::fwLoad, {line(":A")}, 60000ms);
+        ADD_FAILURE() << "expected a failure";
+    } catch (const BluetoothOperationFailure &f) {
+        EXPECT_EQ(f.message(), QStringLiteral("BleClientError | x | sim-code: 5 | write refused"));
+    }
+    EXPECT_EQ(board->log.last(), QStringLiteral("cccd fwLoad off"));
+}

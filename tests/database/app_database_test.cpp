@@ -1,0 +1,348 @@
+#include "core/config/app_crashlytics.h"
+#include "core/database/daos/control_board_dao.h"
+#include "core/database/daos/control_board_model_dao.h"
+#include "core/database/daos/file_dao.h"
+#include "core/database/daos/gateway_dao.h"
+#include "core/database/daos/memory_dao.h"
+#include "core/database/daos/remote_dao.h"
+#include "core/database/daos/user_dao.h"
+#include "db_fixture.h"
+#include "platform/crash_reporter/recording_crash_reporter.h"
+
+#include <QCoro/QCoroTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+// Record text forms and the local-time reading depend on the zone.
+const bool g_utc = [] {
+    qputenv("TZ", "UTC");
+    tzset();
+    return true;
+}();
+
+const QStringList kAllTables = {
+    QStringLiteral("control_board_entry"), QStringLiteral("control_board_entry_model_relation"),
+    QStringLiteral("control_board_entry_user_relation"), QStringLiteral("control_board_model"),
+    QStringLiteral("file"), QStringLiteral("gateways"), QStringLiteral("memory"),
+    QStringLiteral("memory_remote_relation"), QStringLiteral("memory_type"), QStringLiteral("remote"),
+    QStringLiteral("remote_button"), QStringLiteral("sync_status"), QStringLiteral("user"),
+};
+
+QString errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QStringLiteral("<no error>");
+}
+
+QCoro::Task<void> track(QCoro::Task<SqlResult> task, std::optional<qint64> &out)
+{
+    const SqlResult r = co_await std::move(task);
+    out = SqlCodec::decode<qint64>(r.rows.at(0).at(0), QStringLiteral("count"));
+}
+
+QCoro::Task<void> waitFor(const bool &flag)
+{
+    while (!flag)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(2));
+}
+
+} // namespace
+
+using OpeningTest = DbTest;
+
+TEST_F(OpeningTest, FirstStatementCreatesFolderFileAndAllTablesAtVersion16)
+{
+    EXPECT_FALSE(QFileInfo::exists(path())) << "construction must not touch the file";
+    sql(QStringLiteral("SELECT 1"));
+
+    EXPECT_TRUE(QFileInfo::exists(path()));
+    EXPECT_EQ(QFile::permissions(path()) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions{});
+    RawDb raw(path());
+    EXPECT_EQ(raw.userVersion(), 16);
+    EXPECT_EQ(raw.tables(), kAllTables);
+}
+
+TEST_F(OpeningTest, CreatesTablesWithTheExactStatements)
+{
+    const QStringList expected = {
+        QStringLiteral("CREATE TABLE IF NOT EXISTS \"control_board_entry\" (\"id\" INTEGER NOT NULL PRIMARY KEY "
+                       "AUTOINCREMENT, \"server_id\" INTEGER NULL, \"server_document_id\" TEXT NULL, \"created_at_local\" "
+                       "INTEGER NOT NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER)), "
+                       "\"updated_at_local\" INTEGER NOT NULL DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS "
+                       "INTEGER)), \"created_at_server\" INTEGER NULL, \"updated_at_server\" INTEGER NULL, "
+                       "\"is_deleted\" INTEGER NOT NULL DEFAULT 0 CHECK (\"is_deleted\" IN (0, 1)), \"to_export\" "
+                       "INTEGER NOT NULL DEFAULT 0 CHECK (\"to_export\" IN (0, 1)), \"name\" TEXT NOT NULL, \"address\" "
+                       "TEXT NOT NULL, \"configuration\" TEXT NOT NULL DEFAULT '', \"firmware_version\" TEXT NOT NULL "
+                       "DEFAULT '');"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS \"control_board_entry_user_relation\" (\"control_board_entry\" "
+                       "INTEGER NOT NULL REFERENCES control_board_entry (id), \"user\" INTEGER NOT NULL REFERENCES user "
+                       "(id), PRIMARY KEY (\"control_board_entry\", \"user\"));"),
+    };
+    EXPECT_EQ(db->controlBoardEntry().createStatement(), expected[0]);
+    EXPECT_EQ(db->controlBoardEntryUserRelation().createStatement(), expected[1]);
+
+    QStringList names;
+    for (const TableDescriptor *t : db->allTables())
+        names << t->tableName();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("control_board_entry"), QStringLiteral("control_board_model"),
+                                  QStringLiteral("user"), QStringLiteral("control_board_entry_user_relation"),
+                                  QStringLiteral("control_board_entry_model_relation"), QStringLiteral("sync_status"),
+                                  QStringLiteral("gateways"), QStringLiteral("memory_type"), QStringLiteral("memory"),
+                                  QStringLiteral("remote"), QStringLiteral("remote_button"),
+                                  QStringLiteral("memory_remote_relation"), QStringLiteral("file")}));
+}
+
+TEST_F(OpeningTest, FileAtVersion16IsOpenedWithoutDdl)
+{
+    sql(QStringLiteral("SELECT 1"));
+    db.reset();
+
+    QStringList statements;
+    std::mutex mutex;
+    db = makeDb([&](const QString &s) {
+        std::lock_guard lock(mutex);
+        statements << s;
+    });
+    sql(QStringLiteral("SELECT 1"));
+    std::lock_guard lock(mutex);
+    for (const QString &s : std::as_const(statements)) {
+        EXPECT_FALSE(s.contains(QStringLiteral("CREATE"))) << s.toStdString();
+        EXPECT_FALSE(s.contains(QStringLiteral("user_version ="))) << s.toStdString();
+    }
+}
+
+TEST_F(OpeningTest, VersionZeroFileKeepsExistingTablesAndGetsTheMissingOnes)
+{
+    QDir().mkpath(QFileInfo(path()).absolutePath());
+    {
+        RawDb raw(path());
+        raw.exec(QStringLiteral("CREATE TABLE \"user\" (\"id\" INTEGER PRIMARY KEY, \"legacy\" TEXT)"));
+    }
+    sql(QStringLiteral("SELECT 1"));
+    RawDb raw(path());
+    EXPECT_EQ(raw.userVersion(), 16);
+    EXPECT_EQ(raw.tables(), kAllTables);
+    EXPECT_EQ(raw.columns(QStringLiteral("user")), (QStringList{QStringLiteral("id|INTEGER|0|1"), QStringLiteral("legacy|TEXT|0|0")}));
+}
+
+TEST_F(OpeningTest, NewerVersionIsRewrittenAs16WithoutTouchingTables)
+{
+    sql(QStringLiteral("SELECT 1"));
+    db.reset();
+    {
+        RawDb raw(path());
+        raw.setUserVersion(17);
+        raw.exec(QStringLiteral("CREATE TABLE \"future\" (\"x\" INTEGER)"));
+    }
+    db = makeDb();
+    sql(QStringLiteral("SELECT 1"));
+    RawDb raw(path());
+    EXPECT_EQ(raw.userVersion(), 16);
+    EXPECT_TRUE(raw.tables().contains(QStringLiteral("future")));
+}
+
+TEST_F(OpeningTest, UnknownVersionFailsEveryStatementUntilTheEnd)
+{
+    for (const int version : {1, -3}) {
+        db.reset();
+        QFile::remove(path());
+        QDir().mkpath(QFileInfo(path()).absolutePath());
+        {
+            RawDb raw(path());
+            raw.exec(QStringLiteral("CREATE TABLE \"x\" (\"y\" INTEGER)"));
+            raw.setUserVersion(version);
+        }
+        db = makeDb();
+        const QString expected = QStringLiteral("Unknown migration from %1").arg(version);
+        EXPECT_EQ(errorOf([&] { sql(QStringLiteral("SELECT 1")); }), expected);
+        EXPECT_EQ(errorOf([&] { sql(QStringLiteral("SELECT 2")); }), expected) << "the failure is kept";
+        RawDb raw(path());
+        EXPECT_EQ(raw.userVersion(), version);
+    }
+}
+
+TEST_F(OpeningTest, FileThatCannotBeOpenedIsTriedAgainAtTheNextStatement)
+{
+    // A plain file where the folder should be: the folder cannot be made.
+    const QString folder = QFileInfo(path()).absolutePath();
+    {
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    EXPECT_NE(errorOf([&] { sql(QStringLiteral("SELECT 1")); }), QStringLiteral("<no error>"));
+    QFile::remove(folder);
+    EXPECT_EQ(integer(QStringLiteral("SELECT 7")), 7);
+}
+
+TEST(OpeningPreparation, PreparationFailureFailsEveryStatementWithTheSameError)
+{
+    AppDatabase::Options options;
+    options.filePath = []() -> QString { throw std::runtime_error("no application folder"); };
+    AppDatabase db(std::move(options));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(errorOf([&] { TestEnv::run(db.execute(QStringLiteral("SELECT 1"))); }),
+                  QStringLiteral("no application folder"));
+}
+
+TEST_F(OpeningTest, StatementsRunInIssueOrderWithoutWaitingForEachOther)
+{
+    std::vector<QCoro::Task<SqlResult>> tasks;
+    for (int i = 0; i < 50; ++i)
+        tasks.push_back(db->execute(QStringLiteral("INSERT INTO \"sync_status\" (\"entity\") VALUES (?)"),
+                                    sqlParams(QStringLiteral("k%1").arg(i))));
+    std::optional<qint64> count;
+    auto counted = track(db->execute(QStringLiteral("SELECT count(*) FROM \"sync_status\"")), count);
+    for (auto &t : tasks)
+        run(std::move(t));
+    run(std::move(counted));
+    EXPECT_EQ(count, 50);
+    EXPECT_EQ(integer(QStringLiteral("SELECT max(\"id\") FROM \"sync_status\" WHERE \"entity\" = 'k49'")), 50);
+}
+
+TEST_F(OpeningTest, DaoAccessorGivesOneObjectAndSeedsEachKeyOnce)
+{
+    EXPECT_EQ(&db->controlBoardDao(), &db->controlBoardDao());
+    db->controlBoardDao();
+    db->controlBoardModelDao();
+    db->userDao();
+    db->gatewayDao();
+    db->memoryDao();
+    db->memoryTypeDao();
+    db->remoteDao();
+    db->remoteButtonDao();
+    db->fileDao();
+    const auto keys = [&] {
+        QStringList out;
+        for (const auto &row : sql(QStringLiteral("SELECT \"entity\" FROM \"sync_status\" ORDER BY \"entity\"")).rows)
+            out << std::get<QString>(row[0]);
+        return out;
+    };
+    const QStringList expected = {QStringLiteral("control-board-models"), QStringLiteral("control-boards"),
+                                  QStringLiteral("memories"), QStringLiteral("memory-types"),
+                                  QStringLiteral("remote-buttons"), QStringLiteral("remotes")};
+    EXPECT_EQ(keys(), expected);
+    run(db->memoryDao().updateServerSyncDate(now));
+
+    // The next process creates the DAOs again.
+    db = makeDb();
+    db->memoryDao();
+    db->controlBoardDao();
+    EXPECT_EQ(keys(), expected);
+    EXPECT_EQ(run(db->memoryDao().getServerSyncDate()), now);
+}
+
+TEST_F(OpeningTest, FailedSeedingIsReportedAsAnUncaughtError)
+{
+    auto reporter = std::make_shared<RecordingCrashReporter>();
+    auto previous = AppCrashlytics::instance().setReporter(reporter);
+    AppDatabase::Options options;
+    options.filePath = []() -> QString { throw std::runtime_error("no folder"); };
+    {
+        AppDatabase broken(std::move(options));
+        broken.remoteDao();
+        EXPECT_TRUE(TestEnv::waitUntil([&] { return !reporter->reports.isEmpty(); }));
+    }
+    AppCrashlytics::instance().setReporter(previous);
+}
+
+using TransactionTest = DbTest;
+
+TEST_F(TransactionTest, CommitsAndGivesTheBodysResult)
+{
+    const qint64 id = run(db->transaction([](Tx &tx) -> QCoro::Task<qint64> {
+        const SqlResult r = co_await tx.execute(QStringLiteral("INSERT INTO \"sync_status\" (\"entity\") VALUES ('a')"));
+        co_return r.lastInsertRowId;
+    }));
+    EXPECT_EQ(id, 1);
+    EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM \"sync_status\"")), 1);
+}
+
+TEST_F(TransactionTest, FailingBodyRollsBackAndPassesTheError)
+{
+    const QString error = errorOf([&] {
+        run(db->transaction([](Tx &tx) -> QCoro::Task<void> {
+            co_await tx.execute(QStringLiteral("INSERT INTO \"sync_status\" (\"entity\") VALUES ('a')"));
+            co_await tx.execute(QStringLiteral("INSERT INTO \"sync_status\" (\"entity\") VALUES ('a')")); // UNIQUE
+        }));
+    });
+    EXPECT_TRUE(error.contains(QStringLiteral("UNIQUE"))) << error.toStdString();
+    EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM \"sync_status\"")), 0);
+    // The connection is usable afterwards.
+    run(db->transaction([](Tx &tx) -> QCoro::Task<void> {
+        co_await tx.execute(QStringLiteral("INSERT INTO \"sync_status\" (\"entity\") VALUES ('b')"));
+    }));
+    EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM \"sync_status\"")), 1);
+}
+
+TEST_F(TransactionTest, OtherStatementsAndTransactionsWaitUntilItEnds)
+{
+    sql(QStringLiteral("SELECT 1"));
+    bool release = false;
+    bool firstDone = false;
+    auto first = db->transaction([&](Tx &tx) -> QCoro::Task<void> {
+        co_await tx.execute(QStringLiteral("INSERT INTO \"sync_status\" (\"entity\") VALUES ('in-tx')"));
+        co_await waitFor(release); // e.g. a backend request
+        co_await tx.execute(QStringLiteral("INSERT INTO \"sync_status\" (\"entity\") VALUES ('in-tx-2')"));
+        firstDone = true;
+    });
+    std::optional<qint64> outsideCount;
+    auto outside = track(db->execute(QStringLiteral("SELECT count(*) FROM \"sync_status\"")), outsideCount);
+    std::optional<qint64> secondSaw;
+    auto second = db->transaction([&](Tx &tx) -> QCoro::Task<void> {
+        const SqlResult r = co_await tx.execute(QStringLiteral("SELECT count(*) FROM \"sync_status\""));
+        secondSaw = std::get<qint64>(r.rows[0][0]);
+    });
+
+    TestEnv::spin(std::chrono::milliseconds(40));
+    EXPECT_FALSE(outsideCount.has_value()) << "ran inside another transaction";
+    EXPECT_FALSE(secondSaw.has_value());
+
+    release = true;
+    run(std::move(first));
+    run(std::move(outside));
+    run(std::move(second));
+    EXPECT_TRUE(firstDone);
+    EXPECT_EQ(outsideCount, 2);
+    EXPECT_EQ(secondSaw, 2);
+}
+
+TEST_F(TransactionTest, NestedTransactionIsASavepoint)
+{
+    run(db->transaction([](Tx &tx) -> QCoro::Task<void> {
+        co_await tx.execute(QStringLiteral("INSERT INTO \"sync_status\" (\"entity\") VALUES ('outer')"));
+        try {
+            co_await tx.transaction([](Tx &inner) -> QCoro::Task<void> {
+                co_await inner.execute(QStringLiteral("INSERT INTO \"sync_status\" (\"entity\") VALUES ('inner')"));
+                throw std::runtime_error("inner failed");
+            });
+        } catch (const std::runtime_error &) {
+        }
+        co_await tx.transaction([](Tx &inner) -> QCoro::Task<void> {
+            co_await inner.execute(QStringLiteral("INSERT INTO \"sync_status\" (\"entity\") VALUES ('kept')"));
+        });
+    }));
+    const SqlResult r = sql(QStringLiteral("SELECT \"entity\" FROM \"sync_status\" ORDER BY \"entity\""));
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(std::get<QString>(r.rows[0][0]), QStringLiteral("kept"));
+    EXPECT_EQ(std::get<QString>(r.rows[1][0]), QStringLiteral("outer"));
+}
+
+TEST_F(TransactionTest, DaoTransactionInsideACallersTransactionRollsBackWithIt)
+{
+    const qint64 entry = run(db->controlBoardDao().insert(QStringLiteral("e"), QStringLiteral("a"), {}, {}));
+    EXPECT_ANY_THROW(run(db->transaction([&](Tx &tx) -> QCoro::Task<void> {
+        co_await db->controlBoardDao().insertOrReplaceUser(entry, 5, &tx);
+        throw std::runtime_error("later step failed");
+    })));
+    EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM \"control_board_entry_user_relation\"")), 0);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "support/test_backend.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QSet>
+
+/// The account, token and translation endpoints on a TestBackend: sign-in,
+/// registration, e-mail confirmation, password reset, token refresh with
+/// rotation (a refresh token works once), the user's own record, translations
+/// and the language list. Tests change the state to script what they need.
+class AuthBackend {
+public:
+    explicit AuthBackend(TestBackend &backend);
+
+    struct Account {
+        QString password;
+        QJsonObject user; // the UserApiDTO record
+        QJsonObject properties;
+    };
+
+    /// A valid user record for `email`.
+    static QJsonObject userRecord(const QString &email, qint64 id = 7);
+    void addAccount(const QString &email, const QString &password);
+
+    /// Issues a fresh pair (as a sign-in would) and returns it.
+    QPair<QString, QString> issueTokens();
+    /// Every access token issued so far stops working (refresh tokens stay).
+    void expireAccessTokens();
+    /// Every refresh token stops working.
+    void revokeRefreshTokens();
+    [[nodiscard]] bool isValidAccessToken(const QString &token) const;
+
+    /// Answers `body` on `method path` only with a valid bearer token, else 401.
+    void protectedRoute(const QByteArray &method, const QString &path, const QJsonValue &body, int status = 200);
+
+    QHash<QString, Account> accounts;
+    QHash<QString, QJsonObject> translations; // by language code
+    QJsonValue locales;
+    /// The refresh tokens in the order they were presented.
+    QStringList presentedRefreshTokens;
+    int refreshCount = 0;
+    /// The refresh endpoint answers 503 without looking at the token (the
+    /// request never reached the part that rotates tokens).
+    bool refreshOutOfService = false;
+
+private:
+    TestResponse handleRefresh(const RecordedRequest &request);
+
+    TestBackend &m_backend;
+    int m_serial = 0;
+    QSet<QString> m_accessTokens;
+    QSet<QString> m_refreshTokens;
+};

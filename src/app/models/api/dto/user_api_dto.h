@@ -32,9 +32,6 @@ public:
     /// The partial row. The local row keeps the e-mail as its user name.
     [[nodiscard]] UserCompanion toDb() const;
     [[nodiscard]] OrderedJsonObject toJson() const;
-    /// The partial user row of this record (no local id, no upload mark); the
-    /// e-mail goes into the username too.
-    [[nodiscard]] UserCompanion toDb() const;
 
     /// Server id.
     [[nodiscard]] qint64 id() const override { return m_id; }

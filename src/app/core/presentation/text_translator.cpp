@@ -1,12 +1,19 @@
 #include "core/presentation/text_translator.h"
 
+#include "core/localization/translator.h"
+
 #include <QQmlEngine>
 
 namespace {
 
-class KeyEchoTranslator final : public TextTranslator {
+// Until something else is installed, the kit speaks through the
+// application's translations (a key without text reads as itself).
+class ApplicationTranslations final : public TextTranslator {
 public:
-    QString tr(const QString &key, const QVariantMap &) const override { return key; }
+    QString tr(const QString &key, const QVariantMap &args) const override
+    {
+        return Translator::instance().tr(key, args);
+    }
 };
 
 std::shared_ptr<const TextTranslator> &slot()
@@ -19,7 +26,7 @@ std::shared_ptr<const TextTranslator> &slot()
 
 const TextTranslator &TextTranslator::current()
 {
-    static const KeyEchoTranslator fallback;
+    static const ApplicationTranslations fallback;
     const auto &installed = slot();
     return installed ? *installed : fallback;
 }
@@ -32,7 +39,12 @@ void TextTranslator::install(std::shared_ptr<const TextTranslator> translator)
 
 KitText &KitText::instance()
 {
-    static KitText *object = new KitText;
+    static KitText *object = [] {
+        auto *text = new KitText;
+        // A language switch re-evaluates the kit's texts too.
+        QObject::connect(&Translator::instance(), &Translator::revisionChanged, text, &KitText::bumpRevision);
+        return text;
+    }();
     return *object;
 }
 

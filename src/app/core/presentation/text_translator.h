@@ -10,10 +10,9 @@
 class QQmlEngine;
 class QJSEngine;
 
-/// How the presentation kit turns a translation key into display text. The
-/// localization layer installs its own implementation at start-up; until then
-/// every key reads as itself (which is also what a key without translation
-/// gives), so the kit works, untranslated, on its own.
+/// How the presentation kit turns a translation key into display text. By
+/// default it asks the application's Translator; tests (or another text
+/// source) install their own.
 class TextTranslator {
 public:
     virtual ~TextTranslator() = default;
@@ -22,9 +21,9 @@ public:
     /// a key without translation (or any other text) comes back unchanged.
     [[nodiscard]] virtual QString tr(const QString &key, const QVariantMap &namedArgs = {}) const = 0;
 
-    /// The installed translator, or the key-echo fallback.
+    /// The installed translator, or the application's translations.
     static const TextTranslator &current();
-    /// Installs `translator` (null puts the key-echo fallback back).
+    /// Installs `translator` (null goes back to the application's translations).
     static void install(std::shared_ptr<const TextTranslator> translator);
 };
 

@@ -180,7 +180,7 @@ protected:
 
 TEST_F(AppWindowTest, TitledWindowMirrorsPushPopAndRedirects)
 {
-    open(Status::authenticated, false);
+    ASSERT_NO_FATAL_FAILURE(open(Status::authenticated, false));
     EXPECT_EQ(window->property("title").toString(), "OrvApp");
     expectMirrored({"SyncRoute"});
 
@@ -205,7 +205,7 @@ TEST_F(AppWindowTest, TitledWindowMirrorsPushPopAndRedirects)
 
 TEST_F(AppWindowTest, SignInFromTheRedirectReplacesTheBottomPage)
 {
-    open(Status::unauthenticated, false);
+    ASSERT_NO_FATAL_FAILURE(open(Status::unauthenticated, false));
     expectMirrored({"LoginRoute"});
     app->router()->navigate(Routes::ForgotPasswordRoute);
     expectMirrored({"LoginRoute", "ForgotPasswordRoute"});
@@ -215,7 +215,7 @@ TEST_F(AppWindowTest, SignInFromTheRedirectReplacesTheBottomPage)
 
 TEST_F(AppWindowTest, ATapNothingHandlesTakesTheKeyboardFocusAway)
 {
-    open(Status::authenticated, false);
+    ASSERT_NO_FATAL_FAILURE(open(Status::authenticated, false));
     auto *quickWindow = qobject_cast<QQuickWindow *>(window);
     ASSERT_TRUE(quickWindow);
     QQmlComponent component(engine.get());

@@ -1,5 +1,7 @@
 #include "app/app.h"
 
+#include "app/router_kit_navigator.h"
+
 #include "core/routing/app_router.h"
 #include "core/routing/auth_guard.h"
 #include "core/routing/auth_notifier.h"
@@ -25,6 +27,8 @@ App::App(std::unique_ptr<AuthSession> session, DeepLinkSource *links, Services s
     m_router = new AppRouter(std::make_shared<AuthGuard>(m_session.get()), links, this);
     m_notifier = new AuthNotifier(m_session.get(), this);
     m_router->setReevaluationTrigger(m_notifier);
+    // The kit's back controls and menu navigate through this router.
+    RouterKitNavigator::install(m_router);
     if (auto *socketLinks = qobject_cast<LocalSocketDeepLinkSource *>(links))
         connect(socketLinks, &LocalSocketDeepLinkSource::activationRequested, this, &App::raiseRequested);
     g_instance = this;

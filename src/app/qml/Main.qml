@@ -12,6 +12,12 @@ ApplicationWindow {
     width: 420
     height: 820
     visible: true
+    // The application's light theme.
+    color: Theme.surface
+    font.family: Theme.fontFamily
+    palette.highlight: Theme.primary
+    palette.window: Theme.surface
+    palette.base: Theme.surface
 
     // Router page ids of the StackView's items, bottom first.
     property var shownIds: []
@@ -82,12 +88,11 @@ ApplicationWindow {
         anchors.fill: parent
     }
 
-    // Overlay in which the presentation kit shows its toasts, above every page.
-    Item {
-        id: toastHost
-        objectName: "toastHost"
+    // Toasts, confirmation dialogs and PIN sheets, above every page.
+    AppOverlay {
+        id: overlay
+        objectName: "appOverlay"
         anchors.fill: parent
-        z: 100
     }
 
     Connections {

@@ -80,6 +80,14 @@ TEST(Records, MapReadsPrefixedKeysAndRejectsBadData)
     const SqlResult relation = resultOf({QStringLiteral("memory_remote_relation.memory"), QStringLiteral("memory_remote_relation.remote")},
                                         {SqlValue{}, SqlValue{}});
     EXPECT_FALSE(MemoryRemoteRelationTable::mapIfPresent(relation.row(0), QStringLiteral("memory_remote_relation")));
+
+    // Booleans: 0 is false, any other number true.
+    const QStringList columns = {QStringLiteral("id"), QStringLiteral("created_at_local"), QStringLiteral("updated_at_local"),
+                                 QStringLiteral("is_deleted"), QStringLiteral("to_export"), QStringLiteral("size"), QStringLiteral("type")};
+    const SqlResult flags = resultOf(columns, {qint64(1), qint64(0), qint64(0), qint64(2), qint64(0), qint64(8), QStringLiteral("t")});
+    const MemoryTypeData type = MemoryTypeTable::map(flags.row(0));
+    EXPECT_TRUE(type.isDeleted);
+    EXPECT_FALSE(type.toExport);
 }
 
 using RecordsDbTest = DbTest;
@@ -88,7 +96,6 @@ TEST_F(RecordsDbTest, StoredValuesReadBackInTheirEncodings)
 {
     const qint64 user = run(db->userDao().insertFromServer(UserCompanion{
         .firstname = QStringLiteral("A"), .lastname = QStringLiteral("B"), .email = QStringLiteral("a@b.c"), .role = Role::technician}));
-    // A boolean other than 0 or 1 only gets in without its check; read it as true.
     sql(QStringLiteral("UPDATE \"user\" SET \"created_at_server\" = ? WHERE \"id\" = ?"),
         sqlParams(qint64(1700000000), user));
     const auto row = run(db->userDao().findOneBy(user, db->user().id));

@@ -151,3 +151,12 @@ TEST_F(FileDaoTest, FindOneMatchesThePathExactly)
     sql(QStringLiteral("UPDATE \"file\" SET \"scope\" = 'none' WHERE \"id\" = ?"), sqlParams(id));
     EXPECT_FALSE(run(dao.findOne(QStringLiteral("fw_1.hex"))).has_value());
 }
+
+TEST_F(FileDaoTest, RefusesPathsThatLeaveTheFirmwareFolder)
+{
+    for (const QString &bad : {QString(), QStringLiteral("/etc/passwd"), QStringLiteral("../x.hex"), QStringLiteral("a/../../x.hex"),
+                               QStringLiteral("a//b.hex"), QStringLiteral("a\\b.hex"), QStringLiteral("./a.hex")})
+        EXPECT_THROW(run(db->fileDao().insert(bad)), DaoError) << bad.toStdString();
+    EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM \"file\"")), 0);
+    EXPECT_NO_THROW(run(db->fileDao().insert(QStringLiteral("v1.2/board_x/fw.hex"))));
+}

@@ -53,6 +53,16 @@ struct TaskValue<QCoro::Task<T>> {
 /// - A statement issued without the handle from inside the body therefore
 ///   waits for the transaction it is part of: a deadlock. Always pass `&tx`.
 /// - A handle is valid only while its body runs.
+/// - Every DAO method takes `Tx *tx = nullptr` as its last argument; methods
+///   that need several statements (insertOrReplaceUser/Model, insertRemotes,
+///   UserDao::deleteOne) open their own transaction, a savepoint inside `tx`.
+/// - Statements are queued when a DAO method is called (tasks start eagerly),
+///   so two calls issued one after the other run in that order even when
+///   neither is awaited yet.
+/// - g++ 12 pitfalls inside coroutines: pass statement values through
+///   sqlParams(...) rather than a braced list, and capture coroutine
+///   parameters in a lambda by reference (the frame outlives the awaited
+///   body) rather than by a moving init-capture.
 class Tx {
 public:
     Tx(const Tx &) = delete;

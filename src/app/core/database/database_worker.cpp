@@ -130,7 +130,8 @@ void DatabaseWorker::post(DbJobPtr job)
         std::lock_guard lock(m_mutex);
         m_queue.push_back(std::move(job));
     }
-    m_wake.notify_one();
+    if (m_sleeping.load())
+        m_wake.notify_one();
 }
 
 void DatabaseWorker::loop()
@@ -139,7 +140,9 @@ void DatabaseWorker::loop()
         DbJobPtr job;
         {
             std::unique_lock lock(m_mutex);
+            m_sleeping = true;
             m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+            m_sleeping = false;
             if (m_stopping)
                 break;
             job = std::move(m_queue.front());
@@ -177,8 +180,27 @@ void DatabaseWorker::complete(const DbJobPtr &job)
         job->done = true;
         waiter = std::exchange(job->waiter, {});
     }
-    if (waiter && m_resumeContext)
-        QMetaObject::invokeMethod(m_resumeContext.data(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+    if (!waiter)
+        return;
+    bool first = false;
+    {
+        std::lock_guard lock(m_finishedMutex);
+        first = m_finished.empty();
+        m_finished.push_back(waiter);
+    }
+    if (first && m_resumeContext)
+        QMetaObject::invokeMethod(m_resumeContext.data(), [this] { resumeFinished(); }, Qt::QueuedConnection);
+}
+
+void DatabaseWorker::resumeFinished()
+{
+    std::vector<std::coroutine_handle<>> batch;
+    {
+        std::lock_guard lock(m_finishedMutex);
+        batch.swap(m_finished);
+    }
+    for (const std::coroutine_handle<> &h : batch)
+        h.resume();
 }
 
 void DatabaseWorker::ensureOpen()

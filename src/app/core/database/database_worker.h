@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -113,6 +114,8 @@ private:
     void execute(DbJob &job);
     void ensureOpen();
     void complete(const DbJobPtr &job);
+    /// On the resuming thread: resumes every coroutine whose job has ended, in order.
+    void resumeFinished();
     SqlResult runCached(const QString &sql, const std::vector<SqlValue> &params);
 
     QPointer<QObject> m_resumeContext;
@@ -122,6 +125,11 @@ private:
     std::condition_variable m_wake;
     std::deque<DbJobPtr> m_queue;
     bool m_stopping = false;
+    std::atomic<bool> m_sleeping = false;
+
+    // Finished jobs' coroutines, resumed together by one queued call.
+    std::mutex m_finishedMutex;
+    std::vector<std::coroutine_handle<>> m_finished;
 
     // Worker-thread state.
     sqlite3 *m_db = nullptr;

@@ -50,8 +50,23 @@ QCoro::Task<std::optional<FileData>> FileDao::findOne(QString path, Tx *tx)
     co_return FileTable::map(result.row(0));
 }
 
+bool FileDao::isSafeRelativePath(const QString &path)
+{
+    if (path.isEmpty() || path.startsWith(QLatin1Char('/')) || path.contains(QLatin1Char('\\')) || path.contains(QChar(0)))
+        return false;
+    const QStringList segments = path.split(QLatin1Char('/'));
+    for (const QString &segment : segments)
+        if (segment.isEmpty() || segment == QStringLiteral(".") || segment == QStringLiteral(".."))
+            return false;
+    return true;
+}
+
 QCoro::Task<qint64> FileDao::insert(QString path, Tx *tx)
 {
+    // The path comes from the backend's listing and later names a file to
+    // write or delete under the firmware folder: never one outside it.
+    if (!isSafeRelativePath(path))
+        throw DaoError("FileDao::insert: the path is not a plain relative path");
     FileCompanion c;
     c.createdAtLocal = m_db.now();
     c.updatedAtLocal = m_db.now();

@@ -13,10 +13,13 @@ public:
     QCoro::Task<std::vector<FileData>> findAll(QVariantMap filters = {}, Tx *tx = nullptr);
     /// The firmware file with exactly this path, not soft-deleted.
     QCoro::Task<std::optional<FileData>> findOne(QString path, Tx *tx = nullptr);
+    /// Records a downloaded firmware file; refuses paths that could leave the firmware folder.
     QCoro::Task<qint64> insert(QString path, Tx *tx = nullptr);
     /// Soft-deletes the row; gives the number of rows changed.
     QCoro::Task<qint64> markAsDeleted(qint64 id, Tx *tx = nullptr);
 
+    /// A relative path without empty, "." or ".." segments and without backslashes.
+    static bool isSafeRelativePath(const QString &path);
     /// `text` with \, % and _ escaped for LIKE ... ESCAPE '\'.
     static QString escapeLike(const QString &text);
 };

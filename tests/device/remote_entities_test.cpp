@@ -1,5 +1,9 @@
+#include "core/di/service_container.h"
+#include "core/storage/secure_storage_service.h"
 #include "features/memory_configuration/utils/remote_codec.h"
 #include "models/bluetooth/control_board_info.h"
+#include "platform/secure_storage/secure_store.h"
+#include "services/settings_service.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +51,19 @@ TEST(RemoteEntities, ParsesRecordsAndLiveFrames)
     EXPECT_THROW(TestEnv::run(codec.parseRemoteData(frame, true, false)), std::invalid_argument);
     EXPECT_THROW(TestEnv::run(codec.parseRemoteData(frame, false, true)), std::invalid_argument);
     EXPECT_THROW(TestEnv::run(codec.parseRemoteData({5, 0, 1}, true, true)), std::out_of_range);
+}
+
+TEST(RemoteEntities, LiveFramesTakeTheUsersStoredDefaults)
+{
+    ScopedServiceContainer scoped;
+    scoped->registerSingleton<SecureStorageService>(
+        std::make_unique<SecureStorageService>(std::make_unique<InMemorySecureStore>()));
+    scoped->registerSingleton<SettingsService>(std::make_unique<SettingsService>());
+    const RemoteCodec codec;
+    const DeviceBytes order2 = {0x39, 0x30, 0x00, 0x01, 0x0A, 0x00};
+    EXPECT_EQ(TestEnv::run(codec.parseRemoteData(order2)).remoteButtons(), QList<RemoteButton>({button(2, 2)}));
+    TestEnv::run(service<SettingsService>().updateRemotesDefaultConfiguration({{2, 4}}));
+    EXPECT_EQ(TestEnv::run(codec.parseRemoteData(order2)).remoteButtons(), QList<RemoteButton>({button(2, 4)}));
 }
 
 TEST(RemoteEntities, EncodesARemotesRecord)

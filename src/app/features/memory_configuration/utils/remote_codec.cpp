@@ -190,11 +190,6 @@ DeviceBytes RemoteCodec::encodeVirtualRemoteCode(const QString &code)
     return {int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)};
 }
 
-RemoteCodec::RemoteCodec()
-    : m_defaultChannels([]() -> QCoro::Task<QMap<int, int>> { co_return QMap<int, int>{{1, 1}, {2, 2}, {3, 3}, {4, 4}}; })
-{
-}
-
 QCoro::Task<Remote> RemoteCodec::parseRemoteData(DeviceBytes bytes, bool fromMemory, bool skipDefaults) const
 {
     if (fromMemory != skipDefaults)

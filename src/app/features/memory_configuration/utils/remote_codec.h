@@ -39,8 +39,9 @@ public:
     /// The stored remote with a code; throws when there is none.
     using StoredRemoteLookup = std::function<QCoro::Task<Remote>(QString code)>;
 
-    /// Until the settings and remote services are wired in: the built-in
-    /// default channels {1:1, 2:2, 3:3, 4:4} and no stored remotes.
+    /// Default channels from SettingsService (looked up in the service
+    /// container when needed); no stored-remote lookup until one is set (the
+    /// remote service wires RemoteService::findOneByCode in).
     RemoteCodec();
     void setDefaultChannelsSource(DefaultChannelsSource source) { m_defaultChannels = std::move(source); }
     void setStoredRemoteLookup(StoredRemoteLookup lookup) { m_lookup = std::move(lookup); }

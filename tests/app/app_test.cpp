@@ -6,6 +6,9 @@
 #include "support/test_env.h"
 
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QTest>
 #include <QQuickWindow>
 #include <gtest/gtest.h>
 
@@ -208,6 +211,44 @@ TEST_F(AppWindowTest, SignInFromTheRedirectReplacesTheBottomPage)
     expectMirrored({"LoginRoute", "ForgotPasswordRoute"});
     session->announce(Status::authenticated);
     expectMirrored({"ForgotPasswordRoute", "SyncRoute"});
+}
+
+TEST_F(AppWindowTest, ATapNothingHandlesTakesTheKeyboardFocusAway)
+{
+    open(Status::authenticated, false);
+    auto *quickWindow = qobject_cast<QQuickWindow *>(window);
+    ASSERT_TRUE(quickWindow);
+    QQmlComponent component(engine.get());
+    component.setData("import QtQuick\nTextInput { width: 200; height: 30; text: \"typing\" }", QUrl());
+    auto *input = qobject_cast<QQuickItem *>(component.create());
+    ASSERT_TRUE(input);
+    input->setParentItem(quickWindow->contentItem());
+    input->forceActiveFocus();
+    ASSERT_TRUE(input->hasActiveFocus());
+    // A press on the field keeps it; one elsewhere takes the focus away.
+    QTest::mouseClick(quickWindow, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(input->hasActiveFocus());
+    QTest::mouseClick(quickWindow, Qt::LeftButton, {}, QPoint(300, 600));
+    EXPECT_FALSE(input->hasActiveFocus());
+    delete input;
+
+    // Presses still reach the page under the watcher.
+    app->router()->navigate(Routes::SettingsRoute);
+    expectMirrored({"SyncRoute", "SettingsRoute"});
+    QQuickItem *back = nullptr;
+    ASSERT_TRUE(TestEnv::waitUntil([&] {
+        for (QQuickItem *item : quickWindow->findChildren<QQuickItem *>("placeholderBack")) {
+            for (QQuickItem *up = item; up; up = up->parentItem()) {
+                if (up->objectName() == "placeholder:SettingsRoute" && item->isVisible())
+                    back = item;
+            }
+        }
+        return back != nullptr;
+    }));
+    TestEnv::spin(std::chrono::milliseconds(500)); // the push transition ends
+    const QPointF centre = back->mapToScene(QPointF(back->width() / 2, back->height() / 2));
+    QTest::mouseClick(quickWindow, Qt::LeftButton, {}, centre.toPoint());
+    expectMirrored({"SyncRoute"});
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/config/app_config.h"
 #include "core/config/env.h"
 #include "core/di/injection.h"
+#include "core/localization/translator.h"
 #include "platform/deep_links/deep_link_source.h"
 #include "services/app_service.h"
 #include "support/test_env.h"
@@ -136,6 +137,14 @@ TEST_F(StartupTest, OfflineFirstStartReachesTheWelcomeScreen)
         return names.toStringList() == QStringList{"placeholder:WelcomeRoute"};
     }));
     EXPECT_EQ(app->router()->stackNames(), QStringList{"WelcomeRoute"});
+
+    // The translations come from the packaged files.
+    Translator &translations = Translator::instance();
+    const QString key = QStringLiteral("miscellaneous.toasts.error.title");
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return translations.tr(key) != key; }, std::chrono::seconds(20)))
+        << qPrintable(translations.loadError()) << " " << qPrintable(translations.locale());
+    const QString title = translations.tr(key);
+    EXPECT_TRUE(title == "Errore" || title == "Error") << qPrintable(title);
 }
 
 } // namespace

@@ -99,12 +99,12 @@ TEST(BluetoothFailures, MessagesKeysAndDebugForms)
 
 TEST(CustomBluetoothDevice, NameFallbackAndModelOnlyWithBoardInfo)
 {
-    const CustomBluetoothDevice unnamed(QStringLiteral("AA:BB"), QString(), std::nullopt, std::nullopt, Eeprom({0, 1, 0}));
+    const CustomBluetoothDevice unnamed(QStringLiteral("AA:BB"), QString(), std::nullopt, nullptr, Eeprom({0, 1, 0}));
     EXPECT_EQ(unnamed.name(), "Unknown Device");
     EXPECT_EQ(unnamed.remoteId(), "AA:BB");
     EXPECT_TRUE(unnamed.eeprom().isSMConnected());
 
-    const CustomBluetoothDevice named(QStringLiteral("AA:BB"), QStringLiteral("Velmora"), ControlBoardInfo(), std::nullopt,
+    const CustomBluetoothDevice named(QStringLiteral("AA:BB"), QStringLiteral("Velmora"), ControlBoardInfo(), nullptr,
                                       Eeprom());
     EXPECT_EQ(named.name(), "Velmora");
     EXPECT_TRUE(named.boardInfo().has_value());

@@ -82,28 +82,30 @@ TEST(LiveFrame, DecodesAndRefusesUnknownKeys)
 
 TEST(RemoteBytes, MalformedLengthsAndValues)
 {
+    // Short input is an index error; too long or not bytes a failed device operation.
     struct Case {
         const char *name;
         std::function<void()> decode;
-        bool shortOrRange; // std::out_of_range, else std::invalid_argument
+        bool isShort;
     };
     const QList<Case> cases = {
         {"empty record", [] { RemoteCodec::decodeMemoryRecord({}); }, true},
         {"8-byte record", [] { RemoteCodec::decodeMemoryRecord(DeviceBytes(8, 1)); }, true},
         {"10-byte record", [] { RemoteCodec::decodeMemoryRecord(DeviceBytes(10, 1)); }, false},
-        {"record byte 256", [] { RemoteCodec::decodeMemoryRecord({0, 0, 256, 0, 0, 0, 0, 0, 0}); }, true},
-        {"record byte -1", [] { RemoteCodec::decodeMemoryRecord({0, 0, 0, 0, 0, 0, 0, 0, -1}); }, true},
+        {"record byte 256", [] { RemoteCodec::decodeMemoryRecord({0, 0, 256, 0, 0, 0, 0, 0, 0}); }, false},
+        {"record byte -1", [] { RemoteCodec::decodeMemoryRecord({0, 0, 0, 0, 0, 0, 0, 0, -1}); }, false},
         {"5-byte frame", [] { RemoteCodec::decodeLiveFrame({1, 0, 0, 4, 0}); }, true},
         {"7-byte frame", [] { RemoteCodec::decodeLiveFrame({1, 0, 0, 4, 0, 0, 0}); }, false},
-        {"frame byte 300", [] { RemoteCodec::decodeLiveFrame({300, 0, 0, 4, 0, 0}); }, true},
+        {"frame byte 300", [] { RemoteCodec::decodeLiveFrame({300, 0, 0, 4, 0, 0}); }, false},
         {"emptiness of a short record", [] { RemoteCodec::isEmptyData({0, 0, 0, 0}); }, true},
+        {"emptiness of a long record", [] { RemoteCodec::isEmptyData(DeviceBytes(18, 0)); }, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.shortOrRange)
+        if (c.isShort)
             EXPECT_THROW(c.decode(), std::out_of_range);
         else
-            EXPECT_THROW(c.decode(), std::invalid_argument);
+            EXPECT_THROW(c.decode(), BluetoothOperationFailure);
     }
 }
 

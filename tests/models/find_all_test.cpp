@@ -66,6 +66,11 @@ TEST(FindAllRequest, FilterLookupTreatsNullAsAbsent)
     EXPECT_FALSE(request.filter("boardId").has_value());
     ASSERT_TRUE(request.filter("userId").has_value());
     EXPECT_EQ(std::get<qint64>(*request.filter("userId")), 9);
+    EXPECT_EQ(request.integerFilter("userId"), 9);
+    EXPECT_FALSE(request.textFilter("search").has_value());
+    EXPECT_EQ(errorOf<std::invalid_argument>([&] { (void)request.textFilter("userId"); }),
+              R"(Filter "userId" must be a text)");
+    EXPECT_THROW((void)request.boolFilter("userId"), std::invalid_argument);
 }
 
 TEST(FindAllResponse, ReadsAPageAndItsPagination)

@@ -3,14 +3,36 @@
 #include "core/background/sync_worker.h"
 #include "core/config/env.h"
 #include "core/di/service_container.h"
+#include "core/localization/translation_cache_service.h"
+#include "core/network/api_client.h"
 #include "core/routing/auth_session.h"
 #include "platform/deep_links/deep_link_source.h"
 #include "platform/notifications/local_notifications.h"
+#include "services/app_service.h"
+#include "services/auth_service.h"
+#include "services/locale_service.h"
 
 namespace {
 
-/// The sign-in state while the sign-in service is not part of the build:
-/// nobody is signed in and every launch counts as the first.
+/// The sign-in state as the sign-in service keeps it. The service and the
+/// first-launch flag are looked up at each use; every status event of the
+/// service (repeats included) is passed on.
+class AuthServiceSession : public AuthSession {
+public:
+    AuthServiceSession()
+    {
+        connect(&service<AuthService>(), &AuthService::authStatusStream, this, &AuthSession::statusEvent);
+    }
+    [[nodiscard]] AuthenticationStatus status() const override { return service<AuthService>().status(); }
+    QCoro::Task<bool> isFirstLaunch() override
+    {
+        AppService &app = service<AppService>(); // lives as long as the process
+        co_return co_await app.isFirstLaunch();
+    }
+};
+
+/// The sign-in state while the sign-in service is not part of the build
+/// (some tests): nobody is signed in and every launch counts as the first.
 class NoSignInSession : public AuthSession {
 public:
     [[nodiscard]] AuthenticationStatus status() const override { return AuthenticationStatus::unknown; }
@@ -25,9 +47,12 @@ QCoro::Task<void> setUpNotifications(LocalNotifications *notifications)
     co_await notifications->requestPermission({.alert = true, .sound = false, .badge = false});
 }
 
-std::unique_ptr<AuthSession> makeAuthSession()
+QStringList localeCodes(const LocaleService &locales)
 {
-    return std::make_unique<NoSignInSession>();
+    QStringList codes;
+    for (const LocaleInfo &info : locales.locales())
+        codes << info.code;
+    return codes;
 }
 
 } // namespace
@@ -36,9 +61,18 @@ std::unique_ptr<App> App::fromContainer()
 {
     ServiceContainer &container = ServiceContainer::instance();
     DeepLinkSource *links = container.isRegistered<DeepLinkSource>() ? &container.get<DeepLinkSource>() : nullptr;
+    std::unique_ptr<AuthSession> session;
+    if (container.isRegistered<AuthService>())
+        session = std::make_unique<AuthServiceSession>();
+    else
+        session = std::make_unique<NoSignInSession>();
 
     Services services;
-    services.baseUrl = [] { return Env::value(QStringLiteral("BASE_URL")); };
+    services.baseUrl = [] {
+        ServiceContainer &c = ServiceContainer::instance();
+        return c.isRegistered<ApiClient>() ? c.get<ApiClient>().httpClient().options().baseUrl
+                                           : Env::value(QStringLiteral("BASE_URL"));
+    };
     if (container.isRegistered<LocalNotifications>()) {
         LocalNotifications *notifications = &container.get<LocalNotifications>();
         services.initializeNotifications = [notifications] { return setUpNotifications(notifications); };
@@ -49,5 +83,20 @@ std::unique_ptr<App> App::fromContainer()
             SyncWorker::onAppLifecycleChanged(lifecycleStateFromQt(state));
         };
     }
-    return std::make_unique<App>(makeAuthSession(), links, std::move(services));
+    // The translator reloads the current language itself when the cache
+    // version or the language list changes (attached at start-up).
+    auto app = std::make_unique<App>(std::move(session), links, std::move(services));
+
+    if (container.isRegistered<LocaleService>()) {
+        LocaleService &locales = container.get<LocaleService>();
+        app->setLocaleCodes(localeCodes(locales));
+        QObject::connect(&locales, &LocaleService::localesChanged, app.get(),
+                         [appPtr = app.get(), &locales] { appPtr->setLocaleCodes(localeCodes(locales)); });
+    }
+    if (container.isRegistered<TranslationCacheService>()) {
+        TranslationCacheService &cache = container.get<TranslationCacheService>();
+        app->setTranslationVersion(cache.version());
+        QObject::connect(&cache, &TranslationCacheService::versionChanged, app.get(), &App::setTranslationVersion);
+    }
+    return app;
 }

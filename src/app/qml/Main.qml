@@ -57,8 +57,23 @@ ApplicationWindow {
         objectName: "focusSink"
     }
 
-    TapHandler {
-        onTapped: focusSink.forceActiveFocus()
+    // Watches every press above the pages without taking it: a press outside
+    // the item that has the keyboard focus takes the focus away, then goes on
+    // to whatever is under it.
+    MouseArea {
+        objectName: "focusRelease"
+        anchors.fill: parent
+        z: 2000
+        propagateComposedEvents: true
+        onPressed: (mouse) => {
+            const focused = window.activeFocusItem
+            if (focused && focused !== focusSink && focused !== window.contentItem) {
+                const point = focused.mapFromItem(this, mouse.x, mouse.y)
+                if (!focused.contains(point))
+                    focusSink.forceActiveFocus()
+            }
+            mouse.accepted = false
+        }
     }
 
     StackView {

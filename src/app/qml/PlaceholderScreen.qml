@@ -22,6 +22,7 @@ Page {
         Button {
             anchors.horizontalCenter: parent.horizontalCenter
             visible: App.router !== null && App.router.canPop
+            objectName: "placeholderBack"
             text: "Back"
             onClicked: App.router.back()
         }

@@ -1,23 +1,33 @@
 #include "services/user_service.h"
 
-#include "core/exceptions/custom_exception.h"
+#include "core/utils/logging.h"
+#include "repositories/user_repository/user_repository.h"
 
-// Placeholder until the local user store is part of the tree: the current
-// user cannot be found, so the initial sign-in check ends signed out.
 QCoro::Task<User> UserService::findMe()
 {
-    throw DbNotFoundFailure(QStringLiteral("No user found in local database"));
-    co_return User(0, {}, {}, {}, {}, {}, Role::technician, false);
+    qCInfo(lcData) << "Fetching the current user";
+    auto find = UserRepository::offline()->findMe();
+    const UserDbDTO me = co_await std::move(find);
+    qCDebug(lcData).noquote() << "Current user fetched:" << me.email();
+    co_return User::fromDTO(me);
 }
 
-QCoro::Task<qint64> UserService::pullOne(UserApiDTO)
+QCoro::Task<qint64> UserService::pullOne(UserApiDTO user)
 {
-    throw DbNotFoundFailure(QStringLiteral("The local user store is not available"));
-    co_return 0;
+    auto repository = UserRepository::offline();
+    const bool known = co_await repository->exists(user.email());
+    if (known)
+        co_return co_await repository->updateFromServer(user);
+    co_return co_await repository->createFromServer(user);
 }
 
 QCoro::Task<void> UserService::deleteMe()
 {
-    throw DbNotFoundFailure(QStringLiteral("No user found in local database"));
-    co_return;
+    qCInfo(lcData) << "Deleting the current user";
+    // Nothing goes, here or on the backend, unless the current user is known.
+    auto find = UserRepository::offline()->findMe();
+    const UserDbDTO me = co_await std::move(find);
+    co_await UserRepository::online()->deleteMe();
+    co_await UserRepository::offline()->deleteMe();
+    qCDebug(lcData).noquote() << "Current user deleted:" << me.email();
 }

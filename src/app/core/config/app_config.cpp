@@ -83,7 +83,8 @@ QCoro::Task<void> AppConfig::initLocalization()
     // first load runs in the background (Translations.ready tells when done).
     Translator &translator = Translator::instance();
     translator.attach(locales, service<TranslationCacheService>());
-    fireAndForget(translator.reload());
+    // The saved choice is matched against the list now known.
+    fireAndForget(translator.setLocale(translator.startLocale()));
 }
 
 void AppConfig::setStyles()

@@ -12,6 +12,8 @@
 #include "features/memory_configuration/utils/remote_codec.h"
 #include "services/app_service.h"
 #include "services/auth_service.h"
+#include "services/bluetooth_service/board_model_lookup.h"
+#include "services/bluetooth_service/bluetooth_service.h"
 #include "services/locale_service.h"
 #include "services/settings_service.h"
 #include "services/sync_service/sync_service.h"
@@ -41,6 +43,12 @@ QCoro::Task<void> registerServices(ServiceContainer &container)
     container.registerLazySingleton<RemoteCodec>([] { return std::make_unique<RemoteCodec>(); });
     // 11: in-memory application switches.
     container.registerLazySingleton<AppService>([] { return std::make_unique<AppService>(); });
+    // 12: the Bluetooth LE link, initialised before anything can look it up.
+    std::function<QCoro::Task<std::unique_ptr<BluetoothService>>()> createBluetooth = [] {
+        return BluetoothService::initialize(boardModelLookupFromLocalDatabase());
+    };
+    auto bluetoothRegistered = container.registerSingletonAsync<BluetoothService>(std::move(createBluetooth));
+    co_await std::move(bluetoothRegistered);
     // 17: the supported-language list.
     container.registerLazySingleton<LocaleService>([] { return std::make_unique<LocaleService>(); });
     // 23: remote-button defaults.

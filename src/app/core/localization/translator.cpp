@@ -41,7 +41,7 @@ Translator::Translator(QObject *parent)
 
 Translator &Translator::instance()
 {
-    static Translator *translator = new Translator(); // lives as long as the process
+    static Translator *translator = new Translator(nullptr); // lives as long as the process
     return *translator;
 }
 
@@ -62,6 +62,16 @@ void Translator::initialize()
 }
 
 QString Translator::tr(const QString &key, const QVariantMap &namedArgs) const
+{
+    return translate(key, namedArgs);
+}
+
+QString Translations::tr(const QString &key, const QVariantMap &namedArgs)
+{
+    return Translator::instance().translate(key, namedArgs);
+}
+
+QString Translator::translate(const QString &key, const QVariantMap &namedArgs) const
 {
     auto it = m_texts.constFind(key);
     QString text = it == m_texts.cend() || it->isEmpty() ? key : *it;

@@ -23,6 +23,14 @@ class TranslationCacheService;
 /// In QML, read `revision` in the binding so the text follows a change of
 /// language or of the translation files:
 ///     text: Translations.revision, Translations.tr("auth.login.title")
+/// Texts from the backend are shown as plain text (textFormat: Text.PlainText).
+class Translator;
+
+namespace Translations {
+/// The current language's text of `key` (see Translator::translate).
+QString tr(const QString &key, const QVariantMap &namedArgs = {});
+} // namespace Translations
+
 class Translator : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(Translations)
@@ -48,6 +56,9 @@ public:
 
     /// The text of `key` with every "{name}" replaced by its argument and
     /// every backslash-n by a line feed; a key without text yields the key.
+    [[nodiscard]] QString translate(const QString &key, const QVariantMap &namedArgs = {}) const;
+    /// translate() for QML. From C++ use translate() or Translations::tr():
+    /// a plain tr("literal") on a QObject is QObject's own static tr.
     Q_INVOKABLE QString tr(const QString &key, const QVariantMap &namedArgs = {}) const;
 
     [[nodiscard]] QString locale() const { return m_locale; }
@@ -89,7 +100,9 @@ Q_SIGNALS:
 
 public:
     /// A translator of its own (tests); the application uses instance().
-    explicit Translator(QObject *parent = nullptr);
+    /// Not default-constructible on purpose: QML must take instance() through
+    /// create() rather than make a second one.
+    explicit Translator(QObject *parent);
 
 private:
     void setLoadError(const QString &error);

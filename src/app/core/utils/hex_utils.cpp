@@ -4,8 +4,7 @@
 
 namespace HexUtils {
 
-namespace {
-int digitValue(QChar c)
+int hexDigitValue(QChar c)
 {
     const char16_t u = c.unicode();
     if (u >= u'0' && u <= u'9')
@@ -15,6 +14,12 @@ int digitValue(QChar c)
     if (u >= u'A' && u <= u'F')
         return u - u'A' + 10;
     return -1;
+}
+
+namespace {
+int digitValue(QChar c)
+{
+    return hexDigitValue(c);
 }
 
 std::string quoted(const QString &text)

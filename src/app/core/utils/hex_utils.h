@@ -31,6 +31,9 @@ QString convertHexToBinary(const QString &hexText);
 /// "3412"). Throws std::out_of_range for an odd number of bytes.
 QStringList convertToWordValues(const QStringList &hexBytes);
 
+/// The value of one hexadecimal digit (either case), or -1.
+int hexDigitValue(QChar c);
+
 /// True when `text` is exactly two hexadecimal digits (either case).
 bool isHexByte(const QString &text);
 

@@ -2,11 +2,11 @@
 
 CustomBluetoothDevice::CustomBluetoothDevice(QString remoteId, const QString &platformName,
                                              std::optional<ControlBoardInfo> boardInfo,
-                                             std::optional<ControlBoardModel> model, Eeprom eeprom)
+                                             std::shared_ptr<const ControlBoardModel> model, Eeprom eeprom)
     : m_remoteId(std::move(remoteId))
     , m_name(platformName.isEmpty() ? QStringLiteral("Unknown Device") : platformName)
     , m_boardInfo(std::move(boardInfo))
-    , m_model(m_boardInfo ? std::move(model) : std::nullopt)
+    , m_model(m_boardInfo ? std::move(model) : nullptr)
     , m_eeprom(std::move(eeprom))
 {
 }

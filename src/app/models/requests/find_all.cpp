@@ -2,6 +2,8 @@
 
 #include <QUrl>
 
+#include <stdexcept>
+
 namespace {
 
 QString encodeText(const QString &text)
@@ -22,6 +24,35 @@ std::optional<FilterValue> FindAllRequest::filter(const QString &key) const
             return std::holds_alternative<std::monostate>(v) ? std::nullopt : std::optional<FilterValue>(v);
     }
     return std::nullopt;
+}
+
+namespace {
+
+template <typename T>
+std::optional<T> typedFilter(const std::optional<FilterValue> &value, const QString &key, const char *kind)
+{
+    if (!value)
+        return std::nullopt;
+    if (const T *v = std::get_if<T>(&*value))
+        return *v;
+    throw std::invalid_argument(QStringLiteral("Filter \"%1\" must be %2").arg(key, QLatin1String(kind)).toStdString());
+}
+
+} // namespace
+
+std::optional<QString> FindAllRequest::textFilter(const QString &key) const
+{
+    return typedFilter<QString>(filter(key), key, "a text");
+}
+
+std::optional<qint64> FindAllRequest::integerFilter(const QString &key) const
+{
+    return typedFilter<qint64>(filter(key), key, "an integer");
+}
+
+std::optional<bool> FindAllRequest::boolFilter(const QString &key) const
+{
+    return typedFilter<bool>(filter(key), key, "a boolean");
 }
 
 QueryParameters FindAllRequest::toJson() const

@@ -36,6 +36,11 @@ public:
     [[nodiscard]] const std::optional<FilterMap> &filters() const { return m_filters; }
     /// The filter's value; none when the filter is absent or null.
     [[nodiscard]] std::optional<FilterValue> filter(const QString &key) const;
+    /// Typed lookups for local reads: none when absent or null; a value of
+    /// another kind throws std::invalid_argument naming the filter.
+    [[nodiscard]] std::optional<QString> textFilter(const QString &key) const;
+    [[nodiscard]] std::optional<qint64> integerFilter(const QString &key) const;
+    [[nodiscard]] std::optional<bool> boolFilter(const QString &key) const;
 
     /// The query parameters: "offset", then "limit" when set, then every
     /// non-null filter in order; a filter named "offset" or "limit" replaces

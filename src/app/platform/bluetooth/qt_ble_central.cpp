@@ -124,7 +124,11 @@ bool QtBleCentral::isScanning() const
 
 void QtBleCentral::setVerboseLogging()
 {
+    // Developer builds only: release builds keep every debug category silent
+    // (and the rules set here would replace the application's own).
+#ifndef QT_NO_DEBUG
     QLoggingCategory::setFilterRules(QStringLiteral("qt.bluetooth*.debug=true"));
+#endif
 }
 
 void QtBleCentral::requireAdapter(const QString &function) const

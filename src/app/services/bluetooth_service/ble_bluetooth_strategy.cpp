@@ -292,8 +292,7 @@ QCoro::Task<std::optional<CustomBluetoothDevice>> BleBluetoothStrategy::visit(Bl
             boardInfo = ControlBoardInfo::fromHex(hex, match.layout);
             model = match.model;
         }
-        device.emplace(id, result.platformName, boardInfo,
-                       model ? std::optional<ControlBoardModel>(*model) : std::nullopt, eeprom);
+        device.emplace(id, result.platformName, boardInfo, model, eeprom);
     } catch (const std::exception &e) {
         qCDebug(lcBle) << "Skipping" << id << "-" << e.what();
     }

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
@@ -24,13 +25,13 @@ int checkRecord(const QString &line, qsizetype lineNumber)
     const qsizetype digits = line.size() - 1;
     if (digits < 10 || digits % 2 != 0)
         throw FirmwareFormatError(lineRef(lineNumber) + "record too short or of odd length");
-    DeviceBytes bytes;
-    bytes.reserve(digits / 2);
-    for (qsizetype i = 1; i < line.size(); i += 2) {
-        const QString pair = line.mid(i, 2);
-        if (!HexUtils::isHexByte(pair))
+    QVarLengthArray<int, 64> bytes;
+    for (qsizetype i = 1; i + 1 < line.size(); i += 2) {
+        const int hi = HexUtils::hexDigitValue(line.at(i));
+        const int lo = HexUtils::hexDigitValue(line.at(i + 1));
+        if (hi < 0 || lo < 0)
             throw FirmwareFormatError(lineRef(lineNumber) + "not hexadecimal");
-        bytes.append(HexUtils::parseHexByte(pair));
+        bytes.append(hi * 16 + lo);
     }
     const int count = bytes.at(0);
     if (bytes.size() != count + 5)

@@ -1,6 +1,7 @@
 #include "features/memory_configuration/utils/remote_codec.h"
 
 #include "core/utils/logging.h"
+#include "models/bluetooth/bluetooth_failures.h"
 
 #include <stdexcept>
 #include <string>
@@ -11,15 +12,23 @@ constexpr int kKeyCodes[4] = {4, 1, 2, 3}; // index = order - 1
 
 constexpr qint64 kMaxCode = 0xFFFFFF;
 
+/// A short input fails as an index error; anything else malformed (too long,
+/// a value that is not a byte) as a failed device operation.
 void checkFormat(const DeviceBytes &bytes, qsizetype size, const char *what)
 {
     if (bytes.size() < size)
         throw std::out_of_range(std::string(what) + " has " + std::to_string(bytes.size()) + " bytes; "
                                 + std::to_string(size) + " are needed");
     if (bytes.size() > size)
-        throw std::invalid_argument(std::string(what) + " has " + std::to_string(bytes.size()) + " bytes; expected "
-                                    + std::to_string(size));
-    HexUtils::checkBytes(bytes, what);
+        throw BluetoothOperationFailure(QStringLiteral("%1 has %2 bytes; expected %3")
+                                            .arg(QLatin1String(what))
+                                            .arg(bytes.size())
+                                            .arg(size));
+    try {
+        HexUtils::checkBytes(bytes, what);
+    } catch (const std::out_of_range &e) {
+        throw BluetoothOperationFailure(QString::fromUtf8(e.what()));
+    }
 }
 
 std::optional<qint64> parseDecimal(const QString &text)

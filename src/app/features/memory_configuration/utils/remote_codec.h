@@ -68,8 +68,8 @@ public:
 
     /// A 9-byte memory record. The first non-zero key nibble gives the key
     /// code and its position the channel (channel 1, key code 0 when all are
-    /// zero). Throws std::out_of_range for a short record or a byte outside
-    /// 0-255, std::invalid_argument for a long one.
+    /// zero). Throws std::out_of_range for a short record,
+    /// BluetoothOperationFailure for a long one or a value outside 0-255.
     static DecodedRemote decodeMemoryRecord(const DeviceBytes &record);
     /// A 6-byte live frame. Throws as decodeMemoryRecord, and
     /// std::invalid_argument when the key code names no button (not 1-4).

@@ -70,3 +70,18 @@ OrderedJsonObject ControlBoardEntrySimpleApiDTO::toJson() const
         .insert(QStringLiteral("controlBoardModel"), m_controlBoardModel.toJson());
     return json;
 }
+
+ControlBoardEntryCompanion ControlBoardEntryApiDTO::toDb() const
+{
+    ControlBoardEntryCompanion c;
+    c.serverId = m_id;
+    c.serverDocumentId = m_documentId;
+    c.createdAtServer = m_createdAt.value;
+    c.updatedAtServer = m_updatedAt.value;
+    c.isDeleted = m_isDeleted;
+    c.name = m_name;
+    c.address = m_address;
+    c.configuration = m_configuration;
+    c.firmwareVersion = m_firmwareVersion;
+    return c;
+}

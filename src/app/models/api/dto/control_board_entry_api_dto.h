@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/database/tables.h"
 #include "core/utils/ordered_json.h"
 #include "models/abstract/dto/control_board_dto.h"
 #include "models/api/dto/control_board_model_api_dto.h"
@@ -34,6 +35,10 @@ public:
     {
     }
     static ControlBoardEntryApiDTO fromJson(const QJsonObject &json);
+    /// The partial row stored from this record: server ids and times, deletion
+    /// flag, name, address, configuration and firmware version. Owner, model
+    /// and gateway are linked by the caller.
+    [[nodiscard]] ControlBoardEntryCompanion toDb() const;
     [[nodiscard]] OrderedJsonObject toJson() const;
 
     [[nodiscard]] qint64 id() const override { return m_id; }

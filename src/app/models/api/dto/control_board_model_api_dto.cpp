@@ -62,3 +62,14 @@ OrderedJsonObject ControlBoardModelSimpleApiDTO::toJson() const
         .insert(QStringLiteral("updatedAt"), m_updatedAt.toJson());
     return json;
 }
+
+ControlBoardModelCompanion ControlBoardModelApiDTO::toDb() const
+{
+    ControlBoardModelCompanion c;
+    c.serverId = m_id;
+    c.serverDocumentId = m_documentId;
+    c.externalCode = m_externalCode;
+    c.settings = m_settings.toStoredText();
+    c.name = m_name;
+    return c;
+}

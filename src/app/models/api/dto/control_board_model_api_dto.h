@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/database/tables.h"
 #include "core/utils/ordered_json.h"
 #include "models/abstract/dto/control_board_dto.h"
 #include "models/api/dto/control_board_model_settings_api_dto.h"
@@ -45,6 +46,9 @@ public:
     {
     }
     static ControlBoardModelApiDTO fromJson(const QJsonObject &json);
+    /// The partial row: server ids, external code, the stored settings text and
+    /// the name (the full model carries no dates).
+    [[nodiscard]] ControlBoardModelCompanion toDb() const;
     [[nodiscard]] OrderedJsonObject toJson() const;
 
     [[nodiscard]] qint64 id() const override { return m_id; }

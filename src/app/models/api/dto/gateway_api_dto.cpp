@@ -45,3 +45,14 @@ GatewaySimpleApiDTO GatewaySimpleApiDTO::copyWith(qint64 id) const
     f.id = id;
     return GatewaySimpleApiDTO(std::move(f));
 }
+
+GatewaysCompanion GatewayRelationApiDTO::toDb() const
+{
+    GatewaysCompanion c;
+    c.serverId = m_f.id;
+    c.serverDocumentId = m_f.documentId;
+    c.createdAtServer = m_f.createdAt.value;
+    c.updatedAtServer = m_f.updatedAt.value;
+    c.gatewayId = m_f.gatewayId;
+    return c;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/database/tables.h"
 #include "core/utils/ordered_json.h"
 #include "models/abstract/dto/gateway_dto.h"
 #include "models/api/dto/control_board_model_api_dto.h"
@@ -28,6 +29,10 @@ public:
     {
     }
     static GatewayRelationApiDTO fromJson(const QJsonObject &json);
+    /// The partial row: server ids and times and the gateway id. The local
+    /// model link stays absent (the record names its model by backend ids
+    /// only); the caller sets it when it knows the local model.
+    [[nodiscard]] GatewaysCompanion toDb() const;
     [[nodiscard]] OrderedJsonObject toJson() const { return m_f.toJson(); }
 
     [[nodiscard]] qint64 id() const override { return m_f.id; }

@@ -153,3 +153,54 @@ OrderedJsonObject MemorySimpleApiDTO::toJson() const
         .insert(QStringLiteral("updatedAt"), m_updatedAt.toJson());
     return json;
 }
+
+MemoryTypeCompanion MemoryTypeApiDTO::toDb() const
+{
+    MemoryTypeCompanion c;
+    c.serverId = m_id;
+    c.serverDocumentId = m_documentId;
+    c.createdAtServer = m_createdAt.value;
+    c.updatedAtServer = m_updatedAt.value;
+    c.size = m_size;
+    c.type = m_type;
+    return c;
+}
+
+RemoteButtonCompanion RemoteButtonApiDTO::toDb() const
+{
+    RemoteButtonCompanion c;
+    c.serverId = m_id;
+    c.serverDocumentId = m_documentId;
+    c.createdAtServer = m_createdAt.value;
+    c.updatedAtServer = m_updatedAt.value;
+    c.order = m_order;
+    c.channel = m_channel;
+    return c;
+}
+
+RemoteCompanion RemoteApiDTO::toDb() const
+{
+    RemoteCompanion c;
+    c.serverId = m_id;
+    c.serverDocumentId = m_documentId;
+    c.createdAtServer = m_createdAt.value;
+    c.updatedAtServer = m_updatedAt.value;
+    c.name = m_name;
+    c.code = m_code;
+    c.counter = Value<QString>(m_counter);
+    c.type = RemoteTypes::value(m_type);
+    return c;
+}
+
+MemoryCompanion MemoryApiDTO::toDb() const
+{
+    MemoryCompanion c;
+    c.serverId = m_id;
+    c.serverDocumentId = m_documentId;
+    c.createdAtServer = m_createdAt.value;
+    c.updatedAtServer = m_updatedAt.value;
+    c.name = m_name;
+    c.address = Value<QString>::absentIfNull(m_address);
+    c.isBlocked = m_isBlocked;
+    return c;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/database/tables.h"
 #include "core/utils/ordered_json.h"
 #include "models/abstract/dto/memory_dto.h"
 #include "models/api/dto/user_api_dto.h"
@@ -24,6 +25,7 @@ public:
     {
     }
     static MemoryTypeApiDTO fromJson(const QJsonObject &json);
+    [[nodiscard]] MemoryTypeCompanion toDb() const;
     [[nodiscard]] OrderedJsonObject toJson() const;
 
     [[nodiscard]] qint64 id() const override { return m_id; }
@@ -55,6 +57,8 @@ public:
     {
     }
     static RemoteButtonApiDTO fromJson(const QJsonObject &json);
+    /// Remote and memory links are set by the caller.
+    [[nodiscard]] RemoteButtonCompanion toDb() const;
     [[nodiscard]] OrderedJsonObject toJson() const;
 
     [[nodiscard]] qint64 id() const override { return m_id; }
@@ -90,6 +94,8 @@ public:
     {
     }
     static RemoteApiDTO fromJson(const QJsonObject &json);
+    /// The counter is present even when null; buttons are stored by themselves.
+    [[nodiscard]] RemoteCompanion toDb() const;
     /// The answer of the virtual-remote creation: a top-level array of remotes.
     static std::vector<RemoteApiDTO> listFromJson(const QJsonArray &json);
     [[nodiscard]] OrderedJsonObject toJson() const;
@@ -140,6 +146,9 @@ public:
     {
     }
     static MemoryApiDTO fromJson(const QJsonObject &json);
+    /// The address only when the record has one; not the deletion flag. Type
+    /// and user links are set by the caller, remotes linked by it.
+    [[nodiscard]] MemoryCompanion toDb() const;
     [[nodiscard]] OrderedJsonObject toJson() const;
 
     [[nodiscard]] qint64 id() const override { return m_id; }

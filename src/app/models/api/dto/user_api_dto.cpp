@@ -63,3 +63,20 @@ OrderedJsonObject UserRelationApiDTO::toJson() const
         .insert(QStringLiteral("updatedAt"), m_updatedAt.toJson());
     return json;
 }
+
+UserCompanion UserApiDTO::toDb() const
+{
+    UserCompanion c;
+    c.serverId = m_id;
+    c.serverDocumentId = m_documentId;
+    c.createdAtServer = m_createdAt.value;
+    c.updatedAtServer = m_updatedAt.value;
+    c.username = m_email;
+    c.active = m_active;
+    c.firstname = m_firstname;
+    c.lastname = m_lastname;
+    c.email = m_email;
+    c.role = m_role;
+    c.hasCloud = m_hasCloud;
+    return c;
+}

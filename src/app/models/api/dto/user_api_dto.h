@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/database/tables.h"
 #include "core/utils/ordered_json.h"
 #include "models/abstract/dto/user_dto.h"
 #include "models/common/utc_date_time.h"
 
 #include <QJsonObject>
+
+struct UserCompanion;
 
 /// The full user: answer of the user lookup, "user" of the sign-in answer and
 /// of a full memory record.
@@ -26,6 +29,8 @@ public:
     {
     }
     static UserApiDTO fromJson(const QJsonObject &json);
+    /// The partial row. The local row keeps the e-mail as its user name.
+    [[nodiscard]] UserCompanion toDb() const;
     [[nodiscard]] OrderedJsonObject toJson() const;
 
     /// Server id.

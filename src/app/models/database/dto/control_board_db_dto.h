@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/database/daos/control_board_dao.h"
 #include "models/abstract/dto/control_board_dto.h"
 #include "models/api/dto/control_board_model_settings_api_dto.h"
 #include "models/api/requests/control_board_entry_api_requests.h"
@@ -26,6 +27,7 @@ public:
         : m_f(std::move(fields))
     {
     }
+    static ControlBoardModelRelationDbDTO fromDb(const ControlBoardModelData &model);
 
     [[nodiscard]] qint64 id() const { return m_f.id; }
     [[nodiscard]] QString externalCode() const override { return m_f.externalCode; }
@@ -47,6 +49,9 @@ public:
         : m_f(std::move(fields))
     {
     }
+    /// Parses the row's stored settings text; throws JsonFormatError when it is
+    /// not a JSON object and the reading errors of the settings record.
+    static ControlBoardModelDbDTO fromDb(const ControlBoardModelData &model);
 
     [[nodiscard]] qint64 id() const override { return m_f.id; }
     [[nodiscard]] QString externalCode() const override { return m_f.externalCode; }
@@ -76,6 +81,8 @@ public:
         : m_f(std::move(fields))
     {
     }
+    static ControlBoardEntryDbDTO fromDb(const ControlBoardEntryData &entry, const UserData &user, const ControlBoardModelData &model);
+    static ControlBoardEntryDbDTO fromRow(const ControlBoardJoinedRow &row) { return fromDb(row.entry, row.user, row.model); }
 
     /// The create body of the upload; a local entry records no gateway.
     [[nodiscard]] CreateControlBoardEntryApiRequest toApiCreateRequest() const;
@@ -118,6 +125,8 @@ public:
         : m_f(std::move(fields))
     {
     }
+    static ControlBoardEntrySimpleDbDTO fromDb(const ControlBoardEntryData &entry, const UserData &user, const ControlBoardModelData &model);
+    static ControlBoardEntrySimpleDbDTO fromRow(const ControlBoardJoinedRow &row) { return fromDb(row.entry, row.user, row.model); }
 
     [[nodiscard]] qint64 id() const override { return m_f.id; }
     [[nodiscard]] QString name() const override { return m_f.name; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/database/daos/memory_dao.h"
+#include "core/database/daos/remote_dao.h"
 #include "models/abstract/dto/file_system_entry_dto.h"
 #include "models/abstract/dto/memory_dto.h"
 #include "models/api/requests/memory_api_requests.h"
@@ -29,6 +31,7 @@ public:
         : m_f(std::move(fields))
     {
     }
+    static MemoryTypeDbDTO fromDb(const MemoryTypeData &memoryType);
 
     [[nodiscard]] qint64 id() const override { return m_f.id; }
     [[nodiscard]] const std::optional<QString> &documentId() const { return m_f.documentId; }
@@ -54,6 +57,7 @@ public:
         : m_f(std::move(fields))
     {
     }
+    static RemoteButtonDbDTO fromDb(const RemoteButtonData &button);
 
     /// The button as sent inside a remote upsert.
     [[nodiscard]] UpdateRemoteButtonApiRequest toCreateApiRequest() const { return {m_f.order, m_f.channel}; }
@@ -86,6 +90,14 @@ public:
         : m_f(std::move(fields))
     {
     }
+    /// `remoteButtonsData` none gives no button list, empty gives an empty one.
+    /// Throws std::invalid_argument when the stored type text is no RemoteType value.
+    static RemoteDbDTO fromDb(const RemoteData &remote,
+                              const std::optional<std::vector<RemoteButtonData>> &remoteButtonsData = std::nullopt);
+    /// A remote from the rows of RemoteDao::findOne / findOneByCode: the remote
+    /// of the first row with the buttons of all rows (duplicates kept, [] when
+    /// none); none without rows.
+    static std::optional<RemoteDbDTO> fromRows(const std::vector<RemoteJoinedRow> &rows);
 
     /// The remote as sent inside a memory upload: buttons [] when it carries none.
     [[nodiscard]] UpsertRemoteApiRequest toUpsertApiRequest() const;
@@ -128,6 +140,15 @@ public:
         : m_f(std::move(fields))
     {
     }
+    /// A remote record with its buttons in this memory (none: no button list).
+    using RemoteRows = std::pair<RemoteData, std::optional<std::vector<RemoteButtonData>>>;
+    /// `remotes` in order; none when the memory has no remote.
+    static MemoryDbDTO fromDb(const MemoryData &memory, const MemoryTypeData &memoryType,
+                              const std::optional<std::vector<RemoteRows>> &remotes, const UserData &user);
+    /// A memory from the rows of MemoryDao::findOne: remotes grouped by local
+    /// id in order of first appearance, each with its distinct buttons (none
+    /// when it has none); remotes none when no row has one. None without rows.
+    static std::optional<MemoryDbDTO> fromRows(const std::vector<MemoryJoinedRow> &rows);
 
     /// Throws std::runtime_error when the memory type has no document id.
     [[nodiscard]] CreateMemoryApiRequest toCreateApiRequest() const;
@@ -170,6 +191,7 @@ public:
         : m_f(std::move(fields))
     {
     }
+    static MemorySimpleDbDTO fromDb(const MemoryData &memory, const MemoryTypeData &memoryType);
 
     [[nodiscard]] qint64 id() const override { return m_f.id; }
     [[nodiscard]] QString name() const override { return m_f.name; }
@@ -191,6 +213,7 @@ public:
         , m_path(std::move(path))
     {
     }
+    static FileSystemEntryDbDTO fromDb(const FileData &file) { return {file.id, file.path}; }
 
     [[nodiscard]] std::optional<qint64> id() const override { return m_id; }
     [[nodiscard]] QString path() const override { return m_path; }

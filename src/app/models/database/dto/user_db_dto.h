@@ -1,9 +1,19 @@
 #pragma once
 
+#include "core/database/tables.h"
 #include "models/abstract/dto/user_dto.h"
 
 #include <QDateTime>
 #include <QString>
+
+/// The common rule of every database form: the server's time when the row
+/// has one, else the local one, in UTC.
+namespace DbTimes {
+inline QDateTime pick(const std::optional<QDateTime> &server, const QDateTime &local)
+{
+    return (server ? *server : local).toUTC();
+}
+} // namespace DbTimes
 
 class UserDbDTO : public UserDTO {
 public:
@@ -23,6 +33,7 @@ public:
         : m_f(std::move(fields))
     {
     }
+    static UserDbDTO fromDb(const UserData &user);
 
     [[nodiscard]] qint64 id() const override { return m_f.id; }
     [[nodiscard]] const QString &username() const { return m_f.username; }
@@ -55,6 +66,7 @@ public:
         : m_f(std::move(fields))
     {
     }
+    static UserRelationDbDTO fromDb(const UserData &user);
 
     [[nodiscard]] qint64 id() const override { return m_f.id; }
     [[nodiscard]] QString firstname() const override { return m_f.firstname; }

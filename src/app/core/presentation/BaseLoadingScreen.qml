@@ -1,0 +1,58 @@
+import QtQuick
+import OrvApp
+
+// Frame of the long device operations: app bar, then heading and progress
+// view centred together with 64 between them. The progress view defaults to
+// the ring; a screen may put its own as the content.
+Rectangle {
+    id: root
+    property bool showBack: true
+    property var backAction: null
+    property string backLabel: ""
+    property string headingTitle: ""
+    property string headingSubtitle: ""
+    property var breadcrumb: []
+    property int headingAlignment: Text.AlignHCenter
+    property bool indeterminate: true
+    property real value: 0
+    property var percentage: undefined
+    default property alias progressView: custom.data
+
+    color: Theme.surface
+
+    BaseSecondaryAppBar {
+        id: appBar
+        anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 16; rightMargin: 16; topMargin: 16 }
+        showBack: root.showBack
+        backAction: root.backAction
+        backLabel: root.backLabel
+    }
+    Item {
+        anchors { left: parent.left; right: parent.right; top: appBar.bottom; bottom: parent.bottom; margins: 16 }
+        Column {
+            anchors.centerIn: parent
+            width: parent.width
+            spacing: 64
+            BaseHeading {
+                width: parent.width
+                title: root.headingTitle
+                subtitle: root.headingSubtitle
+                breadcrumb: root.breadcrumb
+                alignment: root.headingAlignment
+            }
+            Item {
+                width: parent.width
+                height: custom.children.length > 0 ? custom.childrenRect.height : ring.height
+                Item { id: custom; width: parent.width; height: childrenRect.height }
+                CustomCircularProgressIndicator {
+                    id: ring
+                    visible: custom.children.length === 0
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    indeterminate: root.indeterminate
+                    value: root.value
+                    percentage: root.percentage
+                }
+            }
+        }
+    }
+}

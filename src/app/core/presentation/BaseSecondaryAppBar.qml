@@ -1,0 +1,40 @@
+import QtQuick
+import OrvApp
+
+// App bar of every screen reached from another: the back control at the
+// start (only when asked for and the router can go back), a trailing element
+// at the end. Height 56.
+Item {
+    id: root
+    property bool showBack: true
+    property var backAction: null       // default: pop one page
+    property string backLabel: ""       // default: "miscellaneous.buttons.back"
+    property Component trailing: null
+    property color foregroundColor: Theme.colorOnSurface
+    readonly property bool backShown: showBack && KitNavigation.canPop
+
+    implicitHeight: 56
+    implicitWidth: 320
+
+    Loader {
+        objectName: "backControl"
+        active: root.backShown
+        anchors.left: parent.left
+        anchors.verticalCenter: parent.verticalCenter
+        sourceComponent: CustomBackButton {
+            label: root.backLabel !== "" ? root.backLabel : Tr.tr("miscellaneous.buttons.back")
+            color: root.foregroundColor
+            tapAction: function () {
+                if (typeof root.backAction === "function")
+                    root.backAction()
+                else
+                    KitNavigation.pop()
+            }
+        }
+    }
+    Loader {
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        sourceComponent: root.trailing
+    }
+}

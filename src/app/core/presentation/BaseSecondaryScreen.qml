@@ -1,0 +1,59 @@
+import QtQuick
+import OrvApp
+
+// Frame of every screen reached from another one: app bar with the back
+// control, optional heading (16 above the body), the body, an optional
+// floating action button; margin 16 all round.
+Rectangle {
+    id: root
+    property bool showBack: true
+    property var backAction: null
+    property string backLabel: ""
+    property Component trailing: null
+    property string headingTitle: ""
+    property string headingSubtitle: ""
+    property var breadcrumb: []
+    property int headingAlignment: Text.AlignLeft
+    property Component fab: null
+    // Texts and back control in white, for screens on the brand red (the menu).
+    property bool onBrandColor: false
+    property bool resizeForKeyboard: true // on desktop the window never shrinks for a keyboard
+    default property alias content: body.data
+
+    color: Theme.surface
+
+    BaseSecondaryAppBar {
+        id: appBar
+        anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 16; rightMargin: 16; topMargin: 16 }
+        showBack: root.showBack
+        backAction: root.backAction
+        backLabel: root.backLabel
+        trailing: root.trailing
+        foregroundColor: root.onBrandColor ? Theme.colorOnPrimary : Theme.colorOnSurface
+    }
+    BaseHeading {
+        id: heading
+        visible: root.headingTitle !== ""
+        anchors { left: parent.left; right: parent.right; top: appBar.bottom; leftMargin: 16; rightMargin: 16 }
+        title: root.headingTitle
+        subtitle: root.headingSubtitle
+        breadcrumb: root.breadcrumb
+        alignment: root.headingAlignment
+        titleColor: root.onBrandColor ? Theme.colorOnPrimary : Theme.colorOnSurface
+        subtitleColor: root.onBrandColor ? Qt.rgba(1, 1, 1, 0.8) : Theme.grey
+    }
+    Item {
+        id: body
+        objectName: "secondaryBody"
+        anchors {
+            left: parent.left; right: parent.right; bottom: parent.bottom
+            top: heading.visible ? heading.bottom : appBar.bottom
+            topMargin: heading.visible ? 16 : 0
+            leftMargin: 16; rightMargin: 16; bottomMargin: 16
+        }
+    }
+    Loader {
+        anchors { right: parent.right; bottom: parent.bottom; margins: 16 }
+        sourceComponent: root.fab
+    }
+}

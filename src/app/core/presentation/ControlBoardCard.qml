@@ -1,0 +1,91 @@
+import QtQuick
+import QtQuick.Layouts
+import OrvApp
+
+// A board (found or saved): red board picture in a pale-red bubble, name,
+// subtitle, divider, blue pin and address; spinner or chevron at the end.
+// Tappable as a whole, also while loading.
+Item {
+    id: root
+    property string name
+    property string subtitle
+    property string address
+    property var tapAction: null
+    property bool loading: false
+
+    implicitWidth: 320
+    implicitHeight: layout.implicitHeight + 32
+
+    KitShadow { anchors.fill: parent; radius: 16; elevation: Theme.elevation1 }
+    Rectangle { anchors.fill: parent; radius: 16; color: tap.pressed ? Theme.lightGrey : "white" }
+    RowLayout {
+        id: layout
+        anchors { fill: parent; margins: 16 }
+        spacing: 16
+        Rectangle {
+            Layout.alignment: Qt.AlignVCenter
+            width: 40; height: 40; radius: 20
+            color: Theme.paleRed
+            KitIcon {
+                anchors.centerIn: parent
+                source: "qrc:/qt/qml/OrvApp/assets/icons/board.svg"
+                color: Theme.primary
+                width: 24; height: 24
+            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 4
+            Text {
+                Layout.fillWidth: true
+                text: root.name
+                font: Theme.subheaderHeavy
+                color: Theme.colorOnSurface
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
+            Text {
+                Layout.fillWidth: true
+                text: root.subtitle
+                font: Theme.bodyLight
+                color: Theme.colorOnSurface
+                maximumLineCount: 1
+                elide: Text.ElideRight
+            }
+            Rectangle { Layout.fillWidth: true; height: 1; color: Theme.divider }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 4
+                KitIcon { name: "location_pin"; color: Theme.blue; Layout.preferredWidth: 20; Layout.preferredHeight: 20 }
+                Text {
+                    Layout.fillWidth: true
+                    text: root.address
+                    font: Theme.bodyLight
+                    color: Theme.colorOnSurface
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                }
+            }
+        }
+        KitSpinner {
+            visible: root.loading
+            Layout.preferredWidth: 16; Layout.preferredHeight: 16
+            strokeWidth: 2
+            color: Theme.primary
+        }
+        KitIcon {
+            visible: !root.loading
+            name: "chevron_right"
+            color: Theme.primary
+            Layout.preferredWidth: 24; Layout.preferredHeight: 24
+        }
+    }
+    MouseArea {
+        id: tap
+        anchors.fill: parent
+        enabled: typeof root.tapAction === "function"
+        onClicked: root.tapAction()
+    }
+}

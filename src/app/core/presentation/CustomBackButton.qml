@@ -1,0 +1,39 @@
+import QtQuick
+import OrvApp
+
+// The back control: arrow and label, in a tappable area rounded 12.
+Item {
+    id: root
+    property string label: Tr.tr("miscellaneous.buttons.back")
+    property var tapAction: null
+    property color color: Theme.colorOnSurface
+
+    implicitWidth: row.implicitWidth + 16
+    implicitHeight: Math.max(row.implicitHeight, 24) + 12
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 12
+        color: Theme.lightGrey
+        opacity: tap.pressed ? 1 : 0
+    }
+    Row {
+        id: row
+        anchors.verticalCenter: parent.verticalCenter
+        x: 8
+        spacing: 8
+        KitIcon { name: "arrow_back"; width: 24; height: 24; color: root.color; anchors.verticalCenter: parent.verticalCenter }
+        Text {
+            objectName: "backLabel"
+            text: root.label
+            font: Theme.subheaderLight
+            color: root.color
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+    MouseArea {
+        id: tap
+        anchors.fill: parent
+        onClicked: if (typeof root.tapAction === "function") root.tapAction()
+    }
+}

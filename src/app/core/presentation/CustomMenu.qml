@@ -1,0 +1,32 @@
+import QtQuick
+import OrvApp
+
+// The main menu, a full-height brand-red sheet on the page stack (the shell
+// pushes it for KitNavigation.showMenu()). Its back control closes it.
+Rectangle {
+    id: root
+    color: Theme.primary
+
+    CustomMenuController { id: controller }
+
+    BaseSecondaryScreen {
+        anchors.fill: parent
+        color: "transparent"
+        showBack: true
+        onBrandColor: true
+        headingTitle: Tr.tr("core.presentation.widgets.custom_menu.title")
+        headingSubtitle: Tr.tr("core.presentation.widgets.custom_menu.subtitle")
+
+        ActionList {
+            objectName: "menuList"
+            width: parent.width
+            items: controller.entries.map((entry, i) => ({
+                title: Tr.tr(entry.textKey),
+                icon: entry.icon,
+                iconColor: Theme.colorOnSurface,
+                picture: entry.picture,
+                tapAction: function () { controller.choose(i) }
+            }))
+        }
+    }
+}

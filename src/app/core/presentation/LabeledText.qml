@@ -1,0 +1,12 @@
+import QtQuick
+import OrvApp
+
+// A grey bodyHeavy label above a bodyLight value.
+Column {
+    id: root
+    property string label
+    property string value
+    spacing: 4
+    Text { width: root.width; text: root.label; font: Theme.bodyHeavy; color: Theme.grey; wrapMode: Text.Wrap }
+    Text { width: root.width; text: root.value; font: Theme.bodyLight; color: Theme.colorOnSurface; wrapMode: Text.Wrap }
+}

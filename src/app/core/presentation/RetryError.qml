@@ -1,0 +1,36 @@
+import QtQuick
+import OrvApp
+
+// Stands in for a screen's content after a failed load: the text as given
+// (already translated) and a retry button.
+Item {
+    id: root
+    property string text
+    property var retryAction: null
+
+    implicitWidth: 320
+    implicitHeight: column.implicitHeight
+
+    Column {
+        id: column
+        anchors.centerIn: parent
+        width: parent.width
+        spacing: 16
+        Text {
+            objectName: "retryText"
+            x: 32
+            width: parent.width - 64
+            text: root.text
+            font: Theme.subheaderLight
+            color: Theme.grey
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
+        CustomPrimaryButton {
+            objectName: "retryButton"
+            width: parent.width
+            text: Tr.tr("miscellaneous.buttons.retry")
+            pressAction: function () { if (typeof root.retryAction === "function") root.retryAction() }
+        }
+    }
+}

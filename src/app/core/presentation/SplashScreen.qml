@@ -1,0 +1,8 @@
+import QtQuick
+import OrvApp
+
+// An empty page with a spinner in the centre.
+Rectangle {
+    color: Theme.surface
+    KitSpinner { anchors.centerIn: parent; width: 36; height: 36; strokeWidth: 4 }
+}

@@ -1,0 +1,105 @@
+import QtQuick
+import OrvApp
+
+// The standard endless list over a PagedListModel. Rows come from
+// `rowDelegate`, a Component whose root has `rowData` and `rowIndex`
+// properties. First-page and next-page errors show the retry panel with the
+// translation of "failures.unknown"; progress shows a centred spinner; an
+// empty list shows `emptyText`. The next page is asked for when the row three
+// from the end is built.
+Item {
+    id: root
+    required property PagedListModel pagedModel
+    property Component rowDelegate: null
+    property string emptyText: ""
+    property var retryAction: null // default: the model retries its failed request
+    property real spacing: 0
+    readonly property alias listView: list
+    readonly property int status: pagedModel ? pagedModel.status : PagedListModel.Idle
+
+    function retry() {
+        if (typeof retryAction === "function")
+            retryAction()
+        else
+            pagedModel.retryLastFailedRequest()
+    }
+
+    ListView {
+        id: list
+        objectName: "pagedList"
+        anchors.fill: parent
+        model: root.pagedModel
+        spacing: root.spacing
+        clip: true
+        visible: root.status === PagedListModel.Ongoing || root.status === PagedListModel.NextPageLoading
+                 || root.status === PagedListModel.NextPageError || root.status === PagedListModel.Completed
+        delegate: Loader {
+            id: rowLoader
+            required property int index
+            required property var model // the row's roles; model.item is the row's value
+            width: ListView.view ? ListView.view.width : 0
+            sourceComponent: root.rowDelegate
+            onLoaded: {
+                if ("rowData" in rowLoader.item)
+                    rowLoader.item.rowData = Qt.binding(() => rowLoader.itemValue)
+                if ("rowIndex" in rowLoader.item)
+                    rowLoader.item.rowIndex = Qt.binding(() => rowLoader.index)
+            }
+            readonly property var itemValue: model.item
+            Component.onCompleted: root.pagedModel.itemBuilt(index)
+        }
+        footer: Item {
+            width: ListView.view ? ListView.view.width : 0
+            height: root.status === PagedListModel.NextPageLoading ? 64
+                  : root.status === PagedListModel.NextPageError ? nextError.implicitHeight + 32 : 0
+            KitSpinner {
+                objectName: "nextPageProgress"
+                anchors.centerIn: parent
+                visible: root.status === PagedListModel.NextPageLoading
+                width: 36; height: 36; strokeWidth: 4
+            }
+            RetryError {
+                id: nextError
+                objectName: "nextPageError"
+                anchors.centerIn: parent
+                width: parent.width
+                visible: root.status === PagedListModel.NextPageError
+                text: Tr.tr("failures.unknown")
+                retryAction: root.retry
+            }
+        }
+    }
+
+    KitSpinner {
+        objectName: "firstPageProgress"
+        anchors.centerIn: parent
+        visible: root.status === PagedListModel.FirstPageLoading || root.status === PagedListModel.Idle
+        width: 36; height: 36; strokeWidth: 4
+    }
+    RetryError {
+        objectName: "firstPageError"
+        anchors.centerIn: parent
+        width: parent.width
+        visible: root.status === PagedListModel.FirstPageError
+        text: Tr.tr("failures.unknown")
+        retryAction: root.retry
+    }
+    Text {
+        objectName: "emptyText"
+        anchors.centerIn: parent
+        width: parent.width
+        visible: root.status === PagedListModel.Empty
+        text: root.emptyText
+        font: Theme.subheaderLight
+        color: Theme.grey
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+    }
+
+    function _startIfIdle() {
+        if (pagedModel && pagedModel.status === PagedListModel.Idle)
+            pagedModel.start()
+    }
+    onPagedModelChanged: _startIfIdle()
+    Component.onCompleted: _startIfIdle()
+}

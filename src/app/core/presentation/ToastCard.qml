@@ -1,0 +1,71 @@
+import QtQuick
+import OrvApp
+
+// One toast: kind colour, white icon, title over message. Swipe up to dismiss;
+// the timer pauses while the pointer rests on it.
+Item {
+    id: root
+    property string toastId
+    property int kind: CustomToast.Info
+    property string title
+    property string message
+
+    readonly property color background: kind === CustomToast.Error ? "#F03738"
+                                      : kind === CustomToast.Success ? "#3CC13B"
+                                      : kind === CustomToast.Warning ? "#F3BB1C" : "#33B5E5"
+    readonly property string icon: kind === CustomToast.Error ? "error"
+                                 : kind === CustomToast.Success ? "check_circle"
+                                 : kind === CustomToast.Warning ? "warning" : "info"
+
+    implicitHeight: card.height + 16
+    height: implicitHeight
+
+    Rectangle {
+        id: card
+        x: 16
+        y: 8 + drag.translation.y * (drag.translation.y < 0 ? 1 : 0)
+        width: root.width - 32
+        height: row.implicitHeight + 32
+        radius: 16
+        color: root.background
+        opacity: 1 + Math.min(0, drag.translation.y) / 80
+
+        Row {
+            id: row
+            x: 16; y: 16
+            width: parent.width - 32
+            spacing: 16
+            KitIcon { name: root.icon; width: 24; height: 24; color: "white" }
+            Column {
+                width: row.width - 40
+                spacing: 4
+                Text {
+                    objectName: "toastTitle"
+                    width: parent.width
+                    text: root.title
+                    font: Theme.font(16, Font.DemiBold)
+                    color: "white"
+                    wrapMode: Text.Wrap
+                }
+                Text {
+                    objectName: "toastMessage"
+                    width: parent.width
+                    text: root.message
+                    font: Theme.font(16, Font.Normal)
+                    color: "white"
+                    wrapMode: Text.Wrap
+                    visible: text !== ""
+                }
+            }
+        }
+        DragHandler {
+            id: drag
+            target: null
+            xAxis.enabled: false
+            onActiveChanged: if (!active && translation.y < -24) CustomToast.dismiss(root.toastId)
+        }
+        HoverHandler {
+            onHoveredChanged: hovered ? CustomToast.pause(root.toastId) : CustomToast.resume(root.toastId)
+        }
+    }
+}

@@ -1,0 +1,152 @@
+#include "core/presentation/custom_toast.h"
+
+#include "core/presentation/text_translator.h"
+#include "core/utils/error_utils.h"
+
+#include <QQmlEngine>
+#include <QUuid>
+
+CustomToast &CustomToast::instance()
+{
+    static CustomToast *model = new CustomToast;
+    return *model;
+}
+
+CustomToast *CustomToast::create(QQmlEngine *, QJSEngine *)
+{
+    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
+    return &instance();
+}
+
+QString CustomToast::show(Kind kind, const QString &title, const QString &message)
+{
+    Toast toast{QUuid::createUuid().toString(QUuid::WithoutBraces), kind, title, message};
+    toast.remainingMs = kDuration.count();
+    const int row = int(m_toasts.size());
+    beginInsertRows({}, row, row);
+    m_toasts.append(toast);
+    endInsertRows();
+    startTimer(m_toasts.last());
+    Q_EMIT countChanged();
+    return toast.id;
+}
+
+void CustomToast::startTimer(Toast &toast)
+{
+    toast.startedAt = m_clock->nowMs();
+    const QString id = toast.id;
+    toast.timer = m_clock->schedule(std::chrono::milliseconds(toast.remainingMs), [this, id] {
+        const int i = indexOf(id);
+        if (i >= 0)
+            m_toasts[i].timer = 0;
+        dismiss(id);
+    });
+}
+
+void CustomToast::dismiss(const QString &id)
+{
+    const int i = indexOf(id);
+    if (i < 0)
+        return;
+    if (m_toasts[i].timer)
+        m_clock->cancel(m_toasts[i].timer);
+    beginRemoveRows({}, i, i);
+    m_toasts.removeAt(i);
+    endRemoveRows();
+    Q_EMIT countChanged();
+}
+
+void CustomToast::pause(const QString &id)
+{
+    const int i = indexOf(id);
+    if (i < 0 || !m_toasts[i].timer)
+        return;
+    Toast &t = m_toasts[i];
+    m_clock->cancel(t.timer);
+    t.timer = 0;
+    t.remainingMs = std::max<qint64>(0, t.remainingMs - (m_clock->nowMs() - t.startedAt));
+}
+
+void CustomToast::resume(const QString &id)
+{
+    const int i = indexOf(id);
+    if (i < 0 || m_toasts[i].timer)
+        return;
+    startTimer(m_toasts[i]);
+}
+
+void CustomToast::clear()
+{
+    for (const Toast &t : std::as_const(m_toasts)) {
+        if (t.timer)
+            m_clock->cancel(t.timer);
+    }
+    if (m_toasts.isEmpty())
+        return;
+    beginResetModel();
+    m_toasts.clear();
+    endResetModel();
+    Q_EMIT countChanged();
+}
+
+void CustomToast::setClock(KitClock *clock)
+{
+    clear();
+    m_clock = clock ? clock : &KitClock::system();
+}
+
+int CustomToast::indexOf(const QString &id) const
+{
+    for (int i = 0; i < m_toasts.size(); ++i) {
+        if (m_toasts[i].id == id)
+            return i;
+    }
+    return -1;
+}
+
+int CustomToast::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_toasts.size());
+}
+
+QVariant CustomToast::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_toasts.size())
+        return {};
+    const Toast &t = m_toasts[index.row()];
+    switch (role) {
+    case IdRole: return t.id;
+    case KindRole: return int(t.kind);
+    case TitleRole: return t.title;
+    case MessageRole: return t.message;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> CustomToast::roleNames() const
+{
+    return {{IdRole, "toastId"}, {KindRole, "kind"}, {TitleRole, "title"}, {MessageRole, "message"}};
+}
+
+namespace FailureToast {
+
+void show(const CustomException *failure)
+{
+    if (!failure)
+        return;
+    const TextTranslator &t = TextTranslator::current();
+    const QString message = t.tr(ErrorUtils::getErrorMessage(failure));
+    if (failure->isFailure())
+        CustomToast::instance().show(CustomToast::Error, t.tr(QStringLiteral("miscellaneous.toasts.error.title")), message);
+    else
+        CustomToast::instance().show(CustomToast::Warning, t.tr(QStringLiteral("miscellaneous.toasts.warning.title")), message);
+}
+
+void showSuccess(const QString &messageKey, const QVariantMap &namedArgs)
+{
+    const TextTranslator &t = TextTranslator::current();
+    CustomToast::instance().show(CustomToast::Success, t.tr(QStringLiteral("miscellaneous.toasts.success.title")),
+                                 t.tr(messageKey, namedArgs));
+}
+
+} // namespace FailureToast

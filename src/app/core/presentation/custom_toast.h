@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/exceptions/custom_exception.h"
+#include "core/presentation/kit_clock.h"
+
+#include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+
+class QQmlEngine;
+class QJSEngine;
+
+/// The application-wide toasts: short messages shown at the top centre of the
+/// window above every page, each closing by itself after 3 s (the timer
+/// pauses while the pointer rests on the toast) or when swiped up. The model
+/// lives outside the pages, so a toast shown just before a navigation stays.
+class CustomToast : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Kind { Error, Success, Info, Warning };
+    Q_ENUM(Kind)
+
+    enum Roles { IdRole = Qt::UserRole + 1, KindRole, TitleRole, MessageRole };
+
+    static constexpr std::chrono::milliseconds kDuration{3000};
+
+    static CustomToast &instance();
+    static CustomToast *create(QQmlEngine *, QJSEngine *);
+
+    /// Shows a toast of `kind` with display texts `title` and `message`;
+    /// returns its id at once.
+    Q_INVOKABLE QString show(Kind kind, const QString &title, const QString &message);
+    /// Removes the toast at once (swipe up).
+    Q_INVOKABLE void dismiss(const QString &id);
+    Q_INVOKABLE void pause(const QString &id);
+    Q_INVOKABLE void resume(const QString &id);
+    /// Removes every toast (tests, sign-out).
+    void clear();
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    [[nodiscard]] int count() const { return int(m_toasts.size()); }
+
+    struct Toast {
+        QString id;
+        Kind kind;
+        QString title;
+        QString message;
+        KitClock::TimerId timer = 0;
+        qint64 remainingMs = 0;
+        qint64 startedAt = 0;
+    };
+    [[nodiscard]] const QList<Toast> &toasts() const { return m_toasts; }
+
+    /// Tests hand in a ManualClock (it must outlive the pending toasts).
+    void setClock(KitClock *clock);
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    // Private: QML must use create(), which hands out the one instance.
+    CustomToast() = default;
+    int indexOf(const QString &id) const;
+    void startTimer(Toast &toast);
+
+    QList<Toast> m_toasts;
+    KitClock *m_clock = &KitClock::system();
+};
+
+/// The rule every screen applies to a failure state: nothing without an
+/// exception; the message is the translation of ErrorUtils::getErrorMessage;
+/// an error toast for a failure, a warning toast for a warning.
+namespace FailureToast {
+
+void show(const CustomException *failure);
+inline void show(const FailurePtr &failure) { show(failure.get()); }
+/// A success toast with the translated `messageKey`.
+void showSuccess(const QString &messageKey, const QVariantMap &namedArgs = {});
+
+} // namespace FailureToast

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/exceptions/custom_exception.h"
+#include "core/presentation/state_machine.h"
+#include "core/utils/error_utils.h"
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+#include <variant>
+
+enum class DetailStatus { initial, loading, success, failure };
+
+/// State of a screen that loads one item. Failures compare by identity.
+template <typename T>
+struct DetailState {
+    DetailStatus status = DetailStatus::initial;
+    FailurePtr exception;
+    std::optional<T> data;
+
+    /// The status is always replaced; data and exception only when given.
+    [[nodiscard]] DetailState copyWith(DetailStatus newStatus, std::optional<T> newData = std::nullopt,
+                                       FailurePtr newException = nullptr) const
+    {
+        DetailState next = *this;
+        next.status = newStatus;
+        if (newData)
+            next.data = std::move(newData);
+        if (newException)
+            next.exception = std::move(newException);
+        return next;
+    }
+
+    bool operator==(const DetailState &) const = default;
+};
+
+/// Asks DetailBloc to load the item through `loader`.
+template <typename T>
+struct DetailRequested {
+    std::function<QCoro::Task<T>()> loader;
+};
+
+/// Loads one item through the loader each request carries. Every request
+/// passes through loading; success keeps an earlier exception, failure keeps
+/// the earlier data. Requests run side by side; the last to finish decides.
+template <typename T>
+class DetailBloc : public Bloc<std::variant<DetailRequested<T>>, DetailState<T>> {
+public:
+    using State = DetailState<T>;
+    using Base = Bloc<std::variant<DetailRequested<T>>, DetailState<T>>;
+
+    explicit DetailBloc(QObject *parent = nullptr)
+        : Base(State{}, parent)
+    {
+        this->template on<DetailRequested<T>>(&DetailBloc::onRequested);
+    }
+
+    void request(std::function<QCoro::Task<T>()> loader) { this->add(DetailRequested<T>{std::move(loader)}); }
+
+private:
+    static QCoro::Task<void> onRequested(const DetailRequested<T> &event, Emitter<State> &emit)
+    {
+        if (emit.isDone())
+            co_return;
+        emit(emit.state().copyWith(DetailStatus::loading));
+        std::optional<T> loaded;
+        FailurePtr failure;
+        const auto loader = event.loader;
+        co_await ErrorUtils::runWithErrorHandling(
+            [&]() -> QCoro::Task<void> { loaded.emplace(co_await loader()); },
+            [&](const CustomException &f, const HttpClientError *) { failure = f.clone(); });
+        if (emit.isDone())
+            co_return;
+        if (failure)
+            emit(emit.state().copyWith(DetailStatus::failure, std::nullopt, std::move(failure)));
+        else
+            emit(emit.state().copyWith(DetailStatus::success, std::move(loaded)));
+    }
+};

@@ -1,0 +1,27 @@
+#include "core/presentation/edit_bloc.h"
+
+#include "core/utils/error_utils.h"
+
+EditBloc::EditBloc(QObject *parent)
+    : Bloc(EditState{}, parent)
+{
+    on<EditSubmitted>(&EditBloc::onSubmitted);
+}
+
+QCoro::Task<void> EditBloc::onSubmitted(const EditSubmitted &event, Emitter<EditState> &emit)
+{
+    if (emit.isDone())
+        co_return;
+    emit(emit.state().copyWith(EditStatus::loading));
+    FailurePtr failure;
+    const auto action = event.action;
+    co_await ErrorUtils::runWithErrorHandling(
+        [&]() -> QCoro::Task<void> { co_await action(); },
+        [&](const CustomException &f, const HttpClientError *) { failure = f.clone(); });
+    if (emit.isDone())
+        co_return;
+    if (failure)
+        emit(emit.state().copyWith(EditStatus::failure, std::move(failure)));
+    else
+        emit(emit.state().copyWith(EditStatus::success));
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QColor>
+#include <QQuickPaintedItem>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+/// An SVG icon drawn in one colour. `name` picks one of the kit's icons
+/// (assets/icons/<name>.svg); `source` any other SVG. A transparent colour
+/// keeps the picture's own colours. Tinting happens here, not in a shader,
+/// so the software renderer draws it too.
+class KitIcon : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
+    Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+    Q_PROPERTY(bool valid READ isValid NOTIFY validChanged)
+
+public:
+    explicit KitIcon(QQuickItem *parent = nullptr);
+
+    [[nodiscard]] QString name() const { return m_name; }
+    void setName(const QString &name);
+    [[nodiscard]] QUrl source() const { return m_source; }
+    void setSource(const QUrl &source);
+    [[nodiscard]] QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+    [[nodiscard]] bool isValid() const { return m_valid; }
+
+    void paint(QPainter *painter) override;
+
+    /// The resource path of a kit icon.
+    static QString iconPath(const QString &name);
+
+Q_SIGNALS:
+    void nameChanged();
+    void sourceChanged();
+    void colorChanged();
+    void validChanged();
+
+private:
+    QString resolvedPath() const;
+    void reload();
+
+    QString m_name;
+    QUrl m_source;
+    QColor m_color = Qt::black;
+    QByteArray m_svg;
+    bool m_valid = false;
+};

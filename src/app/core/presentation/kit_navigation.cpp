@@ -1,0 +1,101 @@
+#include "core/presentation/kit_navigation.h"
+
+#include "core/utils/logging.h"
+
+#include <QQmlEngine>
+
+KitNavigation &KitNavigation::instance()
+{
+    static KitNavigation *object = new KitNavigation;
+    return *object;
+}
+
+KitNavigation *KitNavigation::create(QQmlEngine *, QJSEngine *)
+{
+    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
+    return &instance();
+}
+
+void KitNavigation::setNavigator(std::shared_ptr<KitNavigator> navigator)
+{
+    m_navigator = std::move(navigator);
+    Q_EMIT changed();
+}
+
+bool KitNavigation::canPop() const
+{
+    return m_navigator && m_navigator->canPop();
+}
+
+QString KitNavigation::currentPageName() const
+{
+    return m_navigator ? m_navigator->currentPageName() : QString();
+}
+
+void KitNavigation::pop(const QVariant &result)
+{
+    if (m_navigator)
+        m_navigator->pop(result);
+    else
+        qCWarning(lcUi) << "pop with no navigator installed";
+}
+
+void KitNavigation::pushNamed(const QString &routeName)
+{
+    if (m_navigator)
+        m_navigator->pushNamed(routeName);
+    else
+        qCWarning(lcUi) << "push of" << routeName << "with no navigator installed";
+}
+
+void KitNavigation::showMenu()
+{
+    if (m_navigator)
+        m_navigator->showMenu();
+    else
+        qCWarning(lcUi) << "menu asked with no navigator installed";
+}
+
+const QList<CustomMenuController::Entry> &CustomMenuController::table()
+{
+    static const QList<Entry> entries{
+        {QStringLiteral("core.presentation.widgets.custom_menu.text.home_page"), QStringLiteral("link"), {},
+         QStringLiteral("HomeRoute"), true},
+        {QStringLiteral("core.presentation.widgets.custom_menu.text.control_boards"), {},
+         QStringLiteral("qrc:/qt/qml/OrvApp/assets/icons/board.svg"), QStringLiteral("ControlBoardsEntriesListRoute"), true},
+        {QStringLiteral("core.presentation.widgets.custom_menu.text.memories"), QStringLiteral("memory"), {},
+         QStringLiteral("MemoriesListRoute"), true},
+        {QStringLiteral("core.presentation.widgets.custom_menu.text.settings"), QStringLiteral("settings"), {},
+         QStringLiteral("SettingsRoute"), false},
+    };
+    return entries;
+}
+
+QVariantList CustomMenuController::entries() const
+{
+    QVariantList out;
+    for (const Entry &e : table()) {
+        out.append(QVariantMap{{QStringLiteral("textKey"), e.textKey},
+                               {QStringLiteral("icon"), e.icon},
+                               {QStringLiteral("picture"), e.picture},
+                               {QStringLiteral("route"), e.route}});
+    }
+    return out;
+}
+
+void CustomMenuController::choose(int index)
+{
+    if (index < 0 || index >= table().size())
+        return;
+    KitNavigator *nav = KitNavigation::instance().navigator();
+    if (!nav) {
+        qCWarning(lcUi) << "menu entry chosen with no navigator installed";
+        return;
+    }
+    const Entry &entry = table().at(index);
+    if (nav->currentPageName() == entry.route)
+        return;
+    if (entry.closeMenuFirst)
+        nav->pop();
+    nav->pushNamed(entry.route);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+class QQmlEngine;
+class QJSEngine;
+
+/// What the kit needs of the router. The application shell implements it
+/// and installs it with KitNavigation::setNavigator; the kit never sees the
+/// router itself.
+class KitNavigator {
+public:
+    virtual ~KitNavigator() = default;
+    /// Whether the current page can go back (there is a page or sheet under it).
+    [[nodiscard]] virtual bool canPop() const = 0;
+    /// Removes the top page (or sheet), handing `result` to whoever pushed it.
+    virtual void pop(const QVariant &result = {}) = 0;
+    /// Route name of the current page, skipping sheets such as the menu.
+    [[nodiscard]] virtual QString currentPageName() const = 0;
+    /// Pushes a route that takes no arguments, by its name ("HomeRoute").
+    virtual void pushNamed(const QString &routeName) = 0;
+    /// Opens the navigation menu as a sheet on the page stack.
+    virtual void showMenu() = 0;
+};
+
+/// QML face of the installed navigator. Bindings read `canPop`; the shell
+/// calls notifyChanged() whenever its stack changes.
+class KitNavigation : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool canPop READ canPop NOTIFY changed)
+    Q_PROPERTY(QString currentPageName READ currentPageName NOTIFY changed)
+
+public:
+    static KitNavigation &instance();
+    static KitNavigation *create(QQmlEngine *, QJSEngine *);
+
+    void setNavigator(std::shared_ptr<KitNavigator> navigator);
+    [[nodiscard]] KitNavigator *navigator() const { return m_navigator.get(); }
+    void notifyChanged() { Q_EMIT changed(); }
+
+    [[nodiscard]] bool canPop() const;
+    [[nodiscard]] QString currentPageName() const;
+    Q_INVOKABLE void pop(const QVariant &result = {});
+    Q_INVOKABLE void pushNamed(const QString &routeName);
+    /// CustomMenu::show.
+    Q_INVOKABLE void showMenu();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    // Private: QML must use create(), which hands out the one instance.
+    KitNavigation() = default;
+    std::shared_ptr<KitNavigator> m_navigator;
+};
+
+/// The navigation menu's entries and what choosing one does.
+class CustomMenuController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariantList entries READ entries CONSTANT)
+
+public:
+    struct Entry {
+        QString textKey;
+        QString icon;    ///< kit icon name, or empty when `picture` is set
+        QString picture; ///< asset path of a picture
+        QString route;
+        bool closeMenuFirst;
+    };
+    static const QList<Entry> &table();
+
+    using QObject::QObject;
+
+    /// Entries for the view: textKey, icon, picture, route.
+    [[nodiscard]] QVariantList entries() const;
+    /// Navigates to entry `index`: nothing when its route is the page under
+    /// the menu; else closes the menu first when the entry says so, then
+    /// pushes the route.
+    Q_INVOKABLE void choose(int index);
+};

@@ -1,0 +1,138 @@
+#include "core/presentation/paged_list_model.h"
+
+#include "core/utils/async.h"
+#include "core/utils/error_utils.h"
+
+#include <QPointer>
+
+PagedListModel::PagedListModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+PagedListModel::PagedListModel(Fetcher fetcher, QObject *parent)
+    : QAbstractListModel(parent)
+    , m_fetcher(std::move(fetcher))
+{
+}
+
+void PagedListModel::setFetcher(Fetcher fetcher)
+{
+    m_fetcher = std::move(fetcher);
+}
+
+int PagedListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_items.size());
+}
+
+QVariant PagedListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= m_items.size())
+        return {};
+    if (role == ItemRole || role == Qt::DisplayRole)
+        return m_items.at(index.row());
+    return {};
+}
+
+QHash<int, QByteArray> PagedListModel::roleNames() const
+{
+    return {{ItemRole, "item"}};
+}
+
+void PagedListModel::setThreshold(int rows)
+{
+    if (rows == m_threshold)
+        return;
+    m_threshold = std::max(0, rows);
+    Q_EMIT thresholdChanged();
+}
+
+void PagedListModel::setStatus(Status s)
+{
+    if (s == m_status)
+        return;
+    m_status = s;
+    Q_EMIT statusChanged();
+}
+
+void PagedListModel::start()
+{
+    if (m_status == Idle)
+        fetch(1);
+}
+
+void PagedListModel::itemBuilt(int index)
+{
+    if (m_status != Ongoing)
+        return;
+    if (index >= int(m_items.size()) - m_threshold)
+        fetch(m_nextKey);
+}
+
+void PagedListModel::retryLastFailedRequest()
+{
+    if (m_status == FirstPageError || m_status == NextPageError)
+        fetch(m_nextKey);
+}
+
+void PagedListModel::refresh()
+{
+    ++m_generation; // answers still on their way belong to the old list
+    if (!m_items.isEmpty()) {
+        beginResetModel();
+        m_items.clear();
+        endResetModel();
+        Q_EMIT countChanged();
+    }
+    m_nextKey = 1;
+    m_error.reset();
+    m_status = Idle;
+    fetch(1);
+}
+
+void PagedListModel::fetch(int key)
+{
+    if (!m_fetcher) {
+        m_error = std::make_shared<UnknownFailure>(QStringLiteral("Paged list has no page fetcher"));
+        setStatus(m_items.isEmpty() ? FirstPageError : NextPageError);
+        return;
+    }
+    setStatus(m_items.isEmpty() ? FirstPageLoading : NextPageLoading);
+    fireAndForget(runFetch(QPointer<PagedListModel>(this), m_fetcher, key, m_generation));
+}
+
+QCoro::Task<void> PagedListModel::runFetch(QPointer<PagedListModel> self, Fetcher fetcher, int key, quint64 generation)
+{
+    QVariantList rows;
+    FailurePtr failure;
+    co_await ErrorUtils::runWithErrorHandling(
+        [&]() -> QCoro::Task<void> { rows = co_await fetcher(PageRequest{key}); },
+        [&](const CustomException &f, const HttpClientError *) { failure = f.clone(); });
+    if (self)
+        self->finishFetch(key, generation, std::move(rows), std::move(failure));
+}
+
+void PagedListModel::finishFetch(int key, quint64 generation, QVariantList rows, FailurePtr failure)
+{
+    if (generation != m_generation || key != m_nextKey)
+        return;
+    const bool first = m_items.isEmpty();
+    if (failure) {
+        m_error = std::move(failure);
+        setStatus(first ? FirstPageError : NextPageError);
+        return;
+    }
+    m_error.reset();
+    if (rows.isEmpty()) {
+        setStatus(first ? Empty : Completed);
+        return;
+    }
+    const int from = int(m_items.size());
+    beginInsertRows({}, from, from + int(rows.size()) - 1);
+    m_items.append(rows);
+    endInsertRows();
+    ++m_nextKey;
+    Q_EMIT countChanged();
+    setStatus(Ongoing);
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/exceptions/custom_exception.h"
+
+#include <QAbstractListModel>
+#include <QCoro/QCoroTask>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+/// One page to fetch: page keys run 1, 2, 3 …; the stored-record services
+/// take the page index key − 1 as their offset.
+struct PageRequest {
+    int pageKey = 1;
+    [[nodiscard]] int offset() const { return pageKey - 1; }
+};
+
+/// An endlessly scrolling list that loads page after page on demand. The
+/// next page is asked for when a row within `threshold` of the end of the
+/// loaded rows is built; an empty page ends the list. Failures stop paging
+/// until retry; refresh drops every page and starts again at key 1 (answers
+/// of requests made before a refresh are ignored).
+class PagedListModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the screen's C++ side with its page fetcher")
+    Q_PROPERTY(Status status READ status NOTIFY statusChanged)
+    Q_PROPERTY(int count READ rowCountProperty NOTIFY countChanged)
+    Q_PROPERTY(int threshold READ threshold WRITE setThreshold NOTIFY thresholdChanged)
+
+public:
+    enum Status {
+        Idle,             ///< nothing asked yet
+        FirstPageLoading,
+        FirstPageError,
+        Empty,            ///< the first page was empty
+        Ongoing,          ///< rows shown, more may come
+        NextPageLoading,
+        NextPageError,
+        Completed,        ///< an empty page ended the list
+    };
+    Q_ENUM(Status)
+
+    enum Roles { ItemRole = Qt::UserRole + 1 };
+
+    using Fetcher = std::function<QCoro::Task<QVariantList>(PageRequest)>;
+
+    explicit PagedListModel(QObject *parent = nullptr);
+    PagedListModel(Fetcher fetcher, QObject *parent = nullptr);
+
+    void setFetcher(Fetcher fetcher);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    [[nodiscard]] Status status() const { return m_status; }
+    [[nodiscard]] int threshold() const { return m_threshold; }
+    void setThreshold(int rows);
+    /// The key the next request will use.
+    [[nodiscard]] int nextPageKey() const { return m_nextKey; }
+    /// The failure of the last failed request (kept until the next success).
+    [[nodiscard]] FailurePtr error() const { return m_error; }
+    [[nodiscard]] QVariantList items() const { return m_items; }
+
+    /// Loads the first page when nothing was asked yet.
+    Q_INVOKABLE void start();
+    /// Called by the view as it builds row `index`: asks for the next page
+    /// when the row is within the threshold of the end.
+    Q_INVOKABLE void itemBuilt(int index);
+    /// Repeats the request that failed (first or next page).
+    Q_INVOKABLE void retryLastFailedRequest();
+    /// Drops every page and loads again from key 1.
+    Q_INVOKABLE void refresh();
+
+Q_SIGNALS:
+    void statusChanged();
+    void countChanged();
+    void thresholdChanged();
+
+private:
+    void fetch(int key);
+    static QCoro::Task<void> runFetch(QPointer<PagedListModel> self, Fetcher fetcher, int key, quint64 generation);
+    void finishFetch(int key, quint64 generation, QVariantList rows, FailurePtr failure);
+    void setStatus(Status s);
+    int rowCountProperty() const { return int(m_items.size()); }
+
+    Fetcher m_fetcher;
+    QVariantList m_items;
+    Status m_status = Idle;
+    FailurePtr m_error;
+    int m_nextKey = 1;
+    int m_threshold = 3;
+    quint64 m_generation = 0;
+};

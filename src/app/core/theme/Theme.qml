@@ -1,0 +1,72 @@
+pragma Singleton
+import QtQuick
+
+// The one light theme of the application: colours, the named text styles and
+// the two shadows. Colours with a fixed meaning across the kit live here too.
+QtObject {
+    // Theme roles
+    readonly property color primary: "#DD052B"      // brand red
+    readonly property color colorOnPrimary: "#FFFFFF"
+    readonly property color secondary: "transparent"
+    readonly property color colorOnSecondary: "#FFFFFF"
+    readonly property color error: "#F03738"
+    readonly property color colorOnError: "#FFFFFF"
+    readonly property color surface: "#FFFFFF"
+    readonly property color colorOnSurface: "#000000"
+    readonly property color colorOnSurfaceVariant: "#49454F"
+
+    // Kit colours
+    readonly property color grey: "#91979D"          // secondary text, captions, field icons
+    readonly property color lightGrey: "#E0E4E8"     // borders, dividers, splashes
+    readonly property color disabledLabel: "#C2C9D1" // disabled elevated button label, shadows
+    readonly property color paleRed: "#F7C0CA"       // slider inactive track, switch track, icon bubbles
+    readonly property color blue: "#33B5E5"          // location and information marks
+    readonly property color prefixText: "#616568"
+    readonly property color divider: "#F0F2F3"
+    readonly property color success: "#3CC13B"
+    readonly property color warning: "#F3BB1C"
+    readonly property color amber: "#B68C15"
+    readonly property color alertBackground: "#FCEEC6"
+
+    // Input fields
+    readonly property color inputFill: "#FFFFFF"
+    readonly property color inputLabel: grey
+    readonly property color inputBorder: lightGrey
+    readonly property color inputFocusedBorder: primary
+    readonly property int inputRadius: 16
+
+    // Poppins when its files were embedded at build time (the weights the
+    // styles use), the system's sans font otherwise.
+    readonly property FontLoader _regular: FontLoader { source: "qrc:/orvapp/fonts/Poppins-Regular.ttf" }
+    readonly property FontLoader _semiBold: FontLoader { source: "qrc:/orvapp/fonts/Poppins-SemiBold.ttf" }
+    readonly property FontLoader _bold: FontLoader { source: "qrc:/orvapp/fonts/Poppins-Bold.ttf" }
+    readonly property bool poppinsLoaded: _regular.status === FontLoader.Ready
+    readonly property string fontFamily: poppinsLoaded ? _regular.name : Qt.application.font.family
+
+    // TextStyles
+    readonly property font headlineHeavy: Qt.font({ family: fontFamily, pixelSize: 24, weight: Font.Bold })
+    readonly property font titleHeavy: Qt.font({ family: fontFamily, pixelSize: 20, weight: Font.DemiBold })
+    readonly property font subheaderHeavy: Qt.font({ family: fontFamily, pixelSize: 16, weight: Font.DemiBold })
+    readonly property font subheaderLight: Qt.font({ family: fontFamily, pixelSize: 16, weight: Font.Normal })
+    readonly property font bodyHeavy: Qt.font({ family: fontFamily, pixelSize: 14, weight: Font.DemiBold })
+    readonly property font bodyLight: Qt.font({ family: fontFamily, pixelSize: 14, weight: Font.Normal })
+    readonly property font captionHeavy: Qt.font({ family: fontFamily, pixelSize: 12, weight: Font.DemiBold })
+    readonly property font captionLight: Qt.font({ family: fontFamily, pixelSize: 12, weight: Font.Normal })
+    readonly property font smallLight: Qt.font({ family: fontFamily, pixelSize: 10, weight: Font.Normal })
+
+    // Shadows: colour, vertical offset, blur radius
+    readonly property QtObject elevation1: QtObject {
+        readonly property color color: "#C2C9D1"
+        readonly property int offsetY: 2
+        readonly property int blur: 4
+    }
+    readonly property QtObject elevation2: QtObject {
+        readonly property color color: "#C2C9D1"
+        readonly property int offsetY: 2
+        readonly property int blur: 16
+    }
+
+    function font(size, weight) {
+        return Qt.font({ family: fontFamily, pixelSize: size, weight: weight })
+    }
+}

@@ -1,0 +1,54 @@
+#include "core/theme/theme_fonts.h"
+
+#include "core/utils/logging.h"
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QQmlEngine>
+
+namespace {
+bool g_loaded = false;
+bool g_poppins = false;
+} // namespace
+
+void ThemeFonts::load()
+{
+    if (g_loaded)
+        return;
+    g_loaded = true;
+    const QDir dir(QStringLiteral(":/orvapp/fonts"));
+    for (const QString &file : dir.entryList({QStringLiteral("Poppins-*.ttf")}, QDir::Files)) {
+        const int id = QFontDatabase::addApplicationFont(dir.filePath(file));
+        if (id < 0)
+            qCWarning(lcUi) << "Font file could not be loaded:" << file;
+        else if (QFontDatabase::applicationFontFamilies(id).contains(QStringLiteral("Poppins")))
+            g_poppins = true;
+    }
+    if (!g_poppins)
+        qCInfo(lcUi) << "Poppins not embedded: using the system sans font";
+}
+
+ThemeFonts &ThemeFonts::instance()
+{
+    static ThemeFonts *object = new ThemeFonts;
+    return *object;
+}
+
+ThemeFonts *ThemeFonts::create(QQmlEngine *, QJSEngine *)
+{
+    load();
+    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
+    return &instance();
+}
+
+bool ThemeFonts::poppinsLoaded() const
+{
+    load();
+    return g_poppins;
+}
+
+QString ThemeFonts::family() const
+{
+    load();
+    return g_poppins ? QStringLiteral("Poppins") : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+}

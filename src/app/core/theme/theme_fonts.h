@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+/// The theme's font family: "Poppins" when its files were embedded at build
+/// time (third_party/fonts/poppins), the system's sans font otherwise.
+class ThemeFonts : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString family READ family CONSTANT)
+    Q_PROPERTY(bool poppinsLoaded READ poppinsLoaded CONSTANT)
+
+public:
+    static ThemeFonts &instance();
+    static ThemeFonts *create(QQmlEngine *, QJSEngine *);
+
+    /// Registers the embedded font files once; safe to call again.
+    static void load();
+
+    [[nodiscard]] QString family() const;
+    [[nodiscard]] bool poppinsLoaded() const;
+
+private:
+    // Private: QML must use create(), which hands out the one instance.
+    ThemeFonts() = default;
+};

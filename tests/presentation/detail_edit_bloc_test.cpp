@@ -1,0 +1,152 @@
+#include "core/presentation/detail_bloc.h"
+#include "core/presentation/edit_bloc.h"
+#include "kit_test_support.h"
+#include "support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+struct Item {
+    int id = 0;
+    QString name;
+    bool operator==(const Item &) const = default;
+};
+
+/// Every state the machine publishes, in order.
+template <typename State, typename Machine>
+std::shared_ptr<QList<State>> recordStates(Machine &machine)
+{
+    auto states = std::make_shared<QList<State>>();
+    QObject::connect(&machine, &StateMachineBase::stateChanged, &machine, [states, &machine] { *states << machine.state(); });
+    return states;
+}
+
+QCoro::Task<Item> loaded(Item item) { co_return item; }
+QCoro::Task<Item> failing(FailurePtr failure)
+{
+    failure->raise();
+    co_return Item{};
+}
+QCoro::Task<Item> plainError()
+{
+    throw std::runtime_error("disk unplugged");
+    co_return Item{};
+}
+
+TEST(DetailBlocTest, ReloadAfterFailureEndsInSuccessKeepingTheEarlierException)
+{
+    DetailBloc<Item> bloc;
+    auto states = recordStates<DetailState<Item>>(bloc);
+    const FailurePtr notFound = std::make_shared<DbNotFoundFailure>(QStringLiteral("no row 7"));
+
+    bloc.request([notFound] { return failing(notFound); });
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return states->size() == 2; }));
+    bloc.request([] { return loaded(Item{7, QStringLiteral("Gate")}); });
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return states->size() == 4; }));
+
+    using S = DetailStatus;
+    ASSERT_EQ(states->size(), 4);
+    EXPECT_EQ(states->at(0).status, S::loading);
+    EXPECT_EQ(states->at(1).status, S::failure);
+    ASSERT_TRUE(states->at(1).exception);
+    EXPECT_EQ(states->at(1).exception->className(), QStringLiteral("DbNotFoundFailure"));
+    EXPECT_EQ(states->at(1).exception->message(), QStringLiteral("no row 7"));
+    const FailurePtr failure = states->at(1).exception;
+    EXPECT_FALSE(states->at(1).data);
+    EXPECT_EQ(states->at(2).status, S::loading);
+    EXPECT_EQ(states->at(2).exception, failure) << "the same failure object, kept";
+    EXPECT_EQ(states->at(3).status, S::success);
+    EXPECT_EQ(states->at(3).data, (Item{7, QStringLiteral("Gate")}));
+    EXPECT_EQ(states->at(3).exception, failure);
+}
+
+TEST(DetailBlocTest, FailedReloadKeepsOldDataAndPlainErrorsBecomeUnknownFailure)
+{
+    DetailBloc<Item> bloc;
+    auto states = recordStates<DetailState<Item>>(bloc);
+    bloc.request([] { return loaded(Item{1, QStringLiteral("A")}); });
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return states->size() == 2; }));
+    bloc.request([] { return plainError(); });
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return states->size() == 4; }));
+
+    const auto &last = states->at(3);
+    EXPECT_EQ(last.status, DetailStatus::failure);
+    EXPECT_EQ(last.data, (Item{1, QStringLiteral("A")}));
+    ASSERT_TRUE(last.exception);
+    EXPECT_EQ(last.exception->className(), QStringLiteral("UnknownFailure"));
+    EXPECT_EQ(last.exception->message(), QStringLiteral("disk unplugged"));
+}
+
+TEST(DetailBlocTest, RequestsRunSideBySideAndTheLastCompletionDecides)
+{
+    DetailBloc<Item> bloc;
+    auto states = recordStates<DetailState<Item>>(bloc);
+    Gate slowGate;
+    auto slow = [&slowGate]() -> QCoro::Task<Item> {
+        co_await slowGate.future();
+        co_return Item{1, QStringLiteral("slow")};
+    };
+    bloc.request(slow);
+    bloc.request([] { return loaded(Item{2, QStringLiteral("fast")}); });
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return bloc.state().status == DetailStatus::success; }));
+    EXPECT_EQ(bloc.state().data->name, QStringLiteral("fast"));
+
+    slowGate.open();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return bloc.state().data->name == QStringLiteral("slow"); }));
+    // loading (one: the second loading equals the first), success fast, success slow.
+    ASSERT_EQ(states->size(), 3);
+    EXPECT_EQ(states->at(0).status, DetailStatus::loading);
+}
+
+TEST(DetailBlocTest, ClosedWhileLoadingPublishesNothingMore)
+{
+    auto *bloc = new DetailBloc<Item>;
+    auto states = recordStates<DetailState<Item>>(*bloc);
+    Gate gate;
+    bloc->request([&gate]() -> QCoro::Task<Item> {
+        co_await gate.future();
+        co_return Item{3, QStringLiteral("late")};
+    });
+    bloc->disposeWhenIdle();
+    QPointer<StateMachineBase> guard(bloc);
+    gate.open();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return guard.isNull(); }));
+    ASSERT_EQ(states->size(), 1);
+    EXPECT_EQ(states->at(0).status, DetailStatus::loading);
+}
+
+QCoro::Task<void> saved() { co_return; }
+QCoro::Task<void> rejected()
+{
+    throw HttpClientError(HttpClientError::Kind::BadResponse, {}, HttpClientError::Response{409, {}},
+                          QStringLiteral("409 on PUT /memories/4"));
+    co_return;
+}
+
+TEST(EditBlocTest, SubmitPassesThroughLoadingToSuccessOrFailure)
+{
+    EditBloc bloc;
+    auto states = recordStates<EditState>(bloc);
+    bloc.submit([] { return rejected(); });
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return states->size() == 2; }));
+    EXPECT_EQ(states->at(0).status, EditStatus::loading);
+    EXPECT_EQ(states->at(1).status, EditStatus::failure);
+    ASSERT_TRUE(states->at(1).exception);
+    EXPECT_EQ(states->at(1).exception->toString(), QStringLiteral("failures.unknown"));
+    EXPECT_EQ(bloc.status(), EditBloc::Failure);
+
+    const FailurePtr earlier = states->at(1).exception;
+    bloc.submit([] { return saved(); });
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return states->size() == 4; }));
+    EXPECT_EQ(states->at(2).status, EditStatus::loading);
+    EXPECT_EQ(states->at(2).exception, earlier);
+    EXPECT_EQ(states->at(3).status, EditStatus::success);
+    EXPECT_EQ(states->at(3).exception, earlier) << "copyWith keeps the exception it is not given";
+    EXPECT_FALSE(bloc.isLoading());
+}
+
+} // namespace

@@ -1,11 +1,13 @@
 #include "app/app.h"
 
+#include "core/background/sync_worker.h"
 #include "core/config/env.h"
 #include "core/di/service_container.h"
 #include "core/localization/translation_cache_service.h"
 #include "core/network/api_client.h"
 #include "core/routing/auth_session.h"
 #include "platform/deep_links/deep_link_source.h"
+#include "platform/notifications/local_notifications.h"
 #include "services/app_service.h"
 #include "services/auth_service.h"
 #include "services/locale_service.h"
@@ -37,6 +39,14 @@ public:
     QCoro::Task<bool> isFirstLaunch() override { co_return true; }
 };
 
+QCoro::Task<void> setUpNotifications(LocalNotifications *notifications)
+{
+    co_await notifications->initialize();
+    // Alerts only: no sound, no badge. A refusal stops nothing; the
+    // notifications are then simply not displayed.
+    co_await notifications->requestPermission({.alert = true, .sound = false, .badge = false});
+}
+
 QStringList localeCodes(const LocaleService &locales)
 {
     QStringList codes;
@@ -63,6 +73,16 @@ std::unique_ptr<App> App::fromContainer()
         return c.isRegistered<ApiClient>() ? c.get<ApiClient>().httpClient().options().baseUrl
                                            : Env::value(QStringLiteral("BASE_URL"));
     };
+    if (container.isRegistered<LocalNotifications>()) {
+        LocalNotifications *notifications = &container.get<LocalNotifications>();
+        services.initializeNotifications = [notifications] { return setUpNotifications(notifications); };
+        services.initializeSyncWorker = [notifications]() { return SyncWorker::initialize(notifications); };
+        services.startPeriodicSync = [] { SyncWorker::startPeriodicSync(); };
+        services.stopPeriodicSync = [] { SyncWorker::stopPeriodicSync(); };
+        services.onAppLifecycleChanged = [](Qt::ApplicationState state) {
+            SyncWorker::onAppLifecycleChanged(lifecycleStateFromQt(state));
+        };
+    }
     // The translator reloads the current language itself when the cache
     // version or the language list changes (attached at start-up).
     auto app = std::make_unique<App>(std::move(session), links, std::move(services));

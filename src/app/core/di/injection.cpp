@@ -1,6 +1,8 @@
 #include "core/di/injection.h"
 
+#include "core/background/periodic_sync_service.h"
 #include "core/database/app_database.h"
+#include "core/di/notification_module.h"
 #include "core/localization/translation_cache_service.h"
 #include "core/network/api_client.h"
 #include "core/storage/secure_storage_service.h"
@@ -14,12 +16,15 @@
 #include "services/bluetooth_service/bluetooth_service.h"
 #include "services/locale_service.h"
 #include "services/settings_service.h"
+#include "services/sync_service/sync_service.h"
 #include "services/user_service.h"
 
 // Registrations in the application's fixed order. Each later subsystem adds
 // its rows at its place.
 QCoro::Task<void> registerServices(ServiceContainer &container)
 {
+    // 1: the local-notifications plugin, the process's one instance.
+    container.registerSingleton<LocalNotifications>(NotificationModule().localNotifications());
     // 2: the local database (eager; no SQL until the first statement).
     container.registerSingleton<AppDatabase>(std::make_unique<AppDatabase>());
     // 3: the shared HTTP client (base URL from the environment, error reporter).
@@ -48,10 +53,16 @@ QCoro::Task<void> registerServices(ServiceContainer &container)
     container.registerLazySingleton<LocaleService>([] { return std::make_unique<LocaleService>(); });
     // 23: remote-button defaults.
     container.registerLazySingleton<SettingsService>([] { return std::make_unique<SettingsService>(); });
+    // 24: the full synchronisation.
+    container.registerLazySingleton<SyncService>([] { return std::make_unique<SyncService>(); });
     // 25: the signed-in user.
     container.registerLazySingleton<UserService>([] { return std::make_unique<UserService>(); });
     // 26: sign-in state, 401 handler and the initial sign-in check.
     co_await container.registerSingletonAsync<AuthService>(&AuthService::initialize);
+    // 27: made now, so the synchronisation service exists before the periodic
+    // worker's first run.
+    container.registerSingleton<PeriodicSyncService>(std::make_unique<PeriodicSyncService>(
+        container.get<SyncService>(), container.get<LocalNotifications>()));
 }
 
 QCoro::Task<void> configureDependencies()

@@ -1,0 +1,5 @@
+#include "core/background/periodic_sync_service.h"
+
+PeriodicSyncService::PeriodicSyncService(SyncService &, LocalNotifications &)
+{
+}

@@ -1,0 +1,247 @@
+#include "services/sync_service/sync_service.h"
+
+#include "core/config/app_crashlytics.h"
+#include "core/database/app_database.h"
+#include "core/di/service_container.h"
+#include "core/storage/preferences.h"
+#include "core/utils/logging.h"
+#include "services/app_service.h"
+#include "services/user_service.h"
+
+#include <QCryptographicHash>
+
+// The entity services join the build one by one; a step whose service is not
+// there yet fails (see unavailable()).
+#if __has_include("services/memory_type_service.h")
+#include "services/memory_type_service.h"
+#endif
+#if __has_include("services/remote_service.h")
+#include "services/remote_service.h"
+#endif
+#if __has_include("services/control_board_model_service.h")
+#include "services/control_board_model_service.h"
+#endif
+#if __has_include("services/memory_service.h")
+#include "services/memory_service.h"
+#endif
+#if __has_include("services/control_board_entry_service.h")
+#include "services/control_board_entry_service.h"
+#endif
+#if __has_include("services/firmware_service.h")
+#include "services/firmware_service.h"
+#endif
+
+namespace {
+
+/// Logs "<text><error>" at error level, reports the error with `reason`
+/// (not fatal) and lets it go on to the caller.
+QCoro::Task<void> reportFailure(std::exception_ptr error, QString logText, QString reason)
+{
+    qCCritical(lcSync).noquote() << logText + AppCrashlytics::describe(error);
+    co_await AppCrashlytics::instance().recordError(error, QString(),
+                                                    {.fatal = false, .printDetails = true, .reason = std::move(reason)});
+}
+
+/// Runs `operation`; a failure is reported with `reason` and rethrown.
+QCoro::Task<void> reported(std::function<QCoro::Task<void>()> operation, QString logText, QString reason)
+{
+    std::exception_ptr error;
+    try {
+        co_await operation();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error) {
+        co_await reportFailure(error, std::move(logText), std::move(reason));
+        std::rethrow_exception(error);
+    }
+}
+
+QString ownerDigest(const QString &email)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(email.trimmed().toLower().toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+} // namespace
+
+SyncService::SyncService()
+    : SyncService(containerOperations())
+{
+}
+
+SyncService::SyncService(Operations operations)
+    : m_operations(std::move(operations))
+{
+}
+
+QCoro::Task<void> SyncService::syncAll()
+{
+    if (m_running) {
+        // One synchronisation at a time: wait for the running one and end as
+        // it ended.
+        qCInfo(lcSync) << "A full sync is already running; waiting for it";
+        const AsyncCompleter running = *m_running;
+        co_await running.future();
+        co_return;
+    }
+    AsyncCompleter completion;
+    m_running = completion;
+    std::exception_ptr error;
+    try {
+        co_await runSyncAll();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    m_running.reset();
+    if (error) {
+        completion.completeError(error);
+        std::rethrow_exception(error);
+    }
+    completion.complete();
+}
+
+QCoro::Task<void> SyncService::runSyncAll()
+{
+    qCInfo(lcSync) << "Starting full sync";
+    co_await AppCrashlytics::instance().log(QStringLiteral("Starting full sync"));
+    std::exception_ptr error;
+    try {
+        co_await pullAll();
+        co_await uploadAll();
+        co_await checkTasks();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error) {
+        co_await reportFailure(error, QStringLiteral("Full sync failed: "), QStringLiteral("Full sync failed"));
+        std::rethrow_exception(error);
+    }
+    qCInfo(lcSync) << "Full sync completed";
+    co_await AppCrashlytics::instance().log(QStringLiteral("Full sync completed"));
+}
+
+QCoro::Task<void> SyncService::pullAll()
+{
+    qCInfo(lcSync) << "Starting pull from server";
+    co_await AppCrashlytics::instance().log(QStringLiteral("Starting pull from server"));
+    const Operations &ops = m_operations;
+    co_await reported(
+        [this, &ops]() -> QCoro::Task<void> {
+            co_await resetMarksOnUserChange();
+            // Types before the memories that refer to them, models before the
+            // entries.
+            co_await ops.pullMemoryTypes();
+            co_await ops.pullRemotes();
+            co_await ops.pullControlBoardModels();
+            co_await ops.pullMemories();
+            co_await ops.pullControlBoardEntries();
+        },
+        QStringLiteral("Pull failed: "), QStringLiteral("Pull failed"));
+    qCInfo(lcSync) << "Pull from server completed";
+}
+
+QCoro::Task<void> SyncService::uploadAll()
+{
+    qCInfo(lcSync) << "Starting upload to server";
+    co_await AppCrashlytics::instance().log(QStringLiteral("Starting upload to server"));
+    // A failure to read the user is reported by syncAll only.
+    const User me = co_await service<UserService>().findMe();
+    if (!me.hasCloud()) {
+        qCInfo(lcSync) << "The user has no cloud option: nothing is uploaded";
+        co_return;
+    }
+    const Operations &ops = m_operations;
+    co_await reported(
+        [&ops]() -> QCoro::Task<void> {
+            co_await ops.uploadMemories();
+            co_await ops.uploadControlBoardEntries();
+        },
+        QStringLiteral("Upload failed: "), QStringLiteral("Upload failed"));
+    qCInfo(lcSync) << "Upload to server completed";
+}
+
+QCoro::Task<void> SyncService::checkTasks()
+{
+    qCInfo(lcSync) << "Starting check tasks";
+    co_await AppCrashlytics::instance().log(QStringLiteral("Starting check tasks"));
+    const Operations &ops = m_operations;
+    co_await reported([&ops]() -> QCoro::Task<void> { co_await ops.checkFirmwareOrphans(); },
+                      QStringLiteral("Check tasks failed: "), QStringLiteral("Check tasks failed"));
+    qCInfo(lcSync) << "Check tasks completed";
+}
+
+QCoro::Task<void> SyncService::resetMarksOnUserChange()
+{
+    ServiceContainer &container = ServiceContainer::instance();
+    if (!container.isRegistered<AppService>() || !container.isRegistered<AppDatabase>())
+        co_return;
+    const std::optional<QString> email = co_await container.get<AppService>().getCurrentUserEmail();
+    if (!email || email->isEmpty())
+        co_return;
+    const QString owner = ownerDigest(*email);
+    if (Preferences::open()->value(kMarksOwnerKey).toString() == owner)
+        co_return;
+    // Another account (or one not known): its records are pulled whole.
+    qCInfo(lcSync) << "Another account signed in: pulling its records from the start";
+    co_await container.get<AppDatabase>().execute(QStringLiteral("UPDATE \"sync_status\" SET \"last_sync_server\" = NULL"));
+    auto preferences = Preferences::open();
+    preferences->setValue(kMarksOwnerKey, owner);
+    preferences->sync();
+}
+
+namespace {
+
+/// An operation whose service is not part of this build yet. PLACEHOLDER
+/// while the entity services arrive one by one: it fails, so a sync never
+/// reports success without having done that step.
+[[maybe_unused]] std::function<QCoro::Task<void>()> unavailable(const char *name)
+{
+    return [name]() -> QCoro::Task<void> {
+        throw std::logic_error(std::string(name) + " is not part of this build");
+        co_return;
+    };
+}
+
+} // namespace
+
+SyncService::Operations SyncService::containerOperations()
+{
+    // Each operation looks its service up when it runs.
+    Operations ops;
+#if __has_include("services/memory_type_service.h")
+    ops.pullMemoryTypes = []() -> QCoro::Task<void> { co_await service<MemoryTypeService>().pull(); };
+#else
+    ops.pullMemoryTypes = unavailable("MemoryTypeService::pull");
+#endif
+#if __has_include("services/remote_service.h")
+    ops.pullRemotes = []() -> QCoro::Task<void> { co_await service<RemoteService>().pull(); };
+#else
+    ops.pullRemotes = unavailable("RemoteService::pull");
+#endif
+#if __has_include("services/control_board_model_service.h")
+    ops.pullControlBoardModels = []() -> QCoro::Task<void> { co_await service<ControlBoardModelService>().pull(); };
+#else
+    ops.pullControlBoardModels = unavailable("ControlBoardModelService::pull");
+#endif
+#if __has_include("services/memory_service.h")
+    ops.pullMemories = []() -> QCoro::Task<void> { co_await service<MemoryService>().pull(); };
+    ops.uploadMemories = []() -> QCoro::Task<void> { co_await service<MemoryService>().upload(); };
+#else
+    ops.pullMemories = unavailable("MemoryService::pull");
+    ops.uploadMemories = unavailable("MemoryService::upload");
+#endif
+#if __has_include("services/control_board_entry_service.h")
+    ops.pullControlBoardEntries = []() -> QCoro::Task<void> { co_await service<ControlBoardEntryService>().pull(); };
+    ops.uploadControlBoardEntries = []() -> QCoro::Task<void> { co_await service<ControlBoardEntryService>().upload(); };
+#else
+    ops.pullControlBoardEntries = unavailable("ControlBoardEntryService::pull");
+    ops.uploadControlBoardEntries = unavailable("ControlBoardEntryService::upload");
+#endif
+#if __has_include("services/firmware_service.h")
+    ops.checkFirmwareOrphans = []() -> QCoro::Task<void> { co_await service<FirmwareService>().checkOrphans(); };
+#else
+    ops.checkFirmwareOrphans = unavailable("FirmwareService::checkOrphans");
+#endif
+    return ops;
+}

@@ -1,0 +1,43 @@
+#include "core/background/periodic_sync_service.h"
+#include "core/di/injection.h"
+#include "core/di/notification_module.h"
+#include "platform/notifications/recording_local_notifications.h"
+#include "services/sync_service/sync_service.h"
+#include "support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+TEST(SyncContainerRows, PluginFirstSyncServiceLazyPeriodicServiceLastAndEager)
+{
+    RecordingLocalNotifications *made = nullptr;
+    const NotificationModule::Provider previous = NotificationModule::setProvider([&made] {
+        auto plugin = std::make_unique<RecordingLocalNotifications>();
+        made = plugin.get();
+        return plugin;
+    });
+    ScopedServiceContainer container;
+    TestEnv::run(registerServices(*container));
+    NotificationModule::setProvider(previous);
+
+    const std::vector<std::string> order = container->registrationOrder();
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order.front(), "LocalNotifications");
+    EXPECT_EQ(order.back(), "PeriodicSyncService");
+    // The plugin is the module's one instance.
+    EXPECT_EQ(&container->get<LocalNotifications>(), made);
+    EXPECT_EQ(container->kindOf(typeid(LocalNotifications)), ServiceContainer::Kind::Eager);
+    EXPECT_EQ(container->kindOf(typeid(SyncService)), ServiceContainer::Kind::Lazy);
+    EXPECT_EQ(container->kindOf(typeid(PeriodicSyncService)), ServiceContainer::Kind::Eager);
+    // Making the periodic service made the synchronisation service.
+    const std::vector<std::string> created = container->creationOrder();
+    const auto sync = std::find(created.begin(), created.end(), "SyncService");
+    const auto periodic = std::find(created.begin(), created.end(), "PeriodicSyncService");
+    ASSERT_NE(sync, created.end());
+    EXPECT_LT(sync, periodic);
+}
+
+} // namespace

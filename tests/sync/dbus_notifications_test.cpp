@@ -1,0 +1,184 @@
+#include "platform/notifications/dbus_local_notifications.h"
+#include "support/test_env.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusContext>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+/// A desktop notification service of our own: keeps what it is sent, hands
+/// out ids, and announces closed notifications like a real one.
+class FakeNotificationServer : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    struct Notify {
+        QString appName;
+        uint replacesId;
+        QString summary;
+        QString body;
+        QStringList actions;
+        QVariantMap hints;
+        int timeout;
+    };
+
+    QList<Notify> notifies;
+    QList<uint> closeRequests;
+    QSet<uint> onScreen;
+    uint nextId = 41;
+    bool refuse = false;
+
+    /// The service closes `id` on its own (expired, dismissed by the user).
+    void closeByItself(uint id)
+    {
+        onScreen.remove(id);
+        Q_EMIT NotificationClosed(id, 1);
+    }
+
+public Q_SLOTS:
+    uint Notify(const QString &appName, uint replacesId, const QString &appIcon, const QString &summary,
+                const QString &body, const QStringList &actions, const QVariantMap &hints, int timeout)
+    {
+        Q_UNUSED(appIcon);
+        if (refuse) {
+            sendErrorReply(QDBusError::AccessDenied, QStringLiteral("no notifications"));
+            return 0;
+        }
+        notifies.append({appName, replacesId, summary, body, actions, hints, timeout});
+        const uint id = replacesId != 0 && onScreen.contains(replacesId) ? replacesId : nextId++;
+        onScreen.insert(id);
+        return id;
+    }
+    void CloseNotification(uint id)
+    {
+        closeRequests.append(id);
+        if (onScreen.remove(id))
+            Q_EMIT NotificationClosed(id, 3);
+    }
+    QStringList GetCapabilities() { return {QStringLiteral("body")}; }
+
+Q_SIGNALS:
+    void NotificationClosed(uint id, uint reason);
+};
+
+/// A private session bus (a dbus-daemon of our own) with the fake service
+/// on it.
+class DBusNotificationsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            GTEST_SKIP() << "dbus-daemon is not installed (package dbus): the D-Bus notifications are not tested here";
+        m_daemon.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nosyslog"),
+                                QStringLiteral("--print-address=1")});
+        if (!m_daemon.waitForStarted(5000) || !TestEnv::waitUntil([&] { return m_daemon.canReadLine(); }, 5s)) {
+            GTEST_SKIP() << "a private session bus could not be started: "
+                         << m_daemon.readAllStandardError().toStdString();
+        }
+        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        QDBusConnection serverBus = QDBusConnection::connectToBus(m_address, QStringLiteral("fake-server"));
+        ASSERT_TRUE(serverBus.isConnected()) << serverBus.lastError().message().toStdString();
+        ASSERT_TRUE(serverBus.registerObject(DBusLocalNotifications::kPath, &server,
+                                             QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+        ASSERT_TRUE(serverBus.registerService(DBusLocalNotifications::kService));
+        QDBusConnection clientBus = QDBusConnection::connectToBus(m_address, QStringLiteral("client"));
+        ASSERT_TRUE(clientBus.isConnected());
+        notifications = std::make_unique<DBusLocalNotifications>(clientBus);
+        ASSERT_TRUE(TestEnv::run(notifications->initialize()));
+    }
+
+    void TearDown() override
+    {
+        notifications.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("fake-server"));
+        if (m_daemon.state() != QProcess::NotRunning) {
+            m_daemon.terminate();
+            m_daemon.waitForFinished(5000);
+        }
+    }
+
+    void show(const QString &body) { TestEnv::run(notifications->show(0, QStringLiteral("OrvApp"), body)); }
+
+    FakeNotificationServer server;
+    std::unique_ptr<DBusLocalNotifications> notifications;
+
+private:
+    QProcess m_daemon;
+    QString m_address;
+};
+
+TEST_F(DBusNotificationsTest, ShowingTheSameIdReplacesTheNotification)
+{
+    EXPECT_TRUE(TestEnv::run(notifications->requestPermission({.alert = true, .sound = false, .badge = false})));
+    show(QStringLiteral("in progress"));
+    show(QStringLiteral("completed"));
+
+    ASSERT_EQ(server.notifies.size(), 2);
+    const auto &first = server.notifies[0];
+    EXPECT_EQ(first.appName, "OrvApp");
+    EXPECT_EQ(first.replacesId, 0u);
+    EXPECT_EQ(first.summary, "OrvApp");
+    EXPECT_EQ(first.body, "in progress");
+    EXPECT_TRUE(first.actions.isEmpty());
+    EXPECT_EQ(first.hints.value("suppress-sound").toBool(), true);
+    EXPECT_EQ(first.timeout, -1);
+    EXPECT_EQ(server.notifies[1].replacesId, 41u);
+    EXPECT_EQ(server.onScreen, QSet<uint>{41});
+    EXPECT_EQ(notifications->serviceId(0), 41u);
+}
+
+TEST_F(DBusNotificationsTest, CancelClosesWhatIsOnScreenAndNothingElse)
+{
+    TestEnv::run(notifications->cancel(0)); // nothing shown yet: no request
+    EXPECT_TRUE(server.closeRequests.isEmpty());
+
+    // A cancel made right after a show goes out after it.
+    QCoro::Task<void> shown = notifications->show(0, QStringLiteral("OrvApp"), QStringLiteral("in progress"));
+    TestEnv::run(notifications->cancel(0));
+    EXPECT_EQ(server.closeRequests, QList<uint>{41});
+    EXPECT_TRUE(server.onScreen.isEmpty());
+    EXPECT_EQ(notifications->serviceId(0), 0u);
+
+    show(QStringLiteral("again"));
+    EXPECT_EQ(server.notifies.last().replacesId, 0u);
+}
+
+TEST_F(DBusNotificationsTest, ANotificationClosedByTheServiceIsNotReplacedLater)
+{
+    show(QStringLiteral("completed"));
+    server.closeByItself(41);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return notifications->serviceId(0) == 0; }));
+    show(QStringLiteral("in progress"));
+    EXPECT_EQ(server.notifies.last().replacesId, 0u);
+    EXPECT_EQ(server.onScreen, QSet<uint>{42});
+}
+
+TEST_F(DBusNotificationsTest, ARefusedNotificationFails)
+{
+    server.refuse = true;
+    EXPECT_THROW(show(QStringLiteral("in progress")), LocalNotificationError);
+    EXPECT_EQ(notifications->serviceId(0), 0u);
+}
+
+TEST(DBusNotificationsWithoutBus, InitializeSaysNoAndShowFails)
+{
+    DBusLocalNotifications notifications(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
+                                                                        QStringLiteral("no-bus")));
+    EXPECT_FALSE(TestEnv::run(notifications.initialize()));
+    EXPECT_THROW(TestEnv::run(notifications.show(0, QStringLiteral("OrvApp"), QStringLiteral("x"))),
+                 LocalNotificationError);
+    QDBusConnection::disconnectFromBus(QStringLiteral("no-bus"));
+}
+
+} // namespace
+
+#include "dbus_notifications_test.moc"

@@ -1,23 +1,34 @@
 #include "services/user_service.h"
 
-#include "core/exceptions/custom_exception.h"
+#include "core/utils/logging.h"
+#include "repositories/user_repository/user_repository.h"
 
-// Placeholder until the local user store is part of the tree: the current
-// user cannot be found, so the initial sign-in check ends signed out.
 QCoro::Task<User> UserService::findMe()
 {
-    throw DbNotFoundFailure(QStringLiteral("No user found in local database"));
-    co_return User(0, {}, {}, {}, {}, {}, Role::technician, false);
+    qCInfo(lcAuth) << "Finding the current user";
+    const UserDbDTO me = co_await UserRepository::offline().findMe();
+    User user = User::fromDTO(me);
+    qCDebug(lcAuth) << "Current user fetched";
+    co_return user;
 }
 
-QCoro::Task<qint64> UserService::pullOne(UserApiDTO)
+QCoro::Task<qint64> UserService::pullOne(UserApiDTO user)
 {
-    throw DbNotFoundFailure(QStringLiteral("The local user store is not available"));
-    co_return 0;
+    return pullOne(std::move(user), nullptr);
+}
+
+QCoro::Task<qint64> UserService::pullOne(UserApiDTO user, Tx *tx)
+{
+    if (co_await UserRepository::offline().exists(user.email(), tx))
+        co_return co_await UserRepository::offline().updateFromServer(std::move(user), tx);
+    co_return co_await UserRepository::offline().createFromServer(std::move(user), tx);
 }
 
 QCoro::Task<void> UserService::deleteMe()
 {
-    throw DbNotFoundFailure(QStringLiteral("No user found in local database"));
-    co_return;
+    qCInfo(lcAuth) << "Deleting the current user";
+    const UserDbDTO me = co_await UserRepository::offline().findMe();
+    co_await UserRepository::online().deleteMe();
+    co_await UserRepository::offline().deleteMe();
+    qCDebug(lcAuth) << "Current user deleted:" << me.email();
 }

@@ -10,7 +10,15 @@
 #include "features/memory_configuration/utils/remote_codec.h"
 #include "services/app_service.h"
 #include "services/auth_service.h"
+#include "services/control_board_entry_service.h"
+#include "services/control_board_model_service.h"
+#include "services/firmware_service.h"
+#include "services/gateway_service.h"
 #include "services/locale_service.h"
+#include "services/memory_service.h"
+#include "services/memory_type_service.h"
+#include "services/remote_button_service.h"
+#include "services/remote_service.h"
 #include "services/settings_service.h"
 #include "services/user_service.h"
 
@@ -36,8 +44,24 @@ QCoro::Task<void> registerServices(ServiceContainer &container)
     container.registerLazySingleton<RemoteCodec>([] { return std::make_unique<RemoteCodec>(); });
     // 11: in-memory application switches.
     container.registerLazySingleton<AppService>([] { return std::make_unique<AppService>(); });
+    // 13: saved board configurations.
+    container.registerLazySingleton<ControlBoardEntryService>([] { return std::make_unique<ControlBoardEntryService>(); });
+    // 14: board models, looked up by board id.
+    container.registerLazySingleton<ControlBoardModelService>([] { return std::make_unique<ControlBoardModelService>(); });
+    // 15: downloaded firmware files.
+    container.registerLazySingleton<FirmwareService>([] { return std::make_unique<FirmwareService>(); });
+    // 16: the cloud gateways of the discovery list.
+    container.registerLazySingleton<GatewayService>([] { return std::make_unique<GatewayService>(); });
     // 17: the supported-language list.
     container.registerLazySingleton<LocaleService>([] { return std::make_unique<LocaleService>(); });
+    // 18: receiver memories with their remotes.
+    container.registerLazySingleton<MemoryService>([] { return std::make_unique<MemoryService>(); });
+    // 19: memory types.
+    container.registerLazySingleton<MemoryTypeService>([] { return std::make_unique<MemoryTypeService>(); });
+    // 21: buttons of a remote within a memory.
+    container.registerLazySingleton<RemoteButtonService>([] { return std::make_unique<RemoteButtonService>(); });
+    // 22: remotes and virtual remotes.
+    container.registerLazySingleton<RemoteService>([] { return std::make_unique<RemoteService>(); });
     // 23: remote-button defaults.
     container.registerLazySingleton<SettingsService>([] { return std::make_unique<SettingsService>(); });
     // 25: the signed-in user.

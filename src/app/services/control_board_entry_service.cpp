@@ -100,7 +100,7 @@ QCoro::Task<qint64> ControlBoardEntryService::pullOne(ControlBoardEntryApiDTO en
 {
     AppDatabase &database = RepositorySupport::db();
     co_return co_await database.transaction(
-        [entry = std::move(entry)](Tx &tx) -> QCoro::Task<qint64> {
+        [&entry](Tx &tx) -> QCoro::Task<qint64> {
             const QString documentId = entry.documentId().value_or(QString());
             qCInfo(lcData).noquote() << QStringLiteral("Pulling user for entry ") + documentId;
             const UserApiDTO owner = co_await UserRepository::online().findOne(entry.user().documentId());
@@ -110,7 +110,8 @@ QCoro::Task<qint64> ControlBoardEntryService::pullOne(ControlBoardEntryApiDTO en
             const qint64 modelId = co_await service<ControlBoardModelService>().pullOne(model, &tx);
             ControlBoardEntryOfflineRepository offline = ControlBoardEntryRepository::offline();
             qint64 entryId = 0;
-            if (co_await offline.existsFromServer(documentId, &tx))
+            const bool known = co_await offline.existsFromServer(documentId, &tx);
+            if (known)
                 entryId = co_await offline.updateFromServer(entry, &tx);
             else
                 entryId = co_await offline.createFromServer(entry, &tx);
@@ -151,7 +152,7 @@ QCoro::Task<void> ControlBoardEntryService::upload()
 QCoro::Task<void> ControlBoardEntryService::uploadOne(ControlBoardEntryDbDTO entry)
 {
     AppDatabase &database = RepositorySupport::db();
-    co_await database.transaction([entry = std::move(entry)](Tx &tx) -> QCoro::Task<void> {
+    co_await database.transaction([&entry](Tx &tx) -> QCoro::Task<void> {
         std::optional<ControlBoardEntryApiDTO> answer;
         if (entry.documentId())
             answer.emplace(co_await ControlBoardEntryRepository::online().update(entry.toApiUpdateRequest()));

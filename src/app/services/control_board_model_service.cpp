@@ -46,7 +46,10 @@ QCoro::Task<qint64> ControlBoardModelService::pullOne(ControlBoardModelApiDTO mo
     bool known = co_await offline.existsFromServer(model.documentId(), tx);
     if (!known)
         known = co_await offline.existsByBoardId(model.externalCode(), tx);
+    qint64 id = 0;
     if (known)
-        co_return co_await offline.updateFromServer(std::move(model), tx);
-    co_return co_await offline.createFromServer(std::move(model), tx);
+        id = co_await offline.updateFromServer(std::move(model), tx);
+    else
+        id = co_await offline.createFromServer(std::move(model), tx);
+    co_return id;
 }

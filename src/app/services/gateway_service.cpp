@@ -32,7 +32,11 @@ QCoro::Task<std::vector<GatewaySimple>> GatewayService::findAll(FindAllRequest r
 QCoro::Task<qint64> GatewayService::pullOne(GatewayRelationApiDTO gateway, Tx *tx)
 {
     GatewayOfflineRepository offline = GatewayRepository::offline();
-    if (co_await offline.existsFromServer(gateway.gatewayId(), tx))
-        co_return co_await offline.updateFromServer(std::move(gateway), tx);
-    co_return co_await offline.createFromServer(std::move(gateway), tx);
+    const bool known = co_await offline.existsFromServer(gateway.gatewayId(), tx);
+    qint64 id = 0;
+    if (known)
+        id = co_await offline.updateFromServer(std::move(gateway), tx);
+    else
+        id = co_await offline.createFromServer(std::move(gateway), tx);
+    co_return id;
 }

@@ -55,7 +55,10 @@ QCoro::Task<void> MemoryService::storeRemotes(const QList<Remote> &remotes, qint
     std::vector<qint64> ids;
     for (const Remote &remote : remotes) {
         qint64 remoteId = 0;
-        if (remote.id() && co_await RemoteRepository::offline().exists(*remote.id(), &tx))
+        bool stored = false;
+        if (remote.id())
+            stored = co_await RemoteRepository::offline().exists(*remote.id(), &tx);
+        if (stored)
             remoteId = co_await remoteService.update(remote, &tx);
         else
             remoteId = co_await remoteService.create(remote, &tx);
@@ -123,7 +126,7 @@ QCoro::Task<void> MemoryService::pull()
 QCoro::Task<qint64> MemoryService::pullOne(MemoryApiDTO memory, Tx *outer)
 {
     co_return co_await RepositorySupport::db().transaction(
-        [memory = std::move(memory)](Tx &tx) -> QCoro::Task<qint64> {
+        [&memory](Tx &tx) -> QCoro::Task<qint64> {
             MemoryOfflineRepository offline = MemoryRepository::offline();
             const bool exists = co_await offline.existsFromServer(memory.documentId(), &tx);
             const qint64 typeId = co_await service<MemoryTypeService>().pullOne(memory.memoryType(), &tx);

@@ -44,7 +44,11 @@ QCoro::Task<void> MemoryTypeService::pull()
 QCoro::Task<qint64> MemoryTypeService::pullOne(MemoryTypeApiDTO type, Tx *tx)
 {
     MemoryTypeOfflineRepository offline = MemoryTypeRepository::offline();
-    if (co_await offline.existsFromServer(type.documentId(), tx))
-        co_return co_await offline.updateFromServer(std::move(type), tx);
-    co_return co_await offline.createFromServer(std::move(type), tx);
+    const bool known = co_await offline.existsFromServer(type.documentId(), tx);
+    qint64 id = 0;
+    if (known)
+        id = co_await offline.updateFromServer(std::move(type), tx);
+    else
+        id = co_await offline.createFromServer(std::move(type), tx);
+    co_return id;
 }

@@ -28,7 +28,7 @@ inline FindAllRequest pageRequest(qint64 page, const std::optional<QDateTime> &s
 }
 
 template <typename Item>
-QCoro::Task<std::vector<Item>> fetchAll(std::function<QCoro::Task<FindAllResponse<Item>>(FindAllRequest)> fetchPage,
+QCoro::Task<std::vector<Item>> fetchAll(QCoro::Task<FindAllResponse<Item>> (*fetchPage)(FindAllRequest),
                                         std::optional<QDateTime> since, QString fetchText)
 {
     std::vector<Item> items;

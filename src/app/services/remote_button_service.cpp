@@ -17,8 +17,9 @@ QCoro::Task<void> RemoteButtonService::deleteAllByRemoteAndMemory(qint64 remoteI
 QCoro::Task<qint64> RemoteButtonService::pullOne(RemoteButtonApiDTO button, qint64 remoteId, qint64 memoryId, Tx *outer)
 {
     co_return co_await RepositorySupport::db().transaction(
-        [button = std::move(button), remoteId, memoryId](Tx &tx) -> QCoro::Task<qint64> {
-            if (co_await RemoteButtonRepository::existsFromServer(button.documentId(), &tx))
+        [&button, remoteId, memoryId](Tx &tx) -> QCoro::Task<qint64> {
+            const bool known = co_await RemoteButtonRepository::existsFromServer(button.documentId(), &tx);
+            if (known)
                 co_await RemoteButtonRepository::deleteAllByRemoteAndMemory(remoteId, memoryId, &tx);
             co_return co_await RemoteButtonRepository::createFromServer(button, remoteId, memoryId, &tx);
         },

@@ -11,7 +11,7 @@ QCoro::Task<qint64> RemoteService::create(Remote remote, Tx *outer)
 {
     const CreateRemoteDbRequest request = remote.toCreateDbRequest();
     co_return co_await RepositorySupport::db().transaction(
-        [request](Tx &tx) -> QCoro::Task<qint64> {
+        [&request](Tx &tx) -> QCoro::Task<qint64> {
             const RemoteDbDTO stored = co_await RemoteRepository::offline().create(request, &tx);
             qCDebug(lcData) << "Created remote with id" << stored.id();
             co_return stored.id();
@@ -23,7 +23,7 @@ QCoro::Task<qint64> RemoteService::update(Remote remote, Tx *outer)
 {
     const UpdateRemoteDbRequest request = remote.toUpdateDbRequest();
     co_return co_await RepositorySupport::db().transaction(
-        [request](Tx &tx) -> QCoro::Task<qint64> {
+        [&request](Tx &tx) -> QCoro::Task<qint64> {
             const RemoteDbDTO stored = co_await RemoteRepository::offline().update(request, &tx);
             qCDebug(lcData) << "Updated remote with id" << stored.id();
             co_return stored.id();
@@ -93,7 +93,11 @@ QCoro::Task<void> RemoteService::pull()
 QCoro::Task<qint64> RemoteService::pullOne(RemoteApiDTO remote, Tx *tx)
 {
     RemoteOfflineRepository offline = RemoteRepository::offline();
-    if (co_await offline.existsFromServer(remote.documentId(), tx))
-        co_return co_await offline.updateFromServer(std::move(remote), tx);
-    co_return co_await offline.createFromServer(std::move(remote), tx);
+    const bool known = co_await offline.existsFromServer(remote.documentId(), tx);
+    qint64 id = 0;
+    if (known)
+        id = co_await offline.updateFromServer(std::move(remote), tx);
+    else
+        id = co_await offline.createFromServer(std::move(remote), tx);
+    co_return id;
 }

@@ -19,9 +19,14 @@ QCoro::Task<qint64> UserService::pullOne(UserApiDTO user)
 
 QCoro::Task<qint64> UserService::pullOne(UserApiDTO user, Tx *tx)
 {
-    if (co_await UserRepository::offline().exists(user.email(), tx))
-        co_return co_await UserRepository::offline().updateFromServer(std::move(user), tx);
-    co_return co_await UserRepository::offline().createFromServer(std::move(user), tx);
+    UserOfflineRepository offline = UserRepository::offline();
+    const bool exists = co_await offline.exists(user.email(), tx);
+    qint64 id = 0;
+    if (exists)
+        id = co_await offline.updateFromServer(std::move(user), tx);
+    else
+        id = co_await offline.createFromServer(std::move(user), tx);
+    co_return id;
 }
 
 QCoro::Task<void> UserService::deleteMe()

@@ -17,8 +17,12 @@ QCoro::Task<std::vector<FileSystemEntryApiDTO>> FirmwareOnlineRepository::findAl
 
 QCoro::Task<CheckFirmwareApiResponse> FirmwareOnlineRepository::check(QStringList paths)
 {
-    const HttpResponse response =
-        co_await http().post(QStringLiteral("/firmware/check"), CheckFirmwareApiRequest{std::move(paths)}.toJson());
+    // Built outside the co_await: g++ 12 destroys a braced temporary of an
+    // awaited expression twice.
+    CheckFirmwareApiRequest request;
+    request.paths = std::move(paths);
+    const OrderedJsonObject body = request.toJson();
+    const HttpResponse response = co_await http().post(QStringLiteral("/firmware/check"), body);
     co_return CheckFirmwareApiResponse::fromResponseBody(object(response.data, QStringLiteral("firmware check")));
 }
 

@@ -44,7 +44,8 @@ QCoro::Task<RemoteDbDTO> RemoteOfflineRepository::create(CreateRemoteDbRequest r
 QCoro::Task<RemoteDbDTO> RemoteOfflineRepository::update(UpdateRemoteDbRequest request, Tx *tx)
 {
     AppDatabase &database = db();
-    if (!(co_await database.remoteDao().findOneBy(request.id, database.remote().id, tx)))
+    const auto existing = co_await database.remoteDao().findOneBy(request.id, database.remote().id, tx);
+    if (!existing)
         throw DbNotFoundFailure(QStringLiteral("Remote with id ") + QString::number(request.id)
                                 + QStringLiteral(" not found in local database."));
     co_await database.remoteDao().updateLocal(request.id, request.name, request.code, request.counter,

@@ -62,15 +62,18 @@ QString resolve(const QString &path)
     const QString canonicalRoot = QFileInfo(root).exists() ? QFileInfo(root).canonicalFilePath() : QDir::cleanPath(root);
     // Every existing step of the way, links followed, must stay inside.
     QString current = root;
+    bool existing = true;
     for (const QString &segment : segments) {
         current += QLatin1Char('/') + segment;
+        if (!existing)
+            continue; // below a missing folder nothing can be a link yet
         const QFileInfo info(current);
         if (info.isSymLink()) {
             const QString target = info.canonicalFilePath();
             if (target.isEmpty() || !inside(target, canonicalRoot))
                 refuse(path, QStringLiteral("leads outside the firmware folder"));
         } else if (!info.exists()) {
-            break;
+            existing = false;
         }
     }
     return current;

@@ -5,29 +5,35 @@
 
 QCoro::Task<User> UserService::findMe()
 {
-    qCInfo(lcData) << "Fetching the current user";
-    auto find = UserRepository::offline()->findMe();
-    const UserDbDTO me = co_await std::move(find);
-    qCDebug(lcData).noquote() << "Current user fetched:" << me.email();
-    co_return User::fromDTO(me);
+    qCInfo(lcAuth) << "Finding the current user";
+    const UserDbDTO me = co_await UserRepository::offline().findMe();
+    User user = User::fromDTO(me);
+    qCDebug(lcAuth) << "Current user fetched";
+    co_return user;
 }
 
 QCoro::Task<qint64> UserService::pullOne(UserApiDTO user)
 {
-    auto repository = UserRepository::offline();
-    const bool known = co_await repository->exists(user.email());
-    if (known)
-        co_return co_await repository->updateFromServer(user);
-    co_return co_await repository->createFromServer(user);
+    return pullOne(std::move(user), nullptr);
+}
+
+QCoro::Task<qint64> UserService::pullOne(UserApiDTO user, Tx *tx)
+{
+    UserOfflineRepository offline = UserRepository::offline();
+    const bool exists = co_await offline.exists(user.email(), tx);
+    qint64 id = 0;
+    if (exists)
+        id = co_await offline.updateFromServer(std::move(user), tx);
+    else
+        id = co_await offline.createFromServer(std::move(user), tx);
+    co_return id;
 }
 
 QCoro::Task<void> UserService::deleteMe()
 {
-    qCInfo(lcData) << "Deleting the current user";
-    // Nothing goes, here or on the backend, unless the current user is known.
-    auto find = UserRepository::offline()->findMe();
-    const UserDbDTO me = co_await std::move(find);
-    co_await UserRepository::online()->deleteMe();
-    co_await UserRepository::offline()->deleteMe();
-    qCDebug(lcData).noquote() << "Current user deleted:" << me.email();
+    qCInfo(lcAuth) << "Deleting the current user";
+    const UserDbDTO me = co_await UserRepository::offline().findMe();
+    co_await UserRepository::online().deleteMe();
+    co_await UserRepository::offline().deleteMe();
+    qCDebug(lcAuth) << "Current user deleted:" << me.email();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/database/app_database.h"
 #include "models/api/dto/user_api_dto.h"
 #include "models/entities/user.h"
 
@@ -15,8 +16,10 @@ public:
     /// The current user. Fails with StorageNotFoundFailure when no e-mail is
     /// stored and with DbNotFoundFailure when no local row has it.
     virtual QCoro::Task<User> findMe();
-    /// Stores a user received from the backend; returns its local id.
+    /// Stores a user received from the backend (matched by e-mail); returns its local id.
     virtual QCoro::Task<qint64> pullOne(UserApiDTO user);
+    /// The same inside the caller's transaction `tx`.
+    virtual QCoro::Task<qint64> pullOne(UserApiDTO user, Tx *tx);
     /// Deletes the account on the backend, then the local user with its
     /// memories and entries. Nothing local is deleted when the backend fails.
     virtual QCoro::Task<void> deleteMe();

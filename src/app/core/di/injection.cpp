@@ -14,7 +14,15 @@
 #include "services/auth_service.h"
 #include "services/bluetooth_service/board_model_lookup.h"
 #include "services/bluetooth_service/bluetooth_service.h"
+#include "services/control_board_entry_service.h"
+#include "services/control_board_model_service.h"
+#include "services/firmware_service.h"
+#include "services/gateway_service.h"
 #include "services/locale_service.h"
+#include "services/memory_service.h"
+#include "services/memory_type_service.h"
+#include "services/remote_button_service.h"
+#include "services/remote_service.h"
 #include "services/settings_service.h"
 #include "services/sync_service/sync_service.h"
 #include "services/user_service.h"
@@ -49,8 +57,24 @@ QCoro::Task<void> registerServices(ServiceContainer &container)
     };
     auto bluetoothRegistered = container.registerSingletonAsync<BluetoothService>(std::move(createBluetooth));
     co_await std::move(bluetoothRegistered);
+    // 13: saved board configurations.
+    container.registerLazySingleton<ControlBoardEntryService>([] { return std::make_unique<ControlBoardEntryService>(); });
+    // 14: board models, looked up by board id.
+    container.registerLazySingleton<ControlBoardModelService>([] { return std::make_unique<ControlBoardModelService>(); });
+    // 15: downloaded firmware files.
+    container.registerLazySingleton<FirmwareService>([] { return std::make_unique<FirmwareService>(); });
+    // 16: the cloud gateways of the discovery list.
+    container.registerLazySingleton<GatewayService>([] { return std::make_unique<GatewayService>(); });
     // 17: the supported-language list.
     container.registerLazySingleton<LocaleService>([] { return std::make_unique<LocaleService>(); });
+    // 18: receiver memories with their remotes.
+    container.registerLazySingleton<MemoryService>([] { return std::make_unique<MemoryService>(); });
+    // 19: memory types.
+    container.registerLazySingleton<MemoryTypeService>([] { return std::make_unique<MemoryTypeService>(); });
+    // 21: buttons of a remote within a memory.
+    container.registerLazySingleton<RemoteButtonService>([] { return std::make_unique<RemoteButtonService>(); });
+    // 22: remotes and virtual remotes.
+    container.registerLazySingleton<RemoteService>([] { return std::make_unique<RemoteService>(); });
     // 23: remote-button defaults.
     container.registerLazySingleton<SettingsService>([] { return std::make_unique<SettingsService>(); });
     // 24: the full synchronisation.

@@ -272,7 +272,7 @@ QCoro::Task<HttpResponse> HttpClient::del(const QString &path, const HttpBody &b
 }
 
 QCoro::Task<HttpResponse> HttpClient::download(QString path, QString filePath, QUrlQuery query,
-                                               HttpRequestOptions options)
+                                               HttpRequestOptions options, ProgressCallback onProgress)
 {
     options.responseType = HttpResponseType::Bytes;
     HttpRequest request = buildRequest("GET", path, query, {}, options);
@@ -280,7 +280,7 @@ QCoro::Task<HttpResponse> HttpClient::download(QString path, QString filePath, Q
     const auto chain = m_interceptors;
     std::optional<HttpClientError> failure;
     try {
-        co_return co_await send(request, filePath);
+        co_return co_await send(request, filePath, onProgress);
     } catch (const HttpClientError &e) {
         failure = e;
     }
@@ -313,7 +313,7 @@ QCoro::Task<HttpResponse> HttpClient::fetch(HttpRequest request)
     throw *failure;
 }
 
-QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request, QString downloadPath)
+QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request, QString downloadPath, ProgressCallback onProgress)
 {
     const QUrl url = resolve(request.path, request.query);
     QNetworkRequest nr(url);
@@ -392,7 +392,9 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request, QString download
             arm(Phase::Receive, receive);
     });
     QSaveFile *sinkPtr = sink.get();
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [watch, arm, reply, sinkPtr, receive = request.receiveTimeout] {
+    auto received = std::make_shared<qint64>(0);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [watch, arm, reply, sinkPtr, received, onProgress,
+                                                               receive = request.receiveTimeout] {
         if (watch->phase != Phase::Done)
             arm(Phase::Receive, receive); // receive time-out counts from the last data
         if (!sinkPtr)
@@ -402,6 +404,15 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request, QString download
         if (status >= 200 && status <= 299) {
             if (!watch->sinkFailed && sinkPtr->write(chunk) != chunk.size())
                 watch->sinkFailed = true;
+            if (!watch->sinkFailed && onProgress) {
+                *received += chunk.size();
+                // A compressed body arrives inflated: its length is not the total.
+                const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+                const bool compressed = encoding == "gzip" || encoding == "deflate" || encoding == "compress";
+                bool known = false;
+                const qint64 length = reply->rawHeader("Content-Length").trimmed().toLongLong(&known);
+                onProgress(*received, (known && !compressed) ? length : -1);
+            }
         } else {
             watch->errorBody += chunk;
         }

@@ -17,6 +17,7 @@
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -117,10 +118,14 @@ public:
     QCoro::Task<HttpResponse> post(const QString &path, const HttpBody &body = {}, HttpRequestOptions options = {});
     QCoro::Task<HttpResponse> put(const QString &path, const HttpBody &body = {}, HttpRequestOptions options = {});
     QCoro::Task<HttpResponse> del(const QString &path, const HttpBody &body = {}, HttpRequestOptions options = {});
+    /// (received bytes, expected total or -1 when unknown or compressed)
+    using ProgressCallback = std::function<void(qint64 received, qint64 total)>;
+
     /// Streams a successful body into `filePath`, which appears only when the
     /// whole body has arrived (an interrupted download leaves nothing there).
+    /// `onProgress` is called after each chunk written.
     QCoro::Task<HttpResponse> download(QString path, QString filePath, QUrlQuery query = {},
-                                       HttpRequestOptions options = {});
+                                       HttpRequestOptions options = {}, ProgressCallback onProgress = {});
 
     /// Builds a request from the base options as they are now.
     [[nodiscard]] HttpRequest buildRequest(const QByteArray &method, const QString &path, const QUrlQuery &query,
@@ -128,7 +133,7 @@ public:
     /// Sends `request` and runs the interceptors on a failure.
     QCoro::Task<HttpResponse> fetch(HttpRequest request);
     /// Sends `request` once, without interceptors; throws HttpClientError.
-    QCoro::Task<HttpResponse> send(HttpRequest request, QString downloadPath = {});
+    QCoro::Task<HttpResponse> send(HttpRequest request, QString downloadPath = {}, ProgressCallback onProgress = {});
 
     void addInterceptor(std::shared_ptr<HttpInterceptor> interceptor);
     [[nodiscard]] const std::vector<std::shared_ptr<HttpInterceptor>> &interceptors() const { return m_interceptors; }

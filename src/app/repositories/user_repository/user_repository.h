@@ -1,13 +1,41 @@
 #pragma once
 
-#include "repositories/user_repository/user_offline_repository.h"
-#include "repositories/user_repository/user_online_repository.h"
+#include "core/database/app_database.h"
+#include "models/api/dto/user_api_dto.h"
+#include "models/database/dto/user_db_dto.h"
 
-#include <memory>
+#include <QCoro/QCoroTask>
 
-/// Hands out a new user repository per call.
+/// What the user stores have in common (nothing is called through it).
+class UserAbstractRepository {
+public:
+    virtual ~UserAbstractRepository() = default;
+};
+
+/// Users on the backend.
+class UserOnlineRepository : public UserAbstractRepository {
+public:
+    /// GET /users/<documentId>
+    QCoro::Task<UserApiDTO> findOne(QString documentId);
+    /// DELETE /users/me: the signed-in account.
+    QCoro::Task<void> deleteMe();
+};
+
+/// Users known on this device, found by e-mail.
+class UserOfflineRepository : public UserAbstractRepository {
+public:
+    /// The user of the stored current e-mail. StorageNotFoundFailure without
+    /// an e-mail, DbNotFoundFailure without a row.
+    QCoro::Task<UserDbDTO> findMe(Tx *tx = nullptr);
+    /// The current user's row with everything that hangs on it.
+    QCoro::Task<void> deleteMe();
+    QCoro::Task<bool> exists(QString email, Tx *tx = nullptr);
+    QCoro::Task<qint64> createFromServer(UserApiDTO dto, Tx *tx = nullptr);
+    QCoro::Task<qint64> updateFromServer(UserApiDTO dto, Tx *tx = nullptr);
+};
+
 class UserRepository {
 public:
-    static std::unique_ptr<UserOnlineRepository> online() { return std::make_unique<UserOnlineRepository>(); }
-    static std::unique_ptr<UserOfflineRepository> offline() { return std::make_unique<UserOfflineRepository>(); }
+    static UserOnlineRepository online() { return {}; }
+    static UserOfflineRepository offline() { return {}; }
 };

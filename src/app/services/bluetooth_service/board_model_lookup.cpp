@@ -1,6 +1,7 @@
 #include "services/bluetooth_service/board_model_lookup.h"
 
-#include "core/exceptions/custom_exception.h"
+#include "core/di/service_container.h"
+#include "services/control_board_model_service.h"
 #include "models/entities/control_board_model.h"
 
 std::optional<DiagnosticsLayout> diagnosticsLayoutOf(const ControlBoardModel &model)
@@ -19,14 +20,15 @@ std::optional<DiagnosticsLayout> diagnosticsLayoutOf(const ControlBoardModel &mo
 
 BoardModelLookup boardModelLookupFromLocalDatabase()
 {
-    // PLACEHOLDER until the board model service is in the container: no model
-    // is found, so the scan lists memories and standalone devices but skips
-    // boards with a control board attached. Replace the body with
-    // service<ControlBoardModelService>().findOneByBoardId(boardId) and
-    // diagnosticsLayoutOf(model).
+    // The model is looked up when the scan needs it, so the service is created
+    // on first use; a board whose model is not stored fails with
+    // DbNotFoundFailure and the scan skips it.
     return [](const QString &boardId) -> QCoro::Task<BoardModelMatch> {
-        throw DbNotFoundFailure(QStringLiteral("Control board model with boardId ") + boardId +
-                                QStringLiteral(" not found in local database."));
-        co_return BoardModelMatch{};
+        auto find = service<ControlBoardModelService>().findOneByBoardId(boardId);
+        ControlBoardModel model = co_await std::move(find);
+        BoardModelMatch match;
+        match.layout = diagnosticsLayoutOf(model);
+        match.model = std::make_shared<const ControlBoardModel>(std::move(model));
+        co_return match;
     };
 }

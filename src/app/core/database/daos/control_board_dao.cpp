@@ -44,6 +44,14 @@ QCoro::Task<std::vector<ControlBoardJoinedRow>> ControlBoardDao::findAll(int pag
         sql += QStringLiteral(" AND ") + m_db.controlBoardModel().externalCode.qualified() + QStringLiteral(" = ?");
         params.emplace_back(boardId->toString());
     }
+    if (const auto userId = filterValue(filters, QStringLiteral("userId"))) {
+        bool ok = false;
+        const qint64 id = userId->toLongLong(&ok);
+        if (!ok)
+            throw std::invalid_argument("The filter userId must be an integer");
+        sql += QStringLiteral(" AND ") + m_db.user().id.qualified() + QStringLiteral(" = ?");
+        params.emplace_back(id);
+    }
     if (search && !search->isEmpty()) {
         sql += QStringLiteral(" AND ") + m_table.name.qualified() + QStringLiteral(" LIKE ?");
         params.emplace_back(containsPattern(*search));

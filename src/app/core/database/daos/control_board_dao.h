@@ -19,7 +19,8 @@ public:
     explicit ControlBoardDao(AppDatabase &db);
 
     /// Entries with both links, not soft-deleted, newest first, page of ten
-    /// (-1: all). Filter "boardId" matches the model's external code; a
+    /// (-1: all). Filter "boardId" matches the model's external code, "userId"
+    /// the owner's local id; a
     /// non-empty search matches the name (LIKE, % and _ keep their meaning).
     QCoro::Task<std::vector<ControlBoardJoinedRow>> findAll(int page, std::optional<QString> search = std::nullopt,
                                                             QVariantMap filters = {}, Tx *tx = nullptr);

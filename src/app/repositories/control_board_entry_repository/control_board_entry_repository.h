@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/database/app_database.h"
+#include "models/api/dto/control_board_entry_api_dto.h"
+#include "models/api/requests/control_board_entry_api_requests.h"
+#include "models/database/dto/control_board_db_dto.h"
+#include "models/database/requests/control_board_entry_db_requests.h"
+#include "models/requests/find_all.h"
+#include "models/responses/find_all.h"
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+#include <vector>
+
+/// What the saved-entry stores have in common (nothing is called through it).
+class ControlBoardEntryAbstractRepository {
+public:
+    virtual ~ControlBoardEntryAbstractRepository() = default;
+};
+
+/// Saved board configurations on the backend.
+class ControlBoardEntryOnlineRepository : public ControlBoardEntryAbstractRepository {
+public:
+    QCoro::Task<FindAllResponse<ControlBoardEntrySimpleApiDTO>> findAll(FindAllRequest request);
+    QCoro::Task<ControlBoardEntryApiDTO> findOne(QString documentId);
+    /// POST: the stored record with the server's ids.
+    QCoro::Task<ControlBoardEntryApiDTO> create(CreateControlBoardEntryApiRequest request);
+    /// PUT to the request's document id.
+    QCoro::Task<ControlBoardEntryApiDTO> update(UpdateControlBoardEntryApiRequest request);
+};
+
+/// Saved board configurations in the local database.
+class ControlBoardEntryOfflineRepository : public ControlBoardEntryAbstractRepository {
+public:
+    /// Page of ten (offset -1: all); filters "search", "boardId", "userId".
+    QCoro::Task<FindAllResponse<ControlBoardEntrySimpleDbDTO>> findAll(FindAllRequest request, Tx *tx = nullptr);
+    QCoro::Task<ControlBoardEntryDbDTO> findOne(qint64 id, Tx *tx = nullptr);
+    /// Reads the signed-in user and the model of the board id first, then
+    /// inserts the entry (marked for upload) with its two links in one
+    /// transaction.
+    QCoro::Task<ControlBoardEntryDbDTO> create(CreateControlBoardEntryDbRequest request);
+    QCoro::Task<ControlBoardEntryDbDTO> update(UpdateControlBoardEntryDbRequest request, Tx *tx = nullptr);
+    /// Soft delete, marked for upload.
+    QCoro::Task<void> remove(qint64 id, Tx *tx = nullptr);
+    /// Rows marked for upload, deleted ones included; only those of
+    /// `userId` when given.
+    QCoro::Task<std::vector<ControlBoardEntryDbDTO>> findAllToExport(std::optional<qint64> userId = std::nullopt,
+                                                                     Tx *tx = nullptr);
+    QCoro::Task<void> markAsExported(std::vector<qint64> ids, Tx *tx = nullptr);
+    QCoro::Task<void> updateServerMetadata(qint64 id, qint64 serverId, QString documentId, Tx *tx = nullptr);
+    QCoro::Task<void> linkUser(qint64 entryId, qint64 userId, Tx *tx = nullptr);
+    QCoro::Task<void> linkModel(qint64 entryId, qint64 modelId, Tx *tx = nullptr);
+    QCoro::Task<bool> existsFromServer(QString documentId, Tx *tx = nullptr);
+    QCoro::Task<qint64> createFromServer(ControlBoardEntryApiDTO dto, Tx *tx = nullptr);
+    QCoro::Task<qint64> updateFromServer(ControlBoardEntryApiDTO dto, Tx *tx = nullptr);
+    QCoro::Task<std::optional<QDateTime>> getLastSyncDate(Tx *tx = nullptr);
+    QCoro::Task<void> updateServerSyncDate(Tx *tx = nullptr);
+};
+
+/// Hands out a new saved-entry repository per use.
+class ControlBoardEntryRepository {
+public:
+    static ControlBoardEntryOnlineRepository online() { return {}; }
+    static ControlBoardEntryOfflineRepository offline() { return {}; }
+};

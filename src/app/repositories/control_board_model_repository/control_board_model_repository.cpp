@@ -1,0 +1,89 @@
+#include "repositories/control_board_model_repository/control_board_model_repository.h"
+
+#include "core/database/daos/all_daos.h"
+#include "core/exceptions/custom_exception.h"
+#include "repositories/data_forms.h"
+#include "repositories/repository_support.h"
+
+using namespace RepositorySupport;
+
+QCoro::Task<FindAllResponse<ControlBoardModelSimpleApiDTO>> ControlBoardModelOnlineRepository::findAll(
+    FindAllRequest request)
+{
+    const HttpResponse response = co_await http().get(QStringLiteral("/control-board-models"), query(request));
+    co_return FindAllResponse<ControlBoardModelSimpleApiDTO>::fromJson(
+        object(response.data, QStringLiteral("control board models")));
+}
+
+QCoro::Task<ControlBoardModelApiDTO> ControlBoardModelOnlineRepository::findOneByBoardId(QString boardId)
+{
+    const HttpResponse response = co_await http().get(withId(QStringLiteral("/control-board-models/board-id"), boardId));
+    co_return ControlBoardModelApiDTO::fromJson(object(response.data, QStringLiteral("control board model")));
+}
+
+QCoro::Task<ControlBoardModelDbDTO> ControlBoardModelOfflineRepository::findOneByBoardId(QString boardId, Tx *tx)
+{
+    AppDatabase &database = db();
+    const auto row = co_await database.controlBoardModelDao().findOneBy(boardId, database.controlBoardModel().externalCode, tx);
+    if (!row)
+        throw DbNotFoundFailure(QStringLiteral("Control board model with boardId ") + boardId
+                                + QStringLiteral(" not found in local database."));
+    co_return DataForms::model(*row);
+}
+
+QCoro::Task<std::optional<qint64>> ControlBoardModelOfflineRepository::findIdByBoardId(QString boardId, Tx *tx)
+{
+    AppDatabase &database = db();
+    const auto row = co_await database.controlBoardModelDao().findOneBy(boardId, database.controlBoardModel().externalCode, tx);
+    co_return row ? std::optional<qint64>(row->id) : std::nullopt;
+}
+
+QCoro::Task<bool> ControlBoardModelOfflineRepository::existsFromServer(QString documentId, Tx *tx)
+{
+    AppDatabase &database = db();
+    const auto row = co_await database.controlBoardModelDao().findOneBy(documentId,
+                                                                       database.controlBoardModel().serverDocumentId, tx);
+    co_return row.has_value();
+}
+
+QCoro::Task<bool> ControlBoardModelOfflineRepository::existsByBoardId(QString boardId, Tx *tx)
+{
+    co_return (co_await findIdByBoardId(boardId, tx)).has_value();
+}
+
+QCoro::Task<qint64> ControlBoardModelOfflineRepository::createFromServer(ControlBoardModelApiDTO dto, Tx *tx)
+{
+    co_return co_await db().controlBoardModelDao().insertFromServer(DataForms::toDb(dto), tx);
+}
+
+QCoro::Task<qint64> ControlBoardModelOfflineRepository::updateFromServer(ControlBoardModelApiDTO dto, Tx *tx)
+{
+    AppDatabase &database = db();
+    auto row = co_await database.controlBoardModelDao().findOneBy(dto.documentId(),
+                                                                 database.controlBoardModel().serverDocumentId, tx);
+    if (!row)
+        row = co_await database.controlBoardModelDao().findOneBy(dto.externalCode(),
+                                                                database.controlBoardModel().externalCode, tx);
+    if (!row)
+        throw DbNotFoundFailure(QStringLiteral("Control board model with documentId ") + dto.documentId()
+                                + QStringLiteral(" not found in local database."));
+    const qint64 id = row->id;
+    // The data access object matches the row by external code; a row found by
+    // document id whose code changed on the backend is matched by its own.
+    ControlBoardModelCompanion record = DataForms::toDb(dto).copyWith([&](ControlBoardModelCompanion &c) {
+        c.id = id;
+        c.externalCode = row->externalCode;
+    });
+    co_return co_await database.controlBoardModelDao().updateFromServer(std::move(record), tx);
+}
+
+QCoro::Task<std::optional<QDateTime>> ControlBoardModelOfflineRepository::getLastSyncDate(Tx *tx)
+{
+    co_return co_await db().controlBoardModelDao().getLastSyncDate(tx);
+}
+
+QCoro::Task<void> ControlBoardModelOfflineRepository::updateServerSyncDate(Tx *tx)
+{
+    AppDatabase &database = db();
+    co_await database.controlBoardModelDao().updateServerSyncDate(database.now().toUTC(), tx);
+}

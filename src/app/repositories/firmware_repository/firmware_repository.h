@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/network/http_client.h"
+#include "models/api/dto/file_system_entry_api_dto.h"
+#include "models/api/responses/check_firmware_api_response.h"
+
+#include <QCoro/QCoroTask>
+#include <QStringList>
+
+#include <vector>
+
+class FirmwareAbstractRepository {
+public:
+    virtual ~FirmwareAbstractRepository() = default;
+};
+
+/// The backend's firmware tree.
+class FirmwareOnlineRepository : public FirmwareAbstractRepository {
+public:
+    /// GET /firmware?path=<folder>: the folder's files and sub-folders.
+    QCoro::Task<std::vector<FileSystemEntryApiDTO>> findAll(QString path);
+    /// POST /firmware/check: which of `paths` the backend still offers.
+    QCoro::Task<CheckFirmwareApiResponse> check(QStringList paths);
+    /// GET /firmware/download?path=<path> into the firmware folder at the same
+    /// relative path (folders created). The file appears only complete: an
+    /// error status or a broken stream leaves no file under that name. A path
+    /// that is absolute, holds "." or ".." or leads outside the folder is
+    /// refused (FirmwareDownloadFailure) before anything is sent or written.
+    /// Returns "firmware" + separator + `path`.
+    QCoro::Task<QString> download(QString path, HttpClient::ProgressCallback onProgress = {});
+};
+
+class FirmwareRepository {
+public:
+    static FirmwareOnlineRepository online() { return {}; }
+};

@@ -1,0 +1,144 @@
+#include "repositories/memory_repository/memory_repository.h"
+
+#include "core/database/daos/all_daos.h"
+#include "core/exceptions/custom_exception.h"
+#include "repositories/data_forms.h"
+#include "repositories/repository_support.h"
+
+using namespace RepositorySupport;
+
+namespace {
+const QString kMemories = QStringLiteral("/memories");
+}
+
+QCoro::Task<FindAllResponse<MemorySimpleApiDTO>> MemoryOnlineRepository::findAll(FindAllRequest request)
+{
+    const HttpResponse response = co_await http().get(kMemories, query(request));
+    co_return FindAllResponse<MemorySimpleApiDTO>::fromJson(object(response.data, QStringLiteral("memories")));
+}
+
+QCoro::Task<MemoryApiDTO> MemoryOnlineRepository::findOne(QString documentId)
+{
+    const HttpResponse response = co_await http().get(withId(kMemories, documentId));
+    co_return MemoryApiDTO::fromJson(object(response.data, QStringLiteral("memory")));
+}
+
+QCoro::Task<MemoryApiDTO> MemoryOnlineRepository::create(CreateMemoryApiRequest request)
+{
+    const HttpResponse response = co_await http().post(kMemories, request.toJson());
+    co_return MemoryApiDTO::fromJson(object(response.data, QStringLiteral("memory")));
+}
+
+QCoro::Task<MemoryApiDTO> MemoryOnlineRepository::update(UpdateMemoryApiRequest request)
+{
+    const HttpResponse response = co_await http().put(withId(kMemories, request.id), request.toJson());
+    co_return MemoryApiDTO::fromJson(object(response.data, QStringLiteral("memory")));
+}
+
+// ---- offline -------------------------------------------------------------------
+
+QCoro::Task<FindAllResponse<MemorySimpleDbDTO>> MemoryOfflineRepository::findAll(FindAllRequest request, Tx *tx)
+{
+    const std::optional<QString> search = searchFilter(request);
+    const bool remoteCodes = boolFilter(request, QStringLiteral("remoteCodeSearch"));
+    const auto rows = co_await db().memoryDao().findAll(page(request), search, daoFilters(request), remoteCodes, tx);
+    FindAllResponse<MemorySimpleDbDTO> out;
+    for (const MemoryJoinedRow &row : rows)
+        out.data.push_back(DataForms::memorySimple(row.memory, row.memoryType));
+    const auto n = static_cast<qint64>(rows.size());
+    out.pagination = Pagination{n, n, request.offset(), true};
+    co_return out;
+}
+
+QCoro::Task<MemoryDbDTO> MemoryOfflineRepository::findOne(qint64 id, Tx *tx)
+{
+    std::optional<MemoryDbDTO> memory = DataForms::memory(co_await db().memoryDao().findOne(id, tx));
+    if (!memory)
+        throw DbNotFoundFailure(QStringLiteral("Memory with id ") + QString::number(id)
+                                + QStringLiteral(" not found in local database."));
+    co_return std::move(*memory);
+}
+
+QCoro::Task<MemoryDbDTO> MemoryOfflineRepository::create(CreateMemoryDbRequest request, Tx *tx)
+{
+    const qint64 id = co_await db().memoryDao().insert(request.name, request.address, request.memoryType, request.user,
+                                                       request.isBlocked, tx);
+    co_return co_await findOne(id, tx);
+}
+
+QCoro::Task<MemoryDbDTO> MemoryOfflineRepository::update(UpdateMemoryDbRequest request, Tx *tx)
+{
+    co_await db().memoryDao().updateLocal(request.id, request.name, request.address, request.memoryType,
+                                          request.isBlocked, tx);
+    co_return co_await findOne(request.id, tx);
+}
+
+QCoro::Task<void> MemoryOfflineRepository::linkRemotes(qint64 memoryId, std::vector<qint64> remoteIds, Tx *tx)
+{
+    co_await db().memoryDao().insertRemotes(memoryId, std::move(remoteIds), tx);
+}
+
+QCoro::Task<std::vector<MemorySimpleDbDTO>> MemoryOfflineRepository::findAllToExport(std::optional<qint64> userId, Tx *tx)
+{
+    const auto rows = co_await db().memoryDao().findAllToExport(tx);
+    std::vector<MemorySimpleDbDTO> out;
+    for (const MemoryExportRow &row : rows) {
+        if (!userId || row.user.id == *userId)
+            out.push_back(DataForms::memorySimple(row.memory, row.memoryType));
+    }
+    co_return out;
+}
+
+QCoro::Task<void> MemoryOfflineRepository::markAsExported(std::vector<qint64> ids, Tx *tx)
+{
+    co_await db().memoryDao().markAsExported(std::move(ids), tx);
+}
+
+QCoro::Task<void> MemoryOfflineRepository::updateServerMetadata(qint64 id, qint64 serverId, QString documentId, Tx *tx)
+{
+    co_await db().memoryDao().updateServerMetadata(id, serverId, documentId, tx);
+}
+
+QCoro::Task<bool> MemoryOfflineRepository::existsFromServer(QString documentId, Tx *tx)
+{
+    AppDatabase &database = db();
+    const auto row = co_await database.memoryDao().findOneBy(documentId, database.memory().serverDocumentId, tx);
+    co_return row.has_value();
+}
+
+QCoro::Task<qint64> MemoryOfflineRepository::createFromServer(MemoryApiDTO dto, qint64 memoryTypeId, qint64 userId, Tx *tx)
+{
+    co_return co_await db().memoryDao().insertFromServer(
+        DataForms::toDb(dto).copyWith([memoryTypeId, userId](MemoryCompanion &c) {
+            c.memoryType = memoryTypeId;
+            c.user = userId;
+        }),
+        tx);
+}
+
+QCoro::Task<qint64> MemoryOfflineRepository::updateFromServer(MemoryApiDTO dto, qint64 memoryTypeId, Tx *tx)
+{
+    AppDatabase &database = db();
+    const auto row = co_await database.memoryDao().findOneBy(dto.documentId(), database.memory().serverDocumentId, tx);
+    if (!row)
+        throw DbNotFoundFailure(QStringLiteral("Memory with documentId ") + dto.documentId()
+                                + QStringLiteral(" not found in local database."));
+    const qint64 id = row->id;
+    co_return co_await database.memoryDao().updateFromServer(
+        DataForms::toDb(dto).copyWith([id, memoryTypeId](MemoryCompanion &c) {
+            c.id = id;
+            c.memoryType = memoryTypeId;
+        }),
+        tx);
+}
+
+QCoro::Task<std::optional<QDateTime>> MemoryOfflineRepository::getLastSyncDate(Tx *tx)
+{
+    co_return co_await db().memoryDao().getLastSyncDate(tx);
+}
+
+QCoro::Task<void> MemoryOfflineRepository::updateServerSyncDate(Tx *tx)
+{
+    AppDatabase &database = db();
+    co_await database.memoryDao().updateServerSyncDate(database.now().toUTC(), tx);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/database/app_database.h"
+#include "models/api/dto/memory_api_dto.h"
+#include "models/api/requests/memory_api_requests.h"
+#include "models/database/dto/memory_db_dto.h"
+#include "models/database/requests/memory_db_requests.h"
+#include "models/requests/find_all.h"
+#include "models/responses/find_all.h"
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+#include <vector>
+
+class MemoryAbstractRepository {
+public:
+    virtual ~MemoryAbstractRepository() = default;
+};
+
+/// Receiver memories on the backend.
+class MemoryOnlineRepository : public MemoryAbstractRepository {
+public:
+    QCoro::Task<FindAllResponse<MemorySimpleApiDTO>> findAll(FindAllRequest request);
+    /// With type, owner, remotes and buttons.
+    QCoro::Task<MemoryApiDTO> findOne(QString documentId);
+    QCoro::Task<MemoryApiDTO> create(CreateMemoryApiRequest request);
+    /// PUT to the request's document id.
+    QCoro::Task<MemoryApiDTO> update(UpdateMemoryApiRequest request);
+};
+
+/// Receiver memories in the local database.
+class MemoryOfflineRepository : public MemoryAbstractRepository {
+public:
+    /// Page of ten (-1: all); filters "search", "userId", "remoteCodeSearch".
+    QCoro::Task<FindAllResponse<MemorySimpleDbDTO>> findAll(FindAllRequest request, Tx *tx = nullptr);
+    /// With type, owner, remotes and buttons. DbNotFoundFailure when missing.
+    QCoro::Task<MemoryDbDTO> findOne(qint64 id, Tx *tx = nullptr);
+    QCoro::Task<MemoryDbDTO> create(CreateMemoryDbRequest request, Tx *tx = nullptr);
+    QCoro::Task<MemoryDbDTO> update(UpdateMemoryDbRequest request, Tx *tx = nullptr);
+    /// The memory's remote links become exactly `remoteIds`.
+    QCoro::Task<void> linkRemotes(qint64 memoryId, std::vector<qint64> remoteIds, Tx *tx = nullptr);
+    /// Rows marked for upload; only those of `userId` when given.
+    QCoro::Task<std::vector<MemorySimpleDbDTO>> findAllToExport(std::optional<qint64> userId = std::nullopt,
+                                                                Tx *tx = nullptr);
+    QCoro::Task<void> markAsExported(std::vector<qint64> ids, Tx *tx = nullptr);
+    QCoro::Task<void> updateServerMetadata(qint64 id, qint64 serverId, QString documentId, Tx *tx = nullptr);
+    QCoro::Task<bool> existsFromServer(QString documentId, Tx *tx = nullptr);
+    QCoro::Task<qint64> createFromServer(MemoryApiDTO dto, qint64 memoryTypeId, qint64 userId, Tx *tx = nullptr);
+    QCoro::Task<qint64> updateFromServer(MemoryApiDTO dto, qint64 memoryTypeId, Tx *tx = nullptr);
+    QCoro::Task<std::optional<QDateTime>> getLastSyncDate(Tx *tx = nullptr);
+    QCoro::Task<void> updateServerSyncDate(Tx *tx = nullptr);
+};
+
+class MemoryRepository {
+public:
+    static MemoryOnlineRepository online() { return {}; }
+    static MemoryOfflineRepository offline() { return {}; }
+};

@@ -1,0 +1,70 @@
+#include "repositories/memory_type_repository/memory_type_repository.h"
+
+#include "core/database/daos/all_daos.h"
+#include "core/exceptions/custom_exception.h"
+#include "repositories/data_forms.h"
+#include "repositories/repository_support.h"
+
+using namespace RepositorySupport;
+
+QCoro::Task<FindAllResponse<MemoryTypeApiDTO>> MemoryTypeOnlineRepository::findAll(FindAllRequest request)
+{
+    const HttpResponse response = co_await http().get(QStringLiteral("/memory-types"), query(request));
+    co_return FindAllResponse<MemoryTypeApiDTO>::fromJson(object(response.data, QStringLiteral("memory types")));
+}
+
+QCoro::Task<FindAllResponse<MemoryTypeDbDTO>> MemoryTypeOfflineRepository::findAll(FindAllRequest request, Tx *tx)
+{
+    const auto rows = co_await db().memoryTypeDao().findAll(page(request), searchFilter(request), tx);
+    FindAllResponse<MemoryTypeDbDTO> out;
+    for (const MemoryTypeData &row : rows)
+        out.data.push_back(DataForms::memoryType(row));
+    const auto n = static_cast<qint64>(rows.size());
+    out.pagination = Pagination{n, n, request.offset(), true};
+    co_return out;
+}
+
+QCoro::Task<MemoryTypeDbDTO> MemoryTypeOfflineRepository::findOneBySize(qint64 size, Tx *tx)
+{
+    AppDatabase &database = db();
+    const auto row = co_await database.memoryTypeDao().findOneBy(size, database.memoryType().size, tx);
+    if (!row)
+        throw DbNotFoundFailure(QStringLiteral("Memory type with size ") + QString::number(size)
+                                + QStringLiteral(" not found in local database."));
+    co_return DataForms::memoryType(*row);
+}
+
+QCoro::Task<bool> MemoryTypeOfflineRepository::existsFromServer(QString documentId, Tx *tx)
+{
+    AppDatabase &database = db();
+    const auto row = co_await database.memoryTypeDao().findOneBy(documentId, database.memoryType().serverDocumentId, tx);
+    co_return row.has_value();
+}
+
+QCoro::Task<qint64> MemoryTypeOfflineRepository::createFromServer(MemoryTypeApiDTO dto, Tx *tx)
+{
+    co_return co_await db().memoryTypeDao().insertFromServer(DataForms::toDb(dto), tx);
+}
+
+QCoro::Task<qint64> MemoryTypeOfflineRepository::updateFromServer(MemoryTypeApiDTO dto, Tx *tx)
+{
+    AppDatabase &database = db();
+    const auto row = co_await database.memoryTypeDao().findOneBy(dto.documentId(), database.memoryType().serverDocumentId, tx);
+    if (!row)
+        throw DbNotFoundFailure(QStringLiteral("Memory type with documentId ") + dto.documentId()
+                                + QStringLiteral(" not found in local database."));
+    const qint64 id = row->id;
+    co_return co_await database.memoryTypeDao().updateFromServer(
+        DataForms::toDb(dto).copyWith([id](MemoryTypeCompanion &c) { c.id = id; }), tx);
+}
+
+QCoro::Task<std::optional<QDateTime>> MemoryTypeOfflineRepository::getLastSyncDate(Tx *tx)
+{
+    co_return co_await db().memoryTypeDao().getLastSyncDate(tx);
+}
+
+QCoro::Task<void> MemoryTypeOfflineRepository::updateServerSyncDate(Tx *tx)
+{
+    AppDatabase &database = db();
+    co_await database.memoryTypeDao().updateServerSyncDate(database.now().toUTC(), tx);
+}

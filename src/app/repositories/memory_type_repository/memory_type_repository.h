@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/database/app_database.h"
+#include "models/api/dto/memory_api_dto.h"
+#include "models/database/dto/memory_db_dto.h"
+#include "models/requests/find_all.h"
+#include "models/responses/find_all.h"
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+class MemoryTypeAbstractRepository {
+public:
+    virtual ~MemoryTypeAbstractRepository() = default;
+};
+
+/// Memory types on the backend.
+class MemoryTypeOnlineRepository : public MemoryTypeAbstractRepository {
+public:
+    QCoro::Task<FindAllResponse<MemoryTypeApiDTO>> findAll(FindAllRequest request);
+};
+
+/// Memory types in the local database; rows come from the backend only.
+class MemoryTypeOfflineRepository : public MemoryTypeAbstractRepository {
+public:
+    /// By ascending size, page of ten (-1: all); filter "search".
+    QCoro::Task<FindAllResponse<MemoryTypeDbDTO>> findAll(FindAllRequest request, Tx *tx = nullptr);
+    /// DbNotFoundFailure "Memory type with size <n> not found in local database."
+    QCoro::Task<MemoryTypeDbDTO> findOneBySize(qint64 size, Tx *tx = nullptr);
+    QCoro::Task<bool> existsFromServer(QString documentId, Tx *tx = nullptr);
+    QCoro::Task<qint64> createFromServer(MemoryTypeApiDTO dto, Tx *tx = nullptr);
+    QCoro::Task<qint64> updateFromServer(MemoryTypeApiDTO dto, Tx *tx = nullptr);
+    QCoro::Task<std::optional<QDateTime>> getLastSyncDate(Tx *tx = nullptr);
+    QCoro::Task<void> updateServerSyncDate(Tx *tx = nullptr);
+};
+
+class MemoryTypeRepository {
+public:
+    static MemoryTypeOnlineRepository online() { return {}; }
+    static MemoryTypeOfflineRepository offline() { return {}; }
+};

@@ -1,0 +1,151 @@
+#include "repositories/remote_repository/remote_repository.h"
+
+#include "core/database/daos/all_daos.h"
+#include "core/exceptions/custom_exception.h"
+#include "models/entities/remote.h"
+#include "repositories/data_forms.h"
+#include "repositories/repository_support.h"
+
+using namespace RepositorySupport;
+
+QCoro::Task<FindAllResponse<RemoteApiDTO>> RemoteOnlineRepository::findAll(FindAllRequest request)
+{
+    const HttpResponse response = co_await http().get(QStringLiteral("/remotes"), query(request));
+    co_return FindAllResponse<RemoteApiDTO>::fromJson(object(response.data, QStringLiteral("remotes")));
+}
+
+QCoro::Task<std::vector<RemoteApiDTO>> RemoteOnlineRepository::createVirtuals(CreateVirtualRemotesApiRequest request)
+{
+    const HttpResponse response = co_await http().post(QStringLiteral("/remotes/create-virtual"), request.toJson());
+    co_return RemoteApiDTO::listFromJson(array(response.data, QStringLiteral("virtual remotes")));
+}
+
+QCoro::Task<std::optional<RemoteDbDTO>> RemoteOfflineRepository::findOne(qint64 id, Tx *tx)
+{
+    co_return DataForms::remote(co_await db().remoteDao().findOne(id, tx));
+}
+
+QCoro::Task<std::optional<RemoteDbDTO>> RemoteOfflineRepository::findOneByCode(QString code, Tx *tx)
+{
+    co_return DataForms::remote(co_await db().remoteDao().findOneByCode(code, tx));
+}
+
+QCoro::Task<RemoteDbDTO> RemoteOfflineRepository::create(CreateRemoteDbRequest request, Tx *tx)
+{
+    AppDatabase &database = db();
+    const qint64 id = co_await database.remoteDao().insert(request.name, request.code, request.counter,
+                                                           RemoteTypes::value(request.type), tx);
+    const auto row = co_await database.remoteDao().findOneBy(id, database.remote().id, tx);
+    if (!row)
+        throw DbNotFoundFailure(QStringLiteral("Failed to retrieve newly created remote."));
+    co_return DataForms::remote(*row, std::nullopt);
+}
+
+QCoro::Task<RemoteDbDTO> RemoteOfflineRepository::update(UpdateRemoteDbRequest request, Tx *tx)
+{
+    AppDatabase &database = db();
+    const auto existing = co_await database.remoteDao().findOneBy(request.id, database.remote().id, tx);
+    if (!existing)
+        throw DbNotFoundFailure(QStringLiteral("Remote with id ") + QString::number(request.id)
+                                + QStringLiteral(" not found in local database."));
+    co_await database.remoteDao().updateLocal(request.id, request.name, request.code, request.counter,
+                                              RemoteTypes::value(request.type), tx);
+    const auto row = co_await database.remoteDao().findOneBy(request.id, database.remote().id, tx);
+    if (!row)
+        throw DbNotFoundFailure(QStringLiteral("Failed to retrieve updated remote."));
+    co_return DataForms::remote(*row, std::nullopt);
+}
+
+QCoro::Task<bool> RemoteOfflineRepository::exists(qint64 id, Tx *tx)
+{
+    AppDatabase &database = db();
+    const auto row = co_await database.remoteDao().findOneBy(id, database.remote().id, tx);
+    co_return row.has_value();
+}
+
+QCoro::Task<bool> RemoteOfflineRepository::existsInMemory(QString code, qint64 memoryId, Tx *tx)
+{
+    co_return co_await db().remoteDao().existsInMemory(code, memoryId, tx);
+}
+
+QCoro::Task<bool> RemoteOfflineRepository::existsFromServer(QString documentId, Tx *tx)
+{
+    AppDatabase &database = db();
+    const auto row = co_await database.remoteDao().findOneBy(documentId, database.remote().serverDocumentId, tx);
+    co_return row.has_value();
+}
+
+QCoro::Task<qint64> RemoteOfflineRepository::createFromServer(RemoteApiDTO dto, Tx *tx)
+{
+    co_return co_await db().remoteDao().insertFromServer(DataForms::toDb(dto), tx);
+}
+
+QCoro::Task<qint64> RemoteOfflineRepository::updateFromServer(RemoteApiDTO dto, Tx *tx)
+{
+    AppDatabase &database = db();
+    const auto row = co_await database.remoteDao().findOneBy(dto.documentId(), database.remote().serverDocumentId, tx);
+    if (!row)
+        throw DbNotFoundFailure(QStringLiteral("Remote with documentId ") + dto.documentId()
+                                + QStringLiteral(" not found in local database."));
+    const qint64 id = row->id;
+    co_return co_await database.remoteDao().updateFromServer(
+        DataForms::toDb(dto).copyWith([id](RemoteCompanion &c) { c.id = id; }), tx);
+}
+
+QCoro::Task<std::optional<QDateTime>> RemoteOfflineRepository::getLastSyncDate(Tx *tx)
+{
+    co_return co_await db().remoteDao().getLastSyncDate(tx);
+}
+
+QCoro::Task<void> RemoteOfflineRepository::updateServerSyncDate(Tx *tx)
+{
+    AppDatabase &database = db();
+    co_await database.remoteDao().updateServerSyncDate(database.now().toUTC(), tx);
+}
+
+// ---- buttons -------------------------------------------------------------------
+
+QCoro::Task<RemoteButtonDbDTO> RemoteButtonRepository::create(CreateRemoteButtonDbRequest request, Tx *tx)
+{
+    AppDatabase &database = db();
+    const qint64 id = co_await database.transaction(
+        [&database, request](Tx &t) -> QCoro::Task<qint64> {
+            const qint64 buttonId = co_await database.remoteButtonDao().insert(request.order, request.channel, &t);
+            co_await database.remoteButtonDao().insertRelationships(buttonId, request.remote, request.memory, &t);
+            co_return buttonId;
+        },
+        tx);
+    co_return co_await findOne(id, tx);
+}
+
+QCoro::Task<RemoteButtonDbDTO> RemoteButtonRepository::findOne(qint64 id, Tx *tx)
+{
+    AppDatabase &database = db();
+    const auto row = co_await database.remoteButtonDao().findOneBy(id, database.remoteButton().id, tx);
+    if (!row)
+        throw DbNotFoundFailure(QStringLiteral("Remote button with id ") + QString::number(id) + QStringLiteral(" not found"));
+    co_return DataForms::button(*row);
+}
+
+QCoro::Task<void> RemoteButtonRepository::deleteAllByRemoteAndMemory(qint64 remoteId, qint64 memoryId, Tx *tx)
+{
+    co_await db().remoteButtonDao().deleteAllByRemoteAndMemory(remoteId, memoryId, tx);
+}
+
+QCoro::Task<bool> RemoteButtonRepository::existsFromServer(QString documentId, Tx *tx)
+{
+    AppDatabase &database = db();
+    const auto row = co_await database.remoteButtonDao().findOneBy(documentId, database.remoteButton().serverDocumentId, tx);
+    co_return row.has_value();
+}
+
+QCoro::Task<qint64> RemoteButtonRepository::createFromServer(RemoteButtonApiDTO dto, qint64 remoteId, qint64 memoryId,
+                                                             Tx *tx)
+{
+    co_return co_await db().remoteButtonDao().insertFromServer(
+        DataForms::toDb(dto).copyWith([remoteId, memoryId](RemoteButtonCompanion &c) {
+            c.remote = remoteId;
+            c.memory = memoryId;
+        }),
+        tx);
+}

@@ -1,0 +1,164 @@
+#include "services/control_board_entry_service.h"
+
+#include "core/di/service_container.h"
+#include "core/utils/logging.h"
+#include "repositories/control_board_entry_repository/control_board_entry_repository.h"
+#include "repositories/control_board_model_repository/control_board_model_repository.h"
+#include "repositories/repository_support.h"
+#include "repositories/user_repository/user_repository.h"
+#include "services/control_board_model_service.h"
+#include "services/pull_loop.h"
+#include "services/user_service.h"
+
+#include <stdexcept>
+
+namespace {
+
+QString requestText(const FindAllRequest &request)
+{
+    return QStringLiteral("{offset: ") + QString::number(request.offset()) + QStringLiteral(", filters: ")
+        + QString::number(request.filters() ? request.filters()->size() : 0) + QLatin1Char('}');
+}
+
+QString idList(const std::vector<qint64> &ids)
+{
+    QStringList parts;
+    for (qint64 id : ids)
+        parts << QString::number(id);
+    return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+} // namespace
+
+QCoro::Task<std::vector<ControlBoardEntrySimple>> ControlBoardEntryService::findAll(FindAllRequest request)
+{
+    qCInfo(lcData).noquote() << QStringLiteral("Finding all control board entries with request: ") + requestText(request);
+    // Only the signed-in user's entries: another account on this machine
+    // never sees them.
+    const User me = co_await service<UserService>().findMe();
+    FilterMap filters = request.filters().value_or(FilterMap{});
+    std::erase_if(filters, [](const auto &f) { return f.first == QStringLiteral("userId"); });
+    filters.emplace_back(QStringLiteral("userId"), FilterValue(me.id()));
+    const auto page = co_await ControlBoardEntryRepository::offline().findAll(
+        FindAllRequest(request.offset(), request.limit(), std::move(filters)));
+    std::vector<ControlBoardEntrySimple> out;
+    out.reserve(page.data.size());
+    for (const ControlBoardEntrySimpleDbDTO &dto : page.data)
+        out.push_back(ControlBoardEntrySimple::fromDTO(dto));
+    co_return out;
+}
+
+QCoro::Task<ControlBoardEntry> ControlBoardEntryService::findOne(qint64 id)
+{
+    qCInfo(lcData).noquote() << QStringLiteral("Finding control board entry with id: ") + QString::number(id);
+    const ControlBoardEntryDbDTO dto = co_await ControlBoardEntryRepository::offline().findOne(id);
+    co_return ControlBoardEntry::fromDTO(dto);
+}
+
+QCoro::Task<qint64> ControlBoardEntryService::create(ControlBoardEntry entry)
+{
+    const ControlBoardEntryDbDTO stored = co_await ControlBoardEntryRepository::offline().create(entry.toCreateDbRequest());
+    co_return stored.id();
+}
+
+QCoro::Task<qint64> ControlBoardEntryService::update(ControlBoardEntry entry)
+{
+    if (!entry.id())
+        throw std::invalid_argument("ControlBoardEntry id cannot be null for update.");
+    const ControlBoardEntryDbDTO stored = co_await ControlBoardEntryRepository::offline().update(entry.toUpdateDbRequest());
+    co_return stored.id();
+}
+
+QCoro::Task<void> ControlBoardEntryService::remove(qint64 id)
+{
+    co_await ControlBoardEntryRepository::offline().remove(id);
+}
+
+QCoro::Task<void> ControlBoardEntryService::pull()
+{
+    const std::optional<QDateTime> since = co_await ControlBoardEntryRepository::offline().getLastSyncDate();
+    const std::vector<ControlBoardEntrySimpleApiDTO> items = co_await PullLoop::fetchAll<ControlBoardEntrySimpleApiDTO>(
+        [](FindAllRequest r) { return ControlBoardEntryRepository::online().findAll(std::move(r)); }, since,
+        QStringLiteral("Fetching control board entries page with offset: "));
+    for (const ControlBoardEntrySimpleApiDTO &item : items) {
+        std::exception_ptr failure;
+        try {
+            const ControlBoardEntryApiDTO entry = co_await ControlBoardEntryRepository::online().findOne(item.documentId());
+            co_await pullOne(entry);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure)
+            qCCritical(lcData).noquote() << QStringLiteral("Failed to pull control board entry ") + item.documentId()
+                    + QStringLiteral(": ") + PullLoop::describe(failure);
+    }
+    co_await ControlBoardEntryRepository::offline().updateServerSyncDate();
+    qCInfo(lcData) << "Control board entries pulled";
+}
+
+QCoro::Task<qint64> ControlBoardEntryService::pullOne(ControlBoardEntryApiDTO entry, Tx *outer)
+{
+    AppDatabase &database = RepositorySupport::db();
+    co_return co_await database.transaction(
+        [&entry](Tx &tx) -> QCoro::Task<qint64> {
+            const QString documentId = entry.documentId().value_or(QString());
+            qCInfo(lcData).noquote() << QStringLiteral("Pulling user for entry ") + documentId;
+            const UserApiDTO owner = co_await UserRepository::online().findOne(entry.user().documentId());
+            const qint64 userId = co_await service<UserService>().pullOne(owner, &tx);
+            const ControlBoardModelApiDTO model =
+                co_await ControlBoardModelRepository::online().findOneByBoardId(entry.controlBoardModel().externalCode());
+            const qint64 modelId = co_await service<ControlBoardModelService>().pullOne(model, &tx);
+            ControlBoardEntryOfflineRepository offline = ControlBoardEntryRepository::offline();
+            qint64 entryId = 0;
+            const bool known = co_await offline.existsFromServer(documentId, &tx);
+            if (known)
+                entryId = co_await offline.updateFromServer(entry, &tx);
+            else
+                entryId = co_await offline.createFromServer(entry, &tx);
+            co_await offline.linkUser(entryId, userId, &tx);
+            co_await offline.linkModel(entryId, modelId, &tx);
+            co_return entryId;
+        },
+        outer);
+}
+
+QCoro::Task<void> ControlBoardEntryService::upload()
+{
+    // Only the signed-in user's rows go to the signed-in account.
+    const User me = co_await service<UserService>().findMe();
+    const std::vector<ControlBoardEntryDbDTO> rows = co_await ControlBoardEntryRepository::offline().findAllToExport(me.id());
+    std::vector<qint64> uploaded;
+    for (const ControlBoardEntryDbDTO &row : rows) {
+        if (!row.documentId() && row.isDeleted()) {
+            // Never reached the backend and gone locally: nothing to send.
+            uploaded.push_back(row.id());
+            continue;
+        }
+        std::exception_ptr failure;
+        try {
+            co_await uploadOne(row);
+            uploaded.push_back(row.id());
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure)
+            qCCritical(lcData).noquote() << QStringLiteral("Failed to upload control board entry with id ")
+                    + QString::number(row.id()) + QStringLiteral(": ") + PullLoop::describe(failure);
+    }
+    qCInfo(lcData).noquote() << QStringLiteral("Successfully uploaded control board entries: ") + idList(uploaded);
+    co_await ControlBoardEntryRepository::offline().markAsExported(uploaded);
+}
+
+QCoro::Task<void> ControlBoardEntryService::uploadOne(ControlBoardEntryDbDTO entry)
+{
+    AppDatabase &database = RepositorySupport::db();
+    co_await database.transaction([&entry](Tx &tx) -> QCoro::Task<void> {
+        std::optional<ControlBoardEntryApiDTO> answer;
+        if (entry.documentId())
+            answer.emplace(co_await ControlBoardEntryRepository::online().update(entry.toApiUpdateRequest()));
+        else
+            answer.emplace(co_await ControlBoardEntryRepository::online().create(entry.toApiCreateRequest()));
+        co_await ControlBoardEntryRepository::offline().updateServerMetadata(
+            entry.id(), answer->id(), answer->documentId().value_or(QString()), &tx);
+    });
+}

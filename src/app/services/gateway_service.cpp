@@ -1,0 +1,42 @@
+#include "services/gateway_service.h"
+
+#include "core/utils/logging.h"
+#include "repositories/gateway_repository/gateway_repository.h"
+#include "repositories/repository_support.h"
+#include "services/pull_loop.h"
+
+QCoro::Task<std::vector<GatewaySimple>> GatewayService::findAll(FindAllRequest request)
+{
+    qCInfo(lcData).noquote() << QStringLiteral("Fetching all gateways with request: ") + request.toQuery();
+    const FindAllResponse<GatewaySimpleApiDTO> page = co_await GatewayRepository::online().findAll(request);
+    std::exception_ptr failure;
+    try {
+        co_await RepositorySupport::db().transaction([this, &page](Tx &tx) -> QCoro::Task<void> {
+            for (const GatewaySimpleApiDTO &item : page.data)
+                co_await pullOne(item.toRelation(), &tx);
+        });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        qCCritical(lcData).noquote() << QStringLiteral("Error pulling gateways into local storage: ")
+                + PullLoop::describe(failure);
+        std::rethrow_exception(failure);
+    }
+    std::vector<GatewaySimple> out;
+    for (const GatewaySimpleApiDTO &item : page.data)
+        out.push_back(GatewaySimple::fromDTO(item));
+    co_return out;
+}
+
+QCoro::Task<qint64> GatewayService::pullOne(GatewayRelationApiDTO gateway, Tx *tx)
+{
+    GatewayOfflineRepository offline = GatewayRepository::offline();
+    const bool known = co_await offline.existsFromServer(gateway.gatewayId(), tx);
+    qint64 id = 0;
+    if (known)
+        id = co_await offline.updateFromServer(std::move(gateway), tx);
+    else
+        id = co_await offline.createFromServer(std::move(gateway), tx);
+    co_return id;
+}

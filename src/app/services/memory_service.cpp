@@ -1,0 +1,189 @@
+#include "services/memory_service.h"
+
+#include "core/di/service_container.h"
+#include "core/utils/logging.h"
+#include "repositories/memory_repository/memory_repository.h"
+#include "repositories/remote_repository/remote_repository.h"
+#include "repositories/repository_support.h"
+#include "services/memory_type_service.h"
+#include "services/pull_loop.h"
+#include "services/remote_button_service.h"
+#include "services/remote_service.h"
+#include "services/user_service.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+QString idList(const std::vector<qint64> &ids)
+{
+    QStringList parts;
+    for (qint64 id : ids)
+        parts << QString::number(id);
+    return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+void addOnce(std::vector<qint64> &ids, qint64 id)
+{
+    if (std::find(ids.begin(), ids.end(), id) == ids.end())
+        ids.push_back(id);
+}
+
+} // namespace
+
+QCoro::Task<std::vector<MemorySimple>> MemoryService::findAll(FindAllRequest request)
+{
+    const auto page = co_await MemoryRepository::offline().findAll(std::move(request));
+    std::vector<MemorySimple> out;
+    out.reserve(page.data.size());
+    for (const MemorySimpleDbDTO &dto : page.data)
+        out.push_back(MemorySimple::fromDTO(dto));
+    co_return out;
+}
+
+QCoro::Task<Memory> MemoryService::findOne(qint64 id)
+{
+    const MemoryDbDTO dto = co_await MemoryRepository::offline().findOne(id);
+    co_return Memory::fromDTO(dto);
+}
+
+QCoro::Task<void> MemoryService::storeRemotes(const QList<Remote> &remotes, qint64 memoryId, Tx &tx)
+{
+    RemoteService &remoteService = service<RemoteService>();
+    RemoteButtonService &buttonService = service<RemoteButtonService>();
+    std::vector<qint64> ids;
+    for (const Remote &remote : remotes) {
+        qint64 remoteId = 0;
+        bool stored = false;
+        if (remote.id())
+            stored = co_await RemoteRepository::offline().exists(*remote.id(), &tx);
+        if (stored)
+            remoteId = co_await remoteService.update(remote, &tx);
+        else
+            remoteId = co_await remoteService.create(remote, &tx);
+        co_await buttonService.deleteAllByRemoteAndMemory(remoteId, memoryId, &tx);
+        for (const RemoteButton &button : remote.remoteButtons().value_or(QList<RemoteButton>{}))
+            co_await buttonService.create(button, remoteId, memoryId, &tx);
+        addOnce(ids, remoteId);
+    }
+    co_await MemoryRepository::offline().linkRemotes(memoryId, std::move(ids), &tx);
+}
+
+QCoro::Task<qint64> MemoryService::create(Memory memory)
+{
+    const qint64 id = co_await RepositorySupport::db().transaction([&memory](Tx &tx) -> QCoro::Task<qint64> {
+        const MemoryDbDTO stored = co_await MemoryRepository::offline().create(memory.toCreateDbRequest(), &tx);
+        if (memory.remotes() && !memory.remotes()->isEmpty())
+            co_await storeRemotes(*memory.remotes(), stored.id(), tx);
+        co_return stored.id();
+    });
+    const MemoryDbDTO stored = co_await MemoryRepository::offline().findOne(id);
+    co_return stored.id();
+}
+
+QCoro::Task<qint64> MemoryService::update(Memory memory, bool skipRemotes)
+{
+    if (!memory.id())
+        throw std::invalid_argument("Memory id cannot be null for update operation.");
+    const qint64 id = co_await RepositorySupport::db().transaction([&memory, skipRemotes](Tx &tx) -> QCoro::Task<qint64> {
+        const MemoryDbDTO stored = co_await MemoryRepository::offline().update(memory.toUpdateDbRequest(), &tx);
+        if (!skipRemotes && memory.remotes() && !memory.remotes()->isEmpty())
+            co_await storeRemotes(*memory.remotes(), stored.id(), tx);
+        co_return stored.id();
+    });
+    const MemoryDbDTO stored = co_await MemoryRepository::offline().findOne(id);
+    co_return stored.id();
+}
+
+QCoro::Task<bool> MemoryService::existsFromServer(QString documentId)
+{
+    co_return co_await MemoryRepository::offline().existsFromServer(documentId);
+}
+
+QCoro::Task<void> MemoryService::pull()
+{
+    const std::optional<QDateTime> since = co_await MemoryRepository::offline().getLastSyncDate();
+    const std::vector<MemorySimpleApiDTO> items = co_await PullLoop::fetchAll<MemorySimpleApiDTO>(
+        [](FindAllRequest r) { return MemoryRepository::online().findAll(std::move(r)); }, since,
+        QStringLiteral("Fetching memory entries page with offset: "));
+    for (const MemorySimpleApiDTO &item : items) {
+        std::exception_ptr failure;
+        try {
+            const MemoryApiDTO memory = co_await MemoryRepository::online().findOne(item.documentId());
+            co_await pullOne(memory);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure)
+            qCCritical(lcData).noquote() << QStringLiteral("Failed to pull memory entry ") + item.documentId()
+                    + QStringLiteral(": ") + PullLoop::describe(failure);
+    }
+    co_await MemoryRepository::offline().updateServerSyncDate();
+    qCInfo(lcData) << "Memories pulled";
+}
+
+QCoro::Task<qint64> MemoryService::pullOne(MemoryApiDTO memory, Tx *outer)
+{
+    co_return co_await RepositorySupport::db().transaction(
+        [&memory](Tx &tx) -> QCoro::Task<qint64> {
+            MemoryOfflineRepository offline = MemoryRepository::offline();
+            const bool exists = co_await offline.existsFromServer(memory.documentId(), &tx);
+            const qint64 typeId = co_await service<MemoryTypeService>().pullOne(memory.memoryType(), &tx);
+            const qint64 userId = co_await service<UserService>().pullOne(memory.user(), &tx);
+            qint64 memoryId = 0;
+            if (exists)
+                memoryId = co_await offline.updateFromServer(memory, typeId, &tx);
+            else
+                memoryId = co_await offline.createFromServer(memory, typeId, userId, &tx);
+            std::vector<qint64> remoteIds;
+            for (const RemoteApiDTO &remote : memory.remoteRecords().value_or(std::vector<RemoteApiDTO>{})) {
+                const qint64 remoteId = co_await service<RemoteService>().pullOne(remote, &tx);
+                // The memory's buttons of this remote become exactly the ones
+                // received: replaced once, so none received is lost.
+                co_await RemoteButtonRepository::deleteAllByRemoteAndMemory(remoteId, memoryId, &tx);
+                for (const RemoteButtonApiDTO &button : remote.remoteButtonRecords().value_or(std::vector<RemoteButtonApiDTO>{}))
+                    co_await RemoteButtonRepository::createFromServer(button, remoteId, memoryId, &tx);
+                addOnce(remoteIds, remoteId);
+            }
+            co_await offline.linkRemotes(memoryId, std::move(remoteIds), &tx);
+            co_return memoryId;
+        },
+        outer);
+}
+
+QCoro::Task<void> MemoryService::upload()
+{
+    // Only the signed-in user's memories go to the signed-in account.
+    const User me = co_await service<UserService>().findMe();
+    const std::vector<MemorySimpleDbDTO> rows = co_await MemoryRepository::offline().findAllToExport(me.id());
+    std::vector<qint64> uploaded;
+    for (const MemorySimpleDbDTO &row : rows) {
+        std::exception_ptr failure;
+        try {
+            const MemoryDbDTO memory = co_await MemoryRepository::offline().findOne(row.id());
+            co_await uploadOne(memory);
+            uploaded.push_back(row.id());
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure)
+            qCCritical(lcData).noquote() << QStringLiteral("Failed to upload memory with id ") + QString::number(row.id())
+                    + QStringLiteral(": ") + PullLoop::describe(failure);
+    }
+    qCInfo(lcData).noquote() << QStringLiteral("Successfully uploaded memory entries: ") + idList(uploaded);
+    co_await MemoryRepository::offline().markAsExported(uploaded);
+}
+
+QCoro::Task<void> MemoryService::uploadOne(MemoryDbDTO memory)
+{
+    qCInfo(lcData).noquote() << QStringLiteral("Uploading memory id=") + QString::number(memory.id())
+            + QStringLiteral(", documentId=") + memory.documentId().value_or(QStringLiteral("null"));
+    std::optional<MemoryApiDTO> answer;
+    if (memory.documentId())
+        answer.emplace(co_await MemoryRepository::online().update(memory.toUpdateApiRequest()));
+    else
+        answer.emplace(co_await MemoryRepository::online().create(memory.toCreateApiRequest()));
+    co_await MemoryRepository::offline().updateServerMetadata(memory.id(), answer->id(), answer->documentId());
+    qCInfo(lcData).noquote() << QStringLiteral("Metadata updated locally for memory id=") + QString::number(memory.id());
+}

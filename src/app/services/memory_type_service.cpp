@@ -1,0 +1,54 @@
+#include "services/memory_type_service.h"
+
+#include "core/utils/logging.h"
+#include "repositories/memory_type_repository/memory_type_repository.h"
+#include "services/pull_loop.h"
+
+QCoro::Task<std::vector<MemoryType>> MemoryTypeService::findAll(FindAllRequest request)
+{
+    const auto page = co_await MemoryTypeRepository::offline().findAll(std::move(request));
+    std::vector<MemoryType> out;
+    for (const MemoryTypeDbDTO &dto : page.data)
+        out.push_back(MemoryType::fromDTO(dto));
+    co_return out;
+}
+
+QCoro::Task<MemoryType> MemoryTypeService::findOneBySize(qint64 size)
+{
+    qCInfo(lcData).noquote() << QStringLiteral("Finding memory type with size: ") + QString::number(size);
+    const MemoryTypeDbDTO dto = co_await MemoryTypeRepository::offline().findOneBySize(size);
+    co_return MemoryType::fromDTO(dto);
+}
+
+QCoro::Task<void> MemoryTypeService::pull()
+{
+    const std::optional<QDateTime> since = co_await MemoryTypeRepository::offline().getLastSyncDate();
+    const std::vector<MemoryTypeApiDTO> items = co_await PullLoop::fetchAll<MemoryTypeApiDTO>(
+        [](FindAllRequest r) { return MemoryTypeRepository::online().findAll(std::move(r)); }, since,
+        QStringLiteral("Fetching memory type entries page with offset: "));
+    for (const MemoryTypeApiDTO &item : items) {
+        std::exception_ptr failure;
+        try {
+            co_await pullOne(item);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure)
+            qCCritical(lcData).noquote() << QStringLiteral("Failed to pull memory type entry ") + item.documentId()
+                    + QStringLiteral(": ") + PullLoop::describe(failure);
+    }
+    co_await MemoryTypeRepository::offline().updateServerSyncDate();
+    qCInfo(lcData) << "Memory types pulled";
+}
+
+QCoro::Task<qint64> MemoryTypeService::pullOne(MemoryTypeApiDTO type, Tx *tx)
+{
+    MemoryTypeOfflineRepository offline = MemoryTypeRepository::offline();
+    const bool known = co_await offline.existsFromServer(type.documentId(), tx);
+    qint64 id = 0;
+    if (known)
+        id = co_await offline.updateFromServer(std::move(type), tx);
+    else
+        id = co_await offline.createFromServer(std::move(type), tx);
+    co_return id;
+}

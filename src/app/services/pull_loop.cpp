@@ -1,0 +1,23 @@
+#include "services/pull_loop.h"
+
+#include "core/exceptions/custom_exception.h"
+#include "core/network/http_client_error.h"
+
+namespace PullLoop {
+
+QString describe(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const CustomException &e) {
+        return e.toDebugString();
+    } catch (const HttpClientError &e) {
+        return e.describe();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+} // namespace PullLoop

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/utils/logging.h"
+#include "models/requests/find_all.h"
+#include "models/responses/find_all.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+/// The page fetching shared by every pull: pages 0, 1, 2, ... of 2000 items
+/// changed since `since` ("ts"; none sends no "ts"), collected in page order
+/// until the page marked last. A failure of any page fails the whole fetch,
+/// so nothing of it is stored.
+namespace PullLoop {
+
+inline constexpr int kPageSize = 2000;
+
+inline FindAllRequest pageRequest(qint64 page, const std::optional<QDateTime> &since)
+{
+    FilterMap filters;
+    filters.emplace_back(QStringLiteral("ts"),
+                         since ? FilterValue(UtcDateTime(since->toUTC())) : FilterValue(std::monostate{}));
+    return FindAllRequest(page, kPageSize, std::move(filters));
+}
+
+template <typename Item>
+QCoro::Task<std::vector<Item>> fetchAll(QCoro::Task<FindAllResponse<Item>> (*fetchPage)(FindAllRequest),
+                                        std::optional<QDateTime> since, QString fetchText)
+{
+    std::vector<Item> items;
+    for (qint64 page = 0;; ++page) {
+        qCInfo(lcData).noquote() << fetchText + QString::number(page) + QStringLiteral(", limit: ")
+                + QString::number(kPageSize) + QStringLiteral(", since: ")
+                + (since ? since->toUTC().toString(Qt::ISODateWithMs) : QStringLiteral("null"));
+        FindAllResponse<Item> response = co_await fetchPage(pageRequest(page, since));
+        const bool empty = response.data.empty();
+        for (Item &item : response.data)
+            items.push_back(std::move(item));
+        if (response.pagination.isLastPage)
+            break;
+        // A backend that never marks a last page must not keep the pull going
+        // forever: an empty page ends it as well.
+        if (empty) {
+            qCWarning(lcData) << "Empty page not marked as the last one; the pull stops here";
+            break;
+        }
+    }
+    qCInfo(lcData).noquote() << QStringLiteral("Saving ") + QString::number(items.size()) + QStringLiteral(" entries locally");
+    co_return items;
+}
+
+/// The text of a failure for the log.
+QString describe(std::exception_ptr error);
+
+} // namespace PullLoop

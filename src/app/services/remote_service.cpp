@@ -1,0 +1,103 @@
+#include "services/remote_service.h"
+
+#include "core/utils/logging.h"
+#include "repositories/remote_repository/remote_repository.h"
+#include "repositories/repository_support.h"
+#include "services/pull_loop.h"
+
+#include <stdexcept>
+
+QCoro::Task<qint64> RemoteService::create(Remote remote, Tx *outer)
+{
+    const CreateRemoteDbRequest request = remote.toCreateDbRequest();
+    co_return co_await RepositorySupport::db().transaction(
+        [&request](Tx &tx) -> QCoro::Task<qint64> {
+            const RemoteDbDTO stored = co_await RemoteRepository::offline().create(request, &tx);
+            qCDebug(lcData) << "Created remote with id" << stored.id();
+            co_return stored.id();
+        },
+        outer);
+}
+
+QCoro::Task<qint64> RemoteService::update(Remote remote, Tx *outer)
+{
+    const UpdateRemoteDbRequest request = remote.toUpdateDbRequest();
+    co_return co_await RepositorySupport::db().transaction(
+        [&request](Tx &tx) -> QCoro::Task<qint64> {
+            const RemoteDbDTO stored = co_await RemoteRepository::offline().update(request, &tx);
+            qCDebug(lcData) << "Updated remote with id" << stored.id();
+            co_return stored.id();
+        },
+        outer);
+}
+
+QCoro::Task<Remote> RemoteService::findOneByCode(QString code)
+{
+    const std::optional<RemoteDbDTO> dto = co_await RemoteRepository::offline().findOneByCode(code);
+    if (!dto)
+        throw std::runtime_error(("Remote with code " + code + " not found").toStdString());
+    co_return Remote::fromDTO(*dto);
+}
+
+QCoro::Task<bool> RemoteService::existsInMemory(QString code, qint64 memoryId)
+{
+    co_return co_await RemoteRepository::offline().existsInMemory(code, memoryId);
+}
+
+QCoro::Task<std::vector<Remote>> RemoteService::createVirtuals(int count)
+{
+    const std::vector<RemoteApiDTO> created = co_await RemoteRepository::online().createVirtuals({count});
+    std::exception_ptr failure;
+    std::vector<Remote> out;
+    try {
+        out = co_await RepositorySupport::db().transaction([this, &created](Tx &tx) -> QCoro::Task<std::vector<Remote>> {
+            std::vector<Remote> stored;
+            for (const RemoteApiDTO &remote : created) {
+                const qint64 id = co_await pullOne(remote, &tx);
+                const std::optional<RemoteDbDTO> dto = co_await RemoteRepository::offline().findOne(id, &tx);
+                if (!dto)
+                    throw std::runtime_error("the stored remote could not be read back");
+                stored.push_back(Remote::fromDTO(*dto));
+            }
+            co_return stored;
+        });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        throw std::runtime_error(("Failed to create virtual remote: " + PullLoop::describe(failure)).toStdString());
+    co_return out;
+}
+
+QCoro::Task<void> RemoteService::pull()
+{
+    const std::optional<QDateTime> since = co_await RemoteRepository::offline().getLastSyncDate();
+    const std::vector<RemoteApiDTO> items = co_await PullLoop::fetchAll<RemoteApiDTO>(
+        [](FindAllRequest r) { return RemoteRepository::online().findAll(std::move(r)); }, since,
+        QStringLiteral("Fetching remote entries page with offset: "));
+    for (const RemoteApiDTO &item : items) {
+        std::exception_ptr failure;
+        try {
+            co_await pullOne(item);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure)
+            qCCritical(lcData).noquote() << QStringLiteral("Failed to pull remote entry ") + item.documentId()
+                    + QStringLiteral(": ") + PullLoop::describe(failure);
+    }
+    co_await RemoteRepository::offline().updateServerSyncDate();
+    qCInfo(lcData) << "Remotes pulled";
+}
+
+QCoro::Task<qint64> RemoteService::pullOne(RemoteApiDTO remote, Tx *tx)
+{
+    RemoteOfflineRepository offline = RemoteRepository::offline();
+    const bool known = co_await offline.existsFromServer(remote.documentId(), tx);
+    qint64 id = 0;
+    if (known)
+        id = co_await offline.updateFromServer(std::move(remote), tx);
+    else
+        id = co_await offline.createFromServer(std::move(remote), tx);
+    co_return id;
+}

@@ -1,0 +1,155 @@
+#include "services_fixture.h"
+
+#include "repositories/file_system_repository/file_system_repository.h"
+
+#include <QDir>
+#include <QFile>
+
+class FirmwareServiceTest : public DataServicesTest {
+protected:
+    FirmwareService &firmware() { return service<FirmwareService>(); }
+    QString fileAt(const QString &path) const { return docs + QStringLiteral("/firmware/") + path; }
+    void recordDownloaded(const QString &path, const QByteArray &bytes = "local")
+    {
+        QDir().mkpath(QFileInfo(fileAt(path)).absolutePath());
+        QFile f(fileAt(path));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        run(FileSystemRepository::offline().save(path));
+    }
+    QStringList paths(const std::vector<FileSystemEntry> &entries)
+    {
+        QStringList out;
+        for (const FileSystemEntry &e : entries)
+            out << e.path() + (e.type() == FileSystemEntryType::directory ? QStringLiteral("/") : QString());
+        return out;
+    }
+};
+
+TEST_F(FirmwareServiceTest, ListingMergesDownloadedFilesWithTheBackendsTree)
+{
+    recordDownloaded(QStringLiteral("a/x.hex"));
+    recordDownloaded(QStringLiteral("a/b/y.hex"));
+    recordDownloaded(QStringLiteral("ab/z.hex"));
+    data.firmwareFiles = {{QStringLiteral("a/x.hex"), "x"}, {QStringLiteral("a/w.hex"), "w"}, {QStringLiteral("c.hex"), "c"}};
+
+    // Downloaded entries first (their order among themselves is by change
+    // time), then what only the backend has; duplicates dropped.
+    QStringList top = paths(run(firmware().findAll(QString())));
+    ASSERT_EQ(top.size(), 3);
+    EXPECT_EQ(top.last(), QStringLiteral("c.hex"));
+    top.removeLast();
+    top.sort();
+    EXPECT_EQ(top, (QStringList{"a/", "ab/"}));
+    QStringList inA = paths(run(firmware().findAll(QStringLiteral("a"))));
+    ASSERT_EQ(inA.size(), 3);
+    EXPECT_EQ(inA.last(), QStringLiteral("a/w.hex"));
+    EXPECT_EQ(harness.backend.requests("GET", QStringLiteral("/firmware"))[0].query.toString(), QStringLiteral("path="));
+
+    connectivity->kinds = {ConnectivityKind::none};
+    harness.backend.clearLog();
+    QStringList offline = paths(run(firmware().findAll(QStringLiteral("a"))));
+    offline.sort();
+    EXPECT_EQ(offline, (QStringList{"a/b/", "a/x.hex"}));
+    EXPECT_EQ(harness.backend.count("GET", QStringLiteral("/firmware")), 0);
+}
+
+TEST_F(FirmwareServiceTest, DownloadWritesRecordsAndReportsProgressOnce)
+{
+    const QByteArray body(64 * 1024, 'F');
+    data.firmwareFiles = {{QStringLiteral("boards/a.hex"), body}};
+    QList<QPair<qint64, qint64>> progress;
+    run(firmware().download(QStringLiteral("boards/a.hex"), [&](qint64 r, qint64 t) { progress.append({r, t}); }));
+
+    QFile file(fileAt(QStringLiteral("boards/a.hex")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), body);
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.last(), (QPair<qint64, qint64>{body.size(), body.size()}));
+    EXPECT_EQ(rows(QStringLiteral("file"), QStringLiteral("path = 'boards/a.hex' AND is_deleted = 0")), 1);
+
+    // Recorded and present: nothing is fetched, also offline.
+    connectivity->kinds = {ConnectivityKind::none};
+    run(firmware().download(QStringLiteral("boards/a.hex")));
+    EXPECT_EQ(harness.backend.count("GET", QStringLiteral("/firmware/download")), 1);
+
+    // Recorded but gone from disk: downloaded again, still one record.
+    connectivity->kinds = {ConnectivityKind::wifi};
+    QFile::remove(fileAt(QStringLiteral("boards/a.hex")));
+    run(firmware().download(QStringLiteral("boards/a.hex")));
+    EXPECT_TRUE(QFile::exists(fileAt(QStringLiteral("boards/a.hex"))));
+    EXPECT_EQ(rows(QStringLiteral("file"), QStringLiteral("path = 'boards/a.hex'")), 1);
+}
+
+TEST_F(FirmwareServiceTest, DownloadFailuresLeaveNoFile)
+{
+    connectivity->kinds = {ConnectivityKind::none};
+    EXPECT_EQ(errorOf<FirmwareDownloadFailure>([&] { run(firmware().download(QStringLiteral("a.hex"))); }), "No internet connection");
+
+    connectivity->kinds = {ConnectivityKind::wifi};
+    EXPECT_ANY_THROW(run(firmware().download(QStringLiteral("missing.hex")))); // 404
+    data.firmwareFiles = {{QStringLiteral("cut.hex"), QByteArray(4096, 'c')}};
+    harness.backend.setFault("GET", QStringLiteral("/firmware/download"), {std::nullopt, 0, false, true, -1});
+    EXPECT_ANY_THROW(run(firmware().download(QStringLiteral("cut.hex"))));
+    EXPECT_FALSE(QFile::exists(fileAt(QStringLiteral("missing.hex"))));
+    EXPECT_FALSE(QFile::exists(fileAt(QStringLiteral("cut.hex"))));
+    EXPECT_EQ(QDir(docs + QStringLiteral("/firmware")).entryList(QDir::Files | QDir::Hidden).size(), 0);
+    EXPECT_EQ(rows(QStringLiteral("file")), 0);
+}
+
+TEST_F(FirmwareServiceTest, CompressedDownloadReportsAnUnknownTotal)
+{
+    data.gzipDownloads = true;
+    data.firmwareFiles = {{QStringLiteral("z.hex"), QByteArray(10000, 'z')}};
+    QList<qint64> totals;
+    run(firmware().download(QStringLiteral("z.hex"), [&](qint64, qint64 t) { totals.append(t); }));
+    ASSERT_FALSE(totals.isEmpty());
+    EXPECT_EQ(totals.last(), -1);
+    QFile file(fileAt(QStringLiteral("z.hex")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray(10000, 'z'));
+}
+
+TEST_F(FirmwareServiceTest, PathsLeadingOutOfTheFirmwareFolderAreRefused)
+{
+    const QString outside = dir.filePath(QStringLiteral("outside"));
+    QDir().mkpath(outside);
+    QDir().mkpath(docs + QStringLiteral("/firmware"));
+    ASSERT_TRUE(QFile::link(outside, docs + QStringLiteral("/firmware/out")));
+    const char *refused[] = {"../x.hex", "/etc/passwd", "a/../../x.hex", "a/./x.hex", "", "a//x.hex", "out/x.hex", "a\\..\\x.hex"};
+    for (const char *path : refused) {
+        SCOPED_TRACE(path);
+        data.firmwareFiles = {{QLatin1String(path), "evil"}};
+        EXPECT_THROW(run(firmware().download(QLatin1String(path))), FirmwareDownloadFailure);
+    }
+    EXPECT_EQ(harness.backend.count("GET", QStringLiteral("/firmware/download")), 0);
+    EXPECT_TRUE(QDir(outside).isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("file")), 0);
+
+    // A stored row with such a path is never used to delete outside the folder.
+    QFile victim(outside + QStringLiteral("/keep.hex"));
+    ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+    victim.close();
+    run(FileSystemRepository::offline().save(QStringLiteral("out/keep.hex")));
+    run(firmware().checkOrphans());
+    EXPECT_TRUE(QFile::exists(outside + QStringLiteral("/keep.hex")));
+}
+
+TEST_F(FirmwareServiceTest, OrphansTheBackendNoLongerOffersAreRemoved)
+{
+    run(firmware().checkOrphans());
+    EXPECT_EQ(harness.backend.count("POST", QStringLiteral("/firmware/check")), 0) << "nothing downloaded: nothing asked";
+
+    recordDownloaded(QStringLiteral("a/keep.hex"));
+    recordDownloaded(QStringLiteral("a/gone.hex"));
+    data.firmwareFiles = {{QStringLiteral("a/keep.hex"), "k"}};
+    run(firmware().checkOrphans());
+    const auto checks = harness.backend.requests("POST", QStringLiteral("/firmware/check"));
+    ASSERT_EQ(checks.size(), 1);
+    EXPECT_EQ(checks[0].json().toObject().value(QStringLiteral("paths")).toArray().size(), 2);
+    EXPECT_TRUE(QFile::exists(fileAt(QStringLiteral("a/keep.hex"))));
+    EXPECT_FALSE(QFile::exists(fileAt(QStringLiteral("a/gone.hex"))));
+    connectivity->kinds = {ConnectivityKind::none};
+    EXPECT_EQ(paths(run(firmware().findAll(QStringLiteral("a")))), QStringList{QStringLiteral("a/keep.hex")});
+}

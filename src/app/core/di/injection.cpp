@@ -13,6 +13,7 @@
 #include "services/bluetooth_service/board_model_lookup.h"
 #include "services/bluetooth_service/bluetooth_service.h"
 #include "services/locale_service.h"
+#include "services/mqtt_service/mqtt_service.h"
 #include "services/settings_service.h"
 #include "services/user_service.h"
 
@@ -46,6 +47,8 @@ QCoro::Task<void> registerServices(ServiceContainer &container)
     co_await std::move(bluetoothRegistered);
     // 17: the supported-language list.
     container.registerLazySingleton<LocaleService>([] { return std::make_unique<LocaleService>(); });
+    // 20: the board commands relayed by the backend.
+    container.registerLazySingleton<MqttService>([] { return std::make_unique<MqttService>(); });
     // 23: remote-button defaults.
     container.registerLazySingleton<SettingsService>([] { return std::make_unique<SettingsService>(); });
     // 25: the signed-in user.

@@ -179,7 +179,8 @@ QJsonObject RelayBackend::apply(SimulatedBoard *board, const QString &command, c
         if (!rc.isDouble() || rc.toDouble() < 0 || rc.toDouble() > 65535)
             throw std::invalid_argument("RC must be a slot index");
         const int slot = rc.toInt();
-        const QByteArray request{char(slot & 0xFF), char((slot >> 8) & 0xFF)};
+        QByteArray request;
+        request.append(char(slot & 0xFF)).append(char((slot >> 8) & 0xFF));
         answer.insert(QStringLiteral("RC"), ints(board->handleWrite(QStringLiteral("eeRead"), request).value_or(QByteArray())));
     } else if (command == QLatin1String("write_EEpromRC")) {
         answer.insert(QStringLiteral("Ret"), ret(board->handleWrite(QStringLiteral("eeWrite"), bytesOf(message, QStringLiteral("Dati")))));

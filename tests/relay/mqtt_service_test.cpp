@@ -212,8 +212,24 @@ TEST_F(MqttCommandTest, EachCommandSendsItsTopicMessageAndTimeOutAndDecodesTheAn
          }},
     };
     ASSERT_EQ(cases.size(), 17u);
+    auto failsWith = [](const std::function<void()> &run) {
+        try {
+            run();
+        } catch (const HttpClientError &e) {
+            return e.statusCode();
+        }
+        return 0;
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.command.toStdString());
+        // The relay's error answer, then a board that does not answer in time:
+        // both reach the caller as the client's failure, nothing reaches the board.
+        relay.script(c.command, {RelayScript::fail(502), RelayScript::silent()});
+        const auto delivered = relay.delivered.size();
+        EXPECT_EQ(failsWith(c.run), 502);
+        EXPECT_EQ(failsWith(c.run), 504);
+        EXPECT_EQ(relay.delivered.size(), delivered);
+
         backend.clearLog();
         c.run();
         ASSERT_EQ(backend.requests().size(), 1);

@@ -28,7 +28,10 @@ QCoro::Task<Response> MqttService::ask(Request request)
     MqttApiRequest api = toApiRequest(request);
     auto call = receive(std::move(api));
     const QJsonObject answer = co_await std::move(call);
-    co_return Response::fromJson(answer);
+    Response response = Response::fromJson(answer);
+    if (response.id != request.id)
+        qCWarning(lcMqtt) << "The relay answered" << MqttTopics::command(Request::topic) << "for another device";
+    co_return response;
 }
 
 template <typename Request>

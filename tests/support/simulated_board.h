@@ -143,6 +143,7 @@ public:
 
 private:
     friend class SimulatedCentral;
+    friend class RelayBackend; // the backend's gateway drives the same board
 
     const Characteristic *find(const QBluetoothUuid &service, const QBluetoothUuid &characteristic) const;
     std::optional<BleClientError> takeFailure(const QString &operation, const QString &characteristic = {});

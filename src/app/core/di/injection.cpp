@@ -21,6 +21,7 @@
 #include "services/locale_service.h"
 #include "services/memory_service.h"
 #include "services/memory_type_service.h"
+#include "services/mqtt_service/mqtt_service.h"
 #include "services/remote_button_service.h"
 #include "services/remote_service.h"
 #include "services/settings_service.h"
@@ -71,6 +72,8 @@ QCoro::Task<void> registerServices(ServiceContainer &container)
     container.registerLazySingleton<MemoryService>([] { return std::make_unique<MemoryService>(); });
     // 19: memory types.
     container.registerLazySingleton<MemoryTypeService>([] { return std::make_unique<MemoryTypeService>(); });
+    // 20: the board commands relayed by the backend.
+    container.registerLazySingleton<MqttService>([] { return std::make_unique<MqttService>(); });
     // 21: buttons of a remote within a memory.
     container.registerLazySingleton<RemoteButtonService>([] { return std::make_unique<RemoteButtonService>(); });
     // 22: remotes and virtual remotes.

@@ -49,7 +49,12 @@ QCoro::Task<void> registerServices(ServiceContainer &container)
     // 8: memory-type block, memory password and lock.
     container.registerLazySingleton<MemoryCodec>([] { return std::make_unique<MemoryCodec>(); });
     // 10: memory records, live remote frames and virtual-remote links.
-    container.registerLazySingleton<RemoteCodec>([] { return std::make_unique<RemoteCodec>(); });
+    container.registerLazySingleton<RemoteCodec>([] {
+        auto codec = std::make_unique<RemoteCodec>();
+        // Remotes read from a receiver are completed from the stored ones.
+        codec->setStoredRemoteLookup([](QString code) { return service<RemoteService>().findOneByCode(std::move(code)); });
+        return codec;
+    });
     // 11: in-memory application switches.
     container.registerLazySingleton<AppService>([] { return std::make_unique<AppService>(); });
     // 12: the Bluetooth LE link, initialised before anything can look it up.

@@ -76,6 +76,8 @@ TEST_F(BoardEntryServiceTest, PullSkipsAnEntryWhoseModelCannotBeFetched)
     EXPECT_EQ(rows(QStringLiteral("control_board_entry")), 2);
     EXPECT_EQ(rows(QStringLiteral("control_board_entry"), QStringLiteral("server_document_id = 'e-x'")), 0);
     EXPECT_EQ(rows(QStringLiteral("user"), QStringLiteral("email = 'ada@x.io'")), 1) << "the skipped item's owner was rolled back, not duplicated";
+    EXPECT_EQ(rows(QStringLiteral("sync_status"), QStringLiteral("entity = 'control-boards' AND last_sync_server IS NOT NULL")), 0)
+        << "the mark stays, so the next pull asks for the skipped entry again";
 }
 
 TEST_F(BoardEntryServiceTest, APageThatFailsFailsThePullWithNothingStored)

@@ -149,7 +149,20 @@ QJsonObject DataBackend::page(const QList<QJsonObject> &items, const RecordedReq
 void DataBackend::listRoute(const QString &path, QList<QJsonObject> DataBackend::*items)
 {
     m_backend.route("GET", path, [this, items](const RecordedRequest &request, const QStringList &) {
-        return TestResponse::json(page(this->*items, request));
+        const QString ts = request.query.queryItemValue(QStringLiteral("ts"), QUrl::FullyDecoded);
+        if (!honourTs || ts.isEmpty())
+            return TestResponse::json(page(this->*items, request));
+        QString isoTs = ts;
+        isoTs.replace(QLatin1Char(' '), QLatin1Char('T'));
+        const QDateTime since = QDateTime::fromString(isoTs, Qt::ISODateWithMs);
+        QList<QJsonObject> changed;
+        for (const QJsonObject &item : this->*items) {
+            const QDateTime updated =
+                QDateTime::fromString(item.value(QStringLiteral("updatedAt")).toString(), Qt::ISODateWithMs);
+            if (!since.isValid() || updated > since)
+                changed.append(item);
+        }
+        return TestResponse::json(page(changed, request));
     });
 }
 

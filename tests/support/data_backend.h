@@ -58,6 +58,9 @@ public:
     int defaultPageSize = 25;
     /// The largest page served whatever the "limit" asks (0: no cap).
     int maxPageSize = 0;
+    /// Lists answer only the items changed after the request's "ts" (their
+    /// "updatedAt" later than it), as the backend does; off: every item.
+    bool honourTs = false;
 
     /// The envelope of `items` for a request's "offset" and "limit".
     [[nodiscard]] QJsonObject page(const QList<QJsonObject> &items, const RecordedRequest &request) const;

@@ -80,7 +80,9 @@ QCoro::Task<void> ControlBoardEntryService::pull()
     const std::vector<ControlBoardEntrySimpleApiDTO> items = co_await PullLoop::fetchAll<ControlBoardEntrySimpleApiDTO>(
         [](FindAllRequest r) { return ControlBoardEntryRepository::online().findAll(std::move(r)); }, since,
         QStringLiteral("Fetching control board entries page with offset: "));
+    PullLoop::NewestMark newest;
     for (const ControlBoardEntrySimpleApiDTO &item : items) {
+        newest.note(item);
         std::exception_ptr failure;
         try {
             const ControlBoardEntryApiDTO entry = co_await ControlBoardEntryRepository::online().findOne(item.documentId());
@@ -88,11 +90,14 @@ QCoro::Task<void> ControlBoardEntryService::pull()
         } catch (...) {
             failure = std::current_exception();
         }
-        if (failure)
+        if (failure) {
+            newest.failed();
             qCCritical(lcData).noquote() << QStringLiteral("Failed to pull control board entry ") + item.documentId()
                     + QStringLiteral(": ") + PullLoop::describe(failure);
+        }
     }
-    co_await ControlBoardEntryRepository::offline().updateServerSyncDate();
+    auto mark = ControlBoardEntryRepository::offline().updateServerSyncDate(newest.value());
+    co_await std::move(mark);
     qCInfo(lcData) << "Control board entries pulled";
 }
 
@@ -102,13 +107,21 @@ QCoro::Task<qint64> ControlBoardEntryService::pullOne(ControlBoardEntryApiDTO en
     co_return co_await database.transaction(
         [&entry](Tx &tx) -> QCoro::Task<qint64> {
             const QString documentId = entry.documentId().value_or(QString());
+            ControlBoardEntryOfflineRepository offline = ControlBoardEntryRepository::offline();
+            // A local change still waiting for upload wins over the backend's
+            // version: it goes up with the next upload.
+            const std::optional<qint64> waiting = co_await offline.findWaitingForUpload(documentId, &tx);
+            if (waiting) {
+                qCInfo(lcData).noquote() << QStringLiteral("Keeping local changes of entry ") + documentId
+                        + QStringLiteral(" waiting for upload");
+                co_return *waiting;
+            }
             qCInfo(lcData).noquote() << QStringLiteral("Pulling user for entry ") + documentId;
             const UserApiDTO owner = co_await UserRepository::online().findOne(entry.user().documentId());
             const qint64 userId = co_await service<UserService>().pullOne(owner, &tx);
             const ControlBoardModelApiDTO model =
                 co_await ControlBoardModelRepository::online().findOneByBoardId(entry.controlBoardModel().externalCode());
             const qint64 modelId = co_await service<ControlBoardModelService>().pullOne(model, &tx);
-            ControlBoardEntryOfflineRepository offline = ControlBoardEntryRepository::offline();
             qint64 entryId = 0;
             const bool known = co_await offline.existsFromServer(documentId, &tx);
             if (known)

@@ -23,7 +23,9 @@ QCoro::Task<void> ControlBoardModelService::pull()
     const std::vector<ControlBoardModelSimpleApiDTO> items = co_await PullLoop::fetchAll<ControlBoardModelSimpleApiDTO>(
         [](FindAllRequest r) { return ControlBoardModelRepository::online().findAll(std::move(r)); }, since,
         QStringLiteral("Fetching control board models page with offset: "));
+    PullLoop::NewestMark newest;
     for (const ControlBoardModelSimpleApiDTO &item : items) {
+        newest.note(item);
         std::exception_ptr failure;
         try {
             const ControlBoardModelApiDTO model =
@@ -32,11 +34,14 @@ QCoro::Task<void> ControlBoardModelService::pull()
         } catch (...) {
             failure = std::current_exception();
         }
-        if (failure)
+        if (failure) {
+            newest.failed();
             qCCritical(lcData).noquote() << QStringLiteral("Failed to pull control board model ") + item.externalCode()
                     + QStringLiteral(": ") + PullLoop::describe(failure);
+        }
     }
-    co_await ControlBoardModelRepository::offline().updateServerSyncDate();
+    auto mark = ControlBoardModelRepository::offline().updateServerSyncDate(newest.value());
+    co_await std::move(mark);
     qCInfo(lcData) << "Control board models pulled";
 }
 

@@ -107,7 +107,9 @@ QCoro::Task<void> MemoryService::pull()
     const std::vector<MemorySimpleApiDTO> items = co_await PullLoop::fetchAll<MemorySimpleApiDTO>(
         [](FindAllRequest r) { return MemoryRepository::online().findAll(std::move(r)); }, since,
         QStringLiteral("Fetching memory entries page with offset: "));
+    PullLoop::NewestMark newest;
     for (const MemorySimpleApiDTO &item : items) {
+        newest.note(item);
         std::exception_ptr failure;
         try {
             const MemoryApiDTO memory = co_await MemoryRepository::online().findOne(item.documentId());
@@ -115,11 +117,14 @@ QCoro::Task<void> MemoryService::pull()
         } catch (...) {
             failure = std::current_exception();
         }
-        if (failure)
+        if (failure) {
+            newest.failed();
             qCCritical(lcData).noquote() << QStringLiteral("Failed to pull memory entry ") + item.documentId()
                     + QStringLiteral(": ") + PullLoop::describe(failure);
+        }
     }
-    co_await MemoryRepository::offline().updateServerSyncDate();
+    auto mark = MemoryRepository::offline().updateServerSyncDate(newest.value());
+    co_await std::move(mark);
     qCInfo(lcData) << "Memories pulled";
 }
 
@@ -128,6 +133,15 @@ QCoro::Task<qint64> MemoryService::pullOne(MemoryApiDTO memory, Tx *outer)
     co_return co_await RepositorySupport::db().transaction(
         [&memory](Tx &tx) -> QCoro::Task<qint64> {
             MemoryOfflineRepository offline = MemoryRepository::offline();
+            // A local change still waiting for upload wins over the backend's
+            // version (its remotes and buttons included): it goes up with the
+            // next upload.
+            const std::optional<qint64> waiting = co_await offline.findWaitingForUpload(memory.documentId(), &tx);
+            if (waiting) {
+                qCInfo(lcData).noquote() << QStringLiteral("Keeping local changes of memory ") + memory.documentId()
+                        + QStringLiteral(" waiting for upload");
+                co_return *waiting;
+            }
             const bool exists = co_await offline.existsFromServer(memory.documentId(), &tx);
             const qint64 typeId = co_await service<MemoryTypeService>().pullOne(memory.memoryType(), &tx);
             const qint64 userId = co_await service<UserService>().pullOne(memory.user(), &tx);
@@ -138,7 +152,14 @@ QCoro::Task<qint64> MemoryService::pullOne(MemoryApiDTO memory, Tx *outer)
                 memoryId = co_await offline.createFromServer(memory, typeId, userId, &tx);
             std::vector<qint64> remoteIds;
             for (const RemoteApiDTO &remote : memory.remoteRecords().value_or(std::vector<RemoteApiDTO>{})) {
+                const std::optional<qint64> remoteWaiting =
+                    co_await RemoteRepository::offline().findWaitingForUpload(remote.documentId(), &tx);
                 const qint64 remoteId = co_await service<RemoteService>().pullOne(remote, &tx);
+                if (remoteWaiting) {
+                    // Its local change (buttons included) goes up with the next upload.
+                    addOnce(remoteIds, remoteId);
+                    continue;
+                }
                 // The memory's buttons of this remote become exactly the ones
                 // received: replaced once, so none received is lost.
                 co_await RemoteButtonRepository::deleteAllByRemoteAndMemory(remoteId, memoryId, &tx);

@@ -26,18 +26,23 @@ QCoro::Task<void> MemoryTypeService::pull()
     const std::vector<MemoryTypeApiDTO> items = co_await PullLoop::fetchAll<MemoryTypeApiDTO>(
         [](FindAllRequest r) { return MemoryTypeRepository::online().findAll(std::move(r)); }, since,
         QStringLiteral("Fetching memory type entries page with offset: "));
+    PullLoop::NewestMark newest;
     for (const MemoryTypeApiDTO &item : items) {
+        newest.note(item);
         std::exception_ptr failure;
         try {
             co_await pullOne(item);
         } catch (...) {
             failure = std::current_exception();
         }
-        if (failure)
+        if (failure) {
+            newest.failed();
             qCCritical(lcData).noquote() << QStringLiteral("Failed to pull memory type entry ") + item.documentId()
                     + QStringLiteral(": ") + PullLoop::describe(failure);
+        }
     }
-    co_await MemoryTypeRepository::offline().updateServerSyncDate();
+    auto mark = MemoryTypeRepository::offline().updateServerSyncDate(newest.value());
+    co_await std::move(mark);
     qCInfo(lcData) << "Memory types pulled";
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/logging.h"
+#include "models/common/utc_date_time.h"
 #include "models/requests/find_all.h"
 #include "models/responses/find_all.h"
 
@@ -52,6 +53,30 @@ QCoro::Task<std::vector<Item>> fetchAll(QCoro::Task<FindAllResponse<Item>> (*fet
     qCInfo(lcData).noquote() << QStringLiteral("Saving ") + QString::number(items.size()) + QStringLiteral(" entries locally");
     co_return items;
 }
+
+/// The backend's time of a pulled item (list items carry either form).
+inline QDateTime serverTimeOf(const UtcDateTime &time) { return time.value; }
+inline QDateTime serverTimeOf(const QDateTime &time) { return time; }
+
+/// Keeps the newest backend updatedAt seen in a pull: the table's next mark.
+class NewestMark {
+public:
+    template <typename Item>
+    void note(const Item &item)
+    {
+        const QDateTime time = serverTimeOf(item.updatedAt());
+        if (time.isValid() && (!m_newest || time > *m_newest))
+            m_newest = time.toUTC();
+    }
+    /// A record that could not be stored keeps the mark where it was, so the
+    /// next pull asks for it again instead of stepping over it.
+    void failed() { m_failed = true; }
+    [[nodiscard]] std::optional<QDateTime> value() const { return m_failed ? std::nullopt : m_newest; }
+
+private:
+    std::optional<QDateTime> m_newest;
+    bool m_failed = false;
+};
 
 /// The text of a failure for the log.
 QString describe(std::exception_ptr error);

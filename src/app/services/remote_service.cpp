@@ -75,24 +75,36 @@ QCoro::Task<void> RemoteService::pull()
     const std::vector<RemoteApiDTO> items = co_await PullLoop::fetchAll<RemoteApiDTO>(
         [](FindAllRequest r) { return RemoteRepository::online().findAll(std::move(r)); }, since,
         QStringLiteral("Fetching remote entries page with offset: "));
+    PullLoop::NewestMark newest;
     for (const RemoteApiDTO &item : items) {
+        newest.note(item);
         std::exception_ptr failure;
         try {
             co_await pullOne(item);
         } catch (...) {
             failure = std::current_exception();
         }
-        if (failure)
+        if (failure) {
+            newest.failed();
             qCCritical(lcData).noquote() << QStringLiteral("Failed to pull remote entry ") + item.documentId()
                     + QStringLiteral(": ") + PullLoop::describe(failure);
+        }
     }
-    co_await RemoteRepository::offline().updateServerSyncDate();
+    auto mark = RemoteRepository::offline().updateServerSyncDate(newest.value());
+    co_await std::move(mark);
     qCInfo(lcData) << "Remotes pulled";
 }
 
 QCoro::Task<qint64> RemoteService::pullOne(RemoteApiDTO remote, Tx *tx)
 {
     RemoteOfflineRepository offline = RemoteRepository::offline();
+    // A local change still waiting for upload wins over the backend's version.
+    const std::optional<qint64> waiting = co_await offline.findWaitingForUpload(remote.documentId(), tx);
+    if (waiting) {
+        qCInfo(lcData).noquote() << QStringLiteral("Keeping local changes of remote ") + remote.documentId()
+                + QStringLiteral(" waiting for upload");
+        co_return *waiting;
+    }
     const bool known = co_await offline.existsFromServer(remote.documentId(), tx);
     qint64 id = 0;
     if (known)

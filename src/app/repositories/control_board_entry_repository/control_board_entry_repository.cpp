@@ -127,6 +127,15 @@ QCoro::Task<void> ControlBoardEntryOfflineRepository::linkModel(qint64 entryId, 
     co_await db().controlBoardDao().insertOrReplaceModel(entryId, modelId, tx);
 }
 
+QCoro::Task<std::optional<qint64>> ControlBoardEntryOfflineRepository::findWaitingForUpload(QString documentId, Tx *tx)
+{
+    AppDatabase &database = db();
+    const auto row = co_await database.controlBoardDao().findOneBy(documentId, database.controlBoardEntry().serverDocumentId, tx);
+    if (!row || !row->toExport)
+        co_return std::nullopt;
+    co_return row->id;
+}
+
 QCoro::Task<bool> ControlBoardEntryOfflineRepository::existsFromServer(QString documentId, Tx *tx)
 {
     AppDatabase &database = db();
@@ -154,11 +163,12 @@ QCoro::Task<qint64> ControlBoardEntryOfflineRepository::updateFromServer(Control
 
 QCoro::Task<std::optional<QDateTime>> ControlBoardEntryOfflineRepository::getLastSyncDate(Tx *tx)
 {
-    co_return co_await db().controlBoardDao().getLastSyncDate(tx);
+    co_return co_await db().controlBoardDao().getServerSyncDate(tx);
 }
 
-QCoro::Task<void> ControlBoardEntryOfflineRepository::updateServerSyncDate(Tx *tx)
+QCoro::Task<void> ControlBoardEntryOfflineRepository::updateServerSyncDate(std::optional<QDateTime> newest, Tx *tx)
 {
-    AppDatabase &database = db();
-    co_await database.controlBoardDao().updateServerSyncDate(database.now().toUTC(), tx);
+    if (!newest)
+        co_return;
+    co_await db().controlBoardDao().updateServerSyncDate(newest->toUTC(), tx);
 }

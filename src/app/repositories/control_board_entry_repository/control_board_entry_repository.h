@@ -52,10 +52,17 @@ public:
     QCoro::Task<void> linkUser(qint64 entryId, qint64 userId, Tx *tx = nullptr);
     QCoro::Task<void> linkModel(qint64 entryId, qint64 modelId, Tx *tx = nullptr);
     QCoro::Task<bool> existsFromServer(QString documentId, Tx *tx = nullptr);
+    /// The local id of the row pulled as `documentId` while it waits for
+    /// upload (a local change not yet sent), or none.
+    QCoro::Task<std::optional<qint64>> findWaitingForUpload(QString documentId, Tx *tx = nullptr);
     QCoro::Task<qint64> createFromServer(ControlBoardEntryApiDTO dto, Tx *tx = nullptr);
     QCoro::Task<qint64> updateFromServer(ControlBoardEntryApiDTO dto, Tx *tx = nullptr);
+    /// The backend's time of the newest record of the last completed pull
+    /// (the next pull's "ts"), or none when nothing was pulled yet.
     QCoro::Task<std::optional<QDateTime>> getLastSyncDate(Tx *tx = nullptr);
-    QCoro::Task<void> updateServerSyncDate(Tx *tx = nullptr);
+    /// Moves the pull mark to `newest` (the newest backend updatedAt a pull
+    /// received); none leaves the mark as it is.
+    QCoro::Task<void> updateServerSyncDate(std::optional<QDateTime> newest, Tx *tx = nullptr);
 };
 
 /// Hands out a new saved-entry repository per use.

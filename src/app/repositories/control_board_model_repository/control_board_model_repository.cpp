@@ -79,11 +79,12 @@ QCoro::Task<qint64> ControlBoardModelOfflineRepository::updateFromServer(Control
 
 QCoro::Task<std::optional<QDateTime>> ControlBoardModelOfflineRepository::getLastSyncDate(Tx *tx)
 {
-    co_return co_await db().controlBoardModelDao().getLastSyncDate(tx);
+    co_return co_await db().controlBoardModelDao().getServerSyncDate(tx);
 }
 
-QCoro::Task<void> ControlBoardModelOfflineRepository::updateServerSyncDate(Tx *tx)
+QCoro::Task<void> ControlBoardModelOfflineRepository::updateServerSyncDate(std::optional<QDateTime> newest, Tx *tx)
 {
-    AppDatabase &database = db();
-    co_await database.controlBoardModelDao().updateServerSyncDate(database.now().toUTC(), tx);
+    if (!newest)
+        co_return;
+    co_await db().controlBoardModelDao().updateServerSyncDate(newest->toUTC(), tx);
 }

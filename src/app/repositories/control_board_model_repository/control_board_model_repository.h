@@ -38,8 +38,12 @@ public:
     /// Updates the row with the record's document id, or else the row with its
     /// external code (a model re-created on the backend keeps its code).
     QCoro::Task<qint64> updateFromServer(ControlBoardModelApiDTO dto, Tx *tx = nullptr);
+    /// The backend's time of the newest record of the last completed pull
+    /// (the next pull's "ts"), or none when nothing was pulled yet.
     QCoro::Task<std::optional<QDateTime>> getLastSyncDate(Tx *tx = nullptr);
-    QCoro::Task<void> updateServerSyncDate(Tx *tx = nullptr);
+    /// Moves the pull mark to `newest` (the newest backend updatedAt a pull
+    /// received); none leaves the mark as it is.
+    QCoro::Task<void> updateServerSyncDate(std::optional<QDateTime> newest, Tx *tx = nullptr);
 };
 
 /// Hands out a new board model repository per use.

@@ -99,6 +99,15 @@ QCoro::Task<void> MemoryOfflineRepository::updateServerMetadata(qint64 id, qint6
     co_await db().memoryDao().updateServerMetadata(id, serverId, documentId, tx);
 }
 
+QCoro::Task<std::optional<qint64>> MemoryOfflineRepository::findWaitingForUpload(QString documentId, Tx *tx)
+{
+    AppDatabase &database = db();
+    const auto row = co_await database.memoryDao().findOneBy(documentId, database.memory().serverDocumentId, tx);
+    if (!row || !row->toExport)
+        co_return std::nullopt;
+    co_return row->id;
+}
+
 QCoro::Task<bool> MemoryOfflineRepository::existsFromServer(QString documentId, Tx *tx)
 {
     AppDatabase &database = db();
@@ -134,11 +143,12 @@ QCoro::Task<qint64> MemoryOfflineRepository::updateFromServer(MemoryApiDTO dto, 
 
 QCoro::Task<std::optional<QDateTime>> MemoryOfflineRepository::getLastSyncDate(Tx *tx)
 {
-    co_return co_await db().memoryDao().getLastSyncDate(tx);
+    co_return co_await db().memoryDao().getServerSyncDate(tx);
 }
 
-QCoro::Task<void> MemoryOfflineRepository::updateServerSyncDate(Tx *tx)
+QCoro::Task<void> MemoryOfflineRepository::updateServerSyncDate(std::optional<QDateTime> newest, Tx *tx)
 {
-    AppDatabase &database = db();
-    co_await database.memoryDao().updateServerSyncDate(database.now().toUTC(), tx);
+    if (!newest)
+        co_return;
+    co_await db().memoryDao().updateServerSyncDate(newest->toUTC(), tx);
 }

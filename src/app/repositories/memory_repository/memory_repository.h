@@ -46,10 +46,17 @@ public:
     QCoro::Task<void> markAsExported(std::vector<qint64> ids, Tx *tx = nullptr);
     QCoro::Task<void> updateServerMetadata(qint64 id, qint64 serverId, QString documentId, Tx *tx = nullptr);
     QCoro::Task<bool> existsFromServer(QString documentId, Tx *tx = nullptr);
+    /// The local id of the row pulled as `documentId` while it waits for
+    /// upload (a local change not yet sent), or none.
+    QCoro::Task<std::optional<qint64>> findWaitingForUpload(QString documentId, Tx *tx = nullptr);
     QCoro::Task<qint64> createFromServer(MemoryApiDTO dto, qint64 memoryTypeId, qint64 userId, Tx *tx = nullptr);
     QCoro::Task<qint64> updateFromServer(MemoryApiDTO dto, qint64 memoryTypeId, Tx *tx = nullptr);
+    /// The backend's time of the newest record of the last completed pull
+    /// (the next pull's "ts"), or none when nothing was pulled yet.
     QCoro::Task<std::optional<QDateTime>> getLastSyncDate(Tx *tx = nullptr);
-    QCoro::Task<void> updateServerSyncDate(Tx *tx = nullptr);
+    /// Moves the pull mark to `newest` (the newest backend updatedAt a pull
+    /// received); none leaves the mark as it is.
+    QCoro::Task<void> updateServerSyncDate(std::optional<QDateTime> newest, Tx *tx = nullptr);
 };
 
 class MemoryRepository {

@@ -60,11 +60,12 @@ QCoro::Task<qint64> MemoryTypeOfflineRepository::updateFromServer(MemoryTypeApiD
 
 QCoro::Task<std::optional<QDateTime>> MemoryTypeOfflineRepository::getLastSyncDate(Tx *tx)
 {
-    co_return co_await db().memoryTypeDao().getLastSyncDate(tx);
+    co_return co_await db().memoryTypeDao().getServerSyncDate(tx);
 }
 
-QCoro::Task<void> MemoryTypeOfflineRepository::updateServerSyncDate(Tx *tx)
+QCoro::Task<void> MemoryTypeOfflineRepository::updateServerSyncDate(std::optional<QDateTime> newest, Tx *tx)
 {
-    AppDatabase &database = db();
-    co_await database.memoryTypeDao().updateServerSyncDate(database.now().toUTC(), tx);
+    if (!newest)
+        co_return;
+    co_await db().memoryTypeDao().updateServerSyncDate(newest->toUTC(), tx);
 }

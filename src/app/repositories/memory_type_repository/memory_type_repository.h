@@ -31,8 +31,12 @@ public:
     QCoro::Task<bool> existsFromServer(QString documentId, Tx *tx = nullptr);
     QCoro::Task<qint64> createFromServer(MemoryTypeApiDTO dto, Tx *tx = nullptr);
     QCoro::Task<qint64> updateFromServer(MemoryTypeApiDTO dto, Tx *tx = nullptr);
+    /// The backend's time of the newest record of the last completed pull
+    /// (the next pull's "ts"), or none when nothing was pulled yet.
     QCoro::Task<std::optional<QDateTime>> getLastSyncDate(Tx *tx = nullptr);
-    QCoro::Task<void> updateServerSyncDate(Tx *tx = nullptr);
+    /// Moves the pull mark to `newest` (the newest backend updatedAt a pull
+    /// received); none leaves the mark as it is.
+    QCoro::Task<void> updateServerSyncDate(std::optional<QDateTime> newest, Tx *tx = nullptr);
 };
 
 class MemoryTypeRepository {

@@ -68,6 +68,15 @@ QCoro::Task<bool> RemoteOfflineRepository::existsInMemory(QString code, qint64 m
     co_return co_await db().remoteDao().existsInMemory(code, memoryId, tx);
 }
 
+QCoro::Task<std::optional<qint64>> RemoteOfflineRepository::findWaitingForUpload(QString documentId, Tx *tx)
+{
+    AppDatabase &database = db();
+    const auto row = co_await database.remoteDao().findOneBy(documentId, database.remote().serverDocumentId, tx);
+    if (!row || !row->toExport)
+        co_return std::nullopt;
+    co_return row->id;
+}
+
 QCoro::Task<bool> RemoteOfflineRepository::existsFromServer(QString documentId, Tx *tx)
 {
     AppDatabase &database = db();
@@ -94,13 +103,14 @@ QCoro::Task<qint64> RemoteOfflineRepository::updateFromServer(RemoteApiDTO dto, 
 
 QCoro::Task<std::optional<QDateTime>> RemoteOfflineRepository::getLastSyncDate(Tx *tx)
 {
-    co_return co_await db().remoteDao().getLastSyncDate(tx);
+    co_return co_await db().remoteDao().getServerSyncDate(tx);
 }
 
-QCoro::Task<void> RemoteOfflineRepository::updateServerSyncDate(Tx *tx)
+QCoro::Task<void> RemoteOfflineRepository::updateServerSyncDate(std::optional<QDateTime> newest, Tx *tx)
 {
-    AppDatabase &database = db();
-    co_await database.remoteDao().updateServerSyncDate(database.now().toUTC(), tx);
+    if (!newest)
+        co_return;
+    co_await db().remoteDao().updateServerSyncDate(newest->toUTC(), tx);
 }
 
 // ---- buttons -------------------------------------------------------------------

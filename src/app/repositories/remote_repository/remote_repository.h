@@ -39,11 +39,18 @@ public:
     QCoro::Task<bool> exists(qint64 id, Tx *tx = nullptr);
     QCoro::Task<bool> existsInMemory(QString code, qint64 memoryId, Tx *tx = nullptr);
     QCoro::Task<bool> existsFromServer(QString documentId, Tx *tx = nullptr);
+    /// The local id of the row pulled as `documentId` while it waits for
+    /// upload (a local change not yet sent), or none.
+    QCoro::Task<std::optional<qint64>> findWaitingForUpload(QString documentId, Tx *tx = nullptr);
     QCoro::Task<qint64> createFromServer(RemoteApiDTO dto, Tx *tx = nullptr);
     /// Writes only the name of the row with the record's document id.
     QCoro::Task<qint64> updateFromServer(RemoteApiDTO dto, Tx *tx = nullptr);
+    /// The backend's time of the newest record of the last completed pull
+    /// (the next pull's "ts"), or none when nothing was pulled yet.
     QCoro::Task<std::optional<QDateTime>> getLastSyncDate(Tx *tx = nullptr);
-    QCoro::Task<void> updateServerSyncDate(Tx *tx = nullptr);
+    /// Moves the pull mark to `newest` (the newest backend updatedAt a pull
+    /// received); none leaves the mark as it is.
+    QCoro::Task<void> updateServerSyncDate(std::optional<QDateTime> newest, Tx *tx = nullptr);
 };
 
 /// Buttons of a remote within one memory (no state, no object).

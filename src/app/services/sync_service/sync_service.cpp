@@ -10,26 +10,12 @@
 
 #include <QCryptographicHash>
 
-// The entity services join the build one by one; a step whose service is not
-// there yet fails (see unavailable()).
-#if __has_include("services/memory_type_service.h")
-#include "services/memory_type_service.h"
-#endif
-#if __has_include("services/remote_service.h")
-#include "services/remote_service.h"
-#endif
-#if __has_include("services/control_board_model_service.h")
-#include "services/control_board_model_service.h"
-#endif
-#if __has_include("services/memory_service.h")
-#include "services/memory_service.h"
-#endif
-#if __has_include("services/control_board_entry_service.h")
 #include "services/control_board_entry_service.h"
-#endif
-#if __has_include("services/firmware_service.h")
+#include "services/control_board_model_service.h"
 #include "services/firmware_service.h"
-#endif
+#include "services/memory_service.h"
+#include "services/memory_type_service.h"
+#include "services/remote_service.h"
 
 namespace {
 
@@ -190,58 +176,17 @@ QCoro::Task<void> SyncService::resetMarksOnUserChange()
     preferences->sync();
 }
 
-namespace {
-
-/// An operation whose service is not part of this build yet. PLACEHOLDER
-/// while the entity services arrive one by one: it fails, so a sync never
-/// reports success without having done that step.
-[[maybe_unused]] std::function<QCoro::Task<void>()> unavailable(const char *name)
-{
-    return [name]() -> QCoro::Task<void> {
-        throw std::logic_error(std::string(name) + " is not part of this build");
-        co_return;
-    };
-}
-
-} // namespace
-
 SyncService::Operations SyncService::containerOperations()
 {
     // Each operation looks its service up when it runs.
     Operations ops;
-#if __has_include("services/memory_type_service.h")
     ops.pullMemoryTypes = []() -> QCoro::Task<void> { co_await service<MemoryTypeService>().pull(); };
-#else
-    ops.pullMemoryTypes = unavailable("MemoryTypeService::pull");
-#endif
-#if __has_include("services/remote_service.h")
     ops.pullRemotes = []() -> QCoro::Task<void> { co_await service<RemoteService>().pull(); };
-#else
-    ops.pullRemotes = unavailable("RemoteService::pull");
-#endif
-#if __has_include("services/control_board_model_service.h")
     ops.pullControlBoardModels = []() -> QCoro::Task<void> { co_await service<ControlBoardModelService>().pull(); };
-#else
-    ops.pullControlBoardModels = unavailable("ControlBoardModelService::pull");
-#endif
-#if __has_include("services/memory_service.h")
     ops.pullMemories = []() -> QCoro::Task<void> { co_await service<MemoryService>().pull(); };
     ops.uploadMemories = []() -> QCoro::Task<void> { co_await service<MemoryService>().upload(); };
-#else
-    ops.pullMemories = unavailable("MemoryService::pull");
-    ops.uploadMemories = unavailable("MemoryService::upload");
-#endif
-#if __has_include("services/control_board_entry_service.h")
     ops.pullControlBoardEntries = []() -> QCoro::Task<void> { co_await service<ControlBoardEntryService>().pull(); };
     ops.uploadControlBoardEntries = []() -> QCoro::Task<void> { co_await service<ControlBoardEntryService>().upload(); };
-#else
-    ops.pullControlBoardEntries = unavailable("ControlBoardEntryService::pull");
-    ops.uploadControlBoardEntries = unavailable("ControlBoardEntryService::upload");
-#endif
-#if __has_include("services/firmware_service.h")
     ops.checkFirmwareOrphans = []() -> QCoro::Task<void> { co_await service<FirmwareService>().checkOrphans(); };
-#else
-    ops.checkFirmwareOrphans = unavailable("FirmwareService::checkOrphans");
-#endif
     return ops;
 }

@@ -74,7 +74,7 @@ public:
     [[nodiscard]] const RouteDefinition *initialRoute() const;
 
     /// Builds a route record: checks every argument against the route's
-    /// specification, fills defaults, keeps the table's order. Unknown
+    /// argument list, fills defaults, keeps the table's order. Unknown
     /// routes, unknown or missing arguments and values of the wrong kind are
     /// refused with RouteError.
     [[nodiscard]] RouteRecord build(const QString &name, const QVariantMap &args = {}) const;

@@ -80,23 +80,16 @@ QCoro::Task<void> ControlBoardEntryService::pull()
     const std::vector<ControlBoardEntrySimpleApiDTO> items = co_await PullLoop::fetchAll<ControlBoardEntrySimpleApiDTO>(
         [](FindAllRequest r) { return ControlBoardEntryRepository::online().findAll(std::move(r)); }, since,
         QStringLiteral("Fetching control board entries page with offset: "));
-    PullLoop::NewestMark newest;
-    for (const ControlBoardEntrySimpleApiDTO &item : items) {
-        newest.note(item);
-        std::exception_ptr failure;
-        try {
-            const ControlBoardEntryApiDTO entry = co_await ControlBoardEntryRepository::online().findOne(item.documentId());
-            co_await pullOne(entry);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure) {
-            newest.failed();
-            qCCritical(lcData).noquote() << QStringLiteral("Failed to pull control board entry ") + item.documentId()
-                    + QStringLiteral(": ") + PullLoop::describe(failure);
-        }
-    }
-    auto mark = ControlBoardEntryRepository::offline().updateServerSyncDate(newest.value());
+    std::function<QCoro::Task<void>(const ControlBoardEntrySimpleApiDTO &)> store = [this](const ControlBoardEntrySimpleApiDTO &item) -> QCoro::Task<void> {
+        auto find = ControlBoardEntryRepository::online().findOne(item.documentId());
+        const ControlBoardEntryApiDTO entry = co_await std::move(find);
+        auto stored = pullOne(entry);
+        co_await std::move(stored);
+    };
+    auto storing = PullLoop::storeEach<ControlBoardEntrySimpleApiDTO>(items, std::move(store), [](const ControlBoardEntrySimpleApiDTO &item) { return item.documentId(); },
+                                           QStringLiteral("control board entry"));
+    const std::optional<QDateTime> newest = co_await std::move(storing);
+    auto mark = ControlBoardEntryRepository::offline().updateServerSyncDate(newest);
     co_await std::move(mark);
     qCInfo(lcData) << "Control board entries pulled";
 }

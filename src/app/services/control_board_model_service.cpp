@@ -23,24 +23,16 @@ QCoro::Task<void> ControlBoardModelService::pull()
     const std::vector<ControlBoardModelSimpleApiDTO> items = co_await PullLoop::fetchAll<ControlBoardModelSimpleApiDTO>(
         [](FindAllRequest r) { return ControlBoardModelRepository::online().findAll(std::move(r)); }, since,
         QStringLiteral("Fetching control board models page with offset: "));
-    PullLoop::NewestMark newest;
-    for (const ControlBoardModelSimpleApiDTO &item : items) {
-        newest.note(item);
-        std::exception_ptr failure;
-        try {
-            const ControlBoardModelApiDTO model =
-                co_await ControlBoardModelRepository::online().findOneByBoardId(item.externalCode());
-            co_await pullOne(model);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure) {
-            newest.failed();
-            qCCritical(lcData).noquote() << QStringLiteral("Failed to pull control board model ") + item.externalCode()
-                    + QStringLiteral(": ") + PullLoop::describe(failure);
-        }
-    }
-    auto mark = ControlBoardModelRepository::offline().updateServerSyncDate(newest.value());
+    std::function<QCoro::Task<void>(const ControlBoardModelSimpleApiDTO &)> store = [this](const ControlBoardModelSimpleApiDTO &item) -> QCoro::Task<void> {
+        auto find = ControlBoardModelRepository::online().findOneByBoardId(item.externalCode());
+        const ControlBoardModelApiDTO model = co_await std::move(find);
+        auto stored = pullOne(model);
+        co_await std::move(stored);
+    };
+    auto storing = PullLoop::storeEach<ControlBoardModelSimpleApiDTO>(items, std::move(store), [](const ControlBoardModelSimpleApiDTO &item) { return item.externalCode(); },
+                                           QStringLiteral("control board model"));
+    const std::optional<QDateTime> newest = co_await std::move(storing);
+    auto mark = ControlBoardModelRepository::offline().updateServerSyncDate(newest);
     co_await std::move(mark);
     qCInfo(lcData) << "Control board models pulled";
 }

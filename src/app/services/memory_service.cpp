@@ -107,23 +107,16 @@ QCoro::Task<void> MemoryService::pull()
     const std::vector<MemorySimpleApiDTO> items = co_await PullLoop::fetchAll<MemorySimpleApiDTO>(
         [](FindAllRequest r) { return MemoryRepository::online().findAll(std::move(r)); }, since,
         QStringLiteral("Fetching memory entries page with offset: "));
-    PullLoop::NewestMark newest;
-    for (const MemorySimpleApiDTO &item : items) {
-        newest.note(item);
-        std::exception_ptr failure;
-        try {
-            const MemoryApiDTO memory = co_await MemoryRepository::online().findOne(item.documentId());
-            co_await pullOne(memory);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure) {
-            newest.failed();
-            qCCritical(lcData).noquote() << QStringLiteral("Failed to pull memory entry ") + item.documentId()
-                    + QStringLiteral(": ") + PullLoop::describe(failure);
-        }
-    }
-    auto mark = MemoryRepository::offline().updateServerSyncDate(newest.value());
+    std::function<QCoro::Task<void>(const MemorySimpleApiDTO &)> store = [this](const MemorySimpleApiDTO &item) -> QCoro::Task<void> {
+        auto find = MemoryRepository::online().findOne(item.documentId());
+        const MemoryApiDTO memory = co_await std::move(find);
+        auto stored = pullOne(memory);
+        co_await std::move(stored);
+    };
+    auto storing = PullLoop::storeEach<MemorySimpleApiDTO>(items, std::move(store), [](const MemorySimpleApiDTO &item) { return item.documentId(); },
+                                           QStringLiteral("memory entry"));
+    const std::optional<QDateTime> newest = co_await std::move(storing);
+    auto mark = MemoryRepository::offline().updateServerSyncDate(newest);
     co_await std::move(mark);
     qCInfo(lcData) << "Memories pulled";
 }

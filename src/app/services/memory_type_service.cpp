@@ -26,22 +26,14 @@ QCoro::Task<void> MemoryTypeService::pull()
     const std::vector<MemoryTypeApiDTO> items = co_await PullLoop::fetchAll<MemoryTypeApiDTO>(
         [](FindAllRequest r) { return MemoryTypeRepository::online().findAll(std::move(r)); }, since,
         QStringLiteral("Fetching memory type entries page with offset: "));
-    PullLoop::NewestMark newest;
-    for (const MemoryTypeApiDTO &item : items) {
-        newest.note(item);
-        std::exception_ptr failure;
-        try {
-            co_await pullOne(item);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure) {
-            newest.failed();
-            qCCritical(lcData).noquote() << QStringLiteral("Failed to pull memory type entry ") + item.documentId()
-                    + QStringLiteral(": ") + PullLoop::describe(failure);
-        }
-    }
-    auto mark = MemoryTypeRepository::offline().updateServerSyncDate(newest.value());
+    std::function<QCoro::Task<void>(const MemoryTypeApiDTO &)> store = [this](const MemoryTypeApiDTO &item) -> QCoro::Task<void> {
+        auto stored = pullOne(item);
+        co_await std::move(stored);
+    };
+    auto storing = PullLoop::storeEach<MemoryTypeApiDTO>(items, std::move(store), [](const MemoryTypeApiDTO &item) { return item.documentId(); },
+                                           QStringLiteral("memory type entry"));
+    const std::optional<QDateTime> newest = co_await std::move(storing);
+    auto mark = MemoryTypeRepository::offline().updateServerSyncDate(newest);
     co_await std::move(mark);
     qCInfo(lcData) << "Memory types pulled";
 }

@@ -81,4 +81,31 @@ private:
 /// The text of a failure for the log.
 QString describe(std::exception_ptr error);
 
+/// Stores each pulled item with `store`. A failing item is logged as
+/// "Failed to pull <what> <key>: <error>" and the others go on; the result is
+/// the table's next mark (none when an item failed).
+template <typename Item>
+QCoro::Task<std::optional<QDateTime>> storeEach(const std::vector<Item> &items,
+                                                std::function<QCoro::Task<void>(const Item &)> store,
+                                                std::function<QString(const Item &)> keyOf, QString what)
+{
+    NewestMark newest;
+    for (const Item &item : items) {
+        newest.note(item);
+        std::exception_ptr failure;
+        try {
+            auto stored = store(item);
+            co_await std::move(stored);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            newest.failed();
+            qCCritical(lcData).noquote() << QStringLiteral("Failed to pull ") + what + QLatin1Char(' ') + keyOf(item)
+                    + QStringLiteral(": ") + describe(failure);
+        }
+    }
+    co_return newest.value();
+}
+
 } // namespace PullLoop

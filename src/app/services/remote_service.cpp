@@ -75,22 +75,14 @@ QCoro::Task<void> RemoteService::pull()
     const std::vector<RemoteApiDTO> items = co_await PullLoop::fetchAll<RemoteApiDTO>(
         [](FindAllRequest r) { return RemoteRepository::online().findAll(std::move(r)); }, since,
         QStringLiteral("Fetching remote entries page with offset: "));
-    PullLoop::NewestMark newest;
-    for (const RemoteApiDTO &item : items) {
-        newest.note(item);
-        std::exception_ptr failure;
-        try {
-            co_await pullOne(item);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure) {
-            newest.failed();
-            qCCritical(lcData).noquote() << QStringLiteral("Failed to pull remote entry ") + item.documentId()
-                    + QStringLiteral(": ") + PullLoop::describe(failure);
-        }
-    }
-    auto mark = RemoteRepository::offline().updateServerSyncDate(newest.value());
+    std::function<QCoro::Task<void>(const RemoteApiDTO &)> store = [this](const RemoteApiDTO &item) -> QCoro::Task<void> {
+        auto stored = pullOne(item);
+        co_await std::move(stored);
+    };
+    auto storing = PullLoop::storeEach<RemoteApiDTO>(items, std::move(store), [](const RemoteApiDTO &item) { return item.documentId(); },
+                                           QStringLiteral("remote entry"));
+    const std::optional<QDateTime> newest = co_await std::move(storing);
+    auto mark = RemoteRepository::offline().updateServerSyncDate(newest);
     co_await std::move(mark);
     qCInfo(lcData) << "Remotes pulled";
 }

@@ -98,7 +98,7 @@ QCoro::Task<qint64> ControlBoardDao::updateLocal(qint64 id, QString name, QStrin
     c.address = std::move(address);
     c.updatedAtLocal = m_db.now();
     c.toExport = true;
-    co_await updateRows(m_table, std::move(c), m_table.id.quoted() + QStringLiteral(" = ?"), sqlParams(id), tx);
+    co_await updateById(m_table, std::move(c), id, tx);
     co_return id;
 }
 
@@ -108,7 +108,7 @@ QCoro::Task<void> ControlBoardDao::deleteLocal(qint64 id, Tx *tx)
     c.isDeleted = true;
     c.toExport = true;
     c.updatedAtLocal = m_db.now();
-    co_await updateRows(m_table, std::move(c), m_table.id.quoted() + QStringLiteral(" = ?"), sqlParams(id), tx);
+    co_await updateById(m_table, std::move(c), id, tx);
 }
 
 QCoro::Task<qint64> ControlBoardDao::insertOrReplaceUser(qint64 entryId, qint64 userId, Tx *tx)
@@ -162,7 +162,7 @@ QCoro::Task<qint64> ControlBoardDao::updateFromServer(ControlBoardEntryCompanion
     c.isDeleted = record.isDeleted;
     c.name = record.name;
     c.address = record.address;
-    co_await updateRows(m_table, std::move(c), m_table.id.quoted() + QStringLiteral(" = ?"), sqlParams(id), tx);
+    co_await updateById(m_table, std::move(c), id, tx);
     co_return id;
 }
 
@@ -183,7 +183,7 @@ QCoro::Task<qint64> ControlBoardDao::updateServerMetadata(qint64 id, std::option
     ControlBoardEntryCompanion c;
     c.serverId = serverId;
     c.serverDocumentId = serverDocumentId;
-    co_await updateRows(m_table, std::move(c), m_table.id.quoted() + QStringLiteral(" = ?"), sqlParams(id), tx);
+    co_await updateById(m_table, std::move(c), id, tx);
     co_return id;
 }
 

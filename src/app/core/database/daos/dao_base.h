@@ -87,6 +87,14 @@ protected:
         co_return result.changes;
     }
 
+    /// UPDATE of the present fields of the row with id `id`.
+    template <typename Table>
+    QCoro::Task<qint64> updateById(const Table &table, typename Table::CompanionType companion, qint64 id, Tx *tx)
+    {
+        auto update = updateRows(table, std::move(companion), table.id.quoted() + QStringLiteral(" = ?"), sqlParams(id), tx);
+        co_return co_await std::move(update);
+    }
+
     template <typename Table>
     static std::vector<typename Table::RecordType> mapAll(const SqlResult &result)
     {

@@ -80,5 +80,5 @@ QCoro::Task<qint64> FileDao::markAsDeleted(qint64 id, Tx *tx)
 {
     FileCompanion c;
     c.isDeleted = true;
-    co_return co_await updateRows(m_table, std::move(c), m_table.id.quoted() + QStringLiteral(" = ?"), sqlParams(id), tx);
+    co_return co_await updateById(m_table, std::move(c), id, tx);
 }

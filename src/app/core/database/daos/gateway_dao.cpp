@@ -25,6 +25,6 @@ QCoro::Task<qint64> GatewayDao::updateFromServer(GatewaysCompanion record, Tx *t
     c.updatedAtServer = record.updatedAtServer;
     c.isDeleted = false;
     c.controlBoardModel = record.controlBoardModel;
-    co_await updateRows(m_table, std::move(c), m_table.id.quoted() + QStringLiteral(" = ?"), sqlParams(id), tx);
+    co_await updateById(m_table, std::move(c), id, tx);
     co_return id;
 }

@@ -116,7 +116,7 @@ QCoro::Task<void> MemoryDao::updateLocal(qint64 id, QString name, std::optional<
     c.address = Value<QString>::absentIfNull(address);
     c.memoryType = memoryTypeId;
     c.isBlocked = blocked;
-    co_await updateRows(m_table, std::move(c), m_table.id.quoted() + QStringLiteral(" = ?"), sqlParams(id), tx);
+    co_await updateById(m_table, std::move(c), id, tx);
 }
 
 QCoro::Task<void> MemoryDao::insertRemotes(qint64 memoryId, std::vector<qint64> remoteIds, Tx *tx)
@@ -166,7 +166,7 @@ QCoro::Task<qint64> MemoryDao::updateServerMetadata(qint64 id, std::optional<qin
     c.serverId = serverId;
     c.serverDocumentId = serverDocumentId;
     c.toExport = false;
-    co_await updateRows(m_table, std::move(c), m_table.id.quoted() + QStringLiteral(" = ?"), sqlParams(id), tx);
+    co_await updateById(m_table, std::move(c), id, tx);
     co_return id;
 }
 
@@ -209,7 +209,7 @@ QCoro::Task<qint64> MemoryDao::updateFromServer(MemoryCompanion record, Tx *tx)
     MemoryCompanion c;
     c.memoryType = record.memoryType;
     c.isDeleted = false;
-    co_await updateRows(m_table, std::move(c), m_table.id.quoted() + QStringLiteral(" = ?"), sqlParams(id), tx);
+    co_await updateById(m_table, std::move(c), id, tx);
     co_return id;
 }
 
@@ -257,6 +257,6 @@ QCoro::Task<qint64> MemoryTypeDao::updateFromServer(MemoryTypeCompanion record, 
     c.size = record.size;
     c.type = record.type;
     c.updatedAtServer = record.updatedAtServer;
-    co_await updateRows(m_table, std::move(c), m_table.id.quoted() + QStringLiteral(" = ?"), sqlParams(id), tx);
+    co_await updateById(m_table, std::move(c), id, tx);
     co_return id;
 }

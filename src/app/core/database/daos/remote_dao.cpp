@@ -71,7 +71,7 @@ QCoro::Task<void> RemoteDao::updateLocal(qint64 id, QString name, QString code, 
     c.code = std::move(code);
     c.counter = counter;
     c.type = std::move(type);
-    co_await updateRows(m_table, std::move(c), m_table.id.quoted() + QStringLiteral(" = ?"), sqlParams(id), tx);
+    co_await updateById(m_table, std::move(c), id, tx);
 }
 
 QCoro::Task<qint64> RemoteDao::insertFromServer(RemoteCompanion record, Tx *tx)
@@ -95,7 +95,7 @@ QCoro::Task<qint64> RemoteDao::updateFromServer(RemoteCompanion record, Tx *tx)
     const qint64 id = requireId(record.id, "RemoteDao::updateFromServer");
     RemoteCompanion c;
     c.name = record.name;
-    co_await updateRows(m_table, std::move(c), m_table.id.quoted() + QStringLiteral(" = ?"), sqlParams(id), tx);
+    co_await updateById(m_table, std::move(c), id, tx);
     co_return id;
 }
 
@@ -124,7 +124,7 @@ QCoro::Task<qint64> RemoteButtonDao::insertRelationships(qint64 buttonId, qint64
     c.remote = remoteId;
     c.memory = memoryId;
     c.updatedAtLocal = m_db.now();
-    co_await updateRows(m_table, std::move(c), m_table.id.quoted() + QStringLiteral(" = ?"), sqlParams(buttonId), tx);
+    co_await updateById(m_table, std::move(c), buttonId, tx);
     co_return buttonId;
 }
 

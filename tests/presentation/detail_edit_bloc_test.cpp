@@ -48,18 +48,17 @@ TEST(DetailBlocTest, ReloadAfterFailureEndsInSuccessKeepingTheEarlierException)
     bloc.request([] { return loaded(Item{7, QStringLiteral("Gate")}); });
     ASSERT_TRUE(TestEnv::waitUntil([&] { return states->size() == 4; }));
 
-    using S = DetailStatus;
     ASSERT_EQ(states->size(), 4);
-    EXPECT_EQ(states->at(0).status, S::loading);
-    EXPECT_EQ(states->at(1).status, S::failure);
+    EXPECT_EQ(states->at(0).status, ScreenStatus::Loading);
+    EXPECT_EQ(states->at(1).status, ScreenStatus::Failure);
     ASSERT_TRUE(states->at(1).exception);
     EXPECT_EQ(states->at(1).exception->className(), QStringLiteral("DbNotFoundFailure"));
     EXPECT_EQ(states->at(1).exception->message(), QStringLiteral("no row 7"));
     const FailurePtr failure = states->at(1).exception;
     EXPECT_FALSE(states->at(1).data);
-    EXPECT_EQ(states->at(2).status, S::loading);
+    EXPECT_EQ(states->at(2).status, ScreenStatus::Loading);
     EXPECT_EQ(states->at(2).exception, failure) << "the same failure object, kept";
-    EXPECT_EQ(states->at(3).status, S::success);
+    EXPECT_EQ(states->at(3).status, ScreenStatus::Success);
     EXPECT_EQ(states->at(3).data, (Item{7, QStringLiteral("Gate")}));
     EXPECT_EQ(states->at(3).exception, failure);
 }
@@ -74,7 +73,7 @@ TEST(DetailBlocTest, FailedReloadKeepsOldDataAndPlainErrorsBecomeUnknownFailure)
     ASSERT_TRUE(TestEnv::waitUntil([&] { return states->size() == 4; }));
 
     const auto &last = states->at(3);
-    EXPECT_EQ(last.status, DetailStatus::failure);
+    EXPECT_EQ(last.status, ScreenStatus::Failure);
     EXPECT_EQ(last.data, (Item{1, QStringLiteral("A")}));
     ASSERT_TRUE(last.exception);
     EXPECT_EQ(last.exception->className(), QStringLiteral("UnknownFailure"));
@@ -92,14 +91,14 @@ TEST(DetailBlocTest, RequestsRunSideBySideAndTheLastCompletionDecides)
     };
     bloc.request(slow);
     bloc.request([] { return loaded(Item{2, QStringLiteral("fast")}); });
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return bloc.state().status == DetailStatus::success; }));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return bloc.state().status == ScreenStatus::Success; }));
     EXPECT_EQ(bloc.state().data->name, QStringLiteral("fast"));
 
     slowGate.open();
     ASSERT_TRUE(TestEnv::waitUntil([&] { return bloc.state().data->name == QStringLiteral("slow"); }));
     // loading (one: the second loading equals the first), success fast, success slow.
     ASSERT_EQ(states->size(), 3);
-    EXPECT_EQ(states->at(0).status, DetailStatus::loading);
+    EXPECT_EQ(states->at(0).status, ScreenStatus::Loading);
 }
 
 TEST(DetailBlocTest, ClosedWhileLoadingPublishesNothingMore)
@@ -116,7 +115,7 @@ TEST(DetailBlocTest, ClosedWhileLoadingPublishesNothingMore)
     gate.open();
     ASSERT_TRUE(TestEnv::waitUntil([&] { return guard.isNull(); }));
     ASSERT_EQ(states->size(), 1);
-    EXPECT_EQ(states->at(0).status, DetailStatus::loading);
+    EXPECT_EQ(states->at(0).status, ScreenStatus::Loading);
 }
 
 QCoro::Task<void> saved() { co_return; }
@@ -133,20 +132,20 @@ TEST(EditBlocTest, SubmitPassesThroughLoadingToSuccessOrFailure)
     auto states = recordStates<EditState>(bloc);
     bloc.submit([] { return rejected(); });
     ASSERT_TRUE(TestEnv::waitUntil([&] { return states->size() == 2; }));
-    EXPECT_EQ(states->at(0).status, EditStatus::loading);
-    EXPECT_EQ(states->at(1).status, EditStatus::failure);
+    EXPECT_EQ(states->at(0).status, ScreenStatus::Loading);
+    EXPECT_EQ(states->at(1).status, ScreenStatus::Failure);
     ASSERT_TRUE(states->at(1).exception);
     EXPECT_EQ(states->at(1).exception->toString(), QStringLiteral("failures.unknown"));
-    EXPECT_EQ(bloc.status(), EditBloc::Failure);
+    EXPECT_EQ(bloc.state().status, ScreenStatus::Failure);
 
     const FailurePtr earlier = states->at(1).exception;
     bloc.submit([] { return saved(); });
     ASSERT_TRUE(TestEnv::waitUntil([&] { return states->size() == 4; }));
-    EXPECT_EQ(states->at(2).status, EditStatus::loading);
+    EXPECT_EQ(states->at(2).status, ScreenStatus::Loading);
     EXPECT_EQ(states->at(2).exception, earlier);
-    EXPECT_EQ(states->at(3).status, EditStatus::success);
+    EXPECT_EQ(states->at(3).status, ScreenStatus::Success);
     EXPECT_EQ(states->at(3).exception, earlier) << "copyWith keeps the exception it is not given";
-    EXPECT_FALSE(bloc.isLoading());
+    EXPECT_FALSE(bloc.state().isLoading());
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "core/presentation/state_machine.h"
 #include "support/test_env.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
+#include <QPromise>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -106,3 +108,88 @@ TEST(StateMachine, HandlerOutlivingItsStateMachineDoesNotTouchIt)
 }
 
 } // namespace
+
+namespace {
+
+struct Gated {
+    int value;
+};
+struct GatedState : ScreenState {
+    int value = 0;
+    bool operator==(const GatedState &) const = default;
+};
+
+/// Each event waits on its own promise, so a test decides the order in which
+/// handlers finish.
+class PolicyBloc : public Bloc<std::variant<Gated>, GatedState> {
+public:
+    explicit PolicyBloc(EventPolicy policy)
+        : Bloc(GatedState{})
+    {
+        on<Gated>(
+            [this](const Gated &e, Emitter<GatedState> &emit) -> QCoro::Task<void> {
+                GatedState loading = emit.state();
+                loading.status = ScreenStatus::Loading;
+                emit(loading);
+                auto promise = std::make_shared<QPromise<void>>();
+                promise->start();
+                gates.push_back(promise);
+                auto wait = qCoro(promise->future()).waitForFinished();
+                co_await std::move(wait);
+                GatedState done;
+                done.status = ScreenStatus::Success;
+                done.value = e.value;
+                emit(done);
+            },
+            policy);
+    }
+    std::vector<std::shared_ptr<QPromise<void>>> gates;
+};
+
+} // namespace
+
+TEST(StateMachine, EventPolicyDecidesWhatARepeatedEventDoes)
+{
+    struct Case {
+        EventPolicy policy;
+        int handlersStarted;
+        int finalValue; // second event finishes first, then the first one
+    };
+    for (const Case c : {Case{EventPolicy::concurrent, 2, 1}, Case{EventPolicy::droppable, 1, 1},
+                         Case{EventPolicy::restartable, 2, 2}}) {
+        PolicyBloc bloc(c.policy);
+        bloc.add(Gated{1});
+        bloc.add(Gated{2});
+        ASSERT_EQ(int(bloc.gates.size()), c.handlersStarted);
+        bloc.gates.back()->finish();
+        bloc.gates.front()->finish();
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return bloc.runningHandlers() == 0; }));
+        EXPECT_EQ(bloc.state().value, c.finalValue) << int(c.policy);
+        // After the earlier one ended, a droppable event is taken again.
+        bloc.add(Gated{3});
+        EXPECT_EQ(int(bloc.gates.size()), c.handlersStarted + 1) << int(c.policy);
+        bloc.gates.back()->finish();
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return bloc.runningHandlers() == 0; }));
+    }
+}
+
+TEST(StateMachine, FailedIsSignalledOncePerFailureObject)
+{
+    Cubit<GatedState> cubit(GatedState{});
+    int failed = 0;
+    QObject::connect(&cubit, &StateMachineBase::failed, [&] { ++failed; });
+    GatedState s;
+    s.status = ScreenStatus::Failure;
+    s.exception = std::make_shared<UnknownFailure>(QStringLiteral("first"));
+    cubit.emitState(s);
+    s.value = 4; // another state, same failure object: not shown again
+    cubit.emitState(s);
+    EXPECT_EQ(failed, 1);
+    s.exception = std::make_shared<UnknownFailure>(QStringLiteral("first")); // raised again
+    cubit.emitState(s);
+    EXPECT_EQ(failed, 2);
+    s.status = ScreenStatus::Loading;
+    s.exception = std::make_shared<UnknownFailure>(QStringLiteral("kept"));
+    cubit.emitState(s);
+    EXPECT_EQ(failed, 2) << "only a failure status shows a failure";
+}

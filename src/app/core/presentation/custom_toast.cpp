@@ -1,5 +1,6 @@
 #include "core/presentation/custom_toast.h"
 
+#include "core/presentation/screen_state.h"
 #include "core/presentation/text_translator.h"
 #include "core/utils/error_utils.h"
 
@@ -128,25 +129,31 @@ QHash<int, QByteArray> CustomToast::roleNames() const
     return {{IdRole, "toastId"}, {KindRole, "kind"}, {TitleRole, "title"}, {MessageRole, "message"}};
 }
 
+QString CustomToast::showFailure(const QString &text, bool warning)
+{
+    const TextTranslator &t = TextTranslator::current();
+    if (warning)
+        return show(Warning, t.tr(QStringLiteral("miscellaneous.toasts.warning.title")), text);
+    return show(Error, t.tr(QStringLiteral("miscellaneous.toasts.error.title")), text);
+}
+
+QString CustomToast::showSuccess(const QString &text)
+{
+    return show(Success, TextTranslator::current().tr(QStringLiteral("miscellaneous.toasts.success.title")), text);
+}
+
 namespace FailureToast {
 
 void show(const CustomException *failure)
 {
     if (!failure)
         return;
-    const TextTranslator &t = TextTranslator::current();
-    const QString message = t.tr(ErrorUtils::getErrorMessage(failure));
-    if (failure->isFailure())
-        CustomToast::instance().show(CustomToast::Error, t.tr(QStringLiteral("miscellaneous.toasts.error.title")), message);
-    else
-        CustomToast::instance().show(CustomToast::Warning, t.tr(QStringLiteral("miscellaneous.toasts.warning.title")), message);
+    CustomToast::instance().showFailure(screenErrorText(failure), !failure->isFailure());
 }
 
 void showSuccess(const QString &messageKey, const QVariantMap &namedArgs)
 {
-    const TextTranslator &t = TextTranslator::current();
-    CustomToast::instance().show(CustomToast::Success, t.tr(QStringLiteral("miscellaneous.toasts.success.title")),
-                                 t.tr(messageKey, namedArgs));
+    CustomToast::instance().showSuccess(TextTranslator::current().tr(messageKey, namedArgs));
 }
 
 } // namespace FailureToast

@@ -35,6 +35,12 @@ public:
     /// Shows a toast of `kind` with display texts `title` and `message`;
     /// returns its id at once.
     Q_INVOKABLE QString show(Kind kind, const QString &title, const QString &message);
+    /// A failure as every screen shows it (`text` already translated, e.g. a
+    /// state's errorText): an error toast, or a warning toast for a warning,
+    /// titled with the kind's translated title.
+    Q_INVOKABLE QString showFailure(const QString &text, bool warning = false);
+    /// A success toast with the translated title and `text` (already translated).
+    Q_INVOKABLE QString showSuccess(const QString &text);
     /// Removes the toast at once (swipe up).
     Q_INVOKABLE void dismiss(const QString &id);
     Q_INVOKABLE void pause(const QString &id);

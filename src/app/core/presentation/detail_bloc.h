@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/exceptions/custom_exception.h"
+#include "core/presentation/screen_state.h"
 #include "core/presentation/state_machine.h"
 #include "core/utils/error_utils.h"
 
@@ -10,17 +11,13 @@
 #include <optional>
 #include <variant>
 
-enum class DetailStatus { initial, loading, success, failure };
-
 /// State of a screen that loads one item. Failures compare by identity.
 template <typename T>
-struct DetailState {
-    DetailStatus status = DetailStatus::initial;
-    FailurePtr exception;
+struct DetailState : ScreenState {
     std::optional<T> data;
 
     /// The status is always replaced; data and exception only when given.
-    [[nodiscard]] DetailState copyWith(DetailStatus newStatus, std::optional<T> newData = std::nullopt,
+    [[nodiscard]] DetailState copyWith(ScreenStatus::Status newStatus, std::optional<T> newData = std::nullopt,
                                        FailurePtr newException = nullptr) const
     {
         DetailState next = *this;
@@ -63,7 +60,7 @@ private:
     {
         if (emit.isDone())
             co_return;
-        emit(emit.state().copyWith(DetailStatus::loading));
+        emit(emit.state().copyWith(ScreenStatus::Loading));
         std::optional<T> loaded;
         FailurePtr failure;
         const auto loader = event.loader;
@@ -73,8 +70,8 @@ private:
         if (emit.isDone())
             co_return;
         if (failure)
-            emit(emit.state().copyWith(DetailStatus::failure, std::nullopt, std::move(failure)));
+            emit(emit.state().copyWith(ScreenStatus::Failure, std::nullopt, std::move(failure)));
         else
-            emit(emit.state().copyWith(DetailStatus::success, std::move(loaded)));
+            emit(emit.state().copyWith(ScreenStatus::Success, std::move(loaded)));
     }
 };

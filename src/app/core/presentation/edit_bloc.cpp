@@ -5,14 +5,14 @@
 EditBloc::EditBloc(QObject *parent)
     : Bloc(EditState{}, parent)
 {
-    on<EditSubmitted>(&EditBloc::onSubmitted);
+    on<EditSubmitted>(&EditBloc::onSubmitted, EventPolicy::droppable);
 }
 
 QCoro::Task<void> EditBloc::onSubmitted(const EditSubmitted &event, Emitter<EditState> &emit)
 {
     if (emit.isDone())
         co_return;
-    emit(emit.state().copyWith(EditStatus::loading));
+    emit(emit.state().copyWith(ScreenStatus::Loading));
     FailurePtr failure;
     const auto action = event.action;
     co_await ErrorUtils::runWithErrorHandling(
@@ -21,7 +21,7 @@ QCoro::Task<void> EditBloc::onSubmitted(const EditSubmitted &event, Emitter<Edit
     if (emit.isDone())
         co_return;
     if (failure)
-        emit(emit.state().copyWith(EditStatus::failure, std::move(failure)));
+        emit(emit.state().copyWith(ScreenStatus::Failure, std::move(failure)));
     else
-        emit(emit.state().copyWith(EditStatus::success));
+        emit(emit.state().copyWith(ScreenStatus::Success));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/presentation/screen_state.h"
 #include "core/utils/async.h"
 
 #include <QCoro/QCoroTask>
@@ -7,6 +8,8 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
+#include <type_traits>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
@@ -38,6 +41,10 @@ Q_SIGNALS:
     void closedChanged();
     /// Emitted each time the last running handler has finished.
     void idle();
+    /// A screen state with status failure and a failure object not shown
+    /// before was published (right after its stateChanged): the page shows
+    /// it once, as a toast or a retry panel.
+    void failed();
 
 protected:
     void handlerStarted() { ++m_running; }
@@ -73,8 +80,13 @@ public:
             throw std::logic_error("Cannot emit new states after calling close");
         if (next == m_state)
             return;
+        bool newFailure = false;
+        if constexpr (std::is_base_of_v<ScreenState, State>)
+            newFailure = next.status == ScreenStatus::Failure && next.exception && next.exception != m_state.exception;
         m_state = std::move(next);
         Q_EMIT stateChanged();
+        if (newFailure)
+            Q_EMIT failed();
     }
 
 private:
@@ -94,9 +106,13 @@ void safeEmit(Cubit<State> &machine, State state)
 template <typename State>
 class Emitter {
 public:
-    explicit Emitter(Cubit<State> *machine)
+    /// `generation`/`mine`: set for a restartable event; the emitter goes
+    /// quiet once a newer event of the same type has started.
+    explicit Emitter(Cubit<State> *machine, std::shared_ptr<const quint64> generation = {}, quint64 mine = 0)
         : m_guard(machine)
         , m_machine(machine)
+        , m_generation(std::move(generation))
+        , m_mine(mine)
     {
     }
 
@@ -106,8 +122,12 @@ public:
             m_machine->emitState(std::move(state));
     }
 
-    /// The state machine was closed or destroyed: later emits are dropped.
-    [[nodiscard]] bool isDone() const { return !m_guard || m_guard->isClosed(); }
+    /// The state machine was closed or destroyed, or a newer event of a
+    /// restartable type took over: later emits are dropped.
+    [[nodiscard]] bool isDone() const
+    {
+        return !m_guard || m_guard->isClosed() || (m_generation && *m_generation != m_mine);
+    }
     /// The state machine still exists (it may be closed).
     [[nodiscard]] bool isAlive() const { return !m_guard.isNull(); }
     /// The current state; only valid while isAlive().
@@ -121,6 +141,21 @@ public:
 private:
     QPointer<StateMachineBase> m_guard;
     Cubit<State> *m_machine;
+    std::shared_ptr<const quint64> m_generation;
+    quint64 m_mine = 0;
+};
+
+/// What a Bloc does with an event that arrives while an earlier event of the
+/// same type is still being handled. Chosen per event type, where its
+/// handler is registered.
+enum class EventPolicy {
+    /// Both run side by side (reads that may overlap, independent requests).
+    concurrent,
+    /// The new one is dropped: one press, one request (submits, board writes).
+    droppable,
+    /// The new one starts and the earlier one goes quiet: its later emits
+    /// are dropped (searches, reloads: the newest question wins).
+    restartable,
 };
 
 /// An event-driven state machine. `Event` is a std::variant of event types;
@@ -140,30 +175,55 @@ public:
     {
     }
 
-    /// Dispatches `event` to its handler. Events added after close are dropped.
+    /// Dispatches `event` to its handler, as the policy of its type says.
+    /// Events added after close, and events of a type without handler, are
+    /// dropped (an invokable that adds one must never throw into QML).
     void add(Event event)
     {
         if (this->isClosed())
             return;
         const auto it = m_handlers.find(event.index());
-        if (it == m_handlers.end())
-            throw std::logic_error("No handler registered for this event");
+        if (it == m_handlers.end()) {
+            qWarning("Bloc: no handler registered for event %zu", event.index());
+            return;
+        }
+        Registration &r = it->second;
+        if (r.policy == EventPolicy::droppable && *r.running > 0)
+            return;
+        std::shared_ptr<const quint64> generation;
+        quint64 mine = 0;
+        if (r.policy == EventPolicy::restartable) {
+            mine = ++*r.generation;
+            generation = r.generation;
+        }
         this->handlerStarted();
-        fireAndForget(runHandler(QPointer<StateMachineBase>(this), it->second, std::move(event),
-                                 Emitter<State>(this)));
+        ++*r.running;
+        fireAndForget(runHandler(QPointer<StateMachineBase>(this), r.handler, r.running, std::move(event),
+                                 Emitter<State>(this, std::move(generation), mine)));
+    }
+
+    /// A handler of this event type is running.
+    template <typename E>
+    [[nodiscard]] bool isHandling() const
+    {
+        const auto it = m_handlers.find(variantIndex<E>());
+        return it != m_handlers.end() && *it->second.running > 0;
     }
 
 protected:
     /// Registers the handler of event type E: `handler(const E&, Emitter<State>&)`.
     template <typename E, typename F>
-    void on(F handler)
+    void on(F handler, EventPolicy policy = EventPolicy::concurrent)
     {
         constexpr std::size_t index = variantIndex<E>();
         if (m_handlers.count(index))
             throw std::logic_error("Handler registered twice for one event type");
-        m_handlers[index] = [h = std::move(handler)](const Event &e, Emitter<State> &emit) -> QCoro::Task<void> {
+        Registration r;
+        r.policy = policy;
+        r.handler = [h = std::move(handler)](const Event &e, Emitter<State> &emit) -> QCoro::Task<void> {
             return h(std::get<E>(e), emit);
         };
+        m_handlers.emplace(index, std::move(r));
     }
 
 private:
@@ -177,21 +237,31 @@ private:
             return variantIndex<E, I + 1>();
     }
 
+    struct Registration {
+        Handler handler;
+        EventPolicy policy = EventPolicy::concurrent;
+        // Shared with the running handlers, which may outlive the machine.
+        std::shared_ptr<int> running = std::make_shared<int>(0);
+        std::shared_ptr<quint64> generation = std::make_shared<quint64>(0);
+    };
+
     // The handler, the event and the emitter live in this frame until the
     // handler ends, whatever happens to the state machine meanwhile.
-    static QCoro::Task<void> runHandler(QPointer<StateMachineBase> guard, Handler handler, Event event,
-                                        Emitter<State> emit)
+    static QCoro::Task<void> runHandler(QPointer<StateMachineBase> guard, Handler handler,
+                                        std::shared_ptr<int> running, Event event, Emitter<State> emit)
     {
         struct Finish {
             QPointer<StateMachineBase> guard;
+            std::shared_ptr<int> running;
             ~Finish()
             {
+                --*running;
                 if (guard)
                     guard->handlerFinished();
             }
-        } finish{guard};
+        } finish{guard, running};
         co_await handler(event, emit);
     }
 
-    std::unordered_map<std::size_t, Handler> m_handlers;
+    std::unordered_map<std::size_t, Registration> m_handlers;
 };

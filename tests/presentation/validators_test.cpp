@@ -38,6 +38,7 @@ TEST(ValidatorsTest, EmailFormat)
         {"@example.com", bad},
         {"user@", bad},
         {"user@example", bad},
+        {"installer@example.com\n", bad},
         {"user@@example.com", bad},
         {"user@exa mple.com", bad},
         {".user@example.com", bad},

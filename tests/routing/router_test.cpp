@@ -357,6 +357,10 @@ TEST(DeepLinks, RefusalsAndMaskedLogs)
     EXPECT_EQ(DeepLinks::maskedForLog(QUrl("https://orvapp.app/reset-password?code=s3cret&x=1#frag")),
               "https://orvapp.app/reset-password?code=***&x=***#***");
     EXPECT_EQ(DeepLinks::maskedPath("/reset-password?code=s3cret"), "/reset-password?code=***");
+    // A bare query item is masked whole, like a value.
+    EXPECT_EQ(DeepLinks::maskedForLog(QUrl("orvapp:///reset-password?s3cret&code=x")),
+              "orvapp:///reset-password?***&code=***");
+    EXPECT_EQ(DeepLinks::maskedPath("/reset-password?s3cret"), "/reset-password?***");
 
     // The refusal of an unknown path with a secret logs no secret.
     LogCapture log;

@@ -17,6 +17,22 @@ QString describe(std::exception_ptr e)
     return AppCrashlytics::describe(std::move(e));
 }
 
+/// Awaits an account call; its failure is logged under `failureText`, then
+/// passed on.
+QCoro::Task<void> logFailure(QCoro::Task<void> call, const char *failureText)
+{
+    std::exception_ptr failure;
+    try {
+        co_await std::move(call);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        qCInfo(lcAuth).noquote() << failureText << describe(failure);
+        std::rethrow_exception(failure);
+    }
+}
+
 bool rejectsRefreshToken(const HttpClientError &e)
 {
     const int status = e.statusCode();
@@ -74,6 +90,13 @@ QCoro::Task<std::unique_ptr<AuthService>> AuthService::initialize()
     co_return auth;
 }
 
+QCoro::Task<void> AuthService::beginSessionChange()
+{
+    ++m_session;
+    auto lock = m_sessionLock.lock();
+    co_await lock;
+}
+
 void AuthService::setStatus(AuthenticationStatus status)
 {
     m_status = status;
@@ -108,12 +131,20 @@ QCoro::Task<void> AuthService::checkInitialAuthStatus()
 
 QCoro::Task<HttpInterceptor::Outcome> AuthService::handleUnauthorized(HttpClientError first)
 {
+    // Sent with a bearer that has been taken off since: the session it
+    // belonged to has ended, and nothing may sign it in again.
+    if (first.request().headers.contains("Authorization") && !m_api.hasBearerToken())
+        co_return HttpInterceptor::Outcome::next(std::move(first));
+
     QPointer<AuthService> self(this);
+    const quint64 session = m_session;
+    const auto sessionEnded = [&self, session] { return !self || self->m_session != session; };
     bool rejected = false;
     std::optional<HttpClientError> refreshFailure;
     std::exception_ptr otherFailure;
     try {
-        co_await handleTokenRefresh();
+        auto refresh = handleTokenRefresh();
+        co_await std::move(refresh);
     } catch (const RefreshTokenRejected &) {
         rejected = true;
     } catch (const HttpClientError &e) {
@@ -121,7 +152,8 @@ QCoro::Task<HttpInterceptor::Outcome> AuthService::handleUnauthorized(HttpClient
     } catch (...) {
         otherFailure = std::current_exception();
     }
-    if (!self)
+    // Signed out (or in again) meanwhile: that stands, the caller gets the 401.
+    if (sessionEnded())
         co_return HttpInterceptor::Outcome::next(std::move(first));
     if (rejected) {
         co_await self->handleSessionExpired();
@@ -135,18 +167,19 @@ QCoro::Task<HttpInterceptor::Outcome> AuthService::handleUnauthorized(HttpClient
         co_return HttpInterceptor::Outcome::next(std::move(first));
 
     const std::optional<QString> token = co_await self->m_storage.readValue(SecureKeys::token);
-    if (!self || !token)
+    if (sessionEnded() || !token)
         co_return HttpInterceptor::Outcome::next(std::move(first));
 
     HttpRequest repeated = first.request();
     repeated.headers.insert("Authorization", "Bearer " + token->toUtf8());
     std::optional<HttpClientError> repeatFailure;
     try {
-        co_return HttpInterceptor::Outcome::resolve(co_await self->m_refreshClient->send(std::move(repeated)));
+        auto repeat = self->m_refreshClient->send(std::move(repeated));
+        co_return HttpInterceptor::Outcome::resolve(co_await std::move(repeat));
     } catch (const HttpClientError &e) {
         repeatFailure = e;
     }
-    if (repeatFailure->response() && repeatFailure->statusCode() == 401 && self) {
+    if (repeatFailure->response() && repeatFailure->statusCode() == 401 && !sessionEnded()) {
         // Refused right after a successful refresh: the sign-in is no longer valid.
         qCInfo(lcAuth).noquote() << "Token refresh failed:" << repeatFailure->describe();
         co_await self->handleSessionExpired();
@@ -165,10 +198,16 @@ QCoro::Task<void> AuthService::handleTokenRefresh()
     m_isRefreshing = true;
     const AsyncCompleter completer;
     m_refreshCompleter = completer;
+    const quint64 session = m_session;
+    const auto ensureSession = [this, session] {
+        if (m_session != session)
+            throw SignedOutDuringRefresh("The session ended while its tokens were being refreshed");
+    };
 
     std::exception_ptr failure;
     try {
         const std::optional<QString> refreshToken = co_await m_storage.readValue(SecureKeys::refreshToken);
+        ensureSession();
         if (!refreshToken)
             throw RefreshTokenRejected("No refresh token available");
         std::optional<HttpResponse> response;
@@ -189,6 +228,11 @@ QCoro::Task<void> AuthService::handleTokenRefresh()
             throw *sendFailure;
         }
         const RefreshTokenApiResponse tokens = RefreshTokenApiResponse::fromJson(response->data);
+        // A sign-out waits for these writes, then removes what they wrote.
+        auto lock = m_sessionLock.lock();
+        co_await lock;
+        AsyncMutexGuard guard(m_sessionLock);
+        ensureSession();
         co_await m_storage.writeValue(SecureKeys::token, tokens.jwt);
         co_await m_storage.writeValue(SecureKeys::refreshToken, tokens.refreshToken);
         m_api.setBearerToken(tokens.jwt);
@@ -208,12 +252,17 @@ QCoro::Task<void> AuthService::handleTokenRefresh()
 
 QCoro::Task<void> AuthService::handleSessionExpired()
 {
-    try {
-        co_await m_storage.deleteAll();
-    } catch (const std::exception &e) {
-        qCWarning(lcAuth).noquote() << "The secure store could not be emptied:" << e.what();
+    auto change = beginSessionChange();
+    co_await std::move(change);
+    {
+        AsyncMutexGuard guard(m_sessionLock);
+        try {
+            co_await m_storage.deleteAll();
+        } catch (const std::exception &e) {
+            qCWarning(lcAuth).noquote() << "The secure store could not be emptied:" << e.what();
+        }
+        m_api.removeBearerToken();
     }
-    m_api.removeBearerToken();
     auto identify = AppCrashlytics::instance().setUserIdentifier(QString());
     co_await std::move(identify);
     setStatus(AuthenticationStatus::sessionExpired);
@@ -221,10 +270,15 @@ QCoro::Task<void> AuthService::handleSessionExpired()
 
 QCoro::Task<void> AuthService::login(AuthApiRequest request)
 {
-    // A stale token is never sent with the sign-in.
-    m_api.removeBearerToken();
-    co_await m_storage.deleteValue(SecureKeys::token);
-    co_await m_storage.deleteValue(SecureKeys::refreshToken);
+    auto change = beginSessionChange();
+    co_await std::move(change);
+    {
+        AsyncMutexGuard guard(m_sessionLock);
+        // A stale token is never sent with the sign-in.
+        m_api.removeBearerToken();
+        co_await m_storage.deleteValue(SecureKeys::token);
+        co_await m_storage.deleteValue(SecureKeys::refreshToken);
+    }
     qCInfo(lcAuth) << "Attempting login for user";
     qCDebug(lcAuth).noquote() << "Attempting login for user:" << request.identifier;
 
@@ -267,48 +321,19 @@ QCoro::Task<void> AuthService::login(AuthApiRequest request)
 QCoro::Task<void> AuthService::registerUser(RegisterApiRequest request)
 {
     qCInfo(lcAuth) << "Attempting registration for user";
-    std::exception_ptr failure;
-    try {
-        co_await AuthRepository::registerUser(std::move(request));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        qCInfo(lcAuth).noquote() << "Registration failed:" << describe(failure);
-        std::rethrow_exception(failure);
-    }
+    return logFailure(AuthRepository::registerUser(std::move(request)), "Registration failed:");
 }
 
 QCoro::Task<void> AuthService::sendPasswordReset(QString email)
 {
     qCInfo(lcAuth) << "Sending password reset email";
     qCDebug(lcAuth).noquote() << "Sending password reset email to:" << email;
-    std::exception_ptr failure;
-    try {
-        auto send = AuthRepository::sendPasswordReset({email});
-        co_await std::move(send);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        qCInfo(lcAuth).noquote() << "Failed to send password reset email:" << describe(failure);
-        std::rethrow_exception(failure);
-    }
+    return logFailure(AuthRepository::sendPasswordReset({email}), "Failed to send password reset email:");
 }
 
 QCoro::Task<void> AuthService::resetPassword(QString code, QString password, QString passwordConfirmation)
 {
-    std::exception_ptr failure;
-    try {
-        auto reset = AuthRepository::resetPassword({code, password, passwordConfirmation});
-        co_await std::move(reset);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        qCInfo(lcAuth).noquote() << "Password reset failed:" << describe(failure);
-        std::rethrow_exception(failure);
-    }
+    return logFailure(AuthRepository::resetPassword({code, password, passwordConfirmation}), "Password reset failed:");
 }
 
 QCoro::Task<void> AuthService::savePendingCredentials(QString email, QString password)
@@ -344,8 +369,13 @@ QCoro::Task<void> AuthService::clearPendingCredentials()
 
 QCoro::Task<void> AuthService::logout()
 {
-    co_await m_storage.deleteAll();
-    m_api.removeBearerToken();
+    auto change = beginSessionChange();
+    co_await std::move(change);
+    {
+        AsyncMutexGuard guard(m_sessionLock);
+        co_await m_storage.deleteAll();
+        m_api.removeBearerToken();
+    }
     auto identify = AppCrashlytics::instance().setUserIdentifier(QString());
     co_await std::move(identify);
     setStatus(AuthenticationStatus::unauthenticated);

@@ -23,6 +23,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// A sign-out (or a new sign-in) came while the tokens were being refreshed:
+/// the refreshed tokens belong to a session that has ended.
+class SignedOutDuringRefresh : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 /// Owns the sign-in state: signs in against the backend, keeps the tokens in
 /// the secure store and the bearer header on the shared client, and answers
 /// a 401 by refreshing the tokens and sending the request again.
@@ -72,6 +79,10 @@ private:
     QCoro::Task<void> handleTokenRefresh();
     QCoro::Task<void> handleSessionExpired();
     QCoro::Task<HttpInterceptor::Outcome> handleUnauthorized(HttpClientError error);
+    /// Starts the change to a new session (sign-in, sign-out, expiry): a
+    /// refresh under way then stores nothing and repeats nothing. Returns
+    /// holding the session lock, which the caller releases.
+    QCoro::Task<void> beginSessionChange();
     void setStatus(AuthenticationStatus status);
 
     ApiClient &m_api;
@@ -81,5 +92,10 @@ private:
     AuthenticationStatus m_status = AuthenticationStatus::unknown;
     std::optional<AsyncCompleter> m_refreshCompleter;
     bool m_isRefreshing = false;
+    /// Changes with every sign-in and sign-out.
+    quint64 m_session = 0;
+    /// Held while the tokens and the bearer change: a sign-out waits for the
+    /// writes of a refresh, never for its request.
+    AsyncMutex m_sessionLock;
     HttpClient *m_refreshClient;
 };

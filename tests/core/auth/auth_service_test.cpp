@@ -8,6 +8,9 @@
 #include "support/fake_user_service.h"
 #include "support/test_env.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -252,6 +255,62 @@ TEST_F(AuthTest, TheRepeatedRequestsOwnFailureReachesTheCaller)
     }
     EXPECT_EQ(auth().status(), AuthenticationStatus::sessionExpired);
     EXPECT_TRUE(store().entries().isEmpty());
+}
+
+TEST_F(AuthTest, SignOutDuringARefreshIsNotUndone)
+{
+    start();
+    signIn();
+    harness.auth.expireAccessTokens();
+    harness.backend.setFault("POST", "/token/refresh", {.delayMs = 300});
+    harness.backend.clearLog();
+
+    // Two requests meet the 401: the first waits for the slow refresh, the
+    // second waits behind it.
+    int done = 0;
+    QList<int> failedWith;
+    auto one = [&]() -> QCoro::Task<void> {
+        try {
+            co_await api().httpClient().get("/items");
+        } catch (const HttpClientError &e) {
+            failedWith.append(e.statusCode());
+        }
+        ++done;
+    };
+    one();
+    one();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return harness.backend.count("POST", "/token/refresh") == 1; }));
+    spy->clear();
+    TestEnv::run(auth().logout());
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return done == 2; }));
+
+    EXPECT_EQ(failedWith, (QList<int>{401, 401}));
+    EXPECT_EQ(statuses(), QList<AuthenticationStatus>{AuthenticationStatus::unauthenticated});
+    EXPECT_EQ(auth().status(), AuthenticationStatus::unauthenticated);
+    EXPECT_TRUE(store().entries().isEmpty()) << store().entries().keys().join(',').toStdString();
+    EXPECT_EQ(bearer(), "");
+    EXPECT_EQ(harness.backend.count("GET", "/items"), 2); // nothing repeated
+    EXPECT_EQ(harness.auth.refreshCount, 1);
+    EXPECT_EQ(harness.crashes->userIds.last(), "");
+}
+
+TEST_F(AuthTest, ADownloadMeetingA401IsRepeatedAsTheSameDownload)
+{
+    start();
+    signIn();
+    harness.auth.expireAccessTokens();
+    const QString target = harness.cacheDir.filePath("firmware/boards/a.hex");
+    qint64 lastReceived = 0;
+    const auto progress = [&](qint64 received, qint64) { lastReceived = received; };
+    TestEnv::run(api().httpClient().download("/items", target, {}, {}, progress));
+
+    EXPECT_EQ(harness.auth.refreshCount, 1);
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no file was written";
+    const QByteArray written = file.readAll();
+    EXPECT_EQ(QJsonDocument::fromJson(written).object().value("items").toInt(), 3);
+    EXPECT_EQ(lastReceived, written.size());
+    EXPECT_EQ(QDir(harness.cacheDir.filePath("firmware/boards")).entryList(QDir::Files), QStringList{"a.hex"});
 }
 
 TEST_F(AuthTest, A401OfTheRefreshPathIsPassedOnWithoutRefreshing)

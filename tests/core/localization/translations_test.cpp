@@ -127,7 +127,7 @@ TEST_F(TranslationsTest, ANewVersionOnTheBackendIsSavedAndReloaded)
 
 TEST_F(TranslationsTest, BadLanguageCodesAreRefused)
 {
-    for (const QString bad : {"../x", "it/../../etc", "a?b", "it#x", "", "e", "toolongcode"}) {
+    for (const QString bad : {"../x", "it/../../etc", "a?b", "it#x", "", "e", "toolongcode", "en\n", "\nen"}) {
         SCOPED_TRACE(bad.toStdString());
         EXPECT_FALSE(LocaleInfo::isValidCode(bad));
         EXPECT_THROW(TestEnv::run(cache().saveTranslations(bad, texts("x"))), std::runtime_error);

@@ -216,6 +216,38 @@ TEST_F(HttpClientTest, DownloadAppearsOnlyWhenComplete)
     EXPECT_FALSE(QFile::exists(missing));
 }
 
+TEST_F(HttpClientTest, RedirectsToAnotherOriginAreNotFollowed)
+{
+    TestBackend elsewhere; // same host, another port: another origin
+    elsewhere.start();
+    const auto echoBearer = [](const RecordedRequest &r, const QStringList &) {
+        return TestResponse::json(QJsonValue(QString::fromUtf8(r.header("authorization"))));
+    };
+    elsewhere.route("GET", "/landing", echoBearer);
+    harness.backend.route("GET", "/here", echoBearer);
+    const auto redirectTo = [](QString location) {
+        return [location](const RecordedRequest &, const QStringList &) {
+            TestResponse r = TestResponse::empty(302);
+            r.headers.append({"Location", location.toUtf8()});
+            return r;
+        };
+    };
+    harness.backend.route("GET", "/hop", redirectTo("/here"));
+    harness.backend.route("GET", "/away", redirectTo(elsewhere.baseUrl() + "/landing"));
+    api().setBearerToken("token-abc");
+
+    // On the same origin the redirect is followed with the bearer.
+    EXPECT_EQ(TestEnv::run(client().get("/hop")).data.toString(), "Bearer token-abc");
+
+    const HttpClientError away = failureOf(client().get("/away"));
+    EXPECT_EQ(away.kind(), HttpClientError::Kind::BadResponse);
+    EXPECT_EQ(away.statusCode(), 302);
+    const QString target = harness.cacheDir.filePath("fw/away.hex");
+    EXPECT_EQ(failureOf(client().download("/away", target)).statusCode(), 302);
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_TRUE(elsewhere.requests().isEmpty());
+}
+
 TEST(ApiClientBaseUrl, OnlyHttpsOrLoopback)
 {
     for (const char *ok : {"https://api.example.com", "https://api.example.com/v1", "http://127.0.0.1:8080",

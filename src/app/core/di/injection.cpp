@@ -90,7 +90,8 @@ QCoro::Task<void> registerServices(ServiceContainer &container)
     // 25: the signed-in user.
     container.registerLazySingleton<UserService>([] { return std::make_unique<UserService>(); });
     // 26: sign-in state, 401 handler and the initial sign-in check.
-    co_await container.registerSingletonAsync<AuthService>(&AuthService::initialize);
+    auto authRegistered = container.registerSingletonAsync<AuthService>(&AuthService::initialize);
+    co_await std::move(authRegistered);
     // 27: made now, so the synchronisation service exists before the periodic
     // worker's first run.
     container.registerSingleton<PeriodicSyncService>(std::make_unique<PeriodicSyncService>(

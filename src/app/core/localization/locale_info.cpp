@@ -25,6 +25,8 @@ OrderedJsonObject LocaleInfo::toJson() const
 
 bool LocaleInfo::isValidCode(const QString &code)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z]{2,3}(-[A-Za-z0-9]{2,8})*$"));
+    // Anchored on the whole text: "$" alone would accept a final newline.
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z]{2,3}(-[A-Za-z0-9]{2,8})*")));
     return pattern.match(code).hasMatch();
 }

@@ -67,6 +67,25 @@ QString sanitize(QString text, const QUrl &url)
 
 enum class Phase { Connect, Send, Receive, Done };
 
+/// What happened to one reply while it ran.
+struct Watch {
+    Phase phase = Phase::Connect;
+    std::optional<HttpClientError::Kind> timedOut;
+    std::chrono::milliseconds limit{0};
+    QByteArray errorBody; // of a failing download, which is not written to the file
+    bool sinkFailed = false;
+    std::optional<int> refusedRedirect; // the status of a redirect to another origin
+};
+
+/// Same scheme, host and port: where a request's headers may follow a redirect.
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    const QString scheme = a.scheme().toLower();
+    const int defaultPort = scheme == QLatin1String("https") ? 443 : 80;
+    return scheme == b.scheme().toLower() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+        && a.port(defaultPort) == b.port(defaultPort);
+}
+
 HttpClientError makeError(const HttpRequest &request, HttpClientError::Kind kind,
                           std::optional<HttpClientError::Response> response, QString message, QSaveFile *sink)
 {
@@ -77,13 +96,21 @@ HttpClientError makeError(const HttpRequest &request, HttpClientError::Kind kind
 }
 
 /// Turns a finished reply into the response, or throws its HttpClientError.
-HttpResponse finishReply(QNetworkReply *reply, const HttpRequest &request, const QUrl &url,
-                         std::optional<HttpClientError::Kind> timedOut, std::chrono::milliseconds limit,
-                         const QByteArray &streamedErrorBody, bool sinkFailed, QSaveFile *sink)
+HttpResponse finishReply(QNetworkReply *reply, const HttpRequest &request, const QUrl &url, const Watch &watch,
+                         QSaveFile *sink)
 {
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QByteArray raw = sink ? streamedErrorBody + reply->readAll() : reply->readAll();
+    const QByteArray raw = sink ? watch.errorBody + reply->readAll() : reply->readAll();
     const QNetworkReply::NetworkError netError = reply->error();
+    const std::optional<HttpClientError::Kind> &timedOut = watch.timedOut;
+    const std::chrono::milliseconds limit = watch.limit;
+    const bool sinkFailed = watch.sinkFailed;
+
+    if (watch.refusedRedirect) {
+        throw makeError(request, HttpClientError::Kind::BadResponse,
+                        HttpClientError::Response{*watch.refusedRedirect, QJsonValue(QJsonValue::Null)},
+                        QStringLiteral("The answer redirects to another site, which is not followed."), sink);
+    }
 
     if (timedOut) {
         QString message;
@@ -211,8 +238,9 @@ HttpClient::HttpClient(HttpBaseOptions options, QObject *parent)
     , m_options(std::move(options))
     , m_network(new QNetworkAccessManager(this))
 {
-    // Redirects are followed only when they stay on https or the same origin.
-    m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Each redirect is checked in send(): only those within the request's
+    // origin are followed.
+    m_network->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
 }
 
 HttpClient::~HttpClient() = default;
@@ -276,21 +304,9 @@ QCoro::Task<HttpResponse> HttpClient::download(QString path, QString filePath, Q
 {
     options.responseType = HttpResponseType::Bytes;
     HttpRequest request = buildRequest("GET", path, query, {}, options);
-    // Interceptors see a failed download like any other failure.
-    const auto chain = m_interceptors;
-    std::optional<HttpClientError> failure;
-    try {
-        co_return co_await send(request, filePath, onProgress);
-    } catch (const HttpClientError &e) {
-        failure = e;
-    }
-    for (const auto &interceptor : chain) {
-        HttpInterceptor::Outcome outcome = co_await interceptor->onError(*failure);
-        if (outcome.resolved)
-            co_return *outcome.resolved;
-        failure = std::move(outcome.error);
-    }
-    throw *failure;
+    request.downloadPath = std::move(filePath);
+    request.onProgress = std::move(onProgress);
+    return fetch(std::move(request));
 }
 
 QCoro::Task<HttpResponse> HttpClient::fetch(HttpRequest request)
@@ -300,12 +316,14 @@ QCoro::Task<HttpResponse> HttpClient::fetch(HttpRequest request)
     const auto chain = m_interceptors;
     std::optional<HttpClientError> failure;
     try {
-        co_return co_await send(std::move(request));
+        auto attempt = send(std::move(request));
+        co_return co_await std::move(attempt);
     } catch (const HttpClientError &e) {
         failure = e;
     }
     for (const auto &interceptor : chain) {
-        HttpInterceptor::Outcome outcome = co_await interceptor->onError(*failure);
+        auto handled = interceptor->onError(*failure);
+        HttpInterceptor::Outcome outcome = co_await std::move(handled);
         if (outcome.resolved)
             co_return *outcome.resolved;
         failure = std::move(outcome.error);
@@ -313,8 +331,10 @@ QCoro::Task<HttpResponse> HttpClient::fetch(HttpRequest request)
     throw *failure;
 }
 
-QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request, QString downloadPath, ProgressCallback onProgress)
+QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 {
+    const QString &downloadPath = request.downloadPath;
+    const ProgressCallback onProgress = request.onProgress;
     const QUrl url = resolve(request.path, request.query);
     QNetworkRequest nr(url);
     for (auto it = request.headers.cbegin(); it != request.headers.cend(); ++it)
@@ -342,13 +362,6 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request, QString download
 
     // Phase time-outs: connect until the request starts going out, send until
     // it is all out, receive while waiting for (more of) the answer.
-    struct Watch {
-        Phase phase = Phase::Connect;
-        std::optional<HttpClientError::Kind> timedOut;
-        std::chrono::milliseconds limit{0};
-        QByteArray errorBody;
-        bool sinkFailed = false;
-    };
     auto watch = std::make_shared<Watch>();
     auto *timer = new QTimer(reply);
     timer->setSingleShot(true);
@@ -391,6 +404,15 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request, QString download
         if (watch->phase != Phase::Done)
             arm(Phase::Receive, receive);
     });
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [watch, reply, url](const QUrl &target) {
+        if (sameOrigin(url, url.resolved(target))) {
+            watch->errorBody.clear();
+            Q_EMIT reply->redirectAllowed();
+            return;
+        }
+        watch->refusedRedirect = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        reply->abort();
+    });
     QSaveFile *sinkPtr = sink.get();
     auto received = std::make_shared<qint64>(0);
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [watch, arm, reply, sinkPtr, received, onProgress,
@@ -421,6 +443,5 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request, QString download
     co_await qCoro(reply, &QNetworkReply::finished);
     watch->phase = Phase::Done;
     timer->stop();
-    co_return finishReply(reply, request, url, watch->timedOut, watch->limit, watch->errorBody, watch->sinkFailed,
-                          sink.get());
+    co_return finishReply(reply, request, url, *watch, sink.get());
 }

@@ -104,6 +104,11 @@ private:
 /// (connect, send, receive) and an interceptor chain for failures. A status
 /// outside 200 to 299 fails the request with HttpClientError of kind
 /// BadResponse. A request keeps the headers it was built with.
+///
+/// Redirects are followed only within the origin (scheme, host and port) of
+/// the request, where its headers, the bearer included, may go. A redirect
+/// to another origin is not followed: it fails as a BadResponse with the
+/// redirect's status.
 class HttpClient : public QObject {
     Q_OBJECT
 
@@ -123,7 +128,8 @@ public:
 
     /// Streams a successful body into `filePath`, which appears only when the
     /// whole body has arrived (an interrupted download leaves nothing there).
-    /// `onProgress` is called after each chunk written.
+    /// `onProgress` is called after each chunk written. The request keeps the
+    /// target and the progress, so a repeated download writes the same file.
     QCoro::Task<HttpResponse> download(QString path, QString filePath, QUrlQuery query = {},
                                        HttpRequestOptions options = {}, ProgressCallback onProgress = {});
 
@@ -133,7 +139,8 @@ public:
     /// Sends `request` and runs the interceptors on a failure.
     QCoro::Task<HttpResponse> fetch(HttpRequest request);
     /// Sends `request` once, without interceptors; throws HttpClientError.
-    QCoro::Task<HttpResponse> send(HttpRequest request, QString downloadPath = {}, ProgressCallback onProgress = {});
+    /// A request with a download path is a download.
+    QCoro::Task<HttpResponse> send(HttpRequest request);
 
     void addInterceptor(std::shared_ptr<HttpInterceptor> interceptor);
     [[nodiscard]] const std::vector<std::shared_ptr<HttpInterceptor>> &interceptors() const { return m_interceptors; }

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -43,6 +44,10 @@ public:
         std::optional<std::chrono::milliseconds> connectTimeout;
         std::optional<std::chrono::milliseconds> sendTimeout;
         std::optional<std::chrono::milliseconds> receiveTimeout;
+        /// A download: the file the body goes to (empty for any other
+        /// request), and the progress of its writing.
+        QString downloadPath;
+        std::function<void(qint64 received, qint64 total)> onProgress;
     };
 
     struct Response {

@@ -18,8 +18,9 @@ bool isEmail(const QString &value)
 {
     // Local part of the usual unquoted characters, a domain of dot-separated
     // labels (no leading or trailing hyphen) ending in a top-level label.
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^[a-z0-9.!#$%&'*+/=?^_`{|}~-]+@[a-z0-9](?:[a-z0-9-]{0,61}[a-z0-9])?(?:\.[a-z0-9](?:[a-z0-9-]{0,61}[a-z0-9])?)*\.[a-z]{2,}$)"));
+    // Anchored on the whole text: "$" alone would accept a final newline.
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral(
+        R"([a-z0-9.!#$%&'*+/=?^_`{|}~-]+@[a-z0-9](?:[a-z0-9-]{0,61}[a-z0-9])?(?:\.[a-z0-9](?:[a-z0-9-]{0,61}[a-z0-9])?)*\.[a-z]{2,})")));
     const QString lower = value.toLower();
     if (lower.startsWith(u'.') || lower.contains(QStringLiteral("..")) || lower.contains(QStringLiteral(".@")))
         return false;

@@ -5,12 +5,14 @@
 namespace {
 const QString kMask = QStringLiteral("***");
 
+/// Every item masked: a named one keeps its name, a bare one ("?code") is
+/// all value.
 QString maskQueryText(const QString &query)
 {
     QStringList parts;
     for (const QString &item : query.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
         const qsizetype eq = item.indexOf(QLatin1Char('='));
-        parts << (eq < 0 ? item : item.left(eq)) + QLatin1Char('=') + kMask;
+        parts << (eq < 0 ? kMask : item.left(eq) + QLatin1Char('=') + kMask);
     }
     return parts.join(QLatin1Char('&'));
 }

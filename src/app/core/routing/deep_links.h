@@ -24,8 +24,8 @@ struct Conversion {
 /// schemes and over-long links are refused.
 Conversion toRouterPath(const QUrl &link);
 
-/// The link with every query value (and the fragment) replaced by a mask:
-/// the reset link's code is a secret.
+/// The link with every query value, bare query items and the fragment
+/// replaced by a mask: the reset link's code is a secret.
 QString maskedForLog(const QUrl &link);
 /// The same for a router path with its query.
 QString maskedPath(const QString &pathWithQuery);

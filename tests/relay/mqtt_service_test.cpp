@@ -50,7 +50,7 @@ TEST(MqttTopicTest, MissingOrUnsafeIdentifierIsRefused)
     // Anything that could reach another topic (levels, wildcards) or is not
     // an identifier at all.
     for (const QString &id : {QString(), QStringLiteral("a/b"), QStringLiteral("+"), QStringLiteral("#"),
-                              QStringLiteral(".."), QStringLiteral("gw 12"), QStringLiteral("gw\n12"),
+                              QStringLiteral(".."), QStringLiteral("gw 12"), QStringLiteral("gw\n12"), QStringLiteral("gw12\n"),
                               QStringLiteral("gw\u00e812"), QString(65, QLatin1Char('a'))}) {
         EXPECT_THROW((void)getTopic(MqttTopic::getDiagnostics, {{"id", id}}), std::invalid_argument) << id.toStdString();
     }

@@ -76,7 +76,7 @@ std::optional<int> relayTimeout(MqttTopic topic)
 
 bool isValidDeviceId(const QString &id)
 {
-    static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9_.:-]{1,64}$"));
+    static const QRegularExpression allowed(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_.:-]{1,64}")));
     static const QRegularExpression alnum(QStringLiteral("[A-Za-z0-9]"));
     return allowed.match(id).hasMatch() && alnum.match(id).hasMatch();
 }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -29,7 +30,10 @@ public:
     {
         BluetoothUtils::setSleeper([this](std::chrono::milliseconds d) -> QCoro::Task<void> {
             waits.push_back(d);
-            co_return;
+            if (duringWait) {
+                auto task = duringWait();
+                co_await std::move(task);
+            }
         });
     }
     ~CrashAndWaitRecorder()
@@ -48,6 +52,8 @@ public:
 
     std::shared_ptr<RecordingCrashReporter> reporter;
     std::vector<std::chrono::milliseconds> waits;
+    /// When set, a back-off lasts until this task ends (instead of not at all).
+    std::function<QCoro::Task<void>()> duringWait;
 
 private:
     std::shared_ptr<CrashReporter> m_previous;

@@ -122,6 +122,36 @@ TEST_F(LinkTest, KeptConnectionWithoutDiscoveryFindsNoCharacteristic)
     EXPECT_EQ(board->log, (QStringList{"connect", "discover", "read eeType", "disconnect"}));
 }
 
+TEST_F(LinkTest, ALinkLostOnAKeptConnectionIsNamedAsTheFailure)
+{
+    struct Step {
+        std::string name;
+        std::function<QCoro::Task<void>()> run;
+    };
+    const std::vector<Step> steps = {
+        {"read", [this]() -> QCoro::Task<void> { co_await service->readCharacteristic(kBoardId, C::eeType, true); }},
+        {"write", [this]() -> QCoro::Task<void> { co_await service->writeCharacteristic(kBoardId, C::eeToggleLock, DeviceBytes(1, 1), true); }},
+        {"subscribe", [this]() -> QCoro::Task<void> { co_await service->subscribeToNotifications(kBoardId, C::eeRead, true); }},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        TestEnv::run(service->connect(kBoardId));
+        TestEnv::run(service->discoverServices(kBoardId));
+        board->dropLinkAtOperation(1);
+        // The first attempt meets the lost link; the retry must not end as
+        // "Characteristic not found" because the lost link took the discovery along.
+        EXPECT_EQ(expectLinkFailure(step.run()).message(),
+                  QStringLiteral("The connection to device AA:BB:CC:00:00:01 was lost"));
+        EXPECT_FALSE(board->isConnected());
+    }
+
+    // Never connected (or closed by us): said so, too.
+    TestEnv::run(service->connect(kBoardId));
+    TestEnv::run(service->disconnect(kBoardId));
+    EXPECT_EQ(expectLinkFailure(steps.front().run()).message(),
+              QStringLiteral("Device AA:BB:CC:00:00:01 is not connected"));
+}
+
 TEST_F(LinkTest, SubscribeLeavesTheDeviceConnectedAndUnsubscribeClosesIt)
 {
     NotificationStreamPtr stream = TestEnv::run(service->subscribeToNotifications(kBoardId, C::rcTransmission));

@@ -141,3 +141,35 @@ TEST(RetryPolicy, WithoutRetryRunsOnce)
     EXPECT_EQ(recorder.reporter->breadcrumbs.mid(1),
               (QStringList{QStringLiteral("BLE: Starting stop_scan"), QStringLiteral("BLE: Completed stop_scan successfully")}));
 }
+
+TEST(RetryPolicy, AnAttemptNoLongerWantedIsNotMade)
+{
+    // Checked before the back-off (no wait at all) and after it.
+    for (const bool wantedUntilTheWait : {false, true}) {
+        SCOPED_TRACE(wantedUntilTheWait);
+        CrashAndWaitRecorder recorder;
+        bool wanted = wantedUntilTheWait;
+        recorder.duringWait = [&wanted]() -> QCoro::Task<void> {
+            wanted = false;
+            co_return;
+        };
+        int attempts = 0;
+        const auto op = [&] {
+            return flaky([](int) { throw clientError(133, QStringLiteral("GATT ERROR"), QStringLiteral("connect")); },
+                         attempts);
+        };
+        try {
+            TestEnv::run(BluetoothUtils::executeWithRetry(op, QStringLiteral("connect"), [&wanted] { return wanted; }));
+            ADD_FAILURE() << "expected a failure";
+        } catch (const BluetoothOperationFailure &f) {
+            EXPECT_EQ(f.message(), k133);
+        }
+        EXPECT_EQ(attempts, 1);
+        EXPECT_EQ(recorder.waits.size(), wantedUntilTheWait ? 1u : 0u);
+        EXPECT_EQ(recorder.reporter->breadcrumbs,
+                  (QStringList{"BLE: Starting connect", "BLE: Error in connect (Attempt 1/3): " + k133,
+                               "BLE: No further attempt of connect"}));
+        // Not a failure of the link: nothing to report.
+        EXPECT_TRUE(recorder.reasons().isEmpty());
+    }
+}

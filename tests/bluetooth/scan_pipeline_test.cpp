@@ -144,3 +144,21 @@ TEST_F(ScanTest, ScanErrorsReachListenersAndStartFailuresAreReported)
     EXPECT_EQ(expectLinkFailure(service->startScan()).message(),
               QStringLiteral("Operation \"start_scan\" failed after 3 attempts: Exception: failures.bluetooth_not_available"));
 }
+
+TEST_F(ScanTest, StoppingTheScanCancelsVisitsThatHaveNotStarted)
+{
+    // One result list naming two boards; the first visit is slow.
+    central->timings.scanInterval = 10s;
+    central->timings.connect = 20ms;
+    SimulatedBoard *second = central->addBoard("B2");
+    TestEnv::run(service->startScan());
+    ASSERT_TRUE(TestEnv::waitUntil([this] { return board->pendingConnectAttempts == 1; }));
+    TestEnv::run(service->stopScan());
+
+    // The running visit ends and may still report its board...
+    ASSERT_TRUE(TestEnv::waitUntil([this] { return !board->isConnected() && board->count("disconnect") == 1; }));
+    EXPECT_EQ(emissionsPerDevice(), (QMap<QString, int>{{kBoardId, 1}}));
+    // ...but the board after it in the same list is left alone.
+    EXPECT_EQ(second->pendingConnectAttempts, 0);
+    EXPECT_TRUE(second->log.isEmpty());
+}

@@ -137,3 +137,83 @@ TEST_F(SemaphoreTest, AFailedWriteEndsTheRequestAtOnce)
     }
     EXPECT_EQ(board->log.last(), QStringLiteral("cccd fwLoad off"));
 }
+
+// The board stored and answered a record, but the central reported its write
+// as failed (the write response was lost). Writing the record again would
+// store it twice, and the repeated record's answer would be taken for the
+// next record's.
+class LostWriteResponseTest : public SemaphoreTest {
+protected:
+    static DeviceBytes record(int slot, quint32 code)
+    {
+        return HexUtils::fromByteArray(SimulatedBoard::memoryRecord(slot, code, 0x41, 0x23, 1));
+    }
+    QStringList eeWrites() const
+    {
+        QStringList out;
+        for (const QString &l : board->log.filter(QStringLiteral("write eeWrite")))
+            out.append(l.section(' ', 2).left(4)); // the slot bytes
+        return out;
+    }
+};
+
+TEST_F(LostWriteResponseTest, ARecordWhoseAnswerCameIsNotWrittenAgain)
+{
+    board->scriptAnswers(QStringLiteral("fwLoad"), {SimAnswer::responseLostAfterAnswer, SimAnswer::nack});
+    const auto answers = exchange(C::fwLoad, {line(":A"), line(":B"), line(":C")});
+    // The refusal of the second line reaches its own request.
+    EXPECT_EQ(answers, (QList<DeviceBytes>{{0}, {1}, {0}}));
+    EXPECT_EQ(board->firmwareLines, (QStringList{":A", ":B", ":C"}));
+    EXPECT_TRUE(recorder.waits.empty());
+}
+
+TEST_F(LostWriteResponseTest, AnAnswerDuringTheBackOffCancelsTheRetry)
+{
+    // The back-off lasts until the board's answer is in.
+    recorder.duringWait = [this]() -> QCoro::Task<void> {
+        Deferred<void> answered;
+        auto *context = new QObject;
+        QObject::connect(central.get(), &BleCentral::notificationReceived, context,
+                         [answered]() mutable { answered.resolve(); });
+        answered.timeoutAfter(5s, context, "no answer during the back-off");
+        co_await answered;
+        context->deleteLater();
+    };
+    board->scriptAnswers(QStringLiteral("eeWrite"), {SimAnswer::responseLostBeforeAnswer, SimAnswer::nack});
+    const auto answers = exchange(C::eeWrite, {record(0, 0x111111), record(1, 0x222222)});
+    EXPECT_EQ(answers, (QList<DeviceBytes>{{0}, {1}}));
+    EXPECT_EQ(eeWrites(), (QStringList{"0000", "0100"}));
+    EXPECT_EQ(recorder.waits, std::vector{500ms});
+}
+
+TEST_F(LostWriteResponseTest, TheAnswerToARepeatedRecordIsNotTakenForTheNextOne)
+{
+    // No answer before the retry: the record goes out twice and is answered
+    // twice, the late first answer only after the retry went out.
+    central->timings.gatt = 5ms;
+    board->scriptAnswers(QStringLiteral("eeWrite"),
+                         {SimAnswer(SimAnswer::responseLostBeforeAnswer, 2ms), SimAnswer::normal, SimAnswer::nack});
+    const auto answers = exchange(C::eeWrite, {record(0, 0x111111), record(1, 0x222222)});
+    EXPECT_EQ(answers, (QList<DeviceBytes>{{0}, {1}}));
+    EXPECT_EQ(eeWrites(), (QStringList{"0000", "0000", "0100"}));
+    EXPECT_EQ(board->count("notify eeWrite"), 3);
+}
+
+TEST_F(SemaphoreTest, ARecordLongerThanOneWriteIsRefusedBeforeItGoesOut)
+{
+    // A board that answers each write at once, before its write response.
+    board->scriptAnswers(QStringLiteral("fwLoad"), QList<SimAnswer>(4, SimAnswer::beforeWriteResponse));
+    const QByteArray fits = ':' + QByteArray(253, 'A');  // 254 characters: one write
+    const QByteArray tooLong = ':' + QByteArray(300, 'B');
+    try {
+        exchange(C::fwLoad, {line(":C"), line(fits.constData()), line(tooLong.constData()), line(":D")});
+        ADD_FAILURE() << "a record of 301 characters was accepted";
+    } catch (const BluetoothOperationFailure &f) {
+        EXPECT_EQ(f.message(), QStringLiteral("Write-notify semaphore: a record of 301 bytes does not fit in one "
+                                              "write of at most 254 bytes; it was not sent."));
+    }
+    EXPECT_EQ(board->firmwareLines, (QStringList{":C", QString::fromLatin1(fits)}));
+    EXPECT_EQ(board->count("write fwLoad"), 2);
+    EXPECT_EQ(board->oversizedWrites, 0);
+    EXPECT_EQ(board->log.last(), QStringLiteral("cccd fwLoad off"));
+}

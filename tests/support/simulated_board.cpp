@@ -602,7 +602,18 @@ QCoro::Task<void> SimulatedCentral::writeWithResponse(const QString &deviceId, c
         default: break;
         }
         const auto notifyDelay = timings.gatt + timings.notify + script.delay;
-        if (script.kind == SimAnswer::beforeWriteResponse) {
+        const auto loseResponse = [b, d, generation]() mutable {
+            if (generation == b->m_linkGeneration)
+                d.rejectWith(BleClientError(QStringLiteral("writeCharacteristic"), kPlatform,
+                                            BleClientError::codeGattError, QStringLiteral("GATT ERROR")));
+        };
+        if (script.kind == SimAnswer::responseLostAfterAnswer) {
+            b->sendNotification(name, bytes, std::chrono::milliseconds(0));
+            QTimer::singleShot(timings.gatt + std::chrono::milliseconds(1), b, loseResponse);
+        } else if (script.kind == SimAnswer::responseLostBeforeAnswer) {
+            QTimer::singleShot(timings.gatt, b, loseResponse);
+            b->sendNotification(name, bytes, notifyDelay);
+        } else if (script.kind == SimAnswer::beforeWriteResponse) {
             b->sendNotification(name, bytes, std::chrono::milliseconds(0));
             QTimer::singleShot(timings.gatt + std::chrono::milliseconds(1), b, respond);
         } else {

@@ -39,6 +39,11 @@ struct SimAnswer {
         twice,               // the board's answer, sent two times
         wrongSlot,           // eeRead: the record of the next slot
         beforeWriteResponse, // the board's answer, sent before the write response
+        // The board stores the record and answers it, but its write response
+        // is lost: the central reports the write as failed (a transient
+        // client error) although it went through.
+        responseLostAfterAnswer,  // the answer comes first, then the failure
+        responseLostBeforeAnswer, // the failure comes first, the answer after `delay`
     };
     SimAnswer(Kind k = normal, std::chrono::milliseconds d = std::chrono::milliseconds(0))
         : kind(k)

@@ -28,6 +28,16 @@ void requireAck(const DeviceBytes &answer)
         throw BluetoothOperationFailure(QStringLiteral("Invalid ACK"));
 }
 
+void requireFitsOneWrite(const DeviceBytes &record)
+{
+    if (record.size() > maxRecordSize)
+        throw BluetoothOperationFailure(
+            QStringLiteral("Write-notify semaphore: a record of %1 bytes does not fit in one write of at most %2 "
+                           "bytes; it was not sent.")
+                .arg(record.size())
+                .arg(maxRecordSize));
+}
+
 AckChannel::AckChannel(BluetoothService &service, QString deviceId, BluetoothCharacteristicType characteristic,
                        std::chrono::milliseconds ackTimeout, NotificationStreamPtr stream)
     : m_service(service)
@@ -40,13 +50,7 @@ AckChannel::AckChannel(BluetoothService &service, QString deviceId, BluetoothCha
                      [this](const DeviceBytes &value) { onValue(value); });
     QObject::connect(m_stream.get(), &NotificationStream::finished, &m_context, [this] { onFinished(); });
     m_timer.setSingleShot(true);
-    QObject::connect(&m_timer, &QTimer::timeout, &m_context, [this] {
-        if (m_waiting)
-            std::exchange(m_waiting, std::nullopt)
-                ->rejectWith(TimeoutError(QStringLiteral("Write-notify semaphore: timeout after %1 ms waiting for the answer")
-                                              .arg(m_ackTimeout.count())
-                                              .toStdString()));
-    });
+    QObject::connect(&m_timer, &QTimer::timeout, &m_context, [this] { onTimeout(); });
     if (m_stream->isFinished())
         m_closed = true;
 }
@@ -65,25 +69,43 @@ void AckChannel::stop()
 void AckChannel::onFinished()
 {
     m_closed = true;
-    if (m_waiting)
-        std::exchange(m_waiting, std::nullopt)->rejectWith(streamClosed());
+    const auto exchange = m_exchange;
+    if (!exchange || exchange->answer || exchange->failure)
+        return;
+    exchange->failure = std::make_exception_ptr(streamClosed());
+    settle(exchange);
+}
+
+void AckChannel::onTimeout()
+{
+    const auto exchange = m_exchange;
+    if (!exchange || exchange->answer || exchange->failure)
+        return;
+    exchange->failure = std::make_exception_ptr(
+        TimeoutError(QStringLiteral("Write-notify semaphore: timeout after %1 ms waiting for the answer")
+                         .arg(m_ackTimeout.count())
+                         .toStdString()));
+    settle(exchange);
 }
 
 bool AckChannel::answers(const DeviceBytes &value) const
 {
     // A memory record answers a slot request only when it carries that slot;
     // a stray record (a repeated answer to an earlier request) is skipped.
-    if (m_characteristic == BluetoothCharacteristicType::eeRead && m_request.size() == 2)
-        return value.size() >= 2 && value.at(0) == m_request.at(0) && value.at(1) == m_request.at(1);
+    if (m_characteristic == BluetoothCharacteristicType::eeRead && m_exchange->request.size() == 2)
+        return value.size() >= 2 && value.at(0) == m_exchange->request.at(0)
+               && value.at(1) == m_exchange->request.at(1);
     return true;
 }
 
 void AckChannel::onValue(const DeviceBytes &value)
 {
-    // Nobody waits: an answer to a request that was already settled (the
-    // board answered twice, or after the time-out). It is dropped so it can
-    // never be taken for the answer to the next request.
-    if (!m_waiting) {
+    // Nobody waits, or the request already has its answer or has failed: an
+    // answer to a record that was settled (the board answered twice, a record
+    // went out twice, or it came after the time-out). It is dropped so that
+    // it can never be taken for the answer to the next record.
+    const auto exchange = m_exchange;
+    if (!exchange || exchange->answer || exchange->failure) {
         qCDebug(lcBle) << "Dropping an answer nobody waits for:" << value;
         return;
     }
@@ -91,46 +113,80 @@ void AckChannel::onValue(const DeviceBytes &value)
         qCDebug(lcBle) << "Skipping an answer for another request:" << value;
         return;
     }
+    exchange->answer = value;
+    m_timer.stop();
+    settle(exchange);
+}
+
+void AckChannel::settle(const std::shared_ptr<Exchange> &exchange)
+{
+    if (exchange->settled || !exchange->writeEnded || !(exchange->answer || exchange->failure))
+        return;
+    exchange->settled = true;
     // Handed over on the next turn of the event loop, so that answers already
-    // on their way (a board that answered twice) arrive while nobody waits
-    // and are dropped instead of answering the next request.
-    QTimer::singleShot(0, &m_context, [answer = *std::exchange(m_waiting, std::nullopt), value]() mutable {
-        answer.resolve(value);
+    // on their way (to a record that went out twice) arrive while this record
+    // still holds the channel, and are dropped instead of answering the next.
+    QTimer::singleShot(0, [exchange] {
+        if (exchange->answer)
+            exchange->outcome.resolve(*exchange->answer);
+        else
+            exchange->outcome.reject(exchange->failure);
     });
+}
+
+QCoro::Task<void> AckChannel::write(BluetoothService &service, QString deviceId,
+                                    BluetoothCharacteristicType characteristic, std::shared_ptr<Exchange> exchange)
+{
+    // Another attempt only while the board has not answered and the request
+    // still waits: a record whose answer came reached the board, whatever
+    // the write's own confirmation said.
+    std::weak_ptr<Exchange> weak = exchange;
+    BluetoothUtils::RetryCondition mayRetry = [weak] {
+        const auto e = weak.lock();
+        return e && !e->answer && !e->failure;
+    };
+    std::exception_ptr error;
+    try {
+        auto task = service.writeCharacteristic(deviceId, characteristic, exchange->request, true, std::move(mayRetry));
+        co_await std::move(task);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    exchange->writeEnded = true;
+    if (error) {
+        if (!exchange->answer && !exchange->failure)
+            exchange->failure = error;
+        else
+            qCDebug(lcBle).noquote() << "A write failed after its request was settled:"
+                                     << AppCrashlytics::describe(error);
+    }
+    settle(exchange);
 }
 
 QCoro::Task<DeviceBytes> AckChannel::send(DeviceBytes bytes)
 {
     if (m_closed)
         throw streamClosed();
-    if (m_waiting)
+    if (m_exchange)
         throw std::logic_error("Write-notify semaphore: one request at a time");
-    Deferred<DeviceBytes> answer;
-    m_waiting = answer;
-    m_request = bytes;
+    requireFitsOneWrite(bytes);
+    auto exchange = std::make_shared<Exchange>();
+    exchange->request = std::move(bytes);
+    m_exchange = exchange;
     m_timer.start(m_ackTimeout);
-
-    // Not awaited: the answer may come before the write's own confirmation.
-    // A failed write ends the request at once with its failure.
-    fireAndForget(m_service.writeCharacteristic(m_deviceId, m_characteristic, bytes, true),
-                  [answer](std::exception_ptr error) mutable {
-                      if (!answer.reject(error))
-                          qCDebug(lcBle).noquote() << "A write failed after its request was settled:"
-                                                   << AppCrashlytics::describe(error);
-                  });
+    fireAndForget(write(m_service, m_deviceId, m_characteristic, exchange));
 
     std::exception_ptr error;
     DeviceBytes value;
     try {
-        value = co_await answer;
+        value = co_await exchange->outcome;
     } catch (...) {
         error = std::current_exception();
     }
     // The channel outlives every send: the semaphore closes it only after body.
     m_timer.stop();
-    // Settled by the write's failure: nobody waits any more.
-    if (m_waiting && m_waiting->isDone())
-        m_waiting.reset();
+    if (m_exchange == exchange)
+        m_exchange.reset();
     if (error)
         std::rethrow_exception(error);
     co_return value;

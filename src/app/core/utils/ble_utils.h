@@ -21,6 +21,9 @@
 namespace BleUtils {
 
 constexpr std::chrono::milliseconds defaultAckTimeout{10000};
+/// The board answers every write it receives, so a record must go out in one
+/// write: a record split in pieces would be answered piece by piece.
+constexpr qsizetype maxRecordSize = BleBluetoothStrategy::maxWriteSize;
 
 /// Writes the bytes and returns the board's answer to them.
 using Send = std::function<QCoro::Task<DeviceBytes>(const DeviceBytes &)>;
@@ -29,6 +32,10 @@ using Send = std::function<QCoro::Task<DeviceBytes>(const DeviceBytes &)>;
 [[nodiscard]] bool isAck(const DeviceBytes &answer);
 /// Fails with BluetoothOperationFailure "Invalid ACK" unless `answer` is an acknowledgement.
 void requireAck(const DeviceBytes &answer);
+/// Fails with BluetoothOperationFailure when `record` is longer than one
+/// write. send checks each record; a workflow checks all of its records with
+/// it before its first write, so that nothing reaches the board half.
+void requireFitsOneWrite(const DeviceBytes &record);
 
 /// One subscribed characteristic and the request that waits for its answer.
 class AckChannel {
@@ -37,17 +44,39 @@ public:
                std::chrono::milliseconds ackTimeout, NotificationStreamPtr stream);
     ~AckChannel();
 
-    /// Starts the write without waiting for its confirmation (an answer may
-    /// come before it) and ends on whichever comes first: the answer, the
-    /// write's failure, the end of the notifications, or the time-out.
+    /// Writes one record and returns the board's answer to it. The write is
+    /// started without waiting for its confirmation (an answer may come
+    /// before it); the request ends only when both the answer and the write
+    /// have ended, so nothing of this record is still on its way when the
+    /// next one goes out. A write whose answer came is not made again, even
+    /// when its confirmation was lost. Fails with the write's own failure
+    /// when it ends without an answer, at the time-out, or when the
+    /// notifications end. A record longer than one write is refused before
+    /// anything is written.
     QCoro::Task<DeviceBytes> send(DeviceBytes bytes);
     /// Stops listening; a request still waiting fails as closed.
     void stop();
 
 private:
+    /// The record being sent and what has happened to it so far.
+    struct Exchange {
+        DeviceBytes request;
+        std::optional<DeviceBytes> answer;
+        std::exception_ptr failure; // time-out, end of the notifications, or the write's failure
+        bool writeEnded = false;
+        bool settled = false;       // the outcome is on its way to the request
+        Deferred<DeviceBytes> outcome;
+    };
+
     void onValue(const DeviceBytes &value);
     void onFinished();
+    void onTimeout();
     [[nodiscard]] bool answers(const DeviceBytes &value) const;
+    static QCoro::Task<void> write(BluetoothService &service, QString deviceId,
+                                   BluetoothCharacteristicType characteristic, std::shared_ptr<Exchange> exchange);
+    /// Hands the outcome over once both the answer (or a failure) and the
+    /// write are in.
+    static void settle(const std::shared_ptr<Exchange> &exchange);
 
     BluetoothService &m_service;
     QString m_deviceId;
@@ -56,8 +85,7 @@ private:
     NotificationStreamPtr m_stream;
     QObject m_context;
     QTimer m_timer;
-    std::optional<Deferred<DeviceBytes>> m_waiting;
-    DeviceBytes m_request;
+    std::shared_ptr<Exchange> m_exchange;
     bool m_closed = false;
 };
 

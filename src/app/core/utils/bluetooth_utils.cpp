@@ -124,7 +124,8 @@ QCoro::Task<void> completed(const QString &name)
     co_await AppCrashlytics::instance().log(QStringLiteral("BLE: Completed ") + name + QStringLiteral(" successfully"));
 }
 
-QCoro::Task<void> attemptFailed(std::exception_ptr error, const QString &name, int attempt)
+QCoro::Task<void> attemptFailed(std::exception_ptr error, const QString &name, int attempt,
+                                const RetryCondition &mayRetry)
 {
     auto &crashlytics = AppCrashlytics::instance();
     const Classified c = classify(error);
@@ -149,8 +150,16 @@ QCoro::Task<void> attemptFailed(std::exception_ptr error, const QString &name, i
                                   : QStringLiteral("BLE: Generic Error in ") + name + attemptText(attempt) + c.text;
         co_await crashlytics.log(trail);
         if (attempt < maxAttempts) {
-            co_await wait(backoffUnit * attempt);
-            co_return;
+            const auto wanted = [&mayRetry] { return !mayRetry || mayRetry(); };
+            if (wanted()) {
+                co_await wait(backoffUnit * attempt);
+                if (wanted())
+                    co_return;
+            }
+            // The caller no longer needs another attempt (the board answered
+            // the write meanwhile, or the exchange ended): not a failure to report.
+            co_await crashlytics.log(QStringLiteral("BLE: No further attempt of ") + name);
+            throw BluetoothOperationFailure(c.text);
         }
     }
     co_await crashlytics.recordError(error, {}, withReason(QStringLiteral("BLE: Failed ") + name));

@@ -25,13 +25,19 @@ using Sleeper = std::function<QCoro::Task<void>(std::chrono::milliseconds)>;
 /// previous one.
 Sleeper setSleeper(Sleeper sleeper);
 
+/// Asked before and after each back-off whether another attempt is still
+/// wanted (empty: always). A write the board has answered already must not
+/// go out again, even though its own confirmation was lost.
+using RetryCondition = std::function<bool()>;
+
 namespace detail {
 QCoro::Task<void> started(const QString &name);
 QCoro::Task<void> completed(const QString &name);
 /// Handles the failure of attempt `attempt`: returns normally when the
 /// policy makes another attempt (after its wait), throws the final failure
 /// otherwise.
-QCoro::Task<void> attemptFailed(std::exception_ptr error, const QString &name, int attempt);
+QCoro::Task<void> attemptFailed(std::exception_ptr error, const QString &name, int attempt,
+                                const RetryCondition &mayRetry);
 /// Reports a failure of a single attempt and throws the final failure.
 QCoro::Task<void> singleAttemptFailed(std::exception_ptr error, const QString &name);
 } // namespace detail
@@ -40,9 +46,11 @@ template <typename Operation>
 using ResultOf = typename std::invoke_result_t<Operation &>::value_type;
 
 /// Runs `operation` (a callable returning a QCoro::Task) under the policy
-/// and returns its result.
+/// and returns its result. A failed attempt is made again only while
+/// `mayRetry` allows it; otherwise its failure is the final one.
 template <typename Operation>
-QCoro::Task<ResultOf<Operation>> executeWithRetry(Operation operation, QString operationName)
+QCoro::Task<ResultOf<Operation>> executeWithRetry(Operation operation, QString operationName,
+                                                  RetryCondition mayRetry = {})
 {
     co_await detail::started(operationName);
     for (int attempt = 1;; ++attempt) {
@@ -60,7 +68,7 @@ QCoro::Task<ResultOf<Operation>> executeWithRetry(Operation operation, QString o
         } catch (...) {
             error = std::current_exception();
         }
-        co_await detail::attemptFailed(error, operationName, attempt);
+        co_await detail::attemptFailed(error, operationName, attempt, mayRetry);
     }
 }
 

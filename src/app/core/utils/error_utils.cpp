@@ -1,5 +1,6 @@
 #include "core/utils/error_utils.h"
 
+#include "core/config/app_crashlytics.h"
 #include "core/di/service_container.h"
 #include "services/app_service.h"
 
@@ -62,6 +63,24 @@ QString getErrorMessage(const CustomException *failure)
     auto &container = ServiceContainer::instance();
     const bool debug = container.isRegistered<AppService>() && container.get<AppService>().debugMode();
     return debug ? f.toDebugString() : f.toString();
+}
+
+QCoro::Task<void> reportFailure(std::exception_ptr error, FailureReport report)
+{
+    const QLoggingCategory &category = report.category();
+    if (category.isEnabled(report.level)) {
+        const QMessageLogger logger(nullptr, 0, nullptr, category.categoryName());
+        const QString text = report.logText + AppCrashlytics::describe(error);
+        switch (report.level) {
+        case QtDebugMsg: logger.debug().noquote() << text; break;
+        case QtInfoMsg: logger.info().noquote() << text; break;
+        case QtWarningMsg: logger.warning().noquote() << text; break;
+        default: logger.critical().noquote() << text; break;
+        }
+    }
+    if (report.reason)
+        co_await AppCrashlytics::instance().recordError(
+            error, QString(), {.fatal = false, .printDetails = true, .reason = std::move(report.reason)});
 }
 
 } // namespace ErrorUtils

@@ -2,10 +2,14 @@
 
 #include "core/exceptions/custom_exception.h"
 #include "core/network/http_client_error.h"
+#include "core/utils/logging.h"
 
 #include <QCoro/QCoroTask>
 
+#include <exception>
 #include <functional>
+#include <optional>
+#include <type_traits>
 
 /// The shared error wrapper of every workflow handler.
 namespace ErrorUtils {
@@ -28,5 +32,54 @@ std::shared_ptr<const CustomException> failureFromCurrentException();
 /// while the debug switch of the settings is on. A missing failure reads as
 /// UnknownFailure("Unknown error").
 QString getErrorMessage(const CustomException *failure);
+
+/// How a failure is told before it goes on to its caller: logged as
+/// "<logText><error>" in `category` at `level`, and reported to the crash
+/// reports (not fatal) when a `reason` is given.
+struct FailureReport {
+    QString logText;
+    std::optional<QString> reason;
+    const QLoggingCategory &(*category)() = lcCore;
+    QtMsgType level = QtCriticalMsg;
+};
+
+/// Logs and reports `error` as `report` says.
+QCoro::Task<void> reportFailure(std::exception_ptr error, FailureReport report);
+
+template <typename Operation>
+using OperationResult = typename std::invoke_result_t<Operation &>::value_type;
+
+/// Runs `operation` (a callable returning a QCoro::Task) and returns its
+/// result; a failure of it is told as `report` says and passed on unchanged.
+template <typename Operation>
+QCoro::Task<OperationResult<Operation>> reported(Operation operation, FailureReport report)
+{
+    std::exception_ptr error;
+    if constexpr (std::is_void_v<OperationResult<Operation>>) {
+        try {
+            auto task = operation();
+            co_await std::move(task);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (error) {
+            co_await reportFailure(error, std::move(report));
+            std::rethrow_exception(error);
+        }
+    } else {
+        std::optional<OperationResult<Operation>> result;
+        try {
+            auto task = operation();
+            result.emplace(co_await std::move(task));
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (error) {
+            co_await reportFailure(error, std::move(report));
+            std::rethrow_exception(error);
+        }
+        co_return std::move(*result);
+    }
+}
 
 } // namespace ErrorUtils

@@ -55,7 +55,13 @@ struct WaitScope {
 } // namespace
 
 QtBleCentral::QtBleCentral(QObject *parent)
+    : QtBleCentral(Timeouts{}, parent)
+{
+}
+
+QtBleCentral::QtBleCentral(Timeouts timeouts, QObject *parent)
     : BleCentral(parent)
+    , m_timeouts(timeouts)
     , m_local(std::make_unique<QBluetoothLocalDevice>())
     , m_agent(new QBluetoothDeviceDiscoveryAgent(this))
 {
@@ -271,7 +277,7 @@ QCoro::Task<void> QtBleCentral::disconnectFromDevice(const QString &deviceId)
                      [done](QLowEnergyController::Error e) mutable {
                          done.rejectWith(controllerError(QStringLiteral("disconnect"), e));
                      });
-    done.timeoutAfter(std::chrono::seconds(5), scope.context, "disconnect timeout");
+    done.timeoutAfter(m_timeouts.disconnect, scope.context, "disconnect timeout");
     controller->disconnectFromDevice();
     try {
         co_await done;
@@ -307,7 +313,8 @@ QCoro::Task<QList<BleServiceInfo>> QtBleCentral::discoverServices(const QString 
                                            QStringLiteral("device is disconnected")));
         });
         controller->discoverServices();
-        co_await done;
+        auto discovered = awaitAnswer(*this, done, fn, deviceId, m_timeouts.discovery);
+        co_await std::move(discovered);
     }
 
     QList<QPointer<QLowEnergyService>> services;
@@ -334,7 +341,8 @@ QCoro::Task<QList<BleServiceInfo>> QtBleCentral::discoverServices(const QString 
                                            QStringLiteral("device is disconnected")));
         });
         service->discoverDetails();
-        co_await done;
+        auto detailed = awaitAnswer(*this, done, fn, deviceId, m_timeouts.discovery);
+        co_await std::move(detailed);
 
         BleServiceInfo info{serviceUuid, {}};
         const auto characteristics = service->characteristics();
@@ -394,13 +402,9 @@ QCoro::Task<QByteArray> QtBleCentral::read(const QString &deviceId, const QBluet
                      });
     QObject::connect(service, &QLowEnergyService::errorOccurred, scope.context,
                      [done, fn](QLowEnergyService::ServiceError e) mutable { done.rejectWith(serviceError(fn, e)); });
-    QObject::connect(this, &BleCentral::deviceDisconnected, scope.context, [done, fn, deviceId](const QString &id) mutable {
-        if (id == deviceId)
-            done.rejectWith(BleClientError(fn, platformName(), BleClientError::codeConnectionFailed,
-                                           QStringLiteral("device is disconnected")));
-    });
     service->readCharacteristic(c);
-    co_return co_await done;
+    auto answer = awaitAnswer(*this, done, fn, deviceId, m_timeouts.request);
+    co_return co_await std::move(answer);
 }
 
 QCoro::Task<void> QtBleCentral::writeWithResponse(const QString &deviceId, const QBluetoothUuid &serviceUuid,
@@ -420,13 +424,9 @@ QCoro::Task<void> QtBleCentral::writeWithResponse(const QString &deviceId, const
                      });
     QObject::connect(service, &QLowEnergyService::errorOccurred, scope.context,
                      [done, fn](QLowEnergyService::ServiceError e) mutable { done.rejectWith(serviceError(fn, e)); });
-    QObject::connect(this, &BleCentral::deviceDisconnected, scope.context, [done, fn, deviceId](const QString &id) mutable {
-        if (id == deviceId)
-            done.rejectWith(BleClientError(fn, platformName(), BleClientError::codeConnectionFailed,
-                                           QStringLiteral("device is disconnected")));
-    });
     service->writeCharacteristic(c, value, QLowEnergyService::WriteWithResponse);
-    co_await done;
+    auto answer = awaitAnswer(*this, done, fn, deviceId, m_timeouts.request);
+    co_await std::move(answer);
 }
 
 QCoro::Task<void> QtBleCentral::setNotify(const QString &deviceId, const QBluetoothUuid &serviceUuid,
@@ -447,12 +447,8 @@ QCoro::Task<void> QtBleCentral::setNotify(const QString &deviceId, const QBlueto
                      });
     QObject::connect(service, &QLowEnergyService::errorOccurred, scope.context,
                      [done, fn](QLowEnergyService::ServiceError e) mutable { done.rejectWith(serviceError(fn, e)); });
-    QObject::connect(this, &BleCentral::deviceDisconnected, scope.context, [done, fn, deviceId](const QString &id) mutable {
-        if (id == deviceId)
-            done.rejectWith(BleClientError(fn, platformName(), BleClientError::codeConnectionFailed,
-                                           QStringLiteral("device is disconnected")));
-    });
     service->writeDescriptor(cccd, enabled ? QLowEnergyCharacteristic::CCCDEnableNotification
                                            : QLowEnergyCharacteristic::CCCDDisable);
-    co_await done;
+    auto answer = awaitAnswer(*this, done, fn, deviceId, m_timeouts.request);
+    co_await std::move(answer);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/deferred.h"
 #include "platform/bluetooth/ble_central.h"
 
 #include <QBluetoothDeviceInfo>
@@ -18,8 +19,21 @@ class QLowEnergyService;
 class QtBleCentral : public BleCentral {
     Q_OBJECT
 public:
+    /// How long the central waits for Qt's stack, which by itself never gives
+    /// up on a request: as long as a connection attempt for a read, a write,
+    /// a notification switch and a disconnect, as long as the answer to a
+    /// record for each step of service discovery.
+    struct Timeouts {
+        std::chrono::milliseconds request{5000};
+        std::chrono::milliseconds discovery{10000};
+        std::chrono::milliseconds disconnect{5000};
+    };
+
     explicit QtBleCentral(QObject *parent = nullptr);
+    explicit QtBleCentral(Timeouts timeouts, QObject *parent = nullptr);
     ~QtBleCentral() override;
+
+    [[nodiscard]] const Timeouts &timeouts() const { return m_timeouts; }
 
     BleAdapterState adapterState() const override;
     bool isScanning() const override;
@@ -42,6 +56,14 @@ public:
     /// The name this platform goes by in client errors.
     static QString platformName();
 
+    /// Awaits `answer`, the platform's answer to a request of `function` on
+    /// `deviceId`. Fails it with a client error when `central` reports the
+    /// loss of the device's link, and when no answer came within `timeout`
+    /// (the description then holds "timeout": a transient condition).
+    template <typename T>
+    static QCoro::Task<T> awaitAnswer(BleCentral &central, Deferred<T> answer, QString function, QString deviceId,
+                                      std::chrono::milliseconds timeout);
+
 private:
     struct Link {
         QPointer<QLowEnergyController> controller;
@@ -56,6 +78,7 @@ private:
     void publishScanResults();
     QBluetoothDeviceInfo deviceInfoFor(const QString &deviceId) const;
 
+    Timeouts m_timeouts;
     std::unique_ptr<QBluetoothLocalDevice> m_local;
     QBluetoothDeviceDiscoveryAgent *m_agent = nullptr;
     BleAdapterState m_adapter = BleAdapterState::unknown;
@@ -63,3 +86,29 @@ private:
     QHash<QString, QBluetoothDeviceInfo> m_known;
     QHash<QString, Link> m_links;
 };
+
+template <typename T>
+QCoro::Task<T> QtBleCentral::awaitAnswer(BleCentral &central, Deferred<T> answer, QString function, QString deviceId,
+                                         std::chrono::milliseconds timeout)
+{
+    // Connections and the timer end with the wait.
+    struct Scope {
+        QObject *context = new QObject;
+        ~Scope() { context->deleteLater(); }
+    } scope;
+    QObject::connect(&central, &BleCentral::deviceDisconnected, scope.context,
+                     [answer, function, deviceId](const QString &id) mutable {
+                         if (id == deviceId)
+                             answer.rejectWith(BleClientError(function, platformName(),
+                                                              BleClientError::codeConnectionFailed,
+                                                              QStringLiteral("device is disconnected")));
+                     });
+    QTimer::singleShot(timeout, scope.context, [answer, function, timeout]() mutable {
+        answer.rejectWith(BleClientError(function, platformName(), BleClientError::codeTimeout,
+                                         QStringLiteral("%1 timeout after %2 ms").arg(function).arg(timeout.count())));
+    });
+    if constexpr (std::is_void_v<T>)
+        co_await answer;
+    else
+        co_return co_await answer;
+}

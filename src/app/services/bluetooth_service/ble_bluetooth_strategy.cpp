@@ -57,6 +57,12 @@ void BleBluetoothStrategy::requireAdapter() const
 BleBluetoothStrategy::Target BleBluetoothStrategy::find(const QString &deviceId, const QString &serviceUuid,
                                                         const QString &characteristicUuid) const
 {
+    // Without a link there is no discovery either: say why, rather than that
+    // the characteristic is missing (a retry after a lost link gets here).
+    if (!m_central->isConnected(deviceId))
+        throw BluetoothOperationFailure(m_lost.contains(deviceId)
+                                            ? QStringLiteral("The connection to device %1 was lost").arg(deviceId)
+                                            : QStringLiteral("Device %1 is not connected").arg(deviceId));
     const QBluetoothUuid service(serviceUuid);
     const QBluetoothUuid characteristic(characteristicUuid);
     const auto services = m_central->discoveredServices(deviceId);
@@ -73,7 +79,12 @@ BleBluetoothStrategy::Target BleBluetoothStrategy::find(const QString &deviceId,
 QCoro::Task<void> BleBluetoothStrategy::connect(const QString &deviceId, std::chrono::milliseconds timeout)
 {
     requireAdapter();
+    std::weak_ptr<int> alive = m_lifetime;
     co_await m_central->connectToDevice(deviceId, timeout);
+    if (alive.expired())
+        co_return;
+    m_lost.remove(deviceId);
+    m_held.insert(deviceId);
 }
 
 QCoro::Task<void> BleBluetoothStrategy::discoverServices(const QString &deviceId)
@@ -83,6 +94,8 @@ QCoro::Task<void> BleBluetoothStrategy::discoverServices(const QString &deviceId
 
 QCoro::Task<void> BleBluetoothStrategy::disconnect(const QString &deviceId)
 {
+    m_held.remove(deviceId);
+    m_lost.remove(deviceId);
     co_await m_central->disconnectFromDevice(deviceId);
 }
 
@@ -164,6 +177,8 @@ void BleBluetoothStrategy::onNotification(const QString &deviceId, const QBlueto
 
 void BleBluetoothStrategy::onDeviceDisconnected(const QString &deviceId)
 {
+    if (m_held.remove(deviceId))
+        m_lost.insert(deviceId);
     const auto connections = m_cancelOnDisconnect.values(deviceId);
     m_cancelOnDisconnect.remove(deviceId);
     for (const auto &c : connections)
@@ -190,28 +205,45 @@ QCoro::Task<void> BleBluetoothStrategy::startScan(std::chrono::milliseconds dura
     requireAdapter();
     m_processed.clear();
     endScanSubscription();
+    const quint64 generation = ++m_scanGeneration;
+    m_latestScanStart = generation;
     std::weak_ptr<int> alive = m_lifetime;
     // The central stops a running scan before it starts the new one.
     co_await m_central->startScan(duration);
     if (alive.expired())
         co_return;
+    if (generation != m_scanGeneration) {
+        // Stopped while it was starting (and no newer scan began meanwhile):
+        // the scan the central just began is nobody's any more.
+        if (m_latestScanStart == generation && m_central->isScanning())
+            co_await m_central->stopScan();
+        co_return;
+    }
     m_scanSubscription = QObject::connect(m_central.get(), &BleCentral::scanResultsChanged, &m_context,
-                                          [this](const QList<BleScanResult> &results) {
-                                              fireAndForget(processResults(results));
+                                          [this, generation](const QList<BleScanResult> &results) {
+                                              fireAndForget(processResults(results, generation));
                                           });
 }
 
 QCoro::Task<void> BleBluetoothStrategy::stopScan()
 {
+    // Result lists that came before the stop visit no further boards, also
+    // when the scan already ended by itself.
+    ++m_scanGeneration;
+    endScanSubscription();
     if (!m_events.isScanning())
         co_return;
     co_await m_central->stopScan();
 }
 
-QCoro::Task<void> BleBluetoothStrategy::processResults(QList<BleScanResult> results)
+QCoro::Task<void> BleBluetoothStrategy::processResults(QList<BleScanResult> results, quint64 generation)
 {
     std::weak_ptr<int> alive = m_lifetime;
     for (const BleScanResult &result : results) {
+        // A visit that has not started when the scan is stopped (or a new one
+        // started) does not start any more; a running one ends as it goes.
+        if (alive.expired() || generation != m_scanGeneration)
+            co_return;
         if (result.advertisedName != deviceFamilyName())
             continue;
         const bool seen = std::any_of(m_processed.begin(), m_processed.end(),

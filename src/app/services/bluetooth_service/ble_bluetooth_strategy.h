@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -81,7 +82,7 @@ private:
     void endScanSubscription();
 
     // Scan pipeline
-    QCoro::Task<void> processResults(QList<BleScanResult> results);
+    QCoro::Task<void> processResults(QList<BleScanResult> results, quint64 generation);
     QCoro::Task<std::optional<CustomBluetoothDevice>> visit(BleScanResult result);
     static QCoro::Task<void> quietDisconnect(std::shared_ptr<BleCentral> central, QString deviceId);
 
@@ -100,6 +101,14 @@ private:
     };
     QList<Subscription> m_subscriptions;
     QMultiHash<QString, QMetaObject::Connection> m_cancelOnDisconnect;
+    /// Devices connected through connect() and not yet disconnected by us.
+    QSet<QString> m_held;
+    /// Devices whose held link went down without our asking.
+    QSet<QString> m_lost;
+    /// Moves on with every start and stop: result lists of an earlier scan
+    /// start no further visits.
+    quint64 m_scanGeneration = 0;
+    quint64 m_latestScanStart = 0;
     /// Expires with the strategy: coroutines check it after each wait.
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
 };

@@ -3,18 +3,17 @@
 #include "core/config/app_crashlytics.h"
 #include "core/exceptions/custom_exception.h"
 #include "core/utils/bluetooth_utils.h"
+#include "core/utils/error_utils.h"
 #include "core/utils/logging.h"
 #include "models/bluetooth/bluetooth_failures.h"
 #include "platform/bluetooth/qt_ble_central.h"
 
+#include <type_traits>
+#include <variant>
+
 using namespace BluetoothProfile;
 
 namespace {
-
-QString textOf(std::exception_ptr error)
-{
-    return AppCrashlytics::describe(error);
-}
 
 QString propertyName(BluetoothCharacteristicProperty p)
 {
@@ -83,92 +82,90 @@ QCoro::Task<void> BluetoothService::disconnectAfterOperation(const QString &devi
 {
     std::exception_ptr error;
     try {
-        co_await m_strategy->disconnect(deviceId);
+        auto task = m_strategy->disconnect(deviceId);
+        co_await std::move(task);
     } catch (...) {
         error = std::current_exception();
     }
-    if (error) {
-        qCWarning(lcBle).noquote() << "Failed to disconnect after the operation:" << textOf(error);
-        co_await AppCrashlytics::instance().recordError(
-            error, {}, {.fatal = false, .printDetails = true, .reason = QStringLiteral("BLE: Disconnect after operation failed")});
+    if (error)
+        co_await ErrorUtils::reportFailure(error, {QStringLiteral("Failed to disconnect after the operation: "),
+                                                   QStringLiteral("BLE: Disconnect after operation failed"), lcBle,
+                                                   QtWarningMsg});
+}
+
+template <typename Operation>
+QCoro::Task<BluetoothUtils::ResultOf<Operation>> BluetoothService::run(Step step, Operation operation)
+{
+    using Result = BluetoothUtils::ResultOf<Operation>;
+    const auto underPolicy = [&step, &operation] {
+        return step.retry ? BluetoothUtils::executeWithRetry(operation, step.name, step.mayRetry)
+                          : BluetoothUtils::executeWithoutRetry(operation, step.name);
+    };
+    const ErrorUtils::FailureReport report{step.failureText, step.reason, lcBle, QtWarningMsg};
+    std::exception_ptr error;
+    std::optional<std::conditional_t<std::is_void_v<Result>, std::monostate, Result>> result;
+    try {
+        auto task = ErrorUtils::reported(underPolicy, report);
+        if constexpr (std::is_void_v<Result>)
+            co_await std::move(task);
+        else
+            result.emplace(co_await std::move(task));
+    } catch (...) {
+        error = std::current_exception();
     }
+    if (step.close == Step::Close::always || (step.close == Step::Close::onFailure && error))
+        co_await disconnectAfterOperation(step.deviceId);
+    if (error)
+        std::rethrow_exception(error);
+    if constexpr (!std::is_void_v<Result>)
+        co_return std::move(*result);
 }
 
 QCoro::Task<void> BluetoothService::startScan()
 {
     qCDebug(lcBle).noquote() << "Starting Bluetooth scan for" << m_timings.scanDuration.count() / 1000 << "s";
-    std::exception_ptr error;
-    try {
-        auto task = BluetoothUtils::executeWithRetry([this] { return m_strategy->startScan(m_timings.scanDuration); },
-                                                  QStringLiteral("start_scan"));
-        co_await std::move(task);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (error) {
-        qCWarning(lcBle).noquote() << "Failed to start Bluetooth scan:" << textOf(error);
-        co_await AppCrashlytics::instance().recordError(
-            error, {}, {.fatal = false, .printDetails = true, .reason = QStringLiteral("Bluetooth scan start failed")});
-        std::rethrow_exception(error);
-    }
+    auto task = run({.name = QStringLiteral("start_scan"),
+                     .failureText = QStringLiteral("Failed to start Bluetooth scan: "),
+                     .reason = QStringLiteral("Bluetooth scan start failed")},
+                    [this] { return m_strategy->startScan(m_timings.scanDuration); });
+    co_await std::move(task);
 }
 
 QCoro::Task<void> BluetoothService::stopScan()
 {
-    std::exception_ptr error;
-    try {
-        auto task = BluetoothUtils::executeWithoutRetry([this] { return m_strategy->stopScan(); },
-                                                     QStringLiteral("stop_scan"));
-        co_await std::move(task);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (error) {
-        qCWarning(lcBle).noquote() << "Failed to stop Bluetooth scan:" << textOf(error);
-        co_await AppCrashlytics::instance().recordError(
-            error, {}, {.fatal = false, .printDetails = true, .reason = QStringLiteral("Bluetooth scan stop failed")});
-        std::rethrow_exception(error);
-    }
+    auto task = run({.name = QStringLiteral("stop_scan"),
+                     .retry = false,
+                     .failureText = QStringLiteral("Failed to stop Bluetooth scan: "),
+                     .reason = QStringLiteral("Bluetooth scan stop failed")},
+                    [this] { return m_strategy->stopScan(); });
+    co_await std::move(task);
 }
 
 QCoro::Task<void> BluetoothService::connect(const QString &deviceId)
 {
     qCDebug(lcBle).noquote() << "Connecting to device" << deviceId;
-    try {
-        auto task = BluetoothUtils::executeWithRetry(
-            [this, deviceId] { return m_strategy->connect(deviceId, m_timings.connectTimeout); },
-            QStringLiteral("connect"));
-        co_await std::move(task);
-    } catch (...) {
-        qCWarning(lcBle).noquote() << "Failed to connect to device:" << textOf(std::current_exception());
-        throw;
-    }
+    auto task = run({.name = QStringLiteral("connect"), .failureText = QStringLiteral("Failed to connect to device: ")},
+                    [this, deviceId] { return m_strategy->connect(deviceId, m_timings.connectTimeout); });
+    co_await std::move(task);
 }
 
 QCoro::Task<void> BluetoothService::discoverServices(const QString &deviceId)
 {
     qCDebug(lcBle).noquote() << "Discovering services for device" << deviceId;
-    try {
-        auto task = BluetoothUtils::executeWithRetry([this, deviceId] { return m_strategy->discoverServices(deviceId); },
-                                                  QStringLiteral("discover_services"));
-        co_await std::move(task);
-    } catch (...) {
-        qCWarning(lcBle).noquote() << "Failed to discover services:" << textOf(std::current_exception());
-        throw;
-    }
+    auto task = run({.name = QStringLiteral("discover_services"),
+                     .failureText = QStringLiteral("Failed to discover services: ")},
+                    [this, deviceId] { return m_strategy->discoverServices(deviceId); });
+    co_await std::move(task);
 }
 
 QCoro::Task<void> BluetoothService::disconnect(const QString &deviceId)
 {
     qCDebug(lcBle).noquote() << "Disconnecting from device" << deviceId;
-    try {
-        auto task = BluetoothUtils::executeWithoutRetry([this, deviceId] { return m_strategy->disconnect(deviceId); },
-                                                     QStringLiteral("disconnect"));
-        co_await std::move(task);
-    } catch (...) {
-        qCWarning(lcBle).noquote() << "Failed to disconnect from device:" << textOf(std::current_exception());
-        throw;
-    }
+    auto task = run({.name = QStringLiteral("disconnect"),
+                     .retry = false,
+                     .failureText = QStringLiteral("Failed to disconnect from device: ")},
+                    [this, deviceId] { return m_strategy->disconnect(deviceId); });
+    co_await std::move(task);
 }
 
 QCoro::Task<DeviceBytes> BluetoothService::readCharacteristic(const QString &deviceId,
@@ -178,58 +175,40 @@ QCoro::Task<DeviceBytes> BluetoothService::readCharacteristic(const QString &dev
     const Address a = addressOf(characteristic);
     qCDebug(lcBle).noquote() << "Reading from characteristic" << a.characteristic << "on device" << deviceId;
     checkProperty(characteristic, BluetoothCharacteristicProperty::read, QStringLiteral("read"));
-    std::exception_ptr error;
-    DeviceBytes bytes;
-    try {
-        auto task = BluetoothUtils::executeWithRetry(
-            [this, deviceId, a, keepConnection]() -> QCoro::Task<DeviceBytes> {
-                if (!keepConnection)
-                    co_await connectAndDiscover(deviceId);
-                co_return co_await m_strategy->read(deviceId, a.service, a.characteristic);
-            },
-            QStringLiteral("read_characteristic"));
-        bytes = co_await std::move(task);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (error) {
-        qCWarning(lcBle).noquote() << "Failed to read from characteristic:" << textOf(error);
-        if (!keepConnection)
-            co_await disconnectAfterOperation(deviceId);
-        std::rethrow_exception(error);
-    }
+    auto task = run(
+        {.name = QStringLiteral("read_characteristic"),
+         .failureText = QStringLiteral("Failed to read from characteristic: "),
+         .deviceId = deviceId,
+         .close = keepConnection ? Step::Close::never : Step::Close::always},
+        [this, deviceId, a, keepConnection]() -> QCoro::Task<DeviceBytes> {
+            if (!keepConnection)
+                co_await connectAndDiscover(deviceId);
+            co_return co_await m_strategy->read(deviceId, a.service, a.characteristic);
+        });
+    const DeviceBytes bytes = co_await std::move(task);
     qCDebug(lcBle).noquote() << "Successfully read" << bytes.size() << "bytes from characteristic";
-    if (!keepConnection)
-        co_await disconnectAfterOperation(deviceId);
     co_return bytes;
 }
 
 QCoro::Task<void> BluetoothService::writeCharacteristic(const QString &deviceId,
                                                         BluetoothCharacteristicType characteristic,
-                                                        const DeviceBytes &bytes, bool keepConnection)
+                                                        const DeviceBytes &bytes, bool keepConnection,
+                                                        BluetoothUtils::RetryCondition mayRetry)
 {
     const Address a = addressOf(characteristic);
     qCDebug(lcBle).noquote() << "Writing to characteristic" << a.characteristic << "on device" << deviceId;
     checkProperty(characteristic, BluetoothCharacteristicProperty::write, QStringLiteral("write"));
-    std::exception_ptr error;
-    try {
-        auto task = BluetoothUtils::executeWithRetry(
-            [this, deviceId, a, bytes, keepConnection]() -> QCoro::Task<void> {
-                if (!keepConnection)
-                    co_await connectAndDiscover(deviceId);
-                co_await m_strategy->write(deviceId, a.service, a.characteristic, bytes);
-            },
-            QStringLiteral("write_characteristic"));
-        co_await std::move(task);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (error)
-        qCWarning(lcBle).noquote() << "Failed to write to characteristic:" << textOf(error);
-    if (!keepConnection)
-        co_await disconnectAfterOperation(deviceId);
-    if (error)
-        std::rethrow_exception(error);
+    auto task = run({.name = QStringLiteral("write_characteristic"),
+                     .mayRetry = std::move(mayRetry),
+                     .failureText = QStringLiteral("Failed to write to characteristic: "),
+                     .deviceId = deviceId,
+                     .close = keepConnection ? Step::Close::never : Step::Close::always},
+                    [this, deviceId, a, bytes, keepConnection]() -> QCoro::Task<void> {
+                        if (!keepConnection)
+                            co_await connectAndDiscover(deviceId);
+                        co_await m_strategy->write(deviceId, a.service, a.characteristic, bytes);
+                    });
+    co_await std::move(task);
 }
 
 QCoro::Task<NotificationStreamPtr> BluetoothService::subscribeToNotifications(const QString &deviceId,
@@ -240,28 +219,19 @@ QCoro::Task<NotificationStreamPtr> BluetoothService::subscribeToNotifications(co
     qCDebug(lcBle).noquote() << "Subscribing to notifications for characteristic" << a.characteristic << "on device"
                              << deviceId;
     checkProperty(characteristic, BluetoothCharacteristicProperty::notify, QStringLiteral("notify"));
-    std::exception_ptr error;
-    NotificationStreamPtr stream;
-    try {
-        auto task = BluetoothUtils::executeWithRetry(
-            [this, deviceId, a, keepConnection]() -> QCoro::Task<NotificationStreamPtr> {
-                if (!keepConnection)
-                    co_await connectAndDiscover(deviceId);
-                co_return co_await m_strategy->subscribeToNotifications(deviceId, a.service, a.characteristic);
-            },
-            QStringLiteral("subscribe_to_notifications"));
-        stream = co_await std::move(task);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (error) {
-        qCWarning(lcBle).noquote() << "Failed to subscribe to notifications:" << textOf(error);
-        // The connection this call opened is not left behind without an owner.
-        if (!keepConnection)
-            co_await disconnectAfterOperation(deviceId);
-        std::rethrow_exception(error);
-    }
-    co_return stream;
+    // The connection stays up for the notifications; one this call opened is
+    // not left behind without an owner when the subscription fails.
+    auto task = run(
+        {.name = QStringLiteral("subscribe_to_notifications"),
+         .failureText = QStringLiteral("Failed to subscribe to notifications: "),
+         .deviceId = deviceId,
+         .close = keepConnection ? Step::Close::never : Step::Close::onFailure},
+        [this, deviceId, a, keepConnection]() -> QCoro::Task<NotificationStreamPtr> {
+            if (!keepConnection)
+                co_await connectAndDiscover(deviceId);
+            co_return co_await m_strategy->subscribeToNotifications(deviceId, a.service, a.characteristic);
+        });
+    co_return co_await std::move(task);
 }
 
 QCoro::Task<void> BluetoothService::unsubscribeFromNotifications(const QString &deviceId,
@@ -273,21 +243,14 @@ QCoro::Task<void> BluetoothService::unsubscribeFromNotifications(const QString &
                              << "on device" << deviceId;
     checkProperty(characteristic, BluetoothCharacteristicProperty::notify,
                   QStringLiteral("unsubscribe from notifications"));
-    std::exception_ptr error;
-    try {
-        auto task = BluetoothUtils::executeWithRetry(
-            [this, deviceId, a] { return m_strategy->unsubscribeFromNotifications(deviceId, a.service, a.characteristic); },
-            QStringLiteral("unsubscribe_from_notifications"));
-        co_await std::move(task);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (error)
-        qCWarning(lcBle).noquote() << "Failed to unsubscribe from notifications:" << textOf(error);
-    if (!keepConnection)
-        co_await disconnectAfterOperation(deviceId);
-    if (error)
-        std::rethrow_exception(error);
+    auto task = run({.name = QStringLiteral("unsubscribe_from_notifications"),
+                     .failureText = QStringLiteral("Failed to unsubscribe from notifications: "),
+                     .deviceId = deviceId,
+                     .close = keepConnection ? Step::Close::never : Step::Close::always},
+                    [this, deviceId, a] {
+                        return m_strategy->unsubscribeFromNotifications(deviceId, a.service, a.characteristic);
+                    });
+    co_await std::move(task);
 }
 
 void BluetoothService::cancelSubscriptionWhenDisconnected(const QString &deviceId, QMetaObject::Connection subscription)

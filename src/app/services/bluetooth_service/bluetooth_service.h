@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/bluetooth_utils.h"
 #include "models/bluetooth/bluetooth_profile.h"
 #include "services/bluetooth_service/ble_bluetooth_strategy.h"
 #include "services/bluetooth_service/bluetooth_strategy.h"
@@ -8,6 +9,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 /// Durations of the link; tests shorten them.
 struct BluetoothLinkTimings {
@@ -42,8 +44,12 @@ public:
     QCoro::Task<void> disconnect(const QString &deviceId);
     QCoro::Task<DeviceBytes> readCharacteristic(const QString &deviceId, BluetoothCharacteristicType characteristic,
                                                 bool keepConnection = false);
+    /// A failed attempt is made again only while `mayRetry` allows (empty:
+    /// always); the write-and-acknowledge exchange stops retrying a write the
+    /// board has answered.
     QCoro::Task<void> writeCharacteristic(const QString &deviceId, BluetoothCharacteristicType characteristic,
-                                          const DeviceBytes &bytes, bool keepConnection = false);
+                                          const DeviceBytes &bytes, bool keepConnection = false,
+                                          BluetoothUtils::RetryCondition mayRetry = {});
     /// The characteristic's values from now on. Without keepConnection the
     /// device is connected first and stays connected.
     QCoro::Task<NotificationStreamPtr> subscribeToNotifications(const QString &deviceId,
@@ -61,6 +67,25 @@ public:
                               const QString &operation);
 
 private:
+    /// How one operation runs: its name in the crash-report trail, whether
+    /// the retry policy may repeat it, how its failure is told, and whether
+    /// the connection it opened is closed afterwards.
+    struct Step {
+        enum class Close { never, always, onFailure };
+
+        QString name;
+        bool retry = true;
+        BluetoothUtils::RetryCondition mayRetry = {};
+        QString failureText;               // logged as "<failureText><error>"
+        std::optional<QString> reason = {}; // crash report of the failure; none logs only
+        QString deviceId = {};
+        Close close = Close::never;
+    };
+    /// Runs `operation` under the retry policy as `step` says; the only place
+    /// that catches, tells and passes on a failure of an operation.
+    template <typename Operation>
+    QCoro::Task<BluetoothUtils::ResultOf<Operation>> run(Step step, Operation operation);
+
     QCoro::Task<void> connectAndDiscover(const QString &deviceId);
     /// The disconnect after a single operation: its failure is logged and
     /// reported, never put in place of the operation's result or failure.

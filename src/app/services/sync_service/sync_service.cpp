@@ -4,6 +4,7 @@
 #include "core/database/app_database.h"
 #include "core/di/service_container.h"
 #include "core/storage/preferences.h"
+#include "core/utils/error_utils.h"
 #include "core/utils/logging.h"
 #include "services/app_service.h"
 #include "services/user_service.h"
@@ -23,24 +24,13 @@ namespace {
 /// (not fatal) and lets it go on to the caller.
 QCoro::Task<void> reportFailure(std::exception_ptr error, QString logText, QString reason)
 {
-    qCCritical(lcSync).noquote() << logText + AppCrashlytics::describe(error);
-    co_await AppCrashlytics::instance().recordError(error, QString(),
-                                                    {.fatal = false, .printDetails = true, .reason = std::move(reason)});
+    return ErrorUtils::reportFailure(error, {std::move(logText), std::move(reason), lcSync});
 }
 
 /// Runs `operation`; a failure is reported with `reason` and rethrown.
 QCoro::Task<void> reported(std::function<QCoro::Task<void>()> operation, QString logText, QString reason)
 {
-    std::exception_ptr error;
-    try {
-        co_await operation();
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (error) {
-        co_await reportFailure(error, std::move(logText), std::move(reason));
-        std::rethrow_exception(error);
-    }
+    return ErrorUtils::reported(std::move(operation), {std::move(logText), std::move(reason), lcSync});
 }
 
 QString ownerDigest(const QString &email)

@@ -1,6 +1,7 @@
 #include "core/localization/translations_loader.h"
 
 #include "core/di/service_container.h"
+#include "core/localization/languages.h"
 #include "core/localization/locale_info.h"
 #include "core/localization/translation_cache_service.h"
 #include "core/network/api_client.h"
@@ -99,8 +100,8 @@ QCoro::Task<QJsonObject> TranslationsLoader::load(QString packagedFolder, QStrin
     try {
         co_return loadPackaged(packagedFolder, locale);
     } catch (const std::exception &) {
-        if (locale == QLatin1String("it"))
+        if (locale == Languages::kFallback)
             throw;
     }
-    co_return loadPackaged(packagedFolder, QStringLiteral("it"));
+    co_return loadPackaged(packagedFolder, Languages::kFallback);
 }

@@ -77,6 +77,8 @@ QCoro::Task<void> LocaleService::refreshLocales()
     } catch (const std::exception &e) {
         qCWarning(lcCore).noquote() << "Failed to refresh locales:" << e.what();
     }
+    if (self)
+        Q_EMIT self->refreshEnded();
 }
 
 QCoro::Task<LocaleInfoList> LocaleService::cachedLocales()

@@ -46,8 +46,26 @@ QCoro::Task<std::optional<QJsonObject>> TranslationsLoader::fetchRemote(QString 
     co_return std::nullopt;
 }
 
+namespace {
+int g_runningRefreshes = 0;
+
+/// Counts a refresh from its start to the end of its coroutine.
+struct RunningRefresh {
+    RunningRefresh() { ++g_runningRefreshes; }
+    ~RunningRefresh() { --g_runningRefreshes; }
+    RunningRefresh(const RunningRefresh &) = delete;
+    RunningRefresh &operator=(const RunningRefresh &) = delete;
+};
+} // namespace
+
+int TranslationsLoader::runningRefreshes()
+{
+    return g_runningRefreshes;
+}
+
 QCoro::Task<void> TranslationsLoader::refreshCached(QString loadingCode)
 {
+    const RunningRefresh running;
     try {
         auto &cache = service<TranslationCacheService>();
         const QStringList codes = co_await cache.cachedLocales();

@@ -168,12 +168,12 @@ protected:
     /// The view shows exactly the router's stack.
     void expectMirrored(const QStringList &expected)
     {
-        ASSERT_TRUE(TestEnv::waitUntil([&] { return app->router()->isIdle(); }));
-        TestEnv::spin(std::chrono::milliseconds(5));
-        EXPECT_EQ(app->router()->stackNames(), expected);
         QStringList pages;
         for (const QString &name : expected)
             pages << "placeholder:" + name;
+        // The view follows the router's change.
+        EXPECT_TRUE(TestEnv::waitUntil([&] { return app->router()->isIdle() && shown() == pages; }));
+        EXPECT_EQ(app->router()->stackNames(), expected);
         EXPECT_EQ(shown(), pages);
     }
 };
@@ -245,7 +245,9 @@ TEST_F(AppWindowTest, ATapNothingHandlesTakesTheKeyboardFocusAway)
         }
         return back != nullptr;
     }));
-    TestEnv::spin(std::chrono::milliseconds(500)); // the push transition ends
+    QObject *stack = window->findChild<QObject *>("routerStack");
+    ASSERT_NE(stack, nullptr);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !stack->property("busy").toBool(); })); // the push transition ends
     const QPointF centre = back->mapToScene(QPointF(back->width() / 2, back->height() / 2));
     QTest::mouseClick(quickWindow, Qt::LeftButton, {}, centre.toPoint());
     expectMirrored({"SyncRoute"});

@@ -22,6 +22,30 @@ struct Received {
     QList<QUrl> links;
 };
 
+/// Counts the link source's warnings (each refused message gives at least one).
+class RefusalCount {
+public:
+    RefusalCount()
+    {
+        s_count = &m_count;
+        m_previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &) {
+            if (type == QtWarningMsg && QByteArray(context.category) == "orvapp.links")
+                ++*s_count;
+        });
+    }
+    ~RefusalCount()
+    {
+        qInstallMessageHandler(m_previous);
+        s_count = nullptr;
+    }
+    [[nodiscard]] int value() const { return m_count; }
+
+private:
+    static inline int *s_count = nullptr;
+    int m_count = 0;
+    QtMessageHandler m_previous = nullptr;
+};
+
 // The first instance listens; a second process started with a link hands
 // it over and exits.
 TEST(DeepLinkProcesses, SecondStartHandsItsLinkToTheFirst)
@@ -77,6 +101,7 @@ TEST(DeepLinkProcesses, StaleSocketIsTakenOverAndBadMessagesAreRefused)
     Received received(*claim.source);
     claim.source->activate();
 
+    RefusalCount refusals;
     auto send = [&](const QByteArray &bytes) {
         QLocalSocket socket;
         socket.connectToServer(name);
@@ -84,10 +109,12 @@ TEST(DeepLinkProcesses, StaleSocketIsTakenOverAndBadMessagesAreRefused)
         socket.write(bytes);
         socket.waitForBytesWritten(1000);
         socket.disconnectFromServer();
-        TestEnv::spin(std::chrono::milliseconds(30));
     };
-    send(QByteArray(20000, 'a') + "\n");
+    // Each bad message is refused before the next one goes out.
     send("javascript:alert(1)\nnot a link\n");
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return refusals.value() == 2; }));
+    send(QByteArray(20000, 'a') + "\n");
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return refusals.value() >= 3; }));
     send("orvapp:///email-confirmed\n");
     ASSERT_TRUE(TestEnv::waitUntil([&] { return !received.links.isEmpty(); }));
     EXPECT_EQ(received.links, QList<QUrl>{QUrl("orvapp:///email-confirmed")});

@@ -19,7 +19,7 @@ TEST(KitNavigation, FollowsTheRouter)
     KitNavigation &kit = KitNavigation::instance();
     auto settle = [&] {
         ASSERT_TRUE(TestEnv::waitUntil([&] { return router.isIdle(); }));
-        TestEnv::spin(std::chrono::milliseconds(2));
+        TestEnv::drainEvents(); // queued page results arrive
     };
     settle();
     EXPECT_FALSE(kit.canPop());

@@ -2,10 +2,36 @@
 #include "app/app_startup.h"
 #include "core/config/app_config.h"
 #include "core/config/env.h"
+#include "core/background/periodic_sync_service.h"
+#include "core/database/app_database.h"
 #include "core/di/injection.h"
+#include "core/di/service_container.h"
+#include "core/localization/translation_cache_service.h"
 #include "core/localization/translator.h"
+#include "core/network/api_client.h"
+#include "core/storage/secure_storage_service.h"
+#include "features/control_boards_configuration/utils/hex_configuration_codec.h"
+#include "features/firmware/utils/firmware_codec.h"
+#include "features/memory_configuration/utils/memory_codec.h"
+#include "features/memory_configuration/utils/remote_codec.h"
 #include "platform/deep_links/deep_link_source.h"
+#include "platform/notifications/local_notifications.h"
 #include "services/app_service.h"
+#include "services/auth_service.h"
+#include "services/bluetooth_service/bluetooth_service.h"
+#include "services/control_board_entry_service.h"
+#include "services/control_board_model_service.h"
+#include "services/firmware_service.h"
+#include "services/gateway_service.h"
+#include "services/locale_service.h"
+#include "services/memory_service.h"
+#include "services/memory_type_service.h"
+#include "services/mqtt_service/mqtt_service.h"
+#include "services/remote_button_service.h"
+#include "services/remote_service.h"
+#include "services/settings_service.h"
+#include "services/sync_service/sync_service.h"
+#include "services/user_service.h"
 #include "support/test_env.h"
 
 #include <QFile>
@@ -13,40 +39,52 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <typeindex>
 
 namespace {
 
-// The container rows in their order, the deep-link source last. A build
-// holds the rows of the subsystems it contains, always in this order.
-const std::vector<std::string> kRows = {
-    "AppDatabase",
-    "ApiClient",
-    "TranslationCacheService",
-    "SecureStorageService",
-    "HexConfigurationCodec",
-    "FirmwareCodec",
-    "MemoryCodec",
-    "MemoryConfigurationUtils",
-    "RemoteCodec",
-    "AppService",
-    "BluetoothService",
-    "ControlBoardEntryService",
-    "ControlBoardModelService",
-    "FirmwareService",
-    "GatewayService",
-    "LocaleService",
-    "MemoryService",
-    "MemoryTypeService",
-    "MqttService",
-    "RemoteButtonService",
-    "RemoteService",
-    "SettingsService",
-    "SyncService",
-    "UserService",
-    "AuthService",
-    "PeriodicSyncService",
-    "DeepLinkSource",
+// The container, row by row: what is registered, in which order and how it
+// is made. The one place that states the order.
+struct Row {
+    std::type_index type;
+    const char *name;
+    ServiceContainer::Kind kind;
+};
+template <typename T>
+Row row(const char *name, ServiceContainer::Kind kind)
+{
+    return {std::type_index(typeid(T)), name, kind};
+}
+using K = ServiceContainer::Kind;
+const std::vector<Row> kRows = {
+    row<LocalNotifications>("LocalNotifications", K::Eager),
+    row<AppDatabase>("AppDatabase", K::Eager),
+    row<ApiClient>("ApiClient", K::Eager),
+    row<TranslationCacheService>("TranslationCacheService", K::Lazy),
+    row<SecureStorageService>("SecureStorageService", K::Lazy),
+    row<HexConfigurationCodec>("HexConfigurationCodec", K::Lazy),
+    row<FirmwareCodec>("FirmwareCodec", K::Lazy),
+    row<MemoryCodec>("MemoryCodec", K::Lazy),
+    // MemoryConfigurationUtils (lazy) comes here with the memory workflows.
+    row<RemoteCodec>("RemoteCodec", K::Lazy),
+    row<AppService>("AppService", K::Lazy),
+    row<BluetoothService>("BluetoothService", K::Async),
+    row<ControlBoardEntryService>("ControlBoardEntryService", K::Lazy),
+    row<ControlBoardModelService>("ControlBoardModelService", K::Lazy),
+    row<FirmwareService>("FirmwareService", K::Lazy),
+    row<GatewayService>("GatewayService", K::Lazy),
+    row<LocaleService>("LocaleService", K::Lazy),
+    row<MemoryService>("MemoryService", K::Lazy),
+    row<MemoryTypeService>("MemoryTypeService", K::Lazy),
+    row<MqttService>("MqttService", K::Lazy),
+    row<RemoteButtonService>("RemoteButtonService", K::Lazy),
+    row<RemoteService>("RemoteService", K::Lazy),
+    row<SettingsService>("SettingsService", K::Lazy),
+    row<SyncService>("SyncService", K::Lazy),
+    row<UserService>("UserService", K::Lazy),
+    row<AuthService>("AuthService", K::Async),
+    row<PeriodicSyncService>("PeriodicSyncService", K::Eager),
+    row<DeepLinkSource>("DeepLinkSource", K::Lazy), // added by the start-up after the container
 };
 
 /// Start-up on a fresh container with its own environment file.
@@ -71,23 +109,16 @@ protected:
     }
 };
 
-TEST_F(StartupTest, ContainerRowsComeInTheirOrderWithTheLinkSourceLast)
+TEST_F(StartupTest, ContainerRowsComeInTheirOrderAndKind)
 {
     TestEnv::run(configureDependencies());
     AppConfig::initAppLinks();
-    const std::vector<std::string> order = container->registrationOrder();
-    ASSERT_FALSE(order.empty());
-    EXPECT_EQ(order.back(), "DeepLinkSource");
-    EXPECT_TRUE(container->isRegistered<AppService>());
-    size_t last = 0;
-    for (const std::string &name : order) {
-        const auto row = std::find(kRows.begin(), kRows.end(), name);
-        if (row == kRows.end())
-            continue; // a row this list does not name (the notifications plugin)
-        const size_t index = size_t(row - kRows.begin());
-        EXPECT_GE(index, last) << name << " registered out of order";
-        last = index;
-    }
+    std::vector<std::string> expected;
+    for (const Row &r : kRows)
+        expected.emplace_back(r.name);
+    EXPECT_EQ(container->registrationOrder(), expected);
+    for (const Row &r : kRows)
+        EXPECT_EQ(container->kindOf(r.type), r.kind) << r.name;
 }
 
 TEST_F(StartupTest, MissingEnvironmentFileShowsTheErrorAndStopsTheSequence)

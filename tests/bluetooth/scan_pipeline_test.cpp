@@ -18,8 +18,9 @@ protected:
     {
         TestEnv::run(service->startScan());
         EXPECT_TRUE(service->scanResultStream().isScanning());
-        ASSERT_TRUE(TestEnv::waitUntil([this] { return !service->scanResultStream().isScanning(); }));
-        TestEnv::spin(100ms); // the last visits end
+        // The scan has ended and the last visits with it: every link is closed.
+        ASSERT_TRUE(TestEnv::waitUntil(
+            [this] { return !service->scanResultStream().isScanning() && central->linksIdle(); }));
     }
 
     QMap<QString, int> emissionsPerDevice() const
@@ -108,7 +109,8 @@ TEST_F(ScanTest, ANewScanVisitsDevicesAgainAndAnEndedScanVisitsNothing)
     // After the scan's time is up no result list arrives: a board that starts
     // advertising now is not visited.
     SimulatedBoard *late = central->addBoard("L");
-    TestEnv::spin(50ms);
+    EXPECT_FALSE(central->isScanning()); // so no result list can come
+    TestEnv::drainEvents();
     EXPECT_TRUE(late->log.isEmpty());
 
     scanToTheEnd();
@@ -122,7 +124,8 @@ TEST_F(ScanTest, StopScanEndsTheScanEarly)
     EXPECT_FALSE(service->scanResultStream().isScanning());
     const int visited = board->count("connect");
     SimulatedBoard *late = central->addBoard("L");
-    TestEnv::spin(50ms);
+    EXPECT_FALSE(central->isScanning()); // so no result list can come
+    TestEnv::drainEvents();
     EXPECT_TRUE(late->log.isEmpty());
     EXPECT_LE(visited, 1);
 }

@@ -8,8 +8,8 @@
 #include "core/database/daos/user_dao.h"
 #include "db_fixture.h"
 #include "platform/crash_reporter/recording_crash_reporter.h"
+#include "support/gate.h"
 
-#include <QCoro/QCoroTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -47,12 +47,6 @@ QCoro::Task<void> track(QCoro::Task<SqlResult> task, std::optional<qint64> &out)
 {
     const SqlResult r = co_await std::move(task);
     out = SqlCodec::decode<qint64>(r.rows.at(0).at(0), QStringLiteral("count"));
-}
-
-QCoro::Task<void> waitFor(const bool &flag)
-{
-    while (!flag)
-        co_await QCoro::sleepFor(std::chrono::milliseconds(2));
 }
 
 } // namespace
@@ -287,11 +281,13 @@ TEST_F(TransactionTest, FailingBodyRollsBackAndPassesTheError)
 TEST_F(TransactionTest, OtherStatementsAndTransactionsWaitUntilItEnds)
 {
     sql(QStringLiteral("SELECT 1"));
-    bool release = false;
+    Gate release; // e.g. a backend request
+    bool holding = false;
     bool firstDone = false;
     auto first = db->transaction([&](Tx &tx) -> QCoro::Task<void> {
         co_await tx.execute(QStringLiteral("INSERT INTO \"sync_status\" (\"entity\") VALUES ('in-tx')"));
-        co_await waitFor(release); // e.g. a backend request
+        holding = true;
+        co_await release.future();
         co_await tx.execute(QStringLiteral("INSERT INTO \"sync_status\" (\"entity\") VALUES ('in-tx-2')"));
         firstDone = true;
     });
@@ -303,11 +299,14 @@ TEST_F(TransactionTest, OtherStatementsAndTransactionsWaitUntilItEnds)
         secondSaw = std::get<qint64>(r.rows[0][0]);
     });
 
-    TestEnv::spin(std::chrono::milliseconds(40));
+    // One worker answers in order: once the transaction's own statement is
+    // answered, so would be anything handed to the worker before it.
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return holding; }));
+    TestEnv::drainEvents();
     EXPECT_FALSE(outsideCount.has_value()) << "ran inside another transaction";
     EXPECT_FALSE(secondSaw.has_value());
 
-    release = true;
+    release.open();
     run(std::move(first));
     run(std::move(outside));
     run(std::move(second));

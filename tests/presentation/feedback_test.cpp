@@ -7,6 +7,7 @@
 #include "services/app_service.h"
 #include "support/test_env.h"
 
+#include <QPointer>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -110,8 +111,9 @@ TEST(PinSheetRequestTest, VerifiesExactlyAndRunsOneCallbackOnce)
     }
 
     int successes = 0, pops = 0;
-    auto *wrongThenRight = new PinSheetRequest(QStringLiteral("t"), QStringLiteral("s"), QStringLiteral("e"),
-                                               QStringLiteral("123456"), [&] { ++successes; }, [&] { ++pops; });
+    QPointer<PinSheetRequest> wrongThenRight = new PinSheetRequest(
+        QStringLiteral("t"), QStringLiteral("s"), QStringLiteral("e"), QStringLiteral("123456"), [&] { ++successes; },
+        [&] { ++pops; });
     EXPECT_FALSE(wrongThenRight->verify(QStringLiteral("123457")));
     EXPECT_TRUE(wrongThenRight->verify(QStringLiteral("123456")));
     wrongThenRight->finish();
@@ -119,14 +121,18 @@ TEST(PinSheetRequestTest, VerifiesExactlyAndRunsOneCallbackOnce)
     EXPECT_EQ(successes, 1);
     EXPECT_EQ(pops, 0);
 
-    auto *abandoned = new PinSheetRequest(QStringLiteral("t"), QStringLiteral("s"), QStringLiteral("e"),
-                                          QStringLiteral("123456"), [&] { ++successes; }, [&] { ++pops; });
+    QPointer<PinSheetRequest> abandoned = new PinSheetRequest(
+        QStringLiteral("t"), QStringLiteral("s"), QStringLiteral("e"), QStringLiteral("123456"), [&] { ++successes; },
+        [&] { ++pops; });
     EXPECT_FALSE(abandoned->verify(QStringLiteral("000000")));
     abandoned->finish();
     abandoned->finish();
     EXPECT_EQ(successes, 1);
     EXPECT_EQ(pops, 1);
-    TestEnv::spin(10ms); // deleteLater of both requests
+    // A finished request has asked for its own deletion.
+    TestEnv::drainEvents();
+    EXPECT_TRUE(wrongThenRight.isNull());
+    EXPECT_TRUE(abandoned.isNull());
 }
 
 TEST(OverlayRequestsTest, WithoutAnOverlayTheDialogAnswersNothingAndTheSheetCountsAsAbandoned)

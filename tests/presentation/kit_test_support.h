@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/presentation/text_translator.h"
+#include "support/gate.h"
 
 #include <QStringList>
 
@@ -22,33 +23,4 @@ public:
     };
     ScopedMarkingTranslator() { TextTranslator::install(std::make_shared<Marking>()); }
     ~ScopedMarkingTranslator() { TextTranslator::install(nullptr); }
-};
-
-#include <QCoroFuture>
-#include <QFuture>
-#include <QPromise>
-
-/// Holds a coroutine until open() (QTimer::timeout cannot be awaited: its
-/// private-signal argument trips the sanitizer).
-class Gate {
-public:
-    Gate()
-    {
-        m_promise.start();
-        m_future = m_promise.future();
-    }
-    ~Gate() { open(); }
-    QFuture<void> future() const { return m_future; }
-    void open()
-    {
-        if (!m_open) {
-            m_open = true;
-            m_promise.finish();
-        }
-    }
-
-private:
-    QPromise<void> m_promise;
-    QFuture<void> m_future;
-    bool m_open = false;
 };

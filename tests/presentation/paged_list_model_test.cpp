@@ -18,6 +18,7 @@ struct PageServer {
     std::map<int, int> failures;
     bool deferred = false;
     QList<int> offsets; // offsets asked for, in order
+    int answered = 0;   // requests answered (or failed) so far
     std::vector<std::unique_ptr<Gate>> gates;
 
     static QVariantList rows(int from, int count)
@@ -40,6 +41,7 @@ struct PageServer {
             gates.push_back(std::make_unique<Gate>());
             co_await gates.back()->future();
         }
+        ++answered;
         if (failures[request.pageKey] > 0) {
             --failures[request.pageKey];
             throw std::runtime_error("backend unreachable");
@@ -155,7 +157,8 @@ TEST_F(PagedListModelTest, RefreshStartsAgainAndIgnoresAnswersOfTheOldList)
     // The first request's answer arriving now changes nothing.
     server.pages[1] = PageServer::rows(500, 7);
     server.release(0);
-    TestEnv::spin(std::chrono::milliseconds(30));
+    // The model handles an answer as soon as it arrives.
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return server.answered == 2; }));
     EXPECT_EQ(model.rowCount(), 4);
     EXPECT_EQ(model.data(model.index(0), PagedListModel::ItemRole).toString(), QStringLiteral("row 100"));
 

@@ -45,7 +45,8 @@ TEST_F(QmlKitTest, ToastAppearsWithItsTitleAndGoesAfterThreeSeconds)
     EXPECT_LT(top.y(), 60);
 
     clock.advance(2999ms);
-    TestEnv::spin(20ms);
+    TestEnv::drainEvents();
+    EXPECT_EQ(clock.pendingCount(), 1u); // its timer has not run out
     EXPECT_NE(h.find(QStringLiteral("toastTitle")), nullptr);
     clock.advance(1ms);
     EXPECT_TRUE(goes(QStringLiteral("toastTitle")));
@@ -63,12 +64,11 @@ TEST_F(QmlKitTest, PinSheetReturnsWhatIsTypedAndNothingWhenDismissed)
     EXPECT_EQ(textOf(h.find(QStringLiteral("sheetTitle"))), QStringLiteral("Password"));
 
     input->setProperty("text", QStringLiteral("a1B2c"));
-    TestEnv::spin(10ms);
+    TestEnv::drainEvents();
     EXPECT_FALSE(h.find(QStringLiteral("sheetError"))->isVisible()) << "five characters never validate";
 
     input->setProperty("text", QStringLiteral("a1b2c3")); // other letter case: wrong
-    TestEnv::spin(10ms);
-    EXPECT_TRUE(h.find(QStringLiteral("sheetError"))->isVisible());
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return h.find(QStringLiteral("sheetError"))->isVisible(); }, 3s));
     EXPECT_EQ(textOf(h.find(QStringLiteral("sheetError"))), QStringLiteral("Wrong code"));
     EXPECT_NE(h.find(QStringLiteral("pinInput")), nullptr) << "the sheet stays open";
 
@@ -76,7 +76,7 @@ TEST_F(QmlKitTest, PinSheetReturnsWhatIsTypedAndNothingWhenDismissed)
     input->setProperty("text", QStringLiteral("a1B2c3"));
     ASSERT_TRUE(TestEnv::waitUntil([&] { return successes == 1; }, 3s));
     EXPECT_TRUE(goes(QStringLiteral("pinInput")));
-    TestEnv::spin(20ms);
+    TestEnv::drainEvents(); // the closed sheet's request ends
     EXPECT_EQ(successes, 1);
     EXPECT_EQ(pops, 0);
 
@@ -292,8 +292,7 @@ TEST_F(QmlKitTest, PagedListShowsErrorRetryEmptyAndRows)
     ASSERT_TRUE(TestEnv::waitUntil([&] { return model.status() == PagedListModel::FirstPageError; }, 3s));
     QQuickItem *errorPanel = h.find(QStringLiteral("firstPageError"));
     ASSERT_NE(errorPanel, nullptr);
-    TestEnv::spin(10ms);
-    EXPECT_TRUE(errorPanel->isVisible());
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return errorPanel->isVisible(); }, 3s));
     EXPECT_EQ(textOf(under(errorPanel, QStringLiteral("retryText"))), QStringLiteral("T:failures.unknown"));
 
     fail = false;
@@ -308,8 +307,7 @@ TEST_F(QmlKitTest, PagedListShowsErrorRetryEmptyAndRows)
     rowsOnFirstPage = 0;
     model.refresh();
     ASSERT_TRUE(TestEnv::waitUntil([&] { return model.status() == PagedListModel::Empty; }, 3s));
-    TestEnv::spin(10ms);
-    EXPECT_TRUE(h.find(QStringLiteral("emptyText"))->isVisible());
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return h.find(QStringLiteral("emptyText"))->isVisible(); }, 3s));
     EXPECT_EQ(textOf(h.find(QStringLiteral("emptyText"))), QStringLiteral("Nothing saved yet"));
 }
 
@@ -357,6 +355,90 @@ TEST_F(QmlKitTest, TextsFollowAnewlyInstalledTranslator)
         EXPECT_EQ(textOf(h.find(QStringLiteral("retryButton"))), QStringLiteral("T:miscellaneous.buttons.retry"));
     }
     EXPECT_EQ(textOf(h.find(QStringLiteral("retryButton"))), QStringLiteral("miscellaneous.buttons.retry"));
+}
+
+} // namespace
+
+namespace {
+
+/// Every Text below `item` (the popups' content included, through the window).
+void collectTexts(QQuickItem *item, QList<QQuickItem *> &out)
+{
+    if (qstrcmp(item->metaObject()->className(), "QQuickText") == 0)
+        out << item;
+    for (QQuickItem *child : item->childItems())
+        collectTexts(child, out);
+}
+
+// Names, addresses, folder names, failure texts and the translations
+// themselves come from the backend: markup in them is shown as typed, never
+// interpreted (no styled text, no images fetched from a link).
+TEST_F(QmlKitTest, TextsThatMayComeFromTheBackendAreShownAsPlainText)
+{
+    const QString markup = QStringLiteral("<b>Gate</b><img src=\"http://127.0.0.1:1/x.png\">");
+    ASSERT_TRUE(h.load(R"(
+        AppOverlay { anchors.fill: parent }
+        Flickable {
+            anchors.fill: parent
+            contentHeight: kit.height
+            Column {
+                id: kit
+                width: 400
+                BasePrimaryAppBar { width: parent.width; title: root.markup }
+                BaseHeading { width: parent.width; title: root.markup; subtitle: root.markup; breadcrumb: [root.markup, root.markup] }
+                CustomBackButton { label: root.markup; tapAction: function () {} }
+                ToastCard { width: parent.width; title: root.markup; message: root.markup }
+                CustomAlert { width: parent.width; title: root.markup; message: root.markup }
+                RetryError { width: parent.width; text: root.markup; retryAction: function () {} }
+                CustomPrimaryButton { width: parent.width; text: root.markup; pressAction: function () {} }
+                CustomActionButton { text: root.markup; pressAction: function () {} }
+                CustomElevatedButton { text: root.markup; pressAction: function () {} }
+                CustomSmallButton { text: root.markup; icon: "link"; pressAction: function () {} }
+                CustomFAB { kind: CustomFAB.Large; icon: "link"; text: root.markup; pressAction: function () {} }
+                ActionList { width: parent.width; items: [{ title: root.markup, subtitle: root.markup, tapAction: function () {} }] }
+                KitForm {
+                    width: parent.width
+                    LabeledField {
+                        width: parent.width
+                        label: root.markup
+                        CustomTextField { name: "name"; errorText: root.markup }
+                    }
+                }
+                LabeledText { width: parent.width; label: root.markup; value: root.markup }
+                SummaryCard { width: parent.width; rows: [{ label: root.markup, value: root.markup }] }
+                ControlBoardCard { width: parent.width; name: root.markup; subtitle: root.markup; address: root.markup }
+                CustomPopupMenu { objectName: "popupMenu"; items: [{ label: root.markup, tapAction: function () {} }] }
+            }
+        })",
+                       "property string markup: \"" + markup.toUtf8().replace("\"", "\\\"") + "\""));
+    h.click(h.find(QStringLiteral("popupMenu")));
+    ConfirmDialog::show(markup, markup, {.cancelText = markup, .confirmText = markup, .hideCancelButton = false});
+    PasswordBottomSheet::show(markup, {}, QStringLiteral("123456"), markup, markup);
+    const QString toast = CustomToast::instance().show(CustomToast::Info, markup, markup);
+
+    QQuickItem *top = h.window()->contentItem();
+    while (top->parentItem())
+        top = top->parentItem();
+    QList<QQuickItem *> shown;
+    ASSERT_TRUE(TestEnv::waitUntil([&] {
+        shown.clear();
+        QList<QQuickItem *> all;
+        collectTexts(top, all);
+        for (QQuickItem *text : all) {
+            if (text->property("text").toString() == markup)
+                shown << text;
+        }
+        // The popup menu, the dialog (title, content, two buttons), the sheet
+        // (title, subtitle) and the toast are open too.
+        return shown.size() >= 37;
+    }, 3s)) << shown.size();
+    for (QQuickItem *text : std::as_const(shown)) {
+        QString where;
+        for (QQuickItem *up = text; up; up = up->parentItem())
+            where += QString::fromUtf8(up->metaObject()->className()) + QLatin1Char('/');
+        EXPECT_EQ(text->property("textFormat").toInt(), int(Qt::PlainText)) << where.toStdString();
+    }
+    CustomToast::instance().dismiss(toast);
 }
 
 } // namespace

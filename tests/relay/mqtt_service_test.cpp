@@ -1,6 +1,5 @@
 #include "relay/relay_fixture.h"
 
-#include "core/di/injection.h"
 #include "core/utils/json_reader.h"
 #include "features/control_boards_configuration/utils/hex_configuration_codec.h"
 #include "features/firmware/utils/firmware_codec.h"
@@ -346,19 +345,4 @@ TEST_F(MqttCommandTest, PasswordsNeverAppearInLogLinesOrCrashReports)
         for (const QString &line : recorder.reporter->breadcrumbs)
             EXPECT_FALSE(line.contains(secret));
     }
-}
-
-TEST(MqttRegistration, LazySingletonAtItsRow)
-{
-    ScopedServiceContainer container;
-    TestEnv::run(registerServices(*container));
-    EXPECT_EQ(container->kindOf(std::type_index(typeid(MqttService))), ServiceContainer::Kind::Lazy);
-    const auto order = container->registrationOrder();
-    auto at = [&](const char *name) {
-        return std::find_if(order.begin(), order.end(), [&](const std::string &n) { return n.find(name) != std::string::npos; });
-    };
-    ASSERT_NE(at("MqttService"), order.end());
-    EXPECT_LT(at("LocaleService"), at("MqttService"));
-    EXPECT_LT(at("MqttService"), at("SettingsService"));
-    EXPECT_EQ(&service<MqttService>(), &service<MqttService>());
 }

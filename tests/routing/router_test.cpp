@@ -72,7 +72,7 @@ protected:
     void settle()
     {
         ASSERT_TRUE(TestEnv::waitUntil([&] { return router.isIdle(); }));
-        TestEnv::spin(std::chrono::milliseconds(2));
+        TestEnv::drainEvents();
     }
 
     std::shared_ptr<Result> push(const RouteRecord &route)

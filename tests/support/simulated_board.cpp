@@ -316,6 +316,12 @@ SimulatedBoard *SimulatedCentral::board(const QString &deviceId) const
     return nullptr;
 }
 
+bool SimulatedCentral::linksIdle() const
+{
+    return std::none_of(m_boards.begin(), m_boards.end(),
+                        [](const auto &b) { return b->m_connected || b->pendingConnectAttempts > 0; });
+}
+
 void SimulatedCentral::setAdapterState(BleAdapterState state)
 {
     if (state == m_adapter)

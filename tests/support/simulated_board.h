@@ -188,6 +188,8 @@ public:
     SimulatedBoard *addBoard(const QString &deviceId, const QString &advertisedName = QStringLiteral("Velmora"),
                              const QString &platformName = QStringLiteral("Velmora"));
     [[nodiscard]] SimulatedBoard *board(const QString &deviceId) const;
+    /// No board is connected and no connection attempt is pending.
+    [[nodiscard]] bool linksIdle() const;
 
     SimTimings timings;
     void setAdapterState(BleAdapterState state);

@@ -5,7 +5,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QStandardPaths>
-#include <QThread>
+#include <QTimer>
 
 namespace TestEnv {
 
@@ -24,22 +24,26 @@ bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds
 {
     QElapsedTimer timer;
     timer.start();
+    // Sleeps in the event loop until something happens; the tick also wakes
+    // it for a state that another thread changes without posting an event.
+    QTimer tick;
+    tick.start(2);
     while (!condition()) {
-        if (timer.elapsed() > timeout.count())
+        if (timer.hasExpired(timeout.count()))
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
 
-void spin(std::chrono::milliseconds duration)
+void drainEvents()
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < duration.count()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
+    // A few rounds: delivering a queued call may queue the next one (a queued
+    // signal resuming a coroutine that emits again).
+    for (int round = 0; round < 8; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
 }
 

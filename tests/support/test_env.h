@@ -52,7 +52,9 @@ T run(QCoro::Task<T> &&task)
 /// whether it holds.
 bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
-/// Spins the event loop for `duration`.
-void spin(std::chrono::milliseconds duration);
+/// Delivers what is already queued (queued signals, deferred deletes, due
+/// timers) and what that delivery queues in turn, without waiting for time to
+/// pass: for checking that something has not happened.
+void drainEvents();
 
 } // namespace TestEnv

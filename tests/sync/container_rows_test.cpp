@@ -11,7 +11,9 @@
 
 namespace {
 
-TEST(SyncContainerRows, PluginFirstSyncServiceLazyPeriodicServiceLastAndEager)
+// The rows' order and kinds are checked with the other rows by the start-up
+// test; here, what the two ends of the container are made of.
+TEST(SyncContainerRows, ThePluginIsTheModulesInstanceAndThePeriodicServiceMadeTheSyncService)
 {
     RecordingLocalNotifications *made = nullptr;
     const NotificationModule::Provider previous = NotificationModule::setProvider([&made] {
@@ -23,15 +25,8 @@ TEST(SyncContainerRows, PluginFirstSyncServiceLazyPeriodicServiceLastAndEager)
     TestEnv::run(registerServices(*container));
     NotificationModule::setProvider(previous);
 
-    const std::vector<std::string> order = container->registrationOrder();
-    ASSERT_FALSE(order.empty());
-    EXPECT_EQ(order.front(), "LocalNotifications");
-    EXPECT_EQ(order.back(), "PeriodicSyncService");
     // The plugin is the module's one instance.
     EXPECT_EQ(&container->get<LocalNotifications>(), made);
-    EXPECT_EQ(container->kindOf(typeid(LocalNotifications)), ServiceContainer::Kind::Eager);
-    EXPECT_EQ(container->kindOf(typeid(SyncService)), ServiceContainer::Kind::Lazy);
-    EXPECT_EQ(container->kindOf(typeid(PeriodicSyncService)), ServiceContainer::Kind::Eager);
     // Making the periodic service made the synchronisation service.
     const std::vector<std::string> created = container->creationOrder();
     const auto sync = std::find(created.begin(), created.end(), "SyncService");

@@ -130,6 +130,8 @@ TEST_F(DBusNotificationsTest, ShowingTheSameIdReplacesTheNotification)
     EXPECT_EQ(first.body, "in progress");
     EXPECT_TRUE(first.actions.isEmpty());
     EXPECT_EQ(first.hints.value("suppress-sound").toBool(), true);
+    // The desktop finds the application's name and icon through its entry.
+    EXPECT_EQ(first.hints.value("desktop-entry").toString(), "orvapp");
     EXPECT_EQ(first.timeout, -1);
     EXPECT_EQ(server.notifies[1].replacesId, 41u);
     EXPECT_EQ(server.onScreen, QSet<uint>{41});
@@ -169,13 +171,47 @@ TEST_F(DBusNotificationsTest, ARefusedNotificationFails)
     EXPECT_EQ(notifications->serviceId(0), 0u);
 }
 
-TEST(DBusNotificationsWithoutBus, InitializeSaysNoAndShowFails)
+/// Collects every log line of the process while it lives.
+class LogLines {
+public:
+    LogLines()
+    {
+        s_lines = &m_lines;
+        m_previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &msg) {
+            s_lines->append({type, msg});
+        });
+    }
+    ~LogLines()
+    {
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+    }
+    QList<std::pair<QtMsgType, QString>> lines() const { return m_lines; }
+
+private:
+    static inline QList<std::pair<QtMsgType, QString>> *s_lines = nullptr;
+    QList<std::pair<QtMsgType, QString>> m_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
+// A desktop without a session bus (a bare window manager, a container): said
+// once at start; the synchronisation's notifications then show nothing and
+// neither fail nor log.
+TEST(DBusNotificationsWithoutBus, OneLineAtStartThenQuietlyNothing)
 {
     DBusLocalNotifications notifications(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
                                                                         QStringLiteral("no-bus")));
+    LogLines log;
     EXPECT_FALSE(TestEnv::run(notifications.initialize()));
-    EXPECT_THROW(TestEnv::run(notifications.show(0, QStringLiteral("OrvApp"), QStringLiteral("x"))),
-                 LocalNotificationError);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NO_THROW(TestEnv::run(notifications.show(0, QStringLiteral("OrvApp"), QStringLiteral("x"))));
+        EXPECT_NO_THROW(TestEnv::run(notifications.cancel(0)));
+    }
+    EXPECT_EQ(notifications.serviceId(0), 0u);
+    const auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].first, QtInfoMsg);
+    EXPECT_TRUE(lines[0].second.contains("session bus")) << lines[0].second.toStdString();
     QDBusConnection::disconnectFromBus(QStringLiteral("no-bus"));
 }
 

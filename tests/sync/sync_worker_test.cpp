@@ -32,6 +32,30 @@ struct SyncWorkerTest : SyncWorkerBase {
 
 using SyncWorkerWithoutSyncService = SyncWorkerBase;
 
+/// Counts the worker's runs by their first log line.
+class RunCount {
+public:
+    RunCount()
+    {
+        s_count = &m_count;
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &msg) {
+            if (QByteArray(context.category) == "orvapp.sync" && msg.contains(QStringLiteral("Sync task started")))
+                ++*s_count;
+        });
+    }
+    ~RunCount()
+    {
+        qInstallMessageHandler(m_previous);
+        s_count = nullptr;
+    }
+    [[nodiscard]] int value() const { return m_count; }
+
+private:
+    static inline int *s_count = nullptr;
+    int m_count = 0;
+    QtMessageHandler m_previous = nullptr;
+};
+
 TEST_F(SyncWorkerTest, LifecycleStatesFromQt)
 {
     const QList<QPair<Qt::ApplicationState, AppLifecycleState>> cases = {
@@ -155,10 +179,10 @@ TEST_F(SyncWorkerTest, TheTimerRunsTheSyncUntilStopped)
         EXPECT_EQ(sent[i], kSyncSteps[i % kSyncSteps.size()]) << i;
 
     SyncWorker::stopPeriodicSync();
-    EXPECT_FALSE(SyncWorker::isPeriodicSyncRunning());
-    TestEnv::waitUntil([&] { return !service<SyncService>().isRunning(); });
+    EXPECT_FALSE(SyncWorker::isPeriodicSyncRunning()); // no timer: no further tick
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !service<SyncService>().isRunning(); }));
     harness.backend.clearLog();
-    TestEnv::spin(100ms);
+    TestEnv::drainEvents();
     EXPECT_TRUE(harness.backend.requests().isEmpty());
     SyncWorker::stopPeriodicSync(); // nothing running: nothing happens
 }
@@ -171,9 +195,10 @@ TEST_F(SyncWorkerTest, SignedOutTheTimerSendsNothing)
     notifications.events.clear();
     SyncWorker::onAppLifecycleChanged(AppLifecycleState::paused);
 
+    RunCount runs;
     SyncWorker::setInterval(10ms);
     SyncWorker::startPeriodicSync();
-    TestEnv::spin(100ms);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return runs.value() >= 3; }));
     SyncWorker::stopPeriodicSync();
 
     EXPECT_TRUE(harness.backend.requests().isEmpty());

@@ -1,10 +1,14 @@
 // Renders a QML page offscreen to a PNG, so the kit's components can be
 // looked at without a display:
-//   render_qml <page.qml> <out.png> [--size WxH] [--wait MS] [--open confirm|pin|toast]
+//   render_qml <page.qml> <out.png> [--size WxH] [--wait MS] [--open confirm|pin|toast] [--language en|it]
 // --open asks for a sample confirmation dialog, PIN sheet or toast, for a page
 // holding an AppOverlay (gallery/Overlays.qml).
 // The page's root may be an Item (shown in a window of the given size) or a
-// Window. The page may `import OrvApp` to use the kit.
+// Window. The page may `import OrvApp` to use the kit. The kit's own texts
+// come from the packaged translations of the given language (English unless
+// told otherwise).
+#include "core/localization/translations_loader.h"
+#include "core/localization/translator.h"
 #include "core/presentation/custom_toast.h"
 #include "core/presentation/overlay_requests.h"
 #include "core/theme/theme_fonts.h"
@@ -21,6 +25,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <exception>
 #include <memory>
 
 // A look-only tool: Qt's own caches still held at exit are not worth reporting.
@@ -44,7 +49,11 @@ int main(int argc, char **argv)
                                   QStringLiteral("ms"), QStringLiteral("300"));
     QCommandLineOption openOption(QStringLiteral("open"), QStringLiteral("Open a sample overlay: confirm, pin or toast."),
                                   QStringLiteral("what"));
+    QCommandLineOption languageOption(QStringLiteral("language"),
+                                      QStringLiteral("Packaged translations to show the texts in (default en)."),
+                                      QStringLiteral("code"), QStringLiteral("en"));
     parser.addOption(openOption);
+    parser.addOption(languageOption);
     parser.addOption(sizeOption);
     parser.addOption(waitOption);
     parser.process(app);
@@ -62,6 +71,13 @@ int main(int argc, char **argv)
 
     // Also keeps the application library (and its QML types) linked in.
     ThemeFonts::load();
+    try {
+        Translator::instance().setTranslations(
+            TranslationsLoader::loadPackaged(TranslationsLoader::kPackagedFolder, parser.value(languageOption)));
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "render_qml: %s\n", e.what());
+        return 2;
+    }
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine, QUrl::fromLocalFile(args.at(0)));

@@ -101,7 +101,7 @@ QStringList App::supportedLocales() const
         if (!language.isEmpty() && !codes.contains(language))
             codes << language;
     }
-    return codes.isEmpty() ? QStringList{QStringLiteral("it"), QStringLiteral("en")} : codes;
+    return codes.isEmpty() ? Languages::builtIn() : codes;
 }
 
 void App::setLocaleCodes(const QStringList &codes)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/localization/languages.h"
 #include "core/routing/app_router.h"
 
 #include <QCoro/QCoroTask>
@@ -72,7 +73,7 @@ public:
     [[nodiscard]] QString title() const { return QStringLiteral("OrvApp"); }
     [[nodiscard]] QString baseUrl() const { return m_baseUrl; }
     [[nodiscard]] QString translationsPath() const { return m_baseUrl + QStringLiteral("/translations"); }
-    [[nodiscard]] QString fallbackLocale() const { return QStringLiteral("it"); }
+    [[nodiscard]] QString fallbackLocale() const { return Languages::kFallback; }
     [[nodiscard]] QStringList supportedLocales() const;
     [[nodiscard]] int translationVersion() const { return m_translationVersion; }
 

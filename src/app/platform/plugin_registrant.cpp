@@ -1,5 +1,7 @@
 #include "platform/plugin_registrant.h"
 
+#include "core/storage/app_folders.h"
+
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
@@ -17,8 +19,12 @@ std::vector<PluginRegistrant::Plugin> PluginRegistrant::plugins()
         {QStringLiteral("local_notifications"), [] {}},
         {QStringLiteral("platform_directories"),
          [] {
-             for (auto location : {QStandardPaths::AppDataLocation, QStandardPaths::AppLocalDataLocation})
-                 QDir().mkpath(QStandardPaths::writableLocation(location));
+             // The data folder is made owner-only; the local one (the same
+             // folder on Linux and macOS) is only made when it is another.
+             const QString data = AppFolders::dataFolder();
+             const QString local = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+             if (!local.isEmpty() && local != data)
+                 QDir().mkpath(local);
          }},
         {QStringLiteral("preferences"), [] { QSettings::setDefaultFormat(QSettings::IniFormat); }},
         {QStringLiteral("keep_awake"), [] {}},

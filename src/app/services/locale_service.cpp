@@ -1,6 +1,7 @@
 #include "services/locale_service.h"
 
 #include "core/di/service_container.h"
+#include "core/localization/languages.h"
 #include "core/localization/translation_cache_service.h"
 #include "core/storage/preferences.h"
 #include "core/utils/async.h"
@@ -21,7 +22,10 @@ LocaleService::LocaleService(QObject *parent)
 
 LocaleInfoList LocaleService::builtIn()
 {
-    return {{QStringLiteral("it"), QStringLiteral("it"), true}, {QStringLiteral("en"), QStringLiteral("en"), false}};
+    LocaleInfoList list;
+    for (const QString &code : Languages::builtIn())
+        list.append({code, code, code == Languages::kFallback});
+    return list;
 }
 
 void LocaleService::setLocales(LocaleInfoList locales)
@@ -73,6 +77,8 @@ QCoro::Task<void> LocaleService::refreshLocales()
     } catch (const std::exception &e) {
         qCWarning(lcCore).noquote() << "Failed to refresh locales:" << e.what();
     }
+    if (self)
+        Q_EMIT self->refreshEnded();
 }
 
 QCoro::Task<LocaleInfoList> LocaleService::cachedLocales()

@@ -36,6 +36,8 @@ public:
 
 Q_SIGNALS:
     void localesChanged();
+    /// A refresh from the backend has ended, whatever its outcome.
+    void refreshEnded();
 
 private:
     LocaleInfoList m_locales;

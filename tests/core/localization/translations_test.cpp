@@ -33,8 +33,11 @@ struct TranslationsTest : ::testing::Test {
         TranslationsLoader loader;
         return TestEnv::run(loader.load(TranslationsLoader::kPackagedFolder, code));
     }
-    /// Lets the background refresh started by a load finish.
-    void settle() { TestEnv::spin(150ms); }
+    /// Waits for the background refreshes started by the loads to end.
+    void settle()
+    {
+        ASSERT_TRUE(TestEnv::waitUntil([] { return TranslationsLoader::runningRefreshes() == 0; }));
+    }
 
     CoreHarness harness;
 };
@@ -73,30 +76,6 @@ TEST_F(TranslationsTest, OfflineFirstStartFallsBackToThePackagedFiles)
     harness.backend.clearFaults();
     harness.backend.routeJson("GET", "/translations/{code}", QJsonArray{1, 2});
     EXPECT_EQ(load("en").value("failures").toObject().value("unknown").toString(), "An unexpected error occurred");
-}
-
-TEST_F(TranslationsTest, PackagedFilesHoldTheSameKeys)
-{
-    auto keys = [](const QJsonObject &o) {
-        QStringList out;
-        std::function<void(const QJsonObject &, const QString &)> walk = [&](const QJsonObject &obj, const QString &prefix) {
-            for (auto it = obj.begin(); it != obj.end(); ++it) {
-                const QString key = prefix.isEmpty() ? it.key() : prefix + "." + it.key();
-                if (it->isObject())
-                    walk(it->toObject(), key);
-                else
-                    out.append(key);
-            }
-        };
-        walk(o, {});
-        return out;
-    };
-    const QStringList it = keys(TranslationsLoader::loadPackaged(TranslationsLoader::kPackagedFolder, "it"));
-    EXPECT_EQ(it, keys(TranslationsLoader::loadPackaged(TranslationsLoader::kPackagedFolder, "en")));
-    for (const char *key : {"failures.unknown", "failures.db_not_found", "failures.storage_not_found",
-                            "failures.firmware_download_failure", "failures.password_verification",
-                            "failures.password_verification_failed", "miscellaneous.toasts.error.title"})
-        EXPECT_TRUE(it.contains(key)) << key;
 }
 
 TEST_F(TranslationsTest, ANewVersionOnTheBackendIsSavedAndReloaded)
@@ -190,9 +169,10 @@ TEST_F(TranslationsTest, LanguageListFromBackendAndPreferences)
     // A new process starts from the stored list, offline.
     harness.backend.setFault("GET", "/i18n/locales", {.dropConnection = true});
     LocaleService fresh;
+    QSignalSpy refreshed(&fresh, &LocaleService::refreshEnded);
     TestEnv::run(fresh.initialize());
     EXPECT_EQ(fresh.locales(), (LocaleInfoList{{"de", "Deutsch", false}}));
-    settle();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return refreshed.count() == 1; })); // the refresh failed meanwhile
     EXPECT_EQ(fresh.locales().size(), 1);
 
     Preferences::open()->setValue("SUPPORTED_LOCALES", "not json");

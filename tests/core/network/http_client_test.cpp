@@ -1,9 +1,9 @@
 #include "core/network/api_client.h"
 #include "core/network/network_info.h"
 #include "support/core_fixture.h"
+#include "support/gate.h"
 #include "support/test_env.h"
 
-#include <QCoro/QCoroTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QTcpServer>
@@ -152,19 +152,21 @@ TEST_F(HttpClientTest, BearerHeaderFollowsSignInAndRequestsKeepTheirHeaders)
     EXPECT_EQ(TestEnv::run(client().get("/who")).data.toString(), "");
 }
 
-/// Records how many failures it holds at once.
+/// Records how many failures it holds at once; each one is held until the
+/// test opens `hold`.
 class SlowQueued : public QueuedInterceptor {
 public:
     int active = 0;
     int maxActive = 0;
     QStringList order;
+    Gate hold;
 
 protected:
     QCoro::Task<Outcome> handle(HttpClientError error) override
     {
         maxActive = std::max(maxActive, ++active);
         order.append(error.request().path);
-        co_await QCoro::sleepFor(20ms);
+        co_await hold.future();
         --active;
         if (error.request().path == "/b")
             co_return Outcome::resolve(HttpResponse{200, QJsonValue(QStringLiteral("rescued")), {}, {}});
@@ -188,11 +190,14 @@ TEST_F(HttpClientTest, QueuedInterceptorHandlesOneFailureAtATimeInArrivalOrder)
     auto c = [&]() -> QCoro::Task<void> {
         try { co_await client().get("/c"); } catch (const HttpClientError &) { cFailed = true; }
     };
+    // Each failure arrives while the one before is held.
     a();
-    TestEnv::spin(5ms);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return queued->order.size() == 1; }));
     b();
-    TestEnv::spin(5ms);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return queued->waiting() == 1; }));
     c();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return queued->waiting() == 2; }));
+    queued->hold.open();
     ASSERT_TRUE(TestEnv::waitUntil([&] { return aFailed && cFailed && !bAnswer.isEmpty(); }));
     EXPECT_EQ(queued->maxActive, 1);
     EXPECT_EQ(queued->order, (QStringList{"/a", "/b", "/c"}));

@@ -24,6 +24,9 @@ struct SlowSet {
     int value;
     std::chrono::milliseconds wait;
 };
+
+/// Handlers of SlowSet that have come back from their wait.
+int g_slowSetsResumed = 0;
 using CounterEvent = std::variant<Increment, SlowSet>;
 
 class CounterBloc : public Bloc<CounterEvent, CounterState> {
@@ -38,6 +41,7 @@ public:
         on<SlowSet>([](const SlowSet &e, Emitter<CounterState> &emit) -> QCoro::Task<void> {
             emit(CounterState{emit.state().value, QStringLiteral("waiting")});
             co_await QCoro::sleepFor(e.wait);
+            ++g_slowSetsResumed;
             emit(CounterState{e.value, QStringLiteral("done")});
         });
     }
@@ -92,7 +96,7 @@ TEST(StateMachine, DisposeWaitsForRunningHandlers)
     QPointer<StateMachineBase> guard(bloc);
     bloc->add(SlowSet{5, 30ms});
     bloc->disposeWhenIdle();
-    TestEnv::spin(5ms);
+    TestEnv::drainEvents(); // a deletion already asked for would happen here
     EXPECT_FALSE(guard.isNull()); // still running: not deleted yet
     EXPECT_TRUE(guard->isClosed());
     ASSERT_TRUE(TestEnv::waitUntil([&] { return guard.isNull(); }));
@@ -100,11 +104,12 @@ TEST(StateMachine, DisposeWaitsForRunningHandlers)
 
 TEST(StateMachine, HandlerOutlivingItsStateMachineDoesNotTouchIt)
 {
+    g_slowSetsResumed = 0;
     auto *bloc = new CounterBloc;
     bloc->add(SlowSet{5, 20ms});
     delete bloc; // the handler resumes later and must find the emitter done
-    TestEnv::spin(40ms);
-    SUCCEED();
+    ASSERT_TRUE(TestEnv::waitUntil([] { return g_slowSetsResumed == 1; }));
+    TestEnv::drainEvents(); // and ends (the sanitizer watches it touch nothing)
 }
 
 } // namespace

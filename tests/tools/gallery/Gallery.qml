@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import OrvApp
 
-// Every kit component in its main states, for looking at (render_qml).
+// Every kit component in its main states, for looking at (render_qml, which
+// loads the packaged English texts).
 Rectangle {
     id: page
     width: 1280
@@ -41,12 +42,12 @@ Rectangle {
             Column {
                 width: parent.width
                 spacing: 8
-                ToastCard { width: parent.width; kind: CustomToast.Error; title: "Error"; message: "failures.unknown" }
+                ToastCard { width: parent.width; kind: CustomToast.Error; title: Tr.tr("miscellaneous.toasts.error.title"); message: Tr.tr("failures.unknown") }
                 ToastCard { width: parent.width; kind: CustomToast.Success; title: "Success"; message: "Saved" }
                 ToastCard { width: parent.width; kind: CustomToast.Info; title: "Info"; message: "Board found" }
                 ToastCard { width: parent.width; kind: CustomToast.Warning; title: "Warning"; message: "Memory is empty" }
                 CustomAlert { width: parent.width; title: "Memory full"; message: "Remove a remote before adding another." }
-                RetryError { width: parent.width; text: "failures.unknown"; retryAction: function () {} }
+                RetryError { width: parent.width; text: Tr.tr("failures.unknown"); retryAction: function () {} }
             }
         }
         Panel {
@@ -112,7 +113,7 @@ Rectangle {
                     LabeledField {
                         width: parent.width
                         label: "E-mail"
-                        CustomTextField { name: "email"; initialValue: "not-an-email"; errorText: "miscellaneous.validations.email" }
+                        CustomTextField { name: "email"; initialValue: "not-an-email"; errorText: Tr.tr("miscellaneous.validations.email") }
                     }
                     LabeledField {
                         width: parent.width

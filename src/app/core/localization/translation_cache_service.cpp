@@ -1,6 +1,7 @@
 #include "core/localization/translation_cache_service.h"
 
 #include "core/localization/locale_info.h"
+#include "core/storage/app_folders.h"
 #include "core/utils/logging.h"
 
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 #include <stdexcept>
 
@@ -20,7 +20,7 @@ TranslationCacheService::TranslationCacheService(QString folder, QObject *parent
 
 QString TranslationCacheService::defaultFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/translations");
+    return QDir(AppFolders::dataFolder()).filePath(QStringLiteral("translations"));
 }
 
 QByteArray TranslationCacheService::encode(const QJsonObject &translations)

@@ -16,7 +16,7 @@ class TranslationCacheService : public QObject {
     Q_PROPERTY(int version READ version NOTIFY versionChanged)
 
 public:
-    /// `folder` defaults to "translations" in the documents folder.
+    /// `folder` defaults to "translations" in the application data folder.
     explicit TranslationCacheService(QString folder = {}, QObject *parent = nullptr);
 
     static QString defaultFolder();

@@ -1,6 +1,7 @@
 #include "core/localization/translations_loader.h"
 
 #include "core/di/service_container.h"
+#include "core/localization/languages.h"
 #include "core/localization/locale_info.h"
 #include "core/localization/translation_cache_service.h"
 #include "core/network/api_client.h"
@@ -45,8 +46,26 @@ QCoro::Task<std::optional<QJsonObject>> TranslationsLoader::fetchRemote(QString 
     co_return std::nullopt;
 }
 
+namespace {
+int g_runningRefreshes = 0;
+
+/// Counts a refresh from its start to the end of its coroutine.
+struct RunningRefresh {
+    RunningRefresh() { ++g_runningRefreshes; }
+    ~RunningRefresh() { --g_runningRefreshes; }
+    RunningRefresh(const RunningRefresh &) = delete;
+    RunningRefresh &operator=(const RunningRefresh &) = delete;
+};
+} // namespace
+
+int TranslationsLoader::runningRefreshes()
+{
+    return g_runningRefreshes;
+}
+
 QCoro::Task<void> TranslationsLoader::refreshCached(QString loadingCode)
 {
+    const RunningRefresh running;
     try {
         auto &cache = service<TranslationCacheService>();
         const QStringList codes = co_await cache.cachedLocales();
@@ -99,8 +118,8 @@ QCoro::Task<QJsonObject> TranslationsLoader::load(QString packagedFolder, QStrin
     try {
         co_return loadPackaged(packagedFolder, locale);
     } catch (const std::exception &) {
-        if (locale == QLatin1String("it"))
+        if (locale == Languages::kFallback)
             throw;
     }
-    co_return loadPackaged(packagedFolder, QStringLiteral("it"));
+    co_return loadPackaged(packagedFolder, Languages::kFallback);
 }

@@ -32,6 +32,8 @@ public:
     /// Refreshes every cached language from the backend; raises the cache's
     /// version when the file of `loadingCode` changed.
     static QCoro::Task<void> refreshCached(QString loadingCode);
+    /// Background refreshes started and not yet ended.
+    [[nodiscard]] static int runningRefreshes();
     /// Reads a packaged file; throws when it is missing or not an object.
     static QJsonObject loadPackaged(const QString &folder, const QString &locale);
 };

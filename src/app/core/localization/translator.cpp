@@ -90,7 +90,7 @@ void Translator::setSupportedLocales(QStringList codes)
             languages.append(lang);
     }
     if (languages.isEmpty())
-        languages = {QStringLiteral("it"), QStringLiteral("en")};
+        languages = Languages::builtIn();
     if (languages == m_supported)
         return;
     m_supported = languages;
@@ -106,7 +106,7 @@ QString Translator::resolve(const QString &code) const
         if (languageOf(supported) == lang)
             return supported;
     }
-    return kFallbackLocale;
+    return Languages::kFallback;
 }
 
 QString Translator::startLocale() const

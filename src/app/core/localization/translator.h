@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/localization/languages.h"
+
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QJsonObject>
@@ -42,7 +44,6 @@ class Translator : public QObject {
     Q_PROPERTY(QString loadError READ loadError NOTIFY loadErrorChanged)
 
 public:
-    static inline const QString kFallbackLocale = QStringLiteral("it");
     static inline const QString kPreferencesKey = QStringLiteral("locale");
 
     /// Loads one language's translation object; throws when none is found.
@@ -107,8 +108,8 @@ public:
 private:
     void setLoadError(const QString &error);
 
-    QString m_locale = kFallbackLocale;
-    QStringList m_supported{QStringLiteral("it"), QStringLiteral("en")};
+    QString m_locale = Languages::kFallback;
+    QStringList m_supported = Languages::builtIn();
     QHash<QString, QString> m_texts;
     int m_revision = 0;
     bool m_ready = false;

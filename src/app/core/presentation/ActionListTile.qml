@@ -61,6 +61,7 @@ Item {
             Layout.fillWidth: true
             spacing: 0
             Text {
+                textFormat: Text.PlainText
                 objectName: "tileTitle"
                 Layout.fillWidth: true
                 text: root.item.title || ""
@@ -69,6 +70,7 @@ Item {
                 wrapMode: Text.Wrap
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 visible: !!root.item.subtitle
                 text: root.item.subtitle || ""

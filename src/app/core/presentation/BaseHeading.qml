@@ -14,6 +14,7 @@ ColumnLayout {
     spacing: 8
 
     Text {
+        textFormat: Text.PlainText
         objectName: "headingTitle"
         Layout.fillWidth: true
         text: root.title
@@ -23,6 +24,7 @@ ColumnLayout {
         horizontalAlignment: root.alignment
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "headingSubtitle"
         Layout.fillWidth: true
         visible: root.subtitle !== ""

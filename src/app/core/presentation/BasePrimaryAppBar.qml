@@ -31,6 +31,7 @@ Item {
             MouseArea { anchors.fill: parent; onClicked: KitNavigation.pop() }
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "appBarTitle"
             Layout.fillWidth: true
             text: root.title

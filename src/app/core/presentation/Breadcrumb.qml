@@ -25,6 +25,7 @@ Flickable {
                 required property var modelData
                 spacing: 4
                 Text {
+                    textFormat: Text.PlainText
                     text: modelData
                     color: Theme.grey
                     font: index === root.items.length - 1 ? Theme.subheaderHeavy : Theme.subheaderLight

@@ -25,6 +25,7 @@ Popup {
     contentItem: Column {
         spacing: 16
         Text {
+            textFormat: Text.PlainText
             objectName: "dialogTitle"
             width: root.availableWidth
             text: root.request ? root.request.title : ""
@@ -33,6 +34,7 @@ Popup {
             wrapMode: Text.Wrap
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "dialogContent"
             width: root.availableWidth
             text: root.request ? root.request.content : ""

@@ -37,6 +37,7 @@ Item {
             Layout.fillWidth: true
             spacing: 4
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: root.name
                 font: Theme.subheaderHeavy
@@ -46,6 +47,7 @@ Item {
                 elide: Text.ElideRight
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: root.subtitle
                 font: Theme.bodyLight
@@ -59,6 +61,7 @@ Item {
                 spacing: 4
                 KitIcon { name: "location_pin"; color: Theme.blue; Layout.preferredWidth: 20; Layout.preferredHeight: 20 }
                 Text {
+                    textFormat: Text.PlainText
                     Layout.fillWidth: true
                     text: root.address
                     font: Theme.bodyLight

@@ -18,6 +18,7 @@ Item {
 
     Rectangle { anchors.fill: parent; radius: 8; color: Theme.lightGrey; opacity: tap.pressed ? 1 : 0 }
     Text {
+        textFormat: Text.PlainText
         id: label
         anchors.fill: parent
         anchors.leftMargin: 12; anchors.rightMargin: 12

@@ -22,8 +22,8 @@ Item {
         Column {
             width: row.width - 40
             spacing: 6
-            Text { width: parent.width; text: root.title; font: Theme.bodyHeavy; color: "#B68C15"; wrapMode: Text.Wrap }
-            Text { width: parent.width; text: root.message; font: Theme.bodyLight; color: Theme.colorOnSurface; wrapMode: Text.Wrap }
+            Text { textFormat: Text.PlainText; width: parent.width; text: root.title; font: Theme.bodyHeavy; color: "#B68C15"; wrapMode: Text.Wrap }
+            Text { textFormat: Text.PlainText; width: parent.width; text: root.message; font: Theme.bodyLight; color: Theme.colorOnSurface; wrapMode: Text.Wrap }
         }
     }
 }

@@ -24,6 +24,7 @@ Item {
         spacing: 8
         KitIcon { name: "arrow_back"; width: 24; height: 24; color: root.color; anchors.verticalCenter: parent.verticalCenter }
         Text {
+            textFormat: Text.PlainText
             objectName: "backLabel"
             text: root.label
             font: Theme.subheaderLight

@@ -67,6 +67,7 @@ Item {
     }
 
     Text {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         visible: !root.indeterminate && root.percentage !== undefined && root.percentage !== null
         text: visible ? root.percentage + "%" : ""

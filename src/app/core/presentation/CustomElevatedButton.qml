@@ -45,6 +45,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {
+            textFormat: Text.PlainText
             id: label
             objectName: "elevatedLabel"
             text: root.text

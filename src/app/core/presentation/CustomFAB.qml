@@ -48,6 +48,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "fabLabel"
             visible: root.kind === CustomFAB.Large
             text: root.text

@@ -35,7 +35,7 @@ Item {
                 contentItem: Row {
                     spacing: 12
                     KitIcon { name: modelData.icon || "wrench"; width: 24; height: 24; color: "black"; anchors.verticalCenter: parent.verticalCenter }
-                    Text { text: modelData.label; font: Theme.subheaderLight; color: Theme.colorOnSurface; anchors.verticalCenter: parent.verticalCenter }
+                    Text { textFormat: Text.PlainText; text: modelData.label; font: Theme.subheaderLight; color: Theme.colorOnSurface; anchors.verticalCenter: parent.verticalCenter }
                 }
                 onTriggered: if (typeof modelData.tapAction === "function") modelData.tapAction()
             }

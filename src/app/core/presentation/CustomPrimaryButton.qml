@@ -29,6 +29,7 @@ Item {
         opacity: tap.pressed && root.interactive ? 0.15 : 0
     }
     Text {
+        textFormat: Text.PlainText
         id: label
         anchors.centerIn: parent
         width: Math.min(implicitWidth, root.width - 32)

@@ -24,8 +24,8 @@ RowLayout {
 
     Column {
         spacing: 4
-        Text { text: Tr.tr("miscellaneous.texts.min"); font: Theme.captionLight; color: Theme.grey; anchors.horizontalCenter: parent.horizontalCenter }
-        Text { text: root.minimum; font: Theme.subheaderLight; color: Theme.colorOnSurface; anchors.horizontalCenter: parent.horizontalCenter }
+        Text { textFormat: Text.PlainText; text: Tr.tr("miscellaneous.texts.min"); font: Theme.captionLight; color: Theme.grey; anchors.horizontalCenter: parent.horizontalCenter }
+        Text { textFormat: Text.PlainText; text: root.minimum; font: Theme.subheaderLight; color: Theme.colorOnSurface; anchors.horizontalCenter: parent.horizontalCenter }
     }
     Slider {
         id: slider
@@ -53,7 +53,7 @@ RowLayout {
     }
     Column {
         spacing: 4
-        Text { text: Tr.tr("miscellaneous.texts.max"); font: Theme.captionLight; color: Theme.grey; anchors.horizontalCenter: parent.horizontalCenter }
-        Text { text: root.maximum; font: Theme.subheaderLight; color: Theme.colorOnSurface; anchors.horizontalCenter: parent.horizontalCenter }
+        Text { textFormat: Text.PlainText; text: Tr.tr("miscellaneous.texts.max"); font: Theme.captionLight; color: Theme.grey; anchors.horizontalCenter: parent.horizontalCenter }
+        Text { textFormat: Text.PlainText; text: root.maximum; font: Theme.subheaderLight; color: Theme.colorOnSurface; anchors.horizontalCenter: parent.horizontalCenter }
     }
 }

@@ -39,6 +39,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {
+            textFormat: Text.PlainText
             id: label
             visible: root.hasLabel
             text: root.text

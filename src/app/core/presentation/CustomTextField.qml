@@ -79,6 +79,7 @@ Column {
         }
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "fieldError"
         width: root.width
         leftPadding: 16

@@ -11,7 +11,7 @@ Column {
     default property alias field: holder.data
 
     spacing: gap
-    Text { width: root.width; text: root.label; font: root.labelFont; color: root.labelColor; wrapMode: Text.Wrap }
+    Text { textFormat: Text.PlainText; width: root.width; text: root.label; font: root.labelFont; color: root.labelColor; wrapMode: Text.Wrap }
     Item {
         id: holder
         width: root.width

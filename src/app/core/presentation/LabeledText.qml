@@ -7,6 +7,6 @@ Column {
     property string label
     property string value
     spacing: 4
-    Text { width: root.width; text: root.label; font: Theme.bodyHeavy; color: Theme.grey; wrapMode: Text.Wrap }
-    Text { width: root.width; text: root.value; font: Theme.bodyLight; color: Theme.colorOnSurface; wrapMode: Text.Wrap }
+    Text { textFormat: Text.PlainText; width: root.width; text: root.label; font: Theme.bodyHeavy; color: Theme.grey; wrapMode: Text.Wrap }
+    Text { textFormat: Text.PlainText; width: root.width; text: root.value; font: Theme.bodyLight; color: Theme.colorOnSurface; wrapMode: Text.Wrap }
 }

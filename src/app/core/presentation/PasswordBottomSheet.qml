@@ -52,6 +52,7 @@ Popup {
             bottomPadding: 16
             spacing: 0
             Text {
+                textFormat: Text.PlainText
                 objectName: "sheetTitle"
                 width: parent.width
                 text: root.request ? root.request.title : ""
@@ -60,6 +61,7 @@ Popup {
                 wrapMode: Text.Wrap
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "sheetSubtitle"
                 width: parent.width
                 text: root.request ? root.request.subtitle : ""
@@ -84,6 +86,7 @@ Popup {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "sheetError"
                 width: parent.width
                 visible: root.showError

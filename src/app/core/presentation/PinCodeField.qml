@@ -54,6 +54,7 @@ Item {
                     border.color: root.error ? "#F79B9B" : cell.focusedCell ? "#91979D" : "#E0E4E8"
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: cell.filled ? "•" : ""
                     font: Theme.titleHeavy

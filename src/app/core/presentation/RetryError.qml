@@ -17,6 +17,7 @@ Item {
         width: parent.width
         spacing: 16
         Text {
+            textFormat: Text.PlainText
             objectName: "retryText"
             x: 32
             width: parent.width - 64

@@ -85,6 +85,7 @@ Item {
         retryAction: root.retry
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "emptyText"
         anchors.centerIn: parent
         width: parent.width

@@ -32,6 +32,7 @@ Item {
         RowLayout {
             spacing: 12
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 text: parent.parent.row.label || ""
@@ -40,6 +41,7 @@ Item {
                 wrapMode: Text.Wrap
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "summaryValue"
                 Layout.alignment: Qt.AlignTop
                 Layout.maximumWidth: parent.width * 0.7

@@ -40,6 +40,7 @@ Item {
                 width: row.width - 40
                 spacing: 4
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "toastTitle"
                     width: parent.width
                     text: root.title
@@ -48,6 +49,7 @@ Item {
                     wrapMode: Text.Wrap
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "toastMessage"
                     width: parent.width
                     text: root.message

@@ -10,9 +10,9 @@
 /// Starts `task` without waiting for it. A task that nobody awaits would drop
 /// its exception silently: here it is reported to the crash-report service as
 /// fatal (the uncaught asynchronous error hook), and the application goes on.
-/// `colorOnError`, when given, is called instead of reporting.
+/// `onError`, when given, is called instead of reporting.
 template <typename T>
-void fireAndForget(QCoro::Task<T> &&task, std::function<void(std::exception_ptr)> colorOnError = {})
+void fireAndForget(QCoro::Task<T> &&task, std::function<void(std::exception_ptr)> onError = {})
 {
     [](QCoro::Task<T> t, std::function<void(std::exception_ptr)> handler) -> QCoro::Task<void> {
         try {
@@ -23,5 +23,5 @@ void fireAndForget(QCoro::Task<T> &&task, std::function<void(std::exception_ptr)
             else
                 AppCrashlytics::instance().recordError(std::current_exception(), {}, {.fatal = true, .printDetails = true, .reason = std::nullopt});
         }
-    }(std::move(task), std::move(colorOnError));
+    }(std::move(task), std::move(onError));
 }

@@ -33,7 +33,7 @@ std::shared_ptr<const CustomException> failureFromCurrentException()
     return classify(std::current_exception()).failure;
 }
 
-QCoro::Task<void> runWithErrorHandling(Action action, OnError colorOnError, OnFinally onFinally)
+QCoro::Task<void> runWithErrorHandling(Action action, OnError onError, OnFinally onFinally)
 {
     std::exception_ptr failed;
     try {
@@ -44,8 +44,8 @@ QCoro::Task<void> runWithErrorHandling(Action action, OnError colorOnError, OnFi
     if (failed) {
         try {
             const Classified c = classify(failed);
-            if (colorOnError)
-                colorOnError(*c.failure, c.httpError ? &*c.httpError : nullptr);
+            if (onError)
+                onError(*c.failure, c.httpError ? &*c.httpError : nullptr);
         } catch (...) {
             if (onFinally)
                 onFinally();

@@ -19,11 +19,11 @@ using Action = std::function<QCoro::Task<void>()>;
 using OnError = std::function<void(const CustomException &failure, const HttpClientError *httpError)>;
 using OnFinally = std::function<void()>;
 
-/// Runs `action`; every failure of it reaches `colorOnError` as a CustomException
+/// Runs `action`; every failure of it reaches `onError` as a CustomException
 /// (an HTTP-client error or any other error becomes UnknownFailure).
-/// `onFinally` runs once afterwards. Only an error raised by `colorOnError` itself
+/// `onFinally` runs once afterwards. Only an error raised by `onError` itself
 /// escapes, after `onFinally` has run.
-QCoro::Task<void> runWithErrorHandling(Action action, OnError colorOnError, OnFinally onFinally = {});
+QCoro::Task<void> runWithErrorHandling(Action action, OnError onError, OnFinally onFinally = {});
 
 /// Turns the exception currently being handled into a CustomException.
 std::shared_ptr<const CustomException> failureFromCurrentException();

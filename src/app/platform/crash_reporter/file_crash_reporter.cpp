@@ -1,12 +1,12 @@
 #include "platform/crash_reporter/file_crash_reporter.h"
 
+#include "core/storage/app_folders.h"
 #include "core/utils/ordered_json.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace {
 constexpr int kMaxBreadcrumbs = 64;
@@ -19,7 +19,7 @@ FileCrashReporter::FileCrashReporter(QString filePath)
 
 QString FileCrashReporter::defaultFilePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/crash-reports.jsonl");
+    return QDir(AppFolders::dataFolder()).filePath(QStringLiteral("crash-reports.jsonl"));
 }
 
 void FileCrashReporter::initialize()

@@ -42,7 +42,11 @@ QCoro::Task<bool> DBusLocalNotifications::initialize()
     if (!m_bus)
         m_bus = QDBusConnection::sessionBus();
     if (!m_bus->isConnected()) {
-        qCWarning(lcSync) << "No session bus: notifications will not be shown";
+        // Said once: every later show and cancel does nothing, quietly.
+        if (!m_noBusReported) {
+            m_noBusReported = true;
+            qCInfo(lcSync) << "No session bus: desktop notifications are off";
+        }
         co_return false;
     }
     if (!m_connected) {
@@ -64,13 +68,15 @@ QCoro::Task<void> DBusLocalNotifications::show(int id, QString title, QString bo
                                                NotificationPresentation presentation)
 {
     Q_UNUSED(payload); // the desktop service carries no payload
+    if (!busConnected())
+        co_return; // no desktop service: nothing to show (said once at initialize)
     co_await m_queue.lock();
     AsyncMutexGuard guard(m_queue);
-    if (!busConnected())
-        throw LocalNotificationError("No session bus");
 
     QVariantMap hints;
     hints.insert(QStringLiteral("suppress-sound"), !presentation.sound);
+    // The desktop shows the application's name and icon from its entry.
+    hints.insert(QStringLiteral("desktop-entry"), kDesktopEntry);
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue<uchar>(1)); // normal
     QDBusMessage call = methodCall(QStringLiteral("Notify"));
     call << m_appName << QVariant::fromValue<uint>(m_serviceIds.value(id, 0)) << QString() << title << body

@@ -14,7 +14,7 @@
 /// its own ids; ours map onto the one it gave for the notification now on
 /// screen, so showing an id again replaces it (Notify's replaces_id) and
 /// cancelling closes it. The service has no permission model: the permission
-/// is always granted. Requests go out one at a time, in the order made, so a
+/// is always granted. Without a session bus nothing is shown and nothing fails. Requests go out one at a time, in the order made, so a
 /// cancel never overtakes the show before it.
 class DBusLocalNotifications : public QObject, public LocalNotifications {
     Q_OBJECT
@@ -22,6 +22,8 @@ public:
     static inline const QString kService = QStringLiteral("org.freedesktop.Notifications");
     static inline const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
     static inline const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+    /// The application's desktop entry (orvapp.desktop), without ".desktop".
+    static inline const QString kDesktopEntry = QStringLiteral("orvapp");
 
     /// On the session bus, reached at initialize().
     explicit DBusLocalNotifications(QObject *parent = nullptr);
@@ -47,6 +49,7 @@ private:
     std::optional<QDBusConnection> m_bus;
     QString m_appName = QStringLiteral("OrvApp");
     bool m_connected = false;
+    bool m_noBusReported = false;
     QHash<int, uint> m_serviceIds;
     AsyncMutex m_queue;
 };

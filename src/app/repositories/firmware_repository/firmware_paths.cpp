@@ -1,10 +1,10 @@
 #include "repositories/firmware_repository/firmware_paths.h"
 
 #include "core/exceptions/custom_exception.h"
+#include "core/storage/app_folders.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace FirmwarePaths {
 
@@ -32,7 +32,7 @@ QString documentsFolder()
 {
     if (documentsOverride())
         return *documentsOverride();
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return AppFolders::dataFolder();
 }
 
 void setDocumentsFolder(std::optional<QString> folder)

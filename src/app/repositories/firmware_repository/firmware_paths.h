@@ -9,7 +9,7 @@
 /// path inside it.
 namespace FirmwarePaths {
 
-/// The application's documents folder (an app-specific data folder).
+/// The application's documents folder: its data folder (AppFolders).
 QString documentsFolder();
 /// Tests put the documents folder elsewhere; none restores the default.
 void setDocumentsFolder(std::optional<QString> folder);

@@ -1,10 +1,11 @@
 #include "features/firmware/utils/firmware_codec.h"
 
+#include "core/storage/app_folders.h"
+
 #include <QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QVarLengthArray>
 #include <QtConcurrent/QtConcurrentRun>
@@ -99,7 +100,7 @@ QString FirmwareCodec::firmwareRoot() const
 {
     if (!m_root.isEmpty())
         return m_root;
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(QStringLiteral("firmware"));
+    return QDir(AppFolders::dataFolder()).filePath(QStringLiteral("firmware"));
 }
 
 QCoro::Task<QStringList> FirmwareCodec::getFirmwareData(QString path, int linesPerItem) const

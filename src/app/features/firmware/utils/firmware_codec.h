@@ -29,7 +29,7 @@ public:
     static constexpr int kNameLength = 16;
 
     /// Files are read below `firmwareRoot`; empty means the "firmware" folder
-    /// of the documents directory.
+    /// of the application data folder (AppFolders).
     explicit FirmwareCodec(QString firmwareRoot = {});
 
     [[nodiscard]] QString firmwareRoot() const;

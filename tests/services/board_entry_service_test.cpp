@@ -2,6 +2,8 @@
 
 #include "repositories/control_board_entry_repository/control_board_entry_repository.h"
 #include "repositories/control_board_model_repository/control_board_model_repository.h"
+#include "repositories/memory_repository/memory_repository.h"
+#include "repositories/user_repository/user_repository.h"
 
 namespace {
 
@@ -249,4 +251,23 @@ TEST_F(BoardEntryServiceTest, OnlineRepositoryEncodesIdsAsOneSegment)
     harness.backend.routeJson("GET", QStringLiteral("/users/me"), ada);
     EXPECT_ANY_THROW(run(ControlBoardEntryRepository::online().findOne(QStringLiteral("../users/me"))));
     EXPECT_EQ(harness.backend.count("GET", QStringLiteral("/users/me")), 0);
+
+    // A dot segment would be resolved away by the network layer and reach the
+    // list endpoint or the root instead; an empty id would name the list.
+    harness.backend.routeJson("GET", QStringLiteral("/"), QJsonObject{});
+    for (const QString &id : {QStringLiteral("."), QStringLiteral(".."), QString()}) {
+        SCOPED_TRACE(id.toStdString());
+        harness.backend.clearLog();
+        EXPECT_THROW(run(ControlBoardEntryRepository::online().findOne(id)), std::invalid_argument);
+        EXPECT_THROW(run(MemoryRepository::online().findOne(id)), std::invalid_argument);
+        EXPECT_THROW(run(UserRepository::online().findOne(id)), std::invalid_argument);
+        EXPECT_THROW(run(ControlBoardModelRepository::online().findOneByBoardId(id)), std::invalid_argument);
+        EXPECT_THROW(run(ControlBoardEntryRepository::online().update(UpdateControlBoardEntryApiRequest{id, "n", "a", false})),
+                     std::invalid_argument);
+        EXPECT_TRUE(harness.backend.requests().isEmpty());
+    }
+    // Every other character is kept inside the one segment.
+    harness.backend.clearLog();
+    EXPECT_ANY_THROW(run(MemoryRepository::online().findOne(QStringLiteral("a.b c?d#e%f"))));
+    EXPECT_EQ(harness.backend.requests().value(0).path, QStringLiteral("/memories/a.b c?d#e%f"));
 }

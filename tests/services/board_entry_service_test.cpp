@@ -187,6 +187,30 @@ TEST_F(BoardEntryServiceTest, UploadCreatesThenUpdatesAndStoresTheServerIds)
     EXPECT_EQ(puts[0].json().toObject().value(QStringLiteral("id")).toString(), documentId);
 }
 
+TEST_F(BoardEntryServiceTest, AnEditSavedWhileTheUploadRunsGoesUpNext)
+{
+    data.models = {duo};
+    data.users = {ada};
+    signIn(ada);
+    run(service<ControlBoardModelService>().pullOne(ControlBoardModelApiDTO::fromJson(duo)));
+    const qint64 id = run(entries().create(newEntry(QStringLiteral("First"))));
+    const ControlBoardEntry stored = run(entries().findOne(id));
+
+    editWhileRequestWaits("POST", QStringLiteral("/control-board-entries"), entries().upload(), [&]() -> QCoro::Task<void> {
+        co_await entries().update(stored.copyWith({.name = QStringLiteral("Second")}));
+    });
+    EXPECT_EQ(data.entries.last().value(QStringLiteral("name")).toString(), QStringLiteral("First"));
+    EXPECT_EQ(rows(QStringLiteral("control_board_entry"), QStringLiteral("name = 'Second' AND to_export = 1")), 1)
+        << "the backend has only the version sent before the edit";
+
+    run(entries().upload());
+    const QString documentId = data.entries.last().value(QStringLiteral("documentId")).toString();
+    const auto puts = harness.backend.requests("PUT", QStringLiteral("/control-board-entries/") + documentId);
+    ASSERT_EQ(puts.size(), 1);
+    EXPECT_EQ(puts[0].json().toObject().value(QStringLiteral("name")).toString(), QStringLiteral("Second"));
+    EXPECT_EQ(rows(QStringLiteral("control_board_entry"), QStringLiteral("to_export = 1")), 0);
+}
+
 TEST_F(BoardEntryServiceTest, UploadFailuresKeepTheMarkAndUnsentDeletesAreDropped)
 {
     data.models = {duo};

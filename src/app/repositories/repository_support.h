@@ -29,6 +29,14 @@ inline AppDatabase &db()
     return service<AppDatabase>();
 }
 
+/// The version of the local rows as of now: an upload takes it before it
+/// issues the read of what it sends, and clears upload marks only of rows
+/// still at that version (LocalEdits).
+inline LocalEdits::Stamp localVersion()
+{
+    return db().localEdits().now();
+}
+
 /// `prefix` + "/" + the id percent-encoded as one path segment ("/", "?"
 /// and "%" inside an id cannot change the request's path or add a query).
 /// Throws std::invalid_argument, before anything is sent, for an empty id

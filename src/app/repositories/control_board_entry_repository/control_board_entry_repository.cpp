@@ -106,9 +106,10 @@ QCoro::Task<std::vector<ControlBoardEntryDbDTO>> ControlBoardEntryOfflineReposit
     co_return out;
 }
 
-QCoro::Task<void> ControlBoardEntryOfflineRepository::markAsExported(std::vector<qint64> ids, Tx *tx)
+QCoro::Task<std::vector<qint64>> ControlBoardEntryOfflineRepository::markAsExported(std::vector<qint64> ids,
+                                                                                    LocalEdits::Stamp sentAt, Tx *tx)
 {
-    co_await db().controlBoardDao().markAsExported(std::move(ids), tx);
+    co_return co_await db().controlBoardDao().markAsExported(std::move(ids), sentAt, tx);
 }
 
 QCoro::Task<void> ControlBoardEntryOfflineRepository::updateServerMetadata(qint64 id, qint64 serverId, QString documentId,

@@ -89,9 +89,40 @@ QCoro::Task<std::vector<MemorySimpleDbDTO>> MemoryOfflineRepository::findAllToEx
     co_return out;
 }
 
-QCoro::Task<void> MemoryOfflineRepository::markAsExported(std::vector<qint64> ids, Tx *tx)
+MemoryOfflineRepository::Sent MemoryOfflineRepository::Sent::of(const MemoryDbDTO &memory, LocalEdits::Stamp sentAt)
 {
-    co_await db().memoryDao().markAsExported(std::move(ids), tx);
+    Sent sent{memory.id(), sentAt, {}, {}};
+    for (const RemoteDbDTO &remote : memory.remoteForms().value_or(std::vector<RemoteDbDTO>{})) {
+        sent.remoteIds.push_back(remote.id());
+        for (const RemoteButtonDbDTO &button : remote.remoteButtonForms().value_or(std::vector<RemoteButtonDbDTO>{}))
+            sent.buttonIds.push_back(button.id());
+    }
+    return sent;
+}
+
+QCoro::Task<std::vector<qint64>> MemoryOfflineRepository::markAsExported(std::vector<Sent> sent, Tx *tx)
+{
+    if (sent.empty())
+        co_return std::vector<qint64>{};
+    AppDatabase &database = db();
+    auto clearing = database.transaction(
+        [&database, &sent](Tx &t) -> QCoro::Task<std::vector<qint64>> {
+            std::vector<qint64> cleared;
+            for (const Sent &s : sent) {
+                auto remotes = database.remoteDao().markAsExported(s.remoteIds, s.sentAt, &t);
+                const std::vector<qint64> remotesCleared = co_await std::move(remotes);
+                auto buttons = database.remoteButtonDao().markAsExported(s.buttonIds, s.sentAt, &t);
+                const std::vector<qint64> buttonsCleared = co_await std::move(buttons);
+                if (remotesCleared.size() != s.remoteIds.size() || buttonsCleared.size() != s.buttonIds.size())
+                    continue;
+                auto memory = database.memoryDao().markAsExported({s.memoryId}, s.sentAt, &t);
+                const std::vector<qint64> memoryCleared = co_await std::move(memory);
+                cleared.insert(cleared.end(), memoryCleared.begin(), memoryCleared.end());
+            }
+            co_return cleared;
+        },
+        tx);
+    co_return co_await std::move(clearing);
 }
 
 QCoro::Task<void> MemoryOfflineRepository::updateServerMetadata(qint64 id, qint64 serverId, QString documentId, Tx *tx)

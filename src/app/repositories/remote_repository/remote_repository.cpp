@@ -89,6 +89,11 @@ QCoro::Task<qint64> RemoteOfflineRepository::createFromServer(RemoteApiDTO dto, 
     co_return co_await db().remoteDao().insertFromServer(DataForms::toDb(dto), tx);
 }
 
+QCoro::Task<void> RemoteOfflineRepository::updateServerMetadata(qint64 id, qint64 serverId, QString documentId, Tx *tx)
+{
+    co_await db().remoteDao().updateServerMetadata(id, serverId, documentId, tx);
+}
+
 QCoro::Task<qint64> RemoteOfflineRepository::updateFromServer(RemoteApiDTO dto, Tx *tx)
 {
     AppDatabase &database = db();

@@ -31,25 +31,29 @@ std::optional<std::vector<const RemoteDTO *>> MemoryDbDTO::remotes() const
     return ApiJson::pointers<RemoteDTO>(*m_f.remotes);
 }
 
+std::optional<std::vector<UpsertRemoteApiRequest>> MemoryDbDTO::remoteUpserts() const
+{
+    if (!m_f.remotes)
+        return std::nullopt;
+    std::vector<UpsertRemoteApiRequest> remotes;
+    remotes.reserve(m_f.remotes->size());
+    for (const RemoteDbDTO &r : *m_f.remotes)
+        remotes.push_back(r.toUpsertApiRequest());
+    return remotes;
+}
+
 CreateMemoryApiRequest MemoryDbDTO::toCreateApiRequest() const
 {
     if (!m_f.memoryType.documentId())
         throw std::runtime_error("MemoryType documentId is required for API create request");
-    std::optional<std::vector<UpsertRemoteApiRequest>> remotes;
-    if (m_f.remotes) {
-        remotes.emplace();
-        remotes->reserve(m_f.remotes->size());
-        for (const RemoteDbDTO &r : *m_f.remotes)
-            remotes->push_back(r.toUpsertApiRequest());
-    }
-    return {m_f.name, m_f.address, *m_f.memoryType.documentId(), std::move(remotes), m_f.isBlocked};
+    return {m_f.name, m_f.address, *m_f.memoryType.documentId(), remoteUpserts(), m_f.isBlocked};
 }
 
 UpdateMemoryApiRequest MemoryDbDTO::toUpdateApiRequest() const
 {
     if (!m_f.documentId)
         throw std::runtime_error("Memory documentId is required for API update request");
-    return {*m_f.documentId, m_f.name, m_f.address, m_f.isDeleted, std::nullopt, m_f.isBlocked};
+    return {*m_f.documentId, m_f.name, m_f.address, m_f.isDeleted, remoteUpserts(), m_f.isBlocked};
 }
 
 MemoryTypeDbDTO MemoryTypeDbDTO::fromDb(const MemoryTypeData &t)

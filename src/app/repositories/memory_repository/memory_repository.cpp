@@ -2,7 +2,6 @@
 
 #include "core/database/daos/all_daos.h"
 #include "core/exceptions/custom_exception.h"
-#include "repositories/data_forms.h"
 #include "repositories/repository_support.h"
 
 using namespace RepositorySupport;
@@ -44,7 +43,7 @@ QCoro::Task<FindAllResponse<MemorySimpleDbDTO>> MemoryOfflineRepository::findAll
     const auto rows = co_await db().memoryDao().findAll(page(request), search, daoFilters(request), remoteCodes, tx);
     FindAllResponse<MemorySimpleDbDTO> out;
     for (const MemoryJoinedRow &row : rows)
-        out.data.push_back(DataForms::memorySimple(row.memory, row.memoryType));
+        out.data.push_back(MemorySimpleDbDTO::fromDb(row.memory, row.memoryType));
     const auto n = static_cast<qint64>(rows.size());
     out.pagination = Pagination{n, n, request.offset(), true};
     co_return out;
@@ -52,7 +51,7 @@ QCoro::Task<FindAllResponse<MemorySimpleDbDTO>> MemoryOfflineRepository::findAll
 
 QCoro::Task<MemoryDbDTO> MemoryOfflineRepository::findOne(qint64 id, Tx *tx)
 {
-    std::optional<MemoryDbDTO> memory = DataForms::memory(co_await db().memoryDao().findOne(id, tx));
+    std::optional<MemoryDbDTO> memory = MemoryDbDTO::fromRows(co_await db().memoryDao().findOne(id, tx));
     if (!memory)
         throw DbNotFoundFailure(QStringLiteral("Memory with id ") + QString::number(id)
                                 + QStringLiteral(" not found in local database."));
@@ -84,7 +83,7 @@ QCoro::Task<std::vector<MemorySimpleDbDTO>> MemoryOfflineRepository::findAllToEx
     std::vector<MemorySimpleDbDTO> out;
     for (const MemoryExportRow &row : rows) {
         if (!userId || row.user.id == *userId)
-            out.push_back(DataForms::memorySimple(row.memory, row.memoryType));
+            out.push_back(MemorySimpleDbDTO::fromDb(row.memory, row.memoryType));
     }
     co_return out;
 }
@@ -149,7 +148,7 @@ QCoro::Task<bool> MemoryOfflineRepository::existsFromServer(QString documentId, 
 QCoro::Task<qint64> MemoryOfflineRepository::createFromServer(MemoryApiDTO dto, qint64 memoryTypeId, qint64 userId, Tx *tx)
 {
     co_return co_await db().memoryDao().insertFromServer(
-        DataForms::toDb(dto).copyWith([memoryTypeId, userId](MemoryCompanion &c) {
+        dto.toDb().copyWith([memoryTypeId, userId](MemoryCompanion &c) {
             c.memoryType = memoryTypeId;
             c.user = userId;
         }),
@@ -165,7 +164,7 @@ QCoro::Task<qint64> MemoryOfflineRepository::updateFromServer(MemoryApiDTO dto, 
                                 + QStringLiteral(" not found in local database."));
     const qint64 id = row->id;
     co_return co_await database.memoryDao().updateFromServer(
-        DataForms::toDb(dto).copyWith([id, memoryTypeId](MemoryCompanion &c) {
+        dto.toDb().copyWith([id, memoryTypeId](MemoryCompanion &c) {
             c.id = id;
             c.memoryType = memoryTypeId;
         }),

@@ -62,8 +62,8 @@ MemoryTypeDbDTO MemoryTypeDbDTO::fromDb(const MemoryTypeData &t)
                             .documentId = t.serverDocumentId,
                             .size = t.size,
                             .type = t.type,
-                            .createdAt = DbTimes::pick(t.createdAtServer, t.createdAtLocal),
-                            .updatedAt = DbTimes::pick(t.updatedAtServer, t.updatedAtLocal)});
+                            .createdAt = DbTimes::createdAt(t),
+                            .updatedAt = DbTimes::updatedAt(t)});
 }
 
 RemoteButtonDbDTO RemoteButtonDbDTO::fromDb(const RemoteButtonData &b)
@@ -71,8 +71,8 @@ RemoteButtonDbDTO RemoteButtonDbDTO::fromDb(const RemoteButtonData &b)
     return RemoteButtonDbDTO({.id = b.id,
                               .order = b.order,
                               .channel = b.channel,
-                              .createdAt = DbTimes::pick(b.createdAtServer, b.createdAtLocal),
-                              .updatedAt = DbTimes::pick(b.updatedAtServer, b.updatedAtLocal)});
+                              .createdAt = DbTimes::createdAt(b),
+                              .updatedAt = DbTimes::updatedAt(b)});
 }
 
 RemoteDbDTO RemoteDbDTO::fromDb(const RemoteData &r, const std::optional<std::vector<RemoteButtonData>> &remoteButtonsData)
@@ -91,8 +91,8 @@ RemoteDbDTO RemoteDbDTO::fromDb(const RemoteData &r, const std::optional<std::ve
                         .counter = r.counter,
                         .type = RemoteTypes::fromValue(r.type),
                         .remoteButtons = std::move(buttons),
-                        .createdAt = DbTimes::pick(r.createdAtServer, r.createdAtLocal),
-                        .updatedAt = DbTimes::pick(r.updatedAtServer, r.updatedAtLocal)});
+                        .createdAt = DbTimes::createdAt(r),
+                        .updatedAt = DbTimes::updatedAt(r)});
 }
 
 std::optional<RemoteDbDTO> RemoteDbDTO::fromRows(const std::vector<RemoteJoinedRow> &rows)
@@ -122,8 +122,8 @@ MemoryDbDTO MemoryDbDTO::fromDb(const MemoryData &memory, const MemoryTypeData &
                         .memoryType = MemoryTypeDbDTO::fromDb(memoryType),
                         .user = UserDbDTO::fromDb(user),
                         .remotes = std::move(forms),
-                        .createdAt = DbTimes::pick(memory.createdAtServer, memory.createdAtLocal),
-                        .updatedAt = DbTimes::pick(memory.updatedAtServer, memory.updatedAtLocal),
+                        .createdAt = DbTimes::createdAt(memory),
+                        .updatedAt = DbTimes::updatedAt(memory),
                         .isDeleted = memory.isDeleted,
                         .isBlocked = memory.isBlocked});
 }
@@ -154,6 +154,6 @@ MemorySimpleDbDTO MemorySimpleDbDTO::fromDb(const MemoryData &memory, const Memo
                               .address = memory.address,
                               .isBlocked = memory.isBlocked,
                               .memoryType = MemoryTypeDbDTO::fromDb(memoryType),
-                              .createdAt = DbTimes::pick(memory.createdAtServer, memory.createdAtLocal),
-                              .updatedAt = DbTimes::pick(memory.updatedAtServer, memory.updatedAtLocal)});
+                              .createdAt = DbTimes::createdAt(memory),
+                              .updatedAt = DbTimes::updatedAt(memory)});
 }

@@ -243,12 +243,13 @@ QCoro::Task<void> MemoryService::uploadOne(MemoryDbDTO memory)
     else
         answer.emplace(co_await MemoryRepository::online().create(memory.toCreateApiRequest()));
     const auto created = createdRemotes(memory, *answer);
-    co_await RepositorySupport::db().transaction([&memory, &answer, &created](Tx &tx) -> QCoro::Task<void> {
+    auto storing = RepositorySupport::db().transaction([&memory, &answer, &created](Tx &tx) -> QCoro::Task<void> {
         co_await MemoryRepository::offline().updateServerMetadata(memory.id(), answer->id(), answer->documentId(), &tx);
         // Later uploads send these remotes with their ids instead of creating
         // them again, and pulls find them instead of adding copies.
         for (const auto &[localId, record] : created)
             co_await RemoteRepository::offline().updateServerMetadata(localId, record->id(), record->documentId(), &tx);
     });
+    co_await std::move(storing);
     qCInfo(lcData).noquote() << QStringLiteral("Metadata updated locally for memory id=") + QString::number(memory.id());
 }

@@ -64,8 +64,9 @@ QCoro::Task<QString> FirmwareOnlineRepository::download(QString path, HttpClient
         throw FirmwareDownloadFailure(QStringLiteral("The firmware folder cannot be written: ") + partial.errorString());
     partial.close();
     const QString partialName = partial.fileName();
-    co_await http().download(QStringLiteral("/firmware/download"), partialName, query(QStringLiteral("path"), path), {},
-                             std::move(onProgress));
+    auto downloading = http().download(QStringLiteral("/firmware/download"), partialName,
+                                       query(QStringLiteral("path"), path), {}, std::move(onProgress));
+    co_await std::move(downloading);
     checkIntelHex(partialName, path);
     std::error_code error;
     std::filesystem::rename(QFile::encodeName(partialName).toStdString(), QFile::encodeName(target).toStdString(), error);

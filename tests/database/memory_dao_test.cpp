@@ -158,12 +158,16 @@ TEST_F(MemoryDaoTest, ExportAndServerWrites)
     const qint64 a = run(dao->insert(QStringLiteral("a"), std::nullopt, type, user, false));
     const qint64 b = run(dao->insert(QStringLiteral("b"), std::nullopt, type, user, false));
     EXPECT_EQ(run(dao->findAllToExport()).size(), 2u);
+    // The server ids alone leave the mark: only the clearing of what was sent does.
     EXPECT_EQ(run(dao->updateServerMetadata(a, 11, QStringLiteral("doc"))), a);
+    EXPECT_EQ(run(dao->findAllToExport()).size(), 2u);
+    EXPECT_EQ(run(dao->findOneBy(a, db->memory().id))->serverDocumentId, QStringLiteral("doc"));
+    EXPECT_EQ(run(dao->markAsExported({a})), std::vector<qint64>{a});
     auto rows = run(dao->findAllToExport());
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows.front().memory.id, b);
     EXPECT_EQ(rows.front().user.id, user);
-    run(dao->markAsExported({}));
+    EXPECT_TRUE(run(dao->markAsExported({})).empty());
     now = at(900);
     run(dao->markAsExported({b}));
     EXPECT_TRUE(run(dao->findAllToExport()).empty());
@@ -203,4 +207,32 @@ TEST_F(MemoryDaoTest, MemoryTypesBySizeWithSearch)
     const auto row = run(types.findOneBy(gone, db->memoryType().id));
     EXPECT_EQ(row->size, 4);
     EXPECT_TRUE(row->isDeleted) << "the backend's update does not revive a type";
+}
+
+TEST_F(MemoryDaoTest, AMarkIsClearedOnlyForTheVersionThatWasSent)
+{
+    // All in one second: the stored times cannot tell the versions apart.
+    now = at(100);
+    const qint64 kept = run(dao->insert(QStringLiteral("First"), std::nullopt, type, user, false));
+    const qint64 sent = run(dao->insert(QStringLiteral("Other"), std::nullopt, type, user, false));
+    const qint64 linked = run(dao->insert(QStringLiteral("Linked"), std::nullopt, type, user, false));
+    const qint64 r = remote(QStringLiteral("R1"));
+    const qint64 b = button(r, sent, 1);
+
+    const LocalEdits::Stamp readAt = db->localEdits().now(); // the upload reads its rows here
+    run(dao->updateLocal(kept, QStringLiteral("Second"), std::nullopt, type, false));
+    run(dao->insertRemotes(linked, {r}));
+    run(db->remoteDao().updateLocal(r, QStringLiteral("r2"), QStringLiteral("R1"), std::nullopt, QStringLiteral("physical")));
+
+    EXPECT_EQ(run(dao->markAsExported({kept, sent, linked}, readAt)), std::vector<qint64>{sent});
+    EXPECT_TRUE(run(dao->findOneBy(kept, db->memory().id))->toExport);
+    EXPECT_TRUE(run(dao->findOneBy(linked, db->memory().id))->toExport) << "its remote links changed";
+    EXPECT_TRUE(run(db->remoteDao().markAsExported({r}, readAt)).empty());
+    EXPECT_EQ(run(db->remoteButtonDao().markAsExported({b}, readAt)), std::vector<qint64>{b});
+    EXPECT_FALSE(run(db->remoteButtonDao().findOneBy(b, db->remoteButton().id))->toExport);
+
+    // A later upload reads the new versions and clears them.
+    EXPECT_EQ(run(dao->markAsExported({kept, linked}, db->localEdits().now())), (std::vector<qint64>{kept, linked}));
+    EXPECT_EQ(run(db->remoteDao().markAsExported({r})), std::vector<qint64>{r});
+    EXPECT_TRUE(run(dao->findAllToExport()).empty());
 }

@@ -107,8 +107,12 @@ TEST(MemoryDbDTO, UploadBodies)
               "MemoryType documentId is required for API create request");
     EXPECT_EQ(errorOf<std::runtime_error>([] { (void)memoryForm(std::nullopt, "mt-2", std::nullopt).toUpdateApiRequest(); }),
               "Memory documentId is required for API update request");
+    // The update carries the remotes as the create does: remote and button
+    // edits reach the backend only this way.
     EXPECT_EQ(memoryForm("m-5", "mt-2", std::vector{remoteForm("r-9", std::nullopt)}).toUpdateApiRequest().toJson().toJson(),
-              R"({"id":"m-5","name":"Garage","address":null,"isDeleted":false,"remotes":null,"isBlocked":true})");
+              R"({"id":"m-5","name":"Garage","address":null,"isDeleted":false,"remotes":[)"
+              R"({"id":"r-9","name":"Blue","code":"123","counter":null,"type":"physical","buttons":[]}],"isBlocked":true})");
+    EXPECT_TRUE(memoryForm("m-5", "mt-2", std::nullopt).toUpdateApiRequest().toJson().toJson().contains(R"("remotes":null)"));
 }
 
 TEST(MemoryDbDTO, BuildsTheMemoryKeepingNoneAndEmptyApart)

@@ -2,6 +2,8 @@
 
 #include "repositories/control_board_entry_repository/control_board_entry_repository.h"
 #include "repositories/control_board_model_repository/control_board_model_repository.h"
+#include "repositories/memory_repository/memory_repository.h"
+#include "repositories/user_repository/user_repository.h"
 
 namespace {
 
@@ -185,6 +187,30 @@ TEST_F(BoardEntryServiceTest, UploadCreatesThenUpdatesAndStoresTheServerIds)
     EXPECT_EQ(puts[0].json().toObject().value(QStringLiteral("id")).toString(), documentId);
 }
 
+TEST_F(BoardEntryServiceTest, AnEditSavedWhileTheUploadRunsGoesUpNext)
+{
+    data.models = {duo};
+    data.users = {ada};
+    signIn(ada);
+    run(service<ControlBoardModelService>().pullOne(ControlBoardModelApiDTO::fromJson(duo)));
+    const qint64 id = run(entries().create(newEntry(QStringLiteral("First"))));
+    const ControlBoardEntry stored = run(entries().findOne(id));
+
+    editWhileRequestWaits("POST", QStringLiteral("/control-board-entries"), entries().upload(), [&]() -> QCoro::Task<void> {
+        co_await entries().update(stored.copyWith({.name = QStringLiteral("Second")}));
+    });
+    EXPECT_EQ(data.entries.last().value(QStringLiteral("name")).toString(), QStringLiteral("First"));
+    EXPECT_EQ(rows(QStringLiteral("control_board_entry"), QStringLiteral("name = 'Second' AND to_export = 1")), 1)
+        << "the backend has only the version sent before the edit";
+
+    run(entries().upload());
+    const QString documentId = data.entries.last().value(QStringLiteral("documentId")).toString();
+    const auto puts = harness.backend.requests("PUT", QStringLiteral("/control-board-entries/") + documentId);
+    ASSERT_EQ(puts.size(), 1);
+    EXPECT_EQ(puts[0].json().toObject().value(QStringLiteral("name")).toString(), QStringLiteral("Second"));
+    EXPECT_EQ(rows(QStringLiteral("control_board_entry"), QStringLiteral("to_export = 1")), 0);
+}
+
 TEST_F(BoardEntryServiceTest, UploadFailuresKeepTheMarkAndUnsentDeletesAreDropped)
 {
     data.models = {duo};
@@ -249,4 +275,23 @@ TEST_F(BoardEntryServiceTest, OnlineRepositoryEncodesIdsAsOneSegment)
     harness.backend.routeJson("GET", QStringLiteral("/users/me"), ada);
     EXPECT_ANY_THROW(run(ControlBoardEntryRepository::online().findOne(QStringLiteral("../users/me"))));
     EXPECT_EQ(harness.backend.count("GET", QStringLiteral("/users/me")), 0);
+
+    // A dot segment would be resolved away by the network layer and reach the
+    // list endpoint or the root instead; an empty id would name the list.
+    harness.backend.routeJson("GET", QStringLiteral("/"), QJsonObject{});
+    for (const QString &id : {QStringLiteral("."), QStringLiteral(".."), QString()}) {
+        SCOPED_TRACE(id.toStdString());
+        harness.backend.clearLog();
+        EXPECT_THROW(run(ControlBoardEntryRepository::online().findOne(id)), std::invalid_argument);
+        EXPECT_THROW(run(MemoryRepository::online().findOne(id)), std::invalid_argument);
+        EXPECT_THROW(run(UserRepository::online().findOne(id)), std::invalid_argument);
+        EXPECT_THROW(run(ControlBoardModelRepository::online().findOneByBoardId(id)), std::invalid_argument);
+        EXPECT_THROW(run(ControlBoardEntryRepository::online().update(UpdateControlBoardEntryApiRequest{id, "n", "a", false})),
+                     std::invalid_argument);
+        EXPECT_TRUE(harness.backend.requests().isEmpty());
+    }
+    // Every other character is kept inside the one segment.
+    harness.backend.clearLog();
+    EXPECT_ANY_THROW(run(MemoryRepository::online().findOne(QStringLiteral("a.b c?d#e%f"))));
+    EXPECT_EQ(harness.backend.requests().value(0).path, QStringLiteral("/memories/a.b c?d#e%f"));
 }

@@ -5,6 +5,49 @@
 #include <QDir>
 #include <QFile>
 
+namespace {
+
+/// A well-formed Intel HEX text of `records` data records of 16 bytes and
+/// its end record (about 44 bytes a line).
+QByteArray hexFile(int records)
+{
+    QByteArray out;
+    for (int r = 0; r < records; ++r) {
+        const int address = r * 16;
+        QByteArray bytes;
+        bytes.append(char(16));
+        bytes.append(char((address >> 8) & 0xff));
+        bytes.append(char(address & 0xff));
+        bytes.append(char(0));
+        for (int i = 0; i < 16; ++i)
+            bytes.append(char((r * 7 + i) & 0xff));
+        int sum = 0;
+        for (const char b : bytes)
+            sum += static_cast<unsigned char>(b);
+        bytes.append(char((0x100 - (sum & 0xff)) & 0xff));
+        out += ':' + bytes.toHex().toUpper() + "\r\n";
+    }
+    return out + ":00000001FF\r\n";
+}
+
+/// `body` as one chunk of a chunked answer; `last` adds the closing chunk.
+QByteArray chunked(const QByteArray &body, bool last)
+{
+    QByteArray out = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nTransfer-Encoding: chunked\r\n\r\n";
+    out += QByteArray::number(body.size(), 16) + "\r\n" + body + "\r\n";
+    if (last)
+        out += "0\r\n\r\n";
+    return out;
+}
+
+QByteArray withLength(const QByteArray &body, qint64 length)
+{
+    return "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " + QByteArray::number(length)
+        + "\r\n\r\n" + body;
+}
+
+} // namespace
+
 class FirmwareServiceTest : public DataServicesTest {
 protected:
     FirmwareService &firmware() { return service<FirmwareService>(); }
@@ -57,7 +100,7 @@ TEST_F(FirmwareServiceTest, ListingMergesDownloadedFilesWithTheBackendsTree)
 
 TEST_F(FirmwareServiceTest, DownloadWritesRecordsAndReportsProgressOnce)
 {
-    const QByteArray body(64 * 1024, 'F');
+    const QByteArray body = hexFile(1500); // about 64 KiB: several chunks
     data.firmwareFiles = {{QStringLiteral("boards/a.hex"), body}};
     QList<QPair<qint64, qint64>> progress;
     run(firmware().download(QStringLiteral("boards/a.hex"), [&](qint64 r, qint64 t) { progress.append({r, t}); }));
@@ -98,17 +141,67 @@ TEST_F(FirmwareServiceTest, DownloadFailuresLeaveNoFile)
     EXPECT_EQ(rows(QStringLiteral("file")), 0);
 }
 
+TEST_F(FirmwareServiceTest, OnlyACompleteIntelHexBodyIsKept)
+{
+    const QByteArray whole = hexFile(90);
+    ASSERT_GT(whole.size(), 3900);
+    const QByteArray half = whole.left(2000);
+    struct Case {
+        const char *what;
+        QByteArray wire;
+        bool kept;
+        int closeAfterMs = 0;
+    };
+    const Case cases[] = {
+        {"chunked, cut before the last chunk", chunked(half, false), false},
+        {"chunked, cut a moment after a chunk", chunked(half, false), false, 50},
+        {"chunked, cut inside a chunk", chunked(whole, false).left(chunked(whole, false).indexOf(half) + half.size()), false},
+        {"chunked, cut inside a chunk a moment later", chunked(whole, false).left(chunked(whole, false).indexOf(half) + half.size()), false, 50},
+        {"chunked with Connection: close, cut", chunked(half, false).replace("Transfer-Encoding", "Connection: close\r\nTransfer-Encoding"), false},
+        {"chunked, cut at a record boundary", chunked(whole.left(whole.lastIndexOf(":00000001FF")), false), false},
+        {"Content-Length larger than the body", withLength(half, whole.size()), false},
+        {"no length and not chunked: the end cannot be told", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + whole, false},
+        {"complete but not Intel HEX", withLength("not a firmware", 14), false},
+        {"complete but without its end record", chunked(whole.left(whole.lastIndexOf(":00000001FF")), true), false},
+        {"chunked and complete", chunked(whole, true), true},
+        {"Content-Length and complete", withLength(whole, whole.size()), true},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = QStringLiteral("fw%1.hex").arg(++n);
+        const QByteArray wire = c.wire;
+        const int closeAfterMs = c.closeAfterMs;
+        harness.backend.route("GET", QStringLiteral("/firmware/download"), [wire, closeAfterMs](const RecordedRequest &, const QStringList &) {
+            return TestResponse::onTheWire(wire, closeAfterMs);
+        });
+        if (c.kept) {
+            run(firmware().download(path));
+            QFile file(fileAt(path));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), whole);
+            EXPECT_EQ(rows(QStringLiteral("file"), QStringLiteral("path = '%1'").arg(path)), 1);
+        } else {
+            EXPECT_ANY_THROW(run(firmware().download(path)));
+            EXPECT_FALSE(QFile::exists(fileAt(path)));
+            EXPECT_EQ(rows(QStringLiteral("file"), QStringLiteral("path = '%1'").arg(path)), 0);
+        }
+    }
+    // Nothing half-written is left beside the kept files.
+    EXPECT_EQ(QDir(docs + QStringLiteral("/firmware")).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
 TEST_F(FirmwareServiceTest, CompressedDownloadReportsAnUnknownTotal)
 {
     data.gzipDownloads = true;
-    data.firmwareFiles = {{QStringLiteral("z.hex"), QByteArray(10000, 'z')}};
+    data.firmwareFiles = {{QStringLiteral("z.hex"), hexFile(230)}};
     QList<qint64> totals;
     run(firmware().download(QStringLiteral("z.hex"), [&](qint64, qint64 t) { totals.append(t); }));
     ASSERT_FALSE(totals.isEmpty());
     EXPECT_EQ(totals.last(), -1);
     QFile file(fileAt(QStringLiteral("z.hex")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray(10000, 'z'));
+    EXPECT_EQ(file.readAll(), hexFile(230));
 }
 
 TEST_F(FirmwareServiceTest, PathsLeadingOutOfTheFirmwareFolderAreRefused)
@@ -117,11 +210,13 @@ TEST_F(FirmwareServiceTest, PathsLeadingOutOfTheFirmwareFolderAreRefused)
     QDir().mkpath(outside);
     QDir().mkpath(docs + QStringLiteral("/firmware"));
     ASSERT_TRUE(QFile::link(outside, docs + QStringLiteral("/firmware/out")));
-    const char *refused[] = {"../x.hex", "/etc/passwd", "a/../../x.hex", "a/./x.hex", "", "a//x.hex", "out/x.hex", "a\\..\\x.hex"};
-    for (const char *path : refused) {
-        SCOPED_TRACE(path);
-        data.firmwareFiles = {{QLatin1String(path), "evil"}};
-        EXPECT_THROW(run(firmware().download(QLatin1String(path))), FirmwareDownloadFailure);
+    const QString refused[] = {"../x.hex", "/etc/passwd", "a/../../x.hex", "a/./x.hex", "", "a//x.hex", "out/x.hex",
+                               "a\\..\\x.hex", QString::fromLatin1("fw.hex\0.txt", 11)};
+    for (const QString &path : refused) {
+        SCOPED_TRACE(path.toStdString());
+        data.firmwareFiles = {{path, "evil"}};
+        EXPECT_THROW(run(firmware().download(path)), FirmwareDownloadFailure);
+        EXPECT_THROW(FirmwarePaths::resolve(path), FirmwareDownloadFailure);
     }
     EXPECT_EQ(harness.backend.count("GET", QStringLiteral("/firmware/download")), 0);
     EXPECT_TRUE(QDir(outside).isEmpty());

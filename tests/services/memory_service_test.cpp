@@ -162,3 +162,87 @@ TEST_F(MemoryServiceTest, UploadSendsOnlyTheSignedInUsersMemoriesAndStoresTheIds
     EXPECT_EQ(posts[2].json().toObject().value(QStringLiteral("remotes")).toArray().size(), 1);
     EXPECT_EQ(rows(QStringLiteral("memory"), QStringLiteral("to_export = 0 AND server_document_id IS NOT NULL")), 2);
 }
+
+TEST_F(MemoryServiceTest, AnEditSavedWhileTheUploadRunsGoesUpNext)
+{
+    data.memoryTypes = {type30};
+    const qint64 id = run(memories().create(newMemory(QStringLiteral("First"), std::nullopt)));
+    const Memory stored = run(memories().findOne(id));
+
+    // Renamed while the create is on its way: the backend got "First" only.
+    editWhileRequestWaits("POST", QStringLiteral("/memories"), memories().upload(), [&]() -> QCoro::Task<void> {
+        co_await memories().update(stored.copyWith({.name = QStringLiteral("Second")}), true);
+    });
+    EXPECT_EQ(data.memories.last().value(QStringLiteral("name")).toString(), QStringLiteral("First"));
+    EXPECT_EQ(rows(QStringLiteral("memory"), QStringLiteral("name = 'Second' AND to_export = 1 AND server_document_id IS NOT NULL")), 1);
+
+    // Renamed while the update is on its way.
+    const QString documentId = data.memories.last().value(QStringLiteral("documentId")).toString();
+    editWhileRequestWaits("PUT", QStringLiteral("/memories/") + documentId, memories().upload(), [&]() -> QCoro::Task<void> {
+        co_await memories().update(stored.copyWith({.name = QStringLiteral("Third")}), true);
+    });
+    EXPECT_EQ(rows(QStringLiteral("memory"), QStringLiteral("name = 'Third' AND to_export = 1")), 1);
+
+    run(memories().upload());
+    const auto puts = harness.backend.requests("PUT", QStringLiteral("/memories/") + documentId);
+    ASSERT_EQ(puts.size(), 2);
+    EXPECT_EQ(puts[0].json().toObject().value(QStringLiteral("name")).toString(), QStringLiteral("Second"));
+    EXPECT_EQ(puts[1].json().toObject().value(QStringLiteral("name")).toString(), QStringLiteral("Third"));
+    EXPECT_EQ(rows(QStringLiteral("memory"), QStringLiteral("to_export = 1")), 0);
+}
+
+TEST_F(MemoryServiceTest, RemoteEditsGoUpWithTheirMemoryAndLaterBackendChangesArrive)
+{
+    data.users = {ada};
+    data.memoryTypes = {type30};
+    const QJsonObject r1 = DataBackend::remote(QStringLiteral("r-1"), QStringLiteral("123"), {DataBackend::button(QStringLiteral("b-1"), 1, 1)});
+    data.remotes = {r1};
+    data.memories = {DataBackend::memory(QStringLiteral("m-1"), QStringLiteral("Gate"), type30, ada, {r1})};
+    run(service<RemoteService>().pull());
+    run(memories().pull());
+    const qint64 memoryId = RawSql(dbPath).count(QStringLiteral("SELECT id FROM memory WHERE server_document_id = 'm-1'"));
+    const Memory pulled = run(memories().findOne(memoryId));
+    ASSERT_EQ(pulled.remotes()->size(), 1);
+
+    // The stored remote renamed with another button, and a new remote.
+    const Remote mine = pulled.remotes()->at(0).copyWith(
+        {.name = QStringLiteral("Mine"), .remoteButtons = QList<RemoteButton>{button(1, 1), button(2, 4)}});
+    run(memories().update(pulled.copyWith({.remotes = QList<Remote>{mine, remote(std::nullopt, QStringLiteral("456"), {button(1, 2)})}})));
+    run(memories().upload());
+
+    const auto puts = harness.backend.requests("PUT", QStringLiteral("/memories/m-1"));
+    ASSERT_EQ(puts.size(), 1);
+    const QJsonArray sent = puts[0].json().toObject().value(QStringLiteral("remotes")).toArray();
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0].toObject().value(QStringLiteral("id")).toString(), QStringLiteral("r-1"));
+    EXPECT_EQ(sent[0].toObject().value(QStringLiteral("name")).toString(), QStringLiteral("Mine"));
+    EXPECT_EQ(sent[0].toObject().value(QStringLiteral("buttons")).toArray().size(), 2);
+    EXPECT_TRUE(sent[1].toObject().value(QStringLiteral("id")).isNull());
+    for (const char *table : {"memory", "remote", "remote_button"})
+        EXPECT_EQ(rows(QLatin1String(table), QStringLiteral("to_export = 1")), 0) << table << ": sent, so no longer marked";
+    EXPECT_EQ(rows(QStringLiteral("remote"), QStringLiteral("code = '456' AND server_document_id IS NOT NULL")), 1)
+        << "the remote the backend created keeps its ids";
+
+    // Changed on the backend afterwards: the next pulls bring it, and the
+    // remote created by the upload is found again, not copied.
+    for (QJsonObject &r : data.remotes) {
+        if (r.value(QStringLiteral("documentId")).toString() == QStringLiteral("r-1")) {
+            r.insert(QStringLiteral("name"), QStringLiteral("Theirs"));
+            r.insert(QStringLiteral("updatedAt"), DataBackend::time(9));
+        }
+    }
+    run(service<RemoteService>().pull());
+    EXPECT_EQ(rows(QStringLiteral("remote"), QStringLiteral("server_document_id = 'r-1' AND name = 'Theirs'")), 1);
+    run(memories().pull());
+    EXPECT_EQ(rows(QStringLiteral("remote")), 2);
+
+    // The next update names every remote by its id.
+    run(memories().update(run(memories().findOne(memoryId)).copyWith({.name = QStringLiteral("Gate 2")})));
+    run(memories().upload());
+    const QJsonArray again = harness.backend.requests("PUT", QStringLiteral("/memories/m-1")).last().json().toObject().value(
+        QStringLiteral("remotes")).toArray();
+    ASSERT_EQ(again.size(), 2);
+    for (const QJsonValue &r : again)
+        EXPECT_TRUE(r.toObject().value(QStringLiteral("id")).isString());
+    EXPECT_EQ(data.remotes.size(), 2) << "no remote created twice on the backend";
+}

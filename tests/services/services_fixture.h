@@ -99,6 +99,20 @@ protected:
         return id;
     }
 
+    /// Lets `upload` (already started) run until the backend has received
+    /// `method` `path`, starts `edit` while that answer is held back, then
+    /// runs both to their end.
+    void editWhileRequestWaits(const QByteArray &method, const QString &path, QCoro::Task<void> upload,
+                               const std::function<QCoro::Task<void>()> &edit)
+    {
+        harness.backend.setFault(method, path, {.delayMs = 300, .times = 1});
+        const int before = harness.backend.count(method, path);
+        QCoro::Task<void> uploading = std::move(upload);
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return harness.backend.count(method, path) > before; }));
+        run(edit());
+        run(std::move(uploading));
+    }
+
     qint64 rows(const QString &table, const QString &where = QStringLiteral("1"))
     {
         return RawSql(dbPath).count(QStringLiteral("SELECT COUNT(*) FROM \"") + table + QStringLiteral("\" WHERE ") + where);

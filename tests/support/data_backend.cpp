@@ -212,14 +212,45 @@ DataBackend::DataBackend(TestBackend &backend)
         return notFound();
     });
 
-    auto storeMemory = [this](const QJsonObject &body, std::optional<QString> documentId) {
+    // The remote upserts of a memory body: an "id" the backend knows updates
+    // that remote, null creates one; buttons are replaced as sent.
+    auto storeRemotes = [this](const QJsonArray &upserts) {
+        QJsonArray stored;
+        for (const QJsonValue &value : upserts) {
+            const QJsonObject upsert = value.toObject();
+            QJsonArray buttons;
+            for (const QJsonValue &b : upsert.value(QStringLiteral("buttons")).toArray()) {
+                const QJsonObject button = b.toObject();
+                buttons.append(DataBackend::button(QStringLiteral("b-") + QString::number(++m_serial),
+                                                   button.value(QStringLiteral("order")).toInteger(),
+                                                   button.value(QStringLiteral("channel")).toInteger()));
+            }
+            const QString id = upsert.value(QStringLiteral("id")).toString();
+            QJsonObject *known = nullptr;
+            for (QJsonObject &r : remotes) {
+                if (!id.isEmpty() && r.value(QStringLiteral("documentId")).toString() == id)
+                    known = &r;
+            }
+            if (!known) {
+                remotes.append(remote(QStringLiteral("r-") + QString::number(++m_serial), upsert.value(QStringLiteral("code")).toString()));
+                known = &remotes.last();
+            }
+            for (const char *key : {"name", "code", "counter", "type"})
+                known->insert(QLatin1String(key), upsert.value(QLatin1String(key)));
+            known->insert(QStringLiteral("remoteButtons"), buttons);
+            stored.append(*known);
+        }
+        return stored;
+    };
+    auto storeMemory = [this, storeRemotes](const QJsonObject &body, std::optional<QString> documentId) {
         const int serial = ++m_serial;
         const QJsonObject u = users.isEmpty() ? user(QStringLiteral("u-1"), QStringLiteral("ada@x.io")) : users.first();
         const QString typeId = body.value(QStringLiteral("memoryType")).toString();
         const QJsonObject *type = findBy(memoryTypes, QStringLiteral("documentId"), typeId);
         QJsonObject m = memory(documentId.value_or(QStringLiteral("m-") + QString::number(serial)),
                                body.value(QStringLiteral("name")).toString(),
-                               type ? *type : memoryType(QStringLiteral("mt-30"), 30), u);
+                               type ? *type : memoryType(QStringLiteral("mt-30"), 30), u,
+                               storeRemotes(body.value(QStringLiteral("remotes")).toArray()));
         m.insert(QStringLiteral("id"), serial);
         return m;
     };
@@ -228,15 +259,20 @@ DataBackend::DataBackend(TestBackend &backend)
         memories.append(created);
         return TestResponse::json(created, 201);
     });
-    m_backend.route("PUT", QStringLiteral("/memories/{id}"), [this, storeMemory](const RecordedRequest &request,
-                                                                                  const QStringList &captures) {
+    m_backend.route("PUT", QStringLiteral("/memories/{id}"), [this, storeMemory, storeRemotes](const RecordedRequest &request,
+                                                                                                const QStringList &captures) {
+        const QJsonObject body = request.json().toObject();
         for (QJsonObject &m : memories) {
             if (m.value(QStringLiteral("documentId")).toString() == captures.value(0)) {
-                m.insert(QStringLiteral("name"), request.json().toObject().value(QStringLiteral("name")));
+                for (const char *key : {"name", "address", "isDeleted", "isBlocked"})
+                    m.insert(QLatin1String(key), body.value(QLatin1String(key)));
+                // null leaves the memory's remotes as they are
+                if (body.value(QStringLiteral("remotes")).isArray())
+                    m.insert(QStringLiteral("remotes"), storeRemotes(body.value(QStringLiteral("remotes")).toArray()));
                 return TestResponse::json(m);
             }
         }
-        return TestResponse::json(storeMemory(request.json().toObject(), captures.value(0)));
+        return TestResponse::json(storeMemory(body, captures.value(0)));
     });
 
     m_backend.route("POST", QStringLiteral("/remotes/create-virtual"), [this](const RecordedRequest &request, const QStringList &) {

@@ -91,6 +91,14 @@ TestResponse TestResponse::empty(int status)
     return r;
 }
 
+TestResponse TestResponse::onTheWire(QByteArray bytes, int closeAfterMs)
+{
+    TestResponse r;
+    r.wire = std::move(bytes);
+    r.closeAfterMs = closeAfterMs;
+    return r;
+}
+
 TestBackend::TestBackend(QObject *parent)
     : QObject(parent)
     , m_server(std::make_unique<BackendServer>(this))
@@ -228,6 +236,19 @@ void TestBackend::handle(RecordedRequest request, QTcpSocket *socket)
 
 void TestBackend::write(QTcpSocket *socket, const TestResponse &response)
 {
+    if (response.wire) {
+        socket->write(*response.wire);
+        if (response.closeAfterMs <= 0) {
+            socket->disconnectFromHost();
+            return;
+        }
+        QPointer<QTcpSocket> guard(socket);
+        QTimer::singleShot(response.closeAfterMs, socket, [guard] {
+            if (guard)
+                guard->disconnectFromHost();
+        });
+        return;
+    }
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " Status\r\n";
     if (!response.contentType.isEmpty())
         out += "Content-Type: " + response.contentType + "\r\n";

@@ -39,10 +39,19 @@ struct TestResponse {
     QByteArray contentType = "application/json";
     QList<QPair<QByteArray, QByteArray>> headers;
     int delayMs = 0;
+    /// When set, these bytes are sent as the whole answer (status line,
+    /// headers and body exactly as given) and the connection is then closed:
+    /// answers the server itself would never frame, such as a chunked body
+    /// cut off before its last chunk.
+    std::optional<QByteArray> wire;
+    /// How long the connection stays open after `wire` was sent.
+    int closeAfterMs = 0;
 
     static TestResponse json(const QJsonValue &value, int status = 200);
     static TestResponse raw(QByteArray body, int status = 200, QByteArray contentType = "application/json");
     static TestResponse empty(int status = 204);
+    /// `bytes` sent as they are, then the connection closed (after `closeAfterMs`).
+    static TestResponse onTheWire(QByteArray bytes, int closeAfterMs = 0);
 };
 
 /// An HTTP backend for tests on 127.0.0.1 with a free port: routes by method

@@ -10,6 +10,12 @@ namespace RepositorySupport {
 
 QString withId(const QString &prefix, const QString &id)
 {
+    // "." and ".." stay as they are under percent-encoding (and "%2E" means
+    // the same): the network layer would resolve them away and the request
+    // would reach the list endpoint or the root. An empty id names the list.
+    if (id.isEmpty() || id == QStringLiteral(".") || id == QStringLiteral(".."))
+        throw std::invalid_argument("An id must be one path segment, not \"" + id.toStdString() + "\", for "
+                                    + prefix.toStdString());
     return prefix + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(id));
 }
 

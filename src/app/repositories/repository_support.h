@@ -29,8 +29,18 @@ inline AppDatabase &db()
     return service<AppDatabase>();
 }
 
-/// `prefix` + "/" + the id encoded as one path segment ("/" and "?" inside
-/// an id cannot change the request's path or add a query).
+/// The version of the local rows as of now: an upload takes it before it
+/// issues the read of what it sends, and clears upload marks only of rows
+/// still at that version (LocalEdits).
+inline LocalEdits::Stamp localVersion()
+{
+    return db().localEdits().now();
+}
+
+/// `prefix` + "/" + the id percent-encoded as one path segment ("/", "?"
+/// and "%" inside an id cannot change the request's path or add a query).
+/// Throws std::invalid_argument, before anything is sent, for an empty id
+/// and for the dot segments "." and "..".
 QString withId(const QString &prefix, const QString &id);
 
 /// The URL query of a page request.

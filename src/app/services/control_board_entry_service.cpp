@@ -132,6 +132,8 @@ QCoro::Task<void> ControlBoardEntryService::upload()
 {
     // Only the signed-in user's rows go to the signed-in account.
     const User me = co_await service<UserService>().findMe();
+    // What is read now is what is sent: a row changed after this keeps its mark.
+    const LocalEdits::Stamp readAt = RepositorySupport::localVersion();
     const std::vector<ControlBoardEntryDbDTO> rows = co_await ControlBoardEntryRepository::offline().findAllToExport(me.id());
     std::vector<qint64> uploaded;
     for (const ControlBoardEntryDbDTO &row : rows) {
@@ -152,7 +154,7 @@ QCoro::Task<void> ControlBoardEntryService::upload()
                     + QString::number(row.id()) + QStringLiteral(": ") + PullLoop::describe(failure);
     }
     qCInfo(lcData).noquote() << QStringLiteral("Successfully uploaded control board entries: ") + idList(uploaded);
-    co_await ControlBoardEntryRepository::offline().markAsExported(uploaded);
+    co_await ControlBoardEntryRepository::offline().markAsExported(uploaded, readAt);
 }
 
 QCoro::Task<void> ControlBoardEntryService::uploadOne(ControlBoardEntryDbDTO entry)

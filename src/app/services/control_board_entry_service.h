@@ -34,7 +34,8 @@ public:
     /// (a savepoint of `tx` when given); returns its local id.
     QCoro::Task<qint64> pullOne(ControlBoardEntryApiDTO entry, Tx *tx = nullptr);
     /// Sends the signed-in user's entries marked for upload; each that
-    /// succeeds loses its mark, each that fails is logged and kept. An entry
+    /// succeeds loses its mark unless it was changed while the upload ran,
+    /// each that fails is logged and kept. An entry
     /// deleted before it ever reached the backend is not sent; its mark is cleared.
     QCoro::Task<void> upload();
     /// Sends one entry (create without a document id, else update) and

@@ -12,6 +12,7 @@
 #include "services/user_service.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -28,6 +29,44 @@ void addOnce(std::vector<qint64> &ids, qint64 id)
 {
     if (std::find(ids.begin(), ids.end(), id) == ids.end())
         ids.push_back(id);
+}
+
+/// The answered remote that each remote sent without a document id became:
+/// the one at the same place when its code matches, else the first one with
+/// that code not taken yet. Remotes sent with their document id take theirs
+/// first. Gives (local id, answered record) pairs.
+std::vector<std::pair<qint64, const RemoteApiDTO *>> createdRemotes(const MemoryDbDTO &sent, const MemoryApiDTO &answer)
+{
+    std::vector<std::pair<qint64, const RemoteApiDTO *>> out;
+    if (!sent.remoteForms() || !answer.remoteRecords())
+        return out;
+    const std::vector<RemoteDbDTO> &mine = *sent.remoteForms();
+    const std::vector<RemoteApiDTO> &theirs = *answer.remoteRecords();
+    std::vector<bool> taken(theirs.size(), false);
+    const auto take = [&](const std::function<bool(const RemoteApiDTO &)> &matches, std::optional<std::size_t> first) {
+        if (first && *first < theirs.size() && !taken[*first] && matches(theirs[*first])) {
+            taken[*first] = true;
+            return static_cast<const RemoteApiDTO *>(&theirs[*first]);
+        }
+        for (std::size_t i = 0; i < theirs.size(); ++i) {
+            if (!taken[i] && matches(theirs[i])) {
+                taken[i] = true;
+                return static_cast<const RemoteApiDTO *>(&theirs[i]);
+            }
+        }
+        return static_cast<const RemoteApiDTO *>(nullptr);
+    };
+    for (const RemoteDbDTO &remote : mine) {
+        if (remote.documentId())
+            take([&](const RemoteApiDTO &r) { return r.documentId() == *remote.documentId(); }, std::nullopt);
+    }
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+        if (mine[i].documentId())
+            continue;
+        if (const RemoteApiDTO *record = take([&](const RemoteApiDTO &r) { return r.code() == mine[i].code(); }, i))
+            out.emplace_back(mine[i].id(), record);
+    }
+    return out;
 }
 
 } // namespace
@@ -172,12 +211,17 @@ QCoro::Task<void> MemoryService::upload()
     const User me = co_await service<UserService>().findMe();
     const std::vector<MemorySimpleDbDTO> rows = co_await MemoryRepository::offline().findAllToExport(me.id());
     std::vector<qint64> uploaded;
+    std::vector<MemoryOfflineRepository::Sent> sent;
     for (const MemorySimpleDbDTO &row : rows) {
         std::exception_ptr failure;
         try {
+            // What is read now is what is sent: a memory, remote or button
+            // changed after this keeps its mark.
+            const LocalEdits::Stamp readAt = RepositorySupport::localVersion();
             const MemoryDbDTO memory = co_await MemoryRepository::offline().findOne(row.id());
             co_await uploadOne(memory);
             uploaded.push_back(row.id());
+            sent.push_back(MemoryOfflineRepository::Sent::of(memory, readAt));
         } catch (...) {
             failure = std::current_exception();
         }
@@ -186,7 +230,7 @@ QCoro::Task<void> MemoryService::upload()
                     + QStringLiteral(": ") + PullLoop::describe(failure);
     }
     qCInfo(lcData).noquote() << QStringLiteral("Successfully uploaded memory entries: ") + idList(uploaded);
-    co_await MemoryRepository::offline().markAsExported(uploaded);
+    co_await MemoryRepository::offline().markAsExported(std::move(sent));
 }
 
 QCoro::Task<void> MemoryService::uploadOne(MemoryDbDTO memory)
@@ -198,6 +242,14 @@ QCoro::Task<void> MemoryService::uploadOne(MemoryDbDTO memory)
         answer.emplace(co_await MemoryRepository::online().update(memory.toUpdateApiRequest()));
     else
         answer.emplace(co_await MemoryRepository::online().create(memory.toCreateApiRequest()));
-    co_await MemoryRepository::offline().updateServerMetadata(memory.id(), answer->id(), answer->documentId());
+    const auto created = createdRemotes(memory, *answer);
+    auto storing = RepositorySupport::db().transaction([&memory, &answer, &created](Tx &tx) -> QCoro::Task<void> {
+        co_await MemoryRepository::offline().updateServerMetadata(memory.id(), answer->id(), answer->documentId(), &tx);
+        // Later uploads send these remotes with their ids instead of creating
+        // them again, and pulls find them instead of adding copies.
+        for (const auto &[localId, record] : created)
+            co_await RemoteRepository::offline().updateServerMetadata(localId, record->id(), record->documentId(), &tx);
+    });
+    co_await std::move(storing);
     qCInfo(lcData).noquote() << QStringLiteral("Metadata updated locally for memory id=") + QString::number(memory.id());
 }

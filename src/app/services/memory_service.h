@@ -35,11 +35,14 @@ public:
     /// its type, owner, remotes, buttons (replacing those the memory held
     /// for each remote) and remote links; returns its local id.
     QCoro::Task<qint64> pullOne(MemoryApiDTO memory, Tx *tx = nullptr);
-    /// Sends the signed-in user's memories marked for upload; each that
-    /// succeeds loses its mark, each that fails is logged and kept.
+    /// Sends the signed-in user's memories marked for upload, each with its
+    /// remotes and their buttons in it. What was sent loses its mark unless
+    /// it was changed while the upload ran; a memory that fails is logged
+    /// and keeps its mark.
     QCoro::Task<void> upload();
-    /// Sends one memory (create without a document id, else update) and
-    /// stores the server's ids.
+    /// Sends one memory (create without a document id, else update, both
+    /// with its remotes) and stores the server's ids of the memory and of
+    /// the remotes the backend created.
     QCoro::Task<void> uploadOne(MemoryDbDTO memory);
 
 private:

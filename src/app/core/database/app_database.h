@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/database/database_worker.h"
+#include "core/database/local_edits.h"
 #include "core/database/tables.h"
 
 #include <QCoro/QCoroTask>
@@ -168,6 +169,8 @@ public:
 
     /// The current UTC time of the injected clock.
     [[nodiscard]] QDateTime now() const;
+    /// The order of this process's local writes (upload marks, see LocalEdits).
+    [[nodiscard]] LocalEdits &localEdits() { return m_localEdits; }
     [[nodiscard]] const QString &filePath() const { return m_filePath; }
 
 private:
@@ -192,6 +195,7 @@ private:
 #undef ORV_TABLE_MEMBER
 
     std::unique_ptr<DatabaseWorker> m_worker;
+    LocalEdits m_localEdits;
     Tx *m_activeTx = nullptr;
     std::deque<Held> m_held;
     int m_savepointCounter = 0;

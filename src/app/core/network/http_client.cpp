@@ -95,16 +95,39 @@ HttpClientError makeError(const HttpRequest &request, HttpClientError::Kind kind
     return HttpClientError(kind, request, std::move(response), std::move(message));
 }
 
+bool isCompressed(const QByteArray &contentEncoding)
+{
+    const QByteArray encoding = contentEncoding.trimmed().toLower();
+    return encoding == "gzip" || encoding == "deflate" || encoding == "compress";
+}
+
+/// Whether a streamed body that ended without a network error is known to
+/// have arrived whole: its length matches the Content-Length it announced,
+/// or it came in chunks (a chunked body cut off shows as a network error). A
+/// body ended only by the connection closing cannot be told from one cut
+/// short. A compressed body is inflated by the network layer, which checks
+/// its framing and hides its length: only the network error tells there.
+bool bodyKnownComplete(const QNetworkReply *reply, qint64 written)
+{
+    if (isCompressed(reply->rawHeader("Content-Encoding")))
+        return true;
+    bool hasLength = false;
+    const qint64 length = reply->rawHeader("Content-Length").trimmed().toLongLong(&hasLength);
+    if (hasLength)
+        return length == written;
+    return reply->rawHeader("Transfer-Encoding").toLower().contains("chunked");
+}
+
 /// Turns a finished reply into the response, or throws its HttpClientError.
 HttpResponse finishReply(QNetworkReply *reply, const HttpRequest &request, const QUrl &url, const Watch &watch,
-                         QSaveFile *sink)
+                         QSaveFile *sink, qint64 written)
 {
     const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QByteArray raw = sink ? watch.errorBody + reply->readAll() : reply->readAll();
     const QNetworkReply::NetworkError netError = reply->error();
     const std::optional<HttpClientError::Kind> &timedOut = watch.timedOut;
     const std::chrono::milliseconds limit = watch.limit;
-    const bool sinkFailed = watch.sinkFailed;
+    bool sinkFailed = watch.sinkFailed;
 
     if (watch.refusedRedirect) {
         throw makeError(request, HttpClientError::Kind::BadResponse,
@@ -139,6 +162,19 @@ HttpResponse finishReply(QNetworkReply *reply, const HttpRequest &request, const
         for (const auto &[name, value] : reply->rawHeaderPairs())
             response.headers.insert(name.toLower(), value);
         if (sink) {
+            // Bytes still buffered in the reply belong to the body as well.
+            if (!sinkFailed && !raw.isEmpty()) {
+                if (sink->write(raw) == raw.size())
+                    written += raw.size();
+                else
+                    sinkFailed = true;
+            }
+            if (!sinkFailed && !bodyKnownComplete(reply, written)) {
+                throw makeError(request, HttpClientError::Kind::ConnectionError,
+                                HttpClientError::Response{status, QJsonValue(QJsonValue::Null)},
+                                QStringLiteral("The download ended before its whole body was known to have arrived."),
+                                sink);
+            }
             if (sinkFailed || !sink->commit()) {
                 throw makeError(request, HttpClientError::Kind::Unknown, std::nullopt,
                                 QStringLiteral("The download could not be written: ") + sink->errorString(), nullptr);
@@ -426,11 +462,11 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
         if (status >= 200 && status <= 299) {
             if (!watch->sinkFailed && sinkPtr->write(chunk) != chunk.size())
                 watch->sinkFailed = true;
-            if (!watch->sinkFailed && onProgress) {
+            if (!watch->sinkFailed)
                 *received += chunk.size();
+            if (!watch->sinkFailed && onProgress) {
                 // A compressed body arrives inflated: its length is not the total.
-                const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
-                const bool compressed = encoding == "gzip" || encoding == "deflate" || encoding == "compress";
+                const bool compressed = isCompressed(reply->rawHeader("Content-Encoding"));
                 bool known = false;
                 const qint64 length = reply->rawHeader("Content-Length").trimmed().toLongLong(&known);
                 onProgress(*received, (known && !compressed) ? length : -1);
@@ -443,5 +479,5 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
     co_await qCoro(reply, &QNetworkReply::finished);
     watch->phase = Phase::Done;
     timer->stop();
-    co_return finishReply(reply, request, url, *watch, sink.get());
+    co_return finishReply(reply, request, url, *watch, sink.get(), *received);
 }

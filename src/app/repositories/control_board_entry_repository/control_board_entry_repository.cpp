@@ -3,7 +3,6 @@
 #include "core/database/daos/all_daos.h"
 #include "core/exceptions/custom_exception.h"
 #include "repositories/control_board_model_repository/control_board_model_repository.h"
-#include "repositories/data_forms.h"
 #include "repositories/repository_support.h"
 #include "services/user_service.h"
 
@@ -49,7 +48,7 @@ QCoro::Task<FindAllResponse<ControlBoardEntrySimpleDbDTO>> ControlBoardEntryOffl
     FindAllResponse<ControlBoardEntrySimpleDbDTO> out;
     out.data.reserve(rows.size());
     for (const ControlBoardJoinedRow &row : rows)
-        out.data.push_back(DataForms::entrySimple(row));
+        out.data.push_back(ControlBoardEntrySimpleDbDTO::fromRow(row));
     const auto n = static_cast<qint64>(rows.size());
     out.pagination = Pagination{n, 10, request.offset(), (request.offset() + 1) * 10 >= n};
     co_return out;
@@ -61,7 +60,7 @@ QCoro::Task<ControlBoardEntryDbDTO> ControlBoardEntryOfflineRepository::findOne(
     if (!row)
         throw DbNotFoundFailure(QStringLiteral("Control board entry with id ") + QString::number(id)
                                 + QStringLiteral(" not found in local database."));
-    co_return DataForms::entry(*row);
+    co_return ControlBoardEntryDbDTO::fromRow(*row);
 }
 
 QCoro::Task<ControlBoardEntryDbDTO> ControlBoardEntryOfflineRepository::create(CreateControlBoardEntryDbRequest request)
@@ -101,14 +100,15 @@ QCoro::Task<std::vector<ControlBoardEntryDbDTO>> ControlBoardEntryOfflineReposit
     std::vector<ControlBoardEntryDbDTO> out;
     for (const ControlBoardJoinedRow &row : rows) {
         if (!userId || row.user.id == *userId)
-            out.push_back(DataForms::entry(row));
+            out.push_back(ControlBoardEntryDbDTO::fromRow(row));
     }
     co_return out;
 }
 
-QCoro::Task<void> ControlBoardEntryOfflineRepository::markAsExported(std::vector<qint64> ids, Tx *tx)
+QCoro::Task<std::vector<qint64>> ControlBoardEntryOfflineRepository::markAsExported(std::vector<qint64> ids,
+                                                                                    LocalEdits::Stamp sentAt, Tx *tx)
 {
-    co_await db().controlBoardDao().markAsExported(std::move(ids), tx);
+    co_return co_await db().controlBoardDao().markAsExported(std::move(ids), sentAt, tx);
 }
 
 QCoro::Task<void> ControlBoardEntryOfflineRepository::updateServerMetadata(qint64 id, qint64 serverId, QString documentId,
@@ -145,7 +145,7 @@ QCoro::Task<bool> ControlBoardEntryOfflineRepository::existsFromServer(QString d
 
 QCoro::Task<qint64> ControlBoardEntryOfflineRepository::createFromServer(ControlBoardEntryApiDTO dto, Tx *tx)
 {
-    co_return co_await db().controlBoardDao().insertFromServer(DataForms::toDb(dto), tx);
+    co_return co_await db().controlBoardDao().insertFromServer(dto.toDb(), tx);
 }
 
 QCoro::Task<qint64> ControlBoardEntryOfflineRepository::updateFromServer(ControlBoardEntryApiDTO dto, Tx *tx)
@@ -158,7 +158,7 @@ QCoro::Task<qint64> ControlBoardEntryOfflineRepository::updateFromServer(Control
                                 + QStringLiteral(" not found in local database."));
     const qint64 id = row->id;
     co_return co_await database.controlBoardDao().updateFromServer(
-        DataForms::toDb(dto).copyWith([id](ControlBoardEntryCompanion &c) { c.id = id; }), tx);
+        dto.toDb().copyWith([id](ControlBoardEntryCompanion &c) { c.id = id; }), tx);
 }
 
 QCoro::Task<std::optional<QDateTime>> ControlBoardEntryOfflineRepository::getLastSyncDate(Tx *tx)

@@ -47,7 +47,12 @@ public:
     /// `userId` when given.
     QCoro::Task<std::vector<ControlBoardEntryDbDTO>> findAllToExport(std::optional<qint64> userId = std::nullopt,
                                                                      Tx *tx = nullptr);
-    QCoro::Task<void> markAsExported(std::vector<qint64> ids, Tx *tx = nullptr);
+    /// Clears the upload mark of the rows among `ids` still at the version
+    /// read after `sentAt` (RepositorySupport::localVersion() taken before
+    /// the read): a row changed while its upload ran keeps its mark. Gives the
+    /// rows cleared.
+    QCoro::Task<std::vector<qint64>> markAsExported(std::vector<qint64> ids, LocalEdits::Stamp sentAt, Tx *tx = nullptr);
+    /// The backend's ids of an uploaded row (its mark stays).
     QCoro::Task<void> updateServerMetadata(qint64 id, qint64 serverId, QString documentId, Tx *tx = nullptr);
     QCoro::Task<void> linkUser(qint64 entryId, qint64 userId, Tx *tx = nullptr);
     QCoro::Task<void> linkModel(qint64 entryId, qint64 modelId, Tx *tx = nullptr);

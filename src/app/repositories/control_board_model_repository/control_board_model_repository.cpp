@@ -2,7 +2,6 @@
 
 #include "core/database/daos/all_daos.h"
 #include "core/exceptions/custom_exception.h"
-#include "repositories/data_forms.h"
 #include "repositories/repository_support.h"
 
 using namespace RepositorySupport;
@@ -28,7 +27,7 @@ QCoro::Task<ControlBoardModelDbDTO> ControlBoardModelOfflineRepository::findOneB
     if (!row)
         throw DbNotFoundFailure(QStringLiteral("Control board model with boardId ") + boardId
                                 + QStringLiteral(" not found in local database."));
-    co_return DataForms::model(*row);
+    co_return ControlBoardModelDbDTO::fromDb(*row);
 }
 
 QCoro::Task<std::optional<qint64>> ControlBoardModelOfflineRepository::findIdByBoardId(QString boardId, Tx *tx)
@@ -53,7 +52,7 @@ QCoro::Task<bool> ControlBoardModelOfflineRepository::existsByBoardId(QString bo
 
 QCoro::Task<qint64> ControlBoardModelOfflineRepository::createFromServer(ControlBoardModelApiDTO dto, Tx *tx)
 {
-    co_return co_await db().controlBoardModelDao().insertFromServer(DataForms::toDb(dto), tx);
+    co_return co_await db().controlBoardModelDao().insertFromServer(dto.toDb(), tx);
 }
 
 QCoro::Task<qint64> ControlBoardModelOfflineRepository::updateFromServer(ControlBoardModelApiDTO dto, Tx *tx)
@@ -70,7 +69,7 @@ QCoro::Task<qint64> ControlBoardModelOfflineRepository::updateFromServer(Control
     const qint64 id = row->id;
     // The data access object matches the row by external code; a row found by
     // document id whose code changed on the backend is matched by its own.
-    ControlBoardModelCompanion record = DataForms::toDb(dto).copyWith([&](ControlBoardModelCompanion &c) {
+    ControlBoardModelCompanion record = dto.toDb().copyWith([&](ControlBoardModelCompanion &c) {
         c.id = id;
         c.externalCode = row->externalCode;
     });

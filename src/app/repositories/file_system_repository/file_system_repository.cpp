@@ -2,7 +2,6 @@
 
 #include "core/database/daos/all_daos.h"
 #include "core/utils/logging.h"
-#include "repositories/data_forms.h"
 #include "repositories/firmware_repository/firmware_paths.h"
 #include "repositories/repository_support.h"
 
@@ -21,7 +20,7 @@ QCoro::Task<std::vector<FileSystemEntryDbDTO>> FileSystemOfflineRepository::find
     const auto rows = co_await db().fileDao().findAll(filters, tx);
     std::vector<FileSystemEntryDbDTO> out;
     for (const FileData &row : rows)
-        out.push_back(DataForms::file(row));
+        out.push_back(FileSystemEntryDbDTO::fromDb(row));
     co_return out;
 }
 
@@ -30,7 +29,7 @@ QCoro::Task<std::optional<FileSystemEntryDbDTO>> FileSystemOfflineRepository::fi
     const auto row = co_await db().fileDao().findOne(path, tx);
     if (!row)
         co_return std::nullopt;
-    co_return DataForms::file(*row);
+    co_return FileSystemEntryDbDTO::fromDb(*row);
 }
 
 QCoro::Task<FileSystemEntryDbDTO> FileSystemOfflineRepository::save(QString path, Tx *tx)
@@ -40,7 +39,7 @@ QCoro::Task<FileSystemEntryDbDTO> FileSystemOfflineRepository::save(QString path
     const auto row = co_await database.fileDao().findOneBy(id, database.file().id, tx);
     if (!row)
         throw std::runtime_error("The recorded firmware file could not be read back");
-    co_return DataForms::file(*row);
+    co_return FileSystemEntryDbDTO::fromDb(*row);
 }
 
 QCoro::Task<void> FileSystemOfflineRepository::deleteMany(std::vector<qint64> ids)

@@ -49,6 +49,10 @@ QString resolve(const QString &path)
 {
     if (path.isEmpty())
         refuse(path, QStringLiteral("empty"));
+    // A file system call would end the path at a NUL: what is checked here
+    // would not be what is opened.
+    if (path.contains(QChar(0)))
+        refuse(path, QStringLiteral("holds a NUL character"));
     if (path.startsWith(QLatin1Char('/')) || path.contains(QLatin1Char('\\')) || QDir::isAbsolutePath(path)
         || (path.size() >= 2 && path.at(1) == QLatin1Char(':')))
         refuse(path, QStringLiteral("not a relative path"));

@@ -18,8 +18,9 @@ QString firmwareFolder();
 
 /// The absolute file of a backend firmware path ("a/b.hex", "/" between
 /// segments). Throws FirmwareDownloadFailure for an empty or absolute path,
-/// an empty, "." or ".." segment, a backslash, or a path that leads (links
-/// followed) outside the firmware folder. Nothing is created.
+/// a NUL character, an empty, "." or ".." segment, a backslash, or a path
+/// that leads (links followed) outside the firmware folder. Nothing is
+/// created.
 QString resolve(const QString &path);
 
 /// "firmware" + the platform separator + `path`.

@@ -3,7 +3,6 @@
 #include "core/database/daos/all_daos.h"
 #include "core/exceptions/custom_exception.h"
 #include "repositories/control_board_model_repository/control_board_model_repository.h"
-#include "repositories/data_forms.h"
 #include "repositories/repository_support.h"
 #include "services/gateway_service.h"
 #include "services/pull_loop.h"
@@ -45,7 +44,7 @@ QCoro::Task<qint64> GatewayOfflineRepository::createFromServer(GatewayRelationAp
 {
     const std::optional<qint64> modelId =
         co_await ControlBoardModelRepository::offline().findIdByBoardId(dto.controlBoardModel().externalCode(), tx);
-    co_return co_await db().gatewayDao().insertFromServer(DataForms::toDb(dto, modelId), tx);
+    co_return co_await db().gatewayDao().insertFromServer(dto.toDb(modelId), tx);
 }
 
 QCoro::Task<qint64> GatewayOfflineRepository::updateFromServer(GatewayRelationApiDTO dto, Tx *tx)
@@ -59,5 +58,5 @@ QCoro::Task<qint64> GatewayOfflineRepository::updateFromServer(GatewayRelationAp
     const std::optional<qint64> modelId =
         co_await ControlBoardModelRepository::offline().findIdByBoardId(dto.controlBoardModel().externalCode(), tx);
     co_return co_await database.gatewayDao().updateFromServer(
-        DataForms::toDb(dto, modelId).copyWith([id](GatewaysCompanion &c) { c.id = id; }), tx);
+        dto.toDb(modelId).copyWith([id](GatewaysCompanion &c) { c.id = id; }), tx);
 }

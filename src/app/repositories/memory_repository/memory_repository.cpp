@@ -2,7 +2,6 @@
 
 #include "core/database/daos/all_daos.h"
 #include "core/exceptions/custom_exception.h"
-#include "repositories/data_forms.h"
 #include "repositories/repository_support.h"
 
 using namespace RepositorySupport;
@@ -44,7 +43,7 @@ QCoro::Task<FindAllResponse<MemorySimpleDbDTO>> MemoryOfflineRepository::findAll
     const auto rows = co_await db().memoryDao().findAll(page(request), search, daoFilters(request), remoteCodes, tx);
     FindAllResponse<MemorySimpleDbDTO> out;
     for (const MemoryJoinedRow &row : rows)
-        out.data.push_back(DataForms::memorySimple(row.memory, row.memoryType));
+        out.data.push_back(MemorySimpleDbDTO::fromDb(row.memory, row.memoryType));
     const auto n = static_cast<qint64>(rows.size());
     out.pagination = Pagination{n, n, request.offset(), true};
     co_return out;
@@ -52,7 +51,7 @@ QCoro::Task<FindAllResponse<MemorySimpleDbDTO>> MemoryOfflineRepository::findAll
 
 QCoro::Task<MemoryDbDTO> MemoryOfflineRepository::findOne(qint64 id, Tx *tx)
 {
-    std::optional<MemoryDbDTO> memory = DataForms::memory(co_await db().memoryDao().findOne(id, tx));
+    std::optional<MemoryDbDTO> memory = MemoryDbDTO::fromRows(co_await db().memoryDao().findOne(id, tx));
     if (!memory)
         throw DbNotFoundFailure(QStringLiteral("Memory with id ") + QString::number(id)
                                 + QStringLiteral(" not found in local database."));
@@ -84,14 +83,45 @@ QCoro::Task<std::vector<MemorySimpleDbDTO>> MemoryOfflineRepository::findAllToEx
     std::vector<MemorySimpleDbDTO> out;
     for (const MemoryExportRow &row : rows) {
         if (!userId || row.user.id == *userId)
-            out.push_back(DataForms::memorySimple(row.memory, row.memoryType));
+            out.push_back(MemorySimpleDbDTO::fromDb(row.memory, row.memoryType));
     }
     co_return out;
 }
 
-QCoro::Task<void> MemoryOfflineRepository::markAsExported(std::vector<qint64> ids, Tx *tx)
+MemoryOfflineRepository::Sent MemoryOfflineRepository::Sent::of(const MemoryDbDTO &memory, LocalEdits::Stamp sentAt)
 {
-    co_await db().memoryDao().markAsExported(std::move(ids), tx);
+    Sent sent{memory.id(), sentAt, {}, {}};
+    for (const RemoteDbDTO &remote : memory.remoteForms().value_or(std::vector<RemoteDbDTO>{})) {
+        sent.remoteIds.push_back(remote.id());
+        for (const RemoteButtonDbDTO &button : remote.remoteButtonForms().value_or(std::vector<RemoteButtonDbDTO>{}))
+            sent.buttonIds.push_back(button.id());
+    }
+    return sent;
+}
+
+QCoro::Task<std::vector<qint64>> MemoryOfflineRepository::markAsExported(std::vector<Sent> sent, Tx *tx)
+{
+    if (sent.empty())
+        co_return std::vector<qint64>{};
+    AppDatabase &database = db();
+    auto clearing = database.transaction(
+        [&database, &sent](Tx &t) -> QCoro::Task<std::vector<qint64>> {
+            std::vector<qint64> cleared;
+            for (const Sent &s : sent) {
+                auto remotes = database.remoteDao().markAsExported(s.remoteIds, s.sentAt, &t);
+                const std::vector<qint64> remotesCleared = co_await std::move(remotes);
+                auto buttons = database.remoteButtonDao().markAsExported(s.buttonIds, s.sentAt, &t);
+                const std::vector<qint64> buttonsCleared = co_await std::move(buttons);
+                if (remotesCleared.size() != s.remoteIds.size() || buttonsCleared.size() != s.buttonIds.size())
+                    continue;
+                auto memory = database.memoryDao().markAsExported({s.memoryId}, s.sentAt, &t);
+                const std::vector<qint64> memoryCleared = co_await std::move(memory);
+                cleared.insert(cleared.end(), memoryCleared.begin(), memoryCleared.end());
+            }
+            co_return cleared;
+        },
+        tx);
+    co_return co_await std::move(clearing);
 }
 
 QCoro::Task<void> MemoryOfflineRepository::updateServerMetadata(qint64 id, qint64 serverId, QString documentId, Tx *tx)
@@ -118,7 +148,7 @@ QCoro::Task<bool> MemoryOfflineRepository::existsFromServer(QString documentId, 
 QCoro::Task<qint64> MemoryOfflineRepository::createFromServer(MemoryApiDTO dto, qint64 memoryTypeId, qint64 userId, Tx *tx)
 {
     co_return co_await db().memoryDao().insertFromServer(
-        DataForms::toDb(dto).copyWith([memoryTypeId, userId](MemoryCompanion &c) {
+        dto.toDb().copyWith([memoryTypeId, userId](MemoryCompanion &c) {
             c.memoryType = memoryTypeId;
             c.user = userId;
         }),
@@ -134,7 +164,7 @@ QCoro::Task<qint64> MemoryOfflineRepository::updateFromServer(MemoryApiDTO dto, 
                                 + QStringLiteral(" not found in local database."));
     const qint64 id = row->id;
     co_return co_await database.memoryDao().updateFromServer(
-        DataForms::toDb(dto).copyWith([id, memoryTypeId](MemoryCompanion &c) {
+        dto.toDb().copyWith([id, memoryTypeId](MemoryCompanion &c) {
             c.id = id;
             c.memoryType = memoryTypeId;
         }),

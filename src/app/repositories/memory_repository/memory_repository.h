@@ -32,6 +32,17 @@ public:
 /// Receiver memories in the local database.
 class MemoryOfflineRepository : public MemoryAbstractRepository {
 public:
+    /// What one upload of a memory sent, as read after `sentAt`: the memory,
+    /// its remotes and their buttons in it.
+    struct Sent {
+        qint64 memoryId = 0;
+        LocalEdits::Stamp sentAt = 0;
+        std::vector<qint64> remoteIds;
+        std::vector<qint64> buttonIds;
+
+        static Sent of(const MemoryDbDTO &memory, LocalEdits::Stamp sentAt);
+    };
+
     /// Page of ten (-1: all); filters "search", "userId", "remoteCodeSearch".
     QCoro::Task<FindAllResponse<MemorySimpleDbDTO>> findAll(FindAllRequest request, Tx *tx = nullptr);
     /// With type, owner, remotes and buttons. DbNotFoundFailure when missing.
@@ -43,7 +54,13 @@ public:
     /// Rows marked for upload; only those of `userId` when given.
     QCoro::Task<std::vector<MemorySimpleDbDTO>> findAllToExport(std::optional<qint64> userId = std::nullopt,
                                                                 Tx *tx = nullptr);
-    QCoro::Task<void> markAsExported(std::vector<qint64> ids, Tx *tx = nullptr);
+    /// Clears the upload marks of what was sent and is still the version
+    /// sent, in one transaction: each remote and button, and the memory only
+    /// when all of its sent remotes and buttons were cleared too (a remote
+    /// changed meanwhile goes up again with the memory). Gives the memories
+    /// cleared.
+    QCoro::Task<std::vector<qint64>> markAsExported(std::vector<Sent> sent, Tx *tx = nullptr);
+    /// The backend's ids of an uploaded memory (its mark stays).
     QCoro::Task<void> updateServerMetadata(qint64 id, qint64 serverId, QString documentId, Tx *tx = nullptr);
     QCoro::Task<bool> existsFromServer(QString documentId, Tx *tx = nullptr);
     /// The local id of the row pulled as `documentId` while it waits for

@@ -2,7 +2,6 @@
 
 #include "core/database/daos/all_daos.h"
 #include "core/exceptions/custom_exception.h"
-#include "repositories/data_forms.h"
 #include "repositories/repository_support.h"
 
 using namespace RepositorySupport;
@@ -18,7 +17,7 @@ QCoro::Task<FindAllResponse<MemoryTypeDbDTO>> MemoryTypeOfflineRepository::findA
     const auto rows = co_await db().memoryTypeDao().findAll(page(request), searchFilter(request), tx);
     FindAllResponse<MemoryTypeDbDTO> out;
     for (const MemoryTypeData &row : rows)
-        out.data.push_back(DataForms::memoryType(row));
+        out.data.push_back(MemoryTypeDbDTO::fromDb(row));
     const auto n = static_cast<qint64>(rows.size());
     out.pagination = Pagination{n, n, request.offset(), true};
     co_return out;
@@ -31,7 +30,7 @@ QCoro::Task<MemoryTypeDbDTO> MemoryTypeOfflineRepository::findOneBySize(qint64 s
     if (!row)
         throw DbNotFoundFailure(QStringLiteral("Memory type with size ") + QString::number(size)
                                 + QStringLiteral(" not found in local database."));
-    co_return DataForms::memoryType(*row);
+    co_return MemoryTypeDbDTO::fromDb(*row);
 }
 
 QCoro::Task<bool> MemoryTypeOfflineRepository::existsFromServer(QString documentId, Tx *tx)
@@ -43,7 +42,7 @@ QCoro::Task<bool> MemoryTypeOfflineRepository::existsFromServer(QString document
 
 QCoro::Task<qint64> MemoryTypeOfflineRepository::createFromServer(MemoryTypeApiDTO dto, Tx *tx)
 {
-    co_return co_await db().memoryTypeDao().insertFromServer(DataForms::toDb(dto), tx);
+    co_return co_await db().memoryTypeDao().insertFromServer(dto.toDb(), tx);
 }
 
 QCoro::Task<qint64> MemoryTypeOfflineRepository::updateFromServer(MemoryTypeApiDTO dto, Tx *tx)
@@ -55,7 +54,7 @@ QCoro::Task<qint64> MemoryTypeOfflineRepository::updateFromServer(MemoryTypeApiD
                                 + QStringLiteral(" not found in local database."));
     const qint64 id = row->id;
     co_return co_await database.memoryTypeDao().updateFromServer(
-        DataForms::toDb(dto).copyWith([id](MemoryTypeCompanion &c) { c.id = id; }), tx);
+        dto.toDb().copyWith([id](MemoryTypeCompanion &c) { c.id = id; }), tx);
 }
 
 QCoro::Task<std::optional<QDateTime>> MemoryTypeOfflineRepository::getLastSyncDate(Tx *tx)

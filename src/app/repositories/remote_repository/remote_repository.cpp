@@ -3,7 +3,6 @@
 #include "core/database/daos/all_daos.h"
 #include "core/exceptions/custom_exception.h"
 #include "models/entities/remote.h"
-#include "repositories/data_forms.h"
 #include "repositories/repository_support.h"
 
 using namespace RepositorySupport;
@@ -22,12 +21,12 @@ QCoro::Task<std::vector<RemoteApiDTO>> RemoteOnlineRepository::createVirtuals(Cr
 
 QCoro::Task<std::optional<RemoteDbDTO>> RemoteOfflineRepository::findOne(qint64 id, Tx *tx)
 {
-    co_return DataForms::remote(co_await db().remoteDao().findOne(id, tx));
+    co_return RemoteDbDTO::fromRows(co_await db().remoteDao().findOne(id, tx));
 }
 
 QCoro::Task<std::optional<RemoteDbDTO>> RemoteOfflineRepository::findOneByCode(QString code, Tx *tx)
 {
-    co_return DataForms::remote(co_await db().remoteDao().findOneByCode(code, tx));
+    co_return RemoteDbDTO::fromRows(co_await db().remoteDao().findOneByCode(code, tx));
 }
 
 QCoro::Task<RemoteDbDTO> RemoteOfflineRepository::create(CreateRemoteDbRequest request, Tx *tx)
@@ -38,7 +37,7 @@ QCoro::Task<RemoteDbDTO> RemoteOfflineRepository::create(CreateRemoteDbRequest r
     const auto row = co_await database.remoteDao().findOneBy(id, database.remote().id, tx);
     if (!row)
         throw DbNotFoundFailure(QStringLiteral("Failed to retrieve newly created remote."));
-    co_return DataForms::remote(*row, std::nullopt);
+    co_return RemoteDbDTO::fromDb(*row);
 }
 
 QCoro::Task<RemoteDbDTO> RemoteOfflineRepository::update(UpdateRemoteDbRequest request, Tx *tx)
@@ -53,7 +52,7 @@ QCoro::Task<RemoteDbDTO> RemoteOfflineRepository::update(UpdateRemoteDbRequest r
     const auto row = co_await database.remoteDao().findOneBy(request.id, database.remote().id, tx);
     if (!row)
         throw DbNotFoundFailure(QStringLiteral("Failed to retrieve updated remote."));
-    co_return DataForms::remote(*row, std::nullopt);
+    co_return RemoteDbDTO::fromDb(*row);
 }
 
 QCoro::Task<bool> RemoteOfflineRepository::exists(qint64 id, Tx *tx)
@@ -86,7 +85,12 @@ QCoro::Task<bool> RemoteOfflineRepository::existsFromServer(QString documentId, 
 
 QCoro::Task<qint64> RemoteOfflineRepository::createFromServer(RemoteApiDTO dto, Tx *tx)
 {
-    co_return co_await db().remoteDao().insertFromServer(DataForms::toDb(dto), tx);
+    co_return co_await db().remoteDao().insertFromServer(dto.toDb(), tx);
+}
+
+QCoro::Task<void> RemoteOfflineRepository::updateServerMetadata(qint64 id, qint64 serverId, QString documentId, Tx *tx)
+{
+    co_await db().remoteDao().updateServerMetadata(id, serverId, documentId, tx);
 }
 
 QCoro::Task<qint64> RemoteOfflineRepository::updateFromServer(RemoteApiDTO dto, Tx *tx)
@@ -98,7 +102,7 @@ QCoro::Task<qint64> RemoteOfflineRepository::updateFromServer(RemoteApiDTO dto, 
                                 + QStringLiteral(" not found in local database."));
     const qint64 id = row->id;
     co_return co_await database.remoteDao().updateFromServer(
-        DataForms::toDb(dto).copyWith([id](RemoteCompanion &c) { c.id = id; }), tx);
+        dto.toDb().copyWith([id](RemoteCompanion &c) { c.id = id; }), tx);
 }
 
 QCoro::Task<std::optional<QDateTime>> RemoteOfflineRepository::getLastSyncDate(Tx *tx)
@@ -134,7 +138,7 @@ QCoro::Task<RemoteButtonDbDTO> RemoteButtonRepository::findOne(qint64 id, Tx *tx
     const auto row = co_await database.remoteButtonDao().findOneBy(id, database.remoteButton().id, tx);
     if (!row)
         throw DbNotFoundFailure(QStringLiteral("Remote button with id ") + QString::number(id) + QStringLiteral(" not found"));
-    co_return DataForms::button(*row);
+    co_return RemoteButtonDbDTO::fromDb(*row);
 }
 
 QCoro::Task<void> RemoteButtonRepository::deleteAllByRemoteAndMemory(qint64 remoteId, qint64 memoryId, Tx *tx)
@@ -153,7 +157,7 @@ QCoro::Task<qint64> RemoteButtonRepository::createFromServer(RemoteButtonApiDTO 
                                                              Tx *tx)
 {
     co_return co_await db().remoteButtonDao().insertFromServer(
-        DataForms::toDb(dto).copyWith([remoteId, memoryId](RemoteButtonCompanion &c) {
+        dto.toDb().copyWith([remoteId, memoryId](RemoteButtonCompanion &c) {
             c.remote = remoteId;
             c.memory = memoryId;
         }),

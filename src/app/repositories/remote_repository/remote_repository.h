@@ -43,6 +43,8 @@ public:
     /// upload (a local change not yet sent), or none.
     QCoro::Task<std::optional<qint64>> findWaitingForUpload(QString documentId, Tx *tx = nullptr);
     QCoro::Task<qint64> createFromServer(RemoteApiDTO dto, Tx *tx = nullptr);
+    /// The backend's ids of a remote it created from a memory upload.
+    QCoro::Task<void> updateServerMetadata(qint64 id, qint64 serverId, QString documentId, Tx *tx = nullptr);
     /// Writes only the name of the row with the record's document id.
     QCoro::Task<qint64> updateFromServer(RemoteApiDTO dto, Tx *tx = nullptr);
     /// The backend's time of the newest record of the last completed pull

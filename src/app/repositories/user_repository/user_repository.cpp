@@ -2,7 +2,6 @@
 
 #include "core/database/daos/all_daos.h"
 #include "core/exceptions/custom_exception.h"
-#include "repositories/data_forms.h"
 #include "repositories/repository_support.h"
 #include "services/app_service.h"
 
@@ -28,7 +27,7 @@ QCoro::Task<UserDbDTO> UserOfflineRepository::findMe(Tx *tx)
     const auto row = co_await database.userDao().findOneBy(*email, database.user().email, tx);
     if (!row)
         throw DbNotFoundFailure(QStringLiteral("No user found in local database"));
-    co_return DataForms::user(*row);
+    co_return UserDbDTO::fromDb(*row);
 }
 
 QCoro::Task<void> UserOfflineRepository::deleteMe()
@@ -46,10 +45,10 @@ QCoro::Task<bool> UserOfflineRepository::exists(QString email, Tx *tx)
 
 QCoro::Task<qint64> UserOfflineRepository::createFromServer(UserApiDTO dto, Tx *tx)
 {
-    co_return co_await db().userDao().insertFromServer(DataForms::toDb(dto), tx);
+    co_return co_await db().userDao().insertFromServer(dto.toDb(), tx);
 }
 
 QCoro::Task<qint64> UserOfflineRepository::updateFromServer(UserApiDTO dto, Tx *tx)
 {
-    co_return co_await db().userDao().updateFromServer(DataForms::toDb(dto), tx);
+    co_return co_await db().userDao().updateFromServer(dto.toDb(), tx);
 }

@@ -93,6 +93,7 @@ QCoro::Task<qint64> ControlBoardDao::insert(QString name, QString address, QStri
 
 QCoro::Task<qint64> ControlBoardDao::updateLocal(qint64 id, QString name, QString address, Tx *tx)
 {
+    touch(id);
     ControlBoardEntryCompanion c;
     c.name = std::move(name);
     c.address = std::move(address);
@@ -104,6 +105,7 @@ QCoro::Task<qint64> ControlBoardDao::updateLocal(qint64 id, QString name, QStrin
 
 QCoro::Task<void> ControlBoardDao::deleteLocal(qint64 id, Tx *tx)
 {
+    touch(id);
     ControlBoardEntryCompanion c;
     c.isDeleted = true;
     c.toExport = true;
@@ -177,25 +179,9 @@ QCoro::Task<std::vector<ControlBoardJoinedRow>> ControlBoardDao::findAllToExport
     co_return rows;
 }
 
-QCoro::Task<qint64> ControlBoardDao::updateServerMetadata(qint64 id, std::optional<qint64> serverId,
-                                                          std::optional<QString> serverDocumentId, Tx *tx)
+ControlBoardEntryCompanion ControlBoardDao::exportedColumns()
 {
     ControlBoardEntryCompanion c;
-    c.serverId = serverId;
-    c.serverDocumentId = serverDocumentId;
-    co_await updateById(m_table, std::move(c), id, tx);
-    co_return id;
-}
-
-QCoro::Task<void> ControlBoardDao::markAsExported(std::vector<qint64> ids, Tx *tx)
-{
-    if (ids.empty())
-        co_return;
-    ControlBoardEntryCompanion c;
-    c.toExport = false;
     c.updatedAtLocal = m_db.now();
-    std::vector<SqlValue> params(ids.begin(), ids.end());
-    co_await updateRows(m_table, std::move(c),
-                        m_table.id.quoted() + QStringLiteral(" IN (") + placeholders(ids.size()) + QLatin1Char(')'),
-                        std::move(params), tx);
+    return c;
 }

@@ -37,9 +37,10 @@ public:
     QCoro::Task<qint64> insertFromServer(ControlBoardEntryCompanion record, Tx *tx = nullptr);
     QCoro::Task<qint64> updateFromServer(ControlBoardEntryCompanion record, Tx *tx = nullptr);
     QCoro::Task<std::vector<ControlBoardJoinedRow>> findAllToExport(Tx *tx = nullptr);
-    QCoro::Task<qint64> updateServerMetadata(qint64 id, std::optional<qint64> serverId,
-                                             std::optional<QString> serverDocumentId, Tx *tx = nullptr);
-    QCoro::Task<void> markAsExported(std::vector<qint64> ids, Tx *tx = nullptr);
+
+protected:
+    /// Clearing the mark also moves updated_at_local to now.
+    ControlBoardEntryCompanion exportedColumns() override;
 
 private:
     QString joinedSelect() const;

@@ -204,6 +204,54 @@ public:
                            sqlParams(SqlCodec::encode(time), m_syncKey), tx);
     }
 
+    /// Writes the backend's ids of an uploaded row. Its upload mark stays:
+    /// markAsExported clears it, for the version that was sent.
+    QCoro::Task<qint64> updateServerMetadata(qint64 id, std::optional<qint64> serverId,
+                                             std::optional<QString> serverDocumentId, Tx *tx = nullptr)
+    {
+        Companion c;
+        c.serverId = serverId;
+        c.serverDocumentId = serverDocumentId;
+        auto update = this->updateById(this->m_table, std::move(c), id, tx);
+        co_await std::move(update);
+        co_return id;
+    }
+
+    /// Clears the upload mark of the rows among `ids` that no local write
+    /// changed after `sentAt` (see LocalEdits; none: after this call), and
+    /// writes exportedColumns() with it. Checked and cleared in one
+    /// transaction (a savepoint of `tx`), so no write slips in between; a row
+    /// changed while its upload ran keeps its mark. Gives the rows cleared.
+    QCoro::Task<std::vector<qint64>> markAsExported(std::vector<qint64> ids,
+                                                    std::optional<LocalEdits::Stamp> sentAt = std::nullopt,
+                                                    Tx *tx = nullptr)
+    {
+        if (ids.empty())
+            co_return std::vector<qint64>{};
+        const LocalEdits::Stamp since = sentAt.value_or(this->m_db.localEdits().now());
+        auto clearing = this->m_db.transaction(
+            [this, &ids, since](Tx &t) -> QCoro::Task<std::vector<qint64>> {
+                std::vector<qint64> unchanged;
+                for (const qint64 id : ids) {
+                    if (this->m_db.localEdits().unchangedSince(this->m_table, id, since))
+                        unchanged.push_back(id);
+                }
+                if (unchanged.empty())
+                    co_return unchanged;
+                Companion c = exportedColumns();
+                c.toExport = false;
+                std::vector<SqlValue> params(unchanged.begin(), unchanged.end());
+                auto update = this->updateRows(this->m_table, std::move(c),
+                                               this->m_table.id.quoted() + QStringLiteral(" IN (")
+                                                   + DaoBase::placeholders(unchanged.size()) + QLatin1Char(')'),
+                                               std::move(params), &t);
+                co_await std::move(update);
+                co_return unchanged;
+            },
+            tx);
+        co_return co_await std::move(clearing);
+    }
+
     /// The time last written by updateServerSyncDate, or none.
     QCoro::Task<std::optional<QDateTime>> getServerSyncDate(Tx *tx = nullptr)
     {
@@ -216,5 +264,12 @@ public:
     }
 
 protected:
+    using Companion = typename TableDao<Table>::Companion;
+
+    /// What markAsExported writes besides clearing the mark (nothing).
+    virtual Companion exportedColumns() { return {}; }
+    /// Notes a local write of row `id`; called before its statement is issued.
+    void touch(qint64 id) { this->m_db.localEdits().touch(this->m_table, id); }
+
     QString m_syncKey;
 };

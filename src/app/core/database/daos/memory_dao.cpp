@@ -109,6 +109,7 @@ QCoro::Task<qint64> MemoryDao::insert(QString name, std::optional<QString> addre
 QCoro::Task<void> MemoryDao::updateLocal(qint64 id, QString name, std::optional<QString> address,
                                          qint64 memoryTypeId, bool blocked, Tx *tx)
 {
+    touch(id);
     MemoryCompanion c;
     c.updatedAtLocal = m_db.now();
     c.toExport = true;
@@ -121,6 +122,7 @@ QCoro::Task<void> MemoryDao::updateLocal(qint64 id, QString name, std::optional<
 
 QCoro::Task<void> MemoryDao::insertRemotes(qint64 memoryId, std::vector<qint64> remoteIds, Tx *tx)
 {
+    touch(memoryId); // the memory's remotes are part of what its upload sends
     co_await m_db.transaction(
         [this, memoryId, &remoteIds](Tx &t) -> QCoro::Task<void> {
             const auto &rel = m_db.memoryRemoteRelation();
@@ -157,29 +159,6 @@ QCoro::Task<std::vector<MemoryExportRow>> MemoryDao::findAllToExport(Tx *tx)
                                        UserTable::map(row, QStringLiteral("user"))});
     }
     co_return rows;
-}
-
-QCoro::Task<qint64> MemoryDao::updateServerMetadata(qint64 id, std::optional<qint64> serverId,
-                                                    std::optional<QString> serverDocumentId, Tx *tx)
-{
-    MemoryCompanion c;
-    c.serverId = serverId;
-    c.serverDocumentId = serverDocumentId;
-    c.toExport = false;
-    co_await updateById(m_table, std::move(c), id, tx);
-    co_return id;
-}
-
-QCoro::Task<void> MemoryDao::markAsExported(std::vector<qint64> ids, Tx *tx)
-{
-    if (ids.empty())
-        co_return;
-    MemoryCompanion c;
-    c.toExport = false;
-    std::vector<SqlValue> params(ids.begin(), ids.end());
-    co_await updateRows(m_table, std::move(c),
-                        m_table.id.quoted() + QStringLiteral(" IN (") + placeholders(ids.size()) + QLatin1Char(')'),
-                        std::move(params), tx);
 }
 
 QCoro::Task<qint64> MemoryDao::insertFromServer(MemoryCompanion record, Tx *tx)

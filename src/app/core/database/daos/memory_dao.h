@@ -45,10 +45,6 @@ public:
     QCoro::Task<void> insertRemotes(qint64 memoryId, std::vector<qint64> remoteIds, Tx *tx = nullptr);
 
     QCoro::Task<std::vector<MemoryExportRow>> findAllToExport(Tx *tx = nullptr);
-    /// Writes the server ids and clears the upload mark.
-    QCoro::Task<qint64> updateServerMetadata(qint64 id, std::optional<qint64> serverId,
-                                             std::optional<QString> serverDocumentId, Tx *tx = nullptr);
-    QCoro::Task<void> markAsExported(std::vector<qint64> ids, Tx *tx = nullptr);
     QCoro::Task<qint64> insertFromServer(MemoryCompanion record, Tx *tx = nullptr);
     /// Writes only the memory type (and clears a soft delete) of the record's id.
     QCoro::Task<qint64> updateFromServer(MemoryCompanion record, Tx *tx = nullptr);

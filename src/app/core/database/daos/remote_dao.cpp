@@ -64,6 +64,7 @@ QCoro::Task<qint64> RemoteDao::insert(QString name, QString code, std::optional<
 QCoro::Task<void> RemoteDao::updateLocal(qint64 id, QString name, QString code, std::optional<QString> counter,
                                          QString type, Tx *tx)
 {
+    touch(id);
     RemoteCompanion c;
     c.updatedAtLocal = m_db.now();
     c.toExport = true;
@@ -120,6 +121,7 @@ QCoro::Task<qint64> RemoteButtonDao::insert(qint64 order, qint64 channel, Tx *tx
 
 QCoro::Task<qint64> RemoteButtonDao::insertRelationships(qint64 buttonId, qint64 remoteId, qint64 memoryId, Tx *tx)
 {
+    touch(buttonId);
     RemoteButtonCompanion c;
     c.remote = remoteId;
     c.memory = memoryId;

@@ -9,7 +9,9 @@ struct RemoteJoinedRow {
     bool operator==(const RemoteJoinedRow &) const = default;
 };
 
-/// The remote controls. Sync key "remotes".
+/// The remote controls. Sync key "remotes". A remote changed here goes up
+/// inside the uploads of the memories holding it, which store its server
+/// ids and clear its mark (updateServerMetadata, markAsExported).
 class RemoteDao : public SyncedTableDao<RemoteTable> {
 public:
     explicit RemoteDao(AppDatabase &db);
@@ -34,7 +36,8 @@ private:
 };
 
 /// The buttons of remotes, each tied to one remote and one memory. Sync key
-/// "remote-buttons" (seeded only).
+/// "remote-buttons" (seeded only). A button goes up inside its memory's
+/// upload, which clears its mark (markAsExported).
 class RemoteButtonDao : public SyncedTableDao<RemoteButtonTable> {
 public:
     explicit RemoteButtonDao(AppDatabase &db);

@@ -73,11 +73,7 @@ OrderedJsonObject ControlBoardEntrySimpleApiDTO::toJson() const
 
 ControlBoardEntryCompanion ControlBoardEntryApiDTO::toDb() const
 {
-    ControlBoardEntryCompanion c;
-    c.serverId = m_id;
-    c.serverDocumentId = m_documentId;
-    c.createdAtServer = m_createdAt.value;
-    c.updatedAtServer = m_updatedAt.value;
+    auto c = ApiJson::serverRecord<ControlBoardEntryCompanion>(m_id, m_documentId, m_createdAt, m_updatedAt);
     c.isDeleted = m_isDeleted;
     c.name = m_name;
     c.address = m_address;

@@ -46,13 +46,11 @@ GatewaySimpleApiDTO GatewaySimpleApiDTO::copyWith(qint64 id) const
     return GatewaySimpleApiDTO(std::move(f));
 }
 
-GatewaysCompanion GatewayRelationApiDTO::toDb() const
+GatewaysCompanion GatewayRelationApiDTO::toDb(std::optional<qint64> modelId) const
 {
-    GatewaysCompanion c;
-    c.serverId = m_f.id;
-    c.serverDocumentId = m_f.documentId;
-    c.createdAtServer = m_f.createdAt.value;
-    c.updatedAtServer = m_f.updatedAt.value;
+    auto c = ApiJson::serverRecord<GatewaysCompanion>(m_f.id, m_f.documentId, m_f.createdAt, m_f.updatedAt);
     c.gatewayId = m_f.gatewayId;
+    if (modelId)
+        c.controlBoardModel = *modelId;
     return c;
 }

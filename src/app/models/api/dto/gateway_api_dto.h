@@ -29,10 +29,10 @@ public:
     {
     }
     static GatewayRelationApiDTO fromJson(const QJsonObject &json);
-    /// The partial row: server ids and times and the gateway id. The local
-    /// model link stays absent (the record names its model by backend ids
-    /// only); the caller sets it when it knows the local model.
-    [[nodiscard]] GatewaysCompanion toDb() const;
+    /// The partial row: server ids and times and the gateway id. The record
+    /// names its model by backend ids only: the local model link is
+    /// `modelId`, the model's local row when the caller knows it, else absent.
+    [[nodiscard]] GatewaysCompanion toDb(std::optional<qint64> modelId = std::nullopt) const;
     [[nodiscard]] OrderedJsonObject toJson() const { return m_f.toJson(); }
 
     [[nodiscard]] qint64 id() const override { return m_f.id; }

@@ -156,11 +156,7 @@ OrderedJsonObject MemorySimpleApiDTO::toJson() const
 
 MemoryTypeCompanion MemoryTypeApiDTO::toDb() const
 {
-    MemoryTypeCompanion c;
-    c.serverId = m_id;
-    c.serverDocumentId = m_documentId;
-    c.createdAtServer = m_createdAt.value;
-    c.updatedAtServer = m_updatedAt.value;
+    auto c = ApiJson::serverRecord<MemoryTypeCompanion>(m_id, m_documentId, m_createdAt, m_updatedAt);
     c.size = m_size;
     c.type = m_type;
     return c;
@@ -168,11 +164,7 @@ MemoryTypeCompanion MemoryTypeApiDTO::toDb() const
 
 RemoteButtonCompanion RemoteButtonApiDTO::toDb() const
 {
-    RemoteButtonCompanion c;
-    c.serverId = m_id;
-    c.serverDocumentId = m_documentId;
-    c.createdAtServer = m_createdAt.value;
-    c.updatedAtServer = m_updatedAt.value;
+    auto c = ApiJson::serverRecord<RemoteButtonCompanion>(m_id, m_documentId, m_createdAt, m_updatedAt);
     c.order = m_order;
     c.channel = m_channel;
     return c;
@@ -180,11 +172,7 @@ RemoteButtonCompanion RemoteButtonApiDTO::toDb() const
 
 RemoteCompanion RemoteApiDTO::toDb() const
 {
-    RemoteCompanion c;
-    c.serverId = m_id;
-    c.serverDocumentId = m_documentId;
-    c.createdAtServer = m_createdAt.value;
-    c.updatedAtServer = m_updatedAt.value;
+    auto c = ApiJson::serverRecord<RemoteCompanion>(m_id, m_documentId, m_createdAt, m_updatedAt);
     c.name = m_name;
     c.code = m_code;
     c.counter = Value<QString>(m_counter);
@@ -194,11 +182,7 @@ RemoteCompanion RemoteApiDTO::toDb() const
 
 MemoryCompanion MemoryApiDTO::toDb() const
 {
-    MemoryCompanion c;
-    c.serverId = m_id;
-    c.serverDocumentId = m_documentId;
-    c.createdAtServer = m_createdAt.value;
-    c.updatedAtServer = m_updatedAt.value;
+    auto c = ApiJson::serverRecord<MemoryCompanion>(m_id, m_documentId, m_createdAt, m_updatedAt);
     c.name = m_name;
     c.address = Value<QString>::absentIfNull(m_address);
     c.isBlocked = m_isBlocked;

@@ -66,11 +66,7 @@ OrderedJsonObject UserRelationApiDTO::toJson() const
 
 UserCompanion UserApiDTO::toDb() const
 {
-    UserCompanion c;
-    c.serverId = m_id;
-    c.serverDocumentId = m_documentId;
-    c.createdAtServer = m_createdAt.value;
-    c.updatedAtServer = m_updatedAt.value;
+    auto c = ApiJson::serverRecord<UserCompanion>(m_id, m_documentId, m_createdAt, m_updatedAt);
     c.username = m_email;
     c.active = m_active;
     c.firstname = m_firstname;

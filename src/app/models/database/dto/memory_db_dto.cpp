@@ -31,25 +31,29 @@ std::optional<std::vector<const RemoteDTO *>> MemoryDbDTO::remotes() const
     return ApiJson::pointers<RemoteDTO>(*m_f.remotes);
 }
 
+std::optional<std::vector<UpsertRemoteApiRequest>> MemoryDbDTO::remoteUpserts() const
+{
+    if (!m_f.remotes)
+        return std::nullopt;
+    std::vector<UpsertRemoteApiRequest> remotes;
+    remotes.reserve(m_f.remotes->size());
+    for (const RemoteDbDTO &r : *m_f.remotes)
+        remotes.push_back(r.toUpsertApiRequest());
+    return remotes;
+}
+
 CreateMemoryApiRequest MemoryDbDTO::toCreateApiRequest() const
 {
     if (!m_f.memoryType.documentId())
         throw std::runtime_error("MemoryType documentId is required for API create request");
-    std::optional<std::vector<UpsertRemoteApiRequest>> remotes;
-    if (m_f.remotes) {
-        remotes.emplace();
-        remotes->reserve(m_f.remotes->size());
-        for (const RemoteDbDTO &r : *m_f.remotes)
-            remotes->push_back(r.toUpsertApiRequest());
-    }
-    return {m_f.name, m_f.address, *m_f.memoryType.documentId(), std::move(remotes), m_f.isBlocked};
+    return {m_f.name, m_f.address, *m_f.memoryType.documentId(), remoteUpserts(), m_f.isBlocked};
 }
 
 UpdateMemoryApiRequest MemoryDbDTO::toUpdateApiRequest() const
 {
     if (!m_f.documentId)
         throw std::runtime_error("Memory documentId is required for API update request");
-    return {*m_f.documentId, m_f.name, m_f.address, m_f.isDeleted, std::nullopt, m_f.isBlocked};
+    return {*m_f.documentId, m_f.name, m_f.address, m_f.isDeleted, remoteUpserts(), m_f.isBlocked};
 }
 
 MemoryTypeDbDTO MemoryTypeDbDTO::fromDb(const MemoryTypeData &t)
@@ -58,8 +62,8 @@ MemoryTypeDbDTO MemoryTypeDbDTO::fromDb(const MemoryTypeData &t)
                             .documentId = t.serverDocumentId,
                             .size = t.size,
                             .type = t.type,
-                            .createdAt = DbTimes::pick(t.createdAtServer, t.createdAtLocal),
-                            .updatedAt = DbTimes::pick(t.updatedAtServer, t.updatedAtLocal)});
+                            .createdAt = DbTimes::createdAt(t),
+                            .updatedAt = DbTimes::updatedAt(t)});
 }
 
 RemoteButtonDbDTO RemoteButtonDbDTO::fromDb(const RemoteButtonData &b)
@@ -67,8 +71,8 @@ RemoteButtonDbDTO RemoteButtonDbDTO::fromDb(const RemoteButtonData &b)
     return RemoteButtonDbDTO({.id = b.id,
                               .order = b.order,
                               .channel = b.channel,
-                              .createdAt = DbTimes::pick(b.createdAtServer, b.createdAtLocal),
-                              .updatedAt = DbTimes::pick(b.updatedAtServer, b.updatedAtLocal)});
+                              .createdAt = DbTimes::createdAt(b),
+                              .updatedAt = DbTimes::updatedAt(b)});
 }
 
 RemoteDbDTO RemoteDbDTO::fromDb(const RemoteData &r, const std::optional<std::vector<RemoteButtonData>> &remoteButtonsData)
@@ -87,8 +91,8 @@ RemoteDbDTO RemoteDbDTO::fromDb(const RemoteData &r, const std::optional<std::ve
                         .counter = r.counter,
                         .type = RemoteTypes::fromValue(r.type),
                         .remoteButtons = std::move(buttons),
-                        .createdAt = DbTimes::pick(r.createdAtServer, r.createdAtLocal),
-                        .updatedAt = DbTimes::pick(r.updatedAtServer, r.updatedAtLocal)});
+                        .createdAt = DbTimes::createdAt(r),
+                        .updatedAt = DbTimes::updatedAt(r)});
 }
 
 std::optional<RemoteDbDTO> RemoteDbDTO::fromRows(const std::vector<RemoteJoinedRow> &rows)
@@ -118,8 +122,8 @@ MemoryDbDTO MemoryDbDTO::fromDb(const MemoryData &memory, const MemoryTypeData &
                         .memoryType = MemoryTypeDbDTO::fromDb(memoryType),
                         .user = UserDbDTO::fromDb(user),
                         .remotes = std::move(forms),
-                        .createdAt = DbTimes::pick(memory.createdAtServer, memory.createdAtLocal),
-                        .updatedAt = DbTimes::pick(memory.updatedAtServer, memory.updatedAtLocal),
+                        .createdAt = DbTimes::createdAt(memory),
+                        .updatedAt = DbTimes::updatedAt(memory),
                         .isDeleted = memory.isDeleted,
                         .isBlocked = memory.isBlocked});
 }
@@ -150,6 +154,6 @@ MemorySimpleDbDTO MemorySimpleDbDTO::fromDb(const MemoryData &memory, const Memo
                               .address = memory.address,
                               .isBlocked = memory.isBlocked,
                               .memoryType = MemoryTypeDbDTO::fromDb(memoryType),
-                              .createdAt = DbTimes::pick(memory.createdAtServer, memory.createdAtLocal),
-                              .updatedAt = DbTimes::pick(memory.updatedAtServer, memory.updatedAtLocal)});
+                              .createdAt = DbTimes::createdAt(memory),
+                              .updatedAt = DbTimes::updatedAt(memory)});
 }

@@ -152,10 +152,12 @@ public:
 
     /// Throws std::runtime_error when the memory type has no document id.
     [[nodiscard]] CreateMemoryApiRequest toCreateApiRequest() const;
-    /// Throws std::runtime_error when the memory has no document id. The
-    /// update carries no remotes ("remotes": null): remotes first sent inside
-    /// a create body keep no server id locally, so sending them again would
-    /// create them a second time on the backend.
+    /// Throws std::runtime_error when the memory has no document id. Like the
+    /// create, the update carries the memory's remotes with their buttons in
+    /// it (null when it holds none): the only way remote and button edits
+    /// reach the backend. A remote the backend knows goes with its document
+    /// id (the upload stores the ids of the remotes it created), a new one
+    /// with null.
     [[nodiscard]] UpdateMemoryApiRequest toUpdateApiRequest() const;
 
     [[nodiscard]] qint64 id() const override { return m_f.id; }
@@ -172,6 +174,8 @@ public:
     [[nodiscard]] bool isBlocked() const override { return m_f.isBlocked; }
 
 private:
+    [[nodiscard]] std::optional<std::vector<UpsertRemoteApiRequest>> remoteUpserts() const;
+
     Fields m_f;
 };
 

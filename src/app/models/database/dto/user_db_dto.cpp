@@ -8,8 +8,8 @@ UserDbDTO UserDbDTO::fromDb(const UserData &user)
                       .firstname = user.firstname,
                       .lastname = user.lastname,
                       .email = user.email,
-                      .createdAt = DbTimes::pick(user.createdAtServer, user.createdAtLocal),
-                      .updatedAt = DbTimes::pick(user.updatedAtServer, user.updatedAtLocal),
+                      .createdAt = DbTimes::createdAt(user),
+                      .updatedAt = DbTimes::updatedAt(user),
                       .role = user.role,
                       .hasCloud = user.hasCloud});
 }
@@ -21,6 +21,6 @@ UserRelationDbDTO UserRelationDbDTO::fromDb(const UserData &user)
                               .lastname = user.lastname,
                               .email = user.email,
                               .role = user.role,
-                              .createdAt = DbTimes::pick(user.createdAtServer, user.createdAtLocal),
-                              .updatedAt = DbTimes::pick(user.updatedAtServer, user.updatedAtLocal)});
+                              .createdAt = DbTimes::createdAt(user),
+                              .updatedAt = DbTimes::updatedAt(user)});
 }

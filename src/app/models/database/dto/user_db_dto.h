@@ -13,6 +13,16 @@ inline QDateTime pick(const std::optional<QDateTime> &server, const QDateTime &l
 {
     return (server ? *server : local).toUTC();
 }
+template <typename Row>
+QDateTime createdAt(const Row &row)
+{
+    return pick(row.createdAtServer, row.createdAtLocal);
+}
+template <typename Row>
+QDateTime updatedAt(const Row &row)
+{
+    return pick(row.updatedAtServer, row.updatedAtLocal);
+}
 } // namespace DbTimes
 
 class UserDbDTO : public UserDTO {

@@ -85,6 +85,9 @@ protected:
     }
 
     const MemoryConfigurationOrchestratorState &state() const { return orchestrator->state(); }
+    /// The state's failure as translation key and as message (empty without one).
+    QString errorKey() const { return state().error ? state().error->toString() : QStringLiteral("<none>"); }
+    QString errorMessage() const { return state().error ? state().error->message() : QStringLiteral("<none>"); }
 
     /// Waits until `condition` holds on the orchestrator's state.
     bool waitFor(const std::function<bool(const MemoryConfigurationOrchestratorState &)> &condition,
@@ -94,7 +97,10 @@ protected:
     }
 
     /// Waits until no handler runs any more.
-    bool settle() { return TestEnv::waitUntil([&] { return orchestrator->runningHandlers() == 0; }); }
+    bool settle(std::chrono::milliseconds timeout = 10s)
+    {
+        return TestEnv::waitUntil([&] { return orchestrator->runningHandlers() == 0; }, timeout);
+    }
 
     MemoryType memoryType(qint64 size) const { return MemoryType(typeIds.value(size), size, QStringLiteral("std")); }
 

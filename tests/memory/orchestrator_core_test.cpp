@@ -83,9 +83,9 @@ TEST_P(OrchestratorCoreTest, MemoryTypeBlockGivesCapacityAndReachability)
         EXPECT_EQ(state().fetchEeTypeStatus, ScreenStatus::Failure);
         EXPECT_EQ(state().errorOperation, MemoryOperation::FetchEeType);
         const bool bleEmpty = link() == ConnectionType::bluetooth && block.isEmpty();
-        EXPECT_EQ(state().error->message(), bleEmpty ? QStringLiteral("Failed to read eeType characteristic.")
+        EXPECT_EQ(errorMessage(), bleEmpty ? QStringLiteral("Failed to read eeType characteristic.")
                                                      : QStringLiteral("The memory-type block has fewer than two bytes"));
-        EXPECT_EQ(state().error->toString(), bleEmpty ? "failures.bluetooth_operation" : "failures.unknown");
+        EXPECT_EQ(errorKey(), bleEmpty ? "failures.bluetooth_operation" : "failures.unknown");
         EXPECT_EQ(state().eeTypeValue, 0) << "the last value read stays";
     }
 }
@@ -153,7 +153,7 @@ TEST_P(OrchestratorCoreTest, MissingSignedInUserFailsThePasswordRead)
     ASSERT_TRUE(settle());
     EXPECT_EQ(state().requestPasswordStatus, ScreenStatus::Failure);
     ASSERT_TRUE(state().error);
-    EXPECT_EQ(state().error->toString(), "failures.db_not_found");
+    EXPECT_EQ(errorKey(), "failures.db_not_found");
     EXPECT_EQ(state().importMemoryStatus, ScreenStatus::Initial) << "only the import's own request ends the import";
 }
 

@@ -37,6 +37,15 @@ bool isEmptySlot(const DeviceBytes &record)
     }
 }
 
+/// "1, 2, 3": bytes as the log shows them.
+QString bytesText(const DeviceBytes &bytes)
+{
+    QStringList out;
+    for (int b : bytes)
+        out.append(QString::number(b));
+    return out.join(QStringLiteral(", "));
+}
+
 /// The order and channel of the first button of the memory's first remote
 /// that is not virtual; both absent without one (the encoder's own
 /// defaults then apply).
@@ -240,13 +249,13 @@ QCoro::Task<void> MemoryConfigurationOrchestratorBloc::onStartMemoryImport(const
                 reason = ErrorUtils::failureFromCurrentException();
             }
             if (reason) {
+                const QString line = QStringLiteral("Failed to parse remote from memory code [") + bytesText(record)
+                    + QStringLiteral("]: ") + reason->toDebugString();
                 // Empty slots are the normal case: only a malformed record is worth a warning.
                 if (isEmptySlot(record))
-                    qCDebug(lcMemory).noquote() << "Failed to parse remote from memory code [" << record << "]:"
-                                                << reason->toDebugString();
+                    qCDebug(lcMemory).noquote() << line;
                 else
-                    qCWarning(lcMemory).noquote() << "Failed to parse remote from memory code [" << record << "]:"
-                                                  << reason->toDebugString();
+                    qCWarning(lcMemory).noquote() << line;
             }
         }
         publish(emit, [&remotes](State &s) { s.foundRemotes = remotes; });

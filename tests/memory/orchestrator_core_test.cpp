@@ -230,3 +230,50 @@ TEST_F(MemoryWorkflowTest, OrchestratorTravelsAsTheWorkflowRoutesStateMachine)
     ASSERT_TRUE(stateValue.isValid());
     EXPECT_EQ(stateValue.value<MemoryConfigurationOrchestratorState>(), state());
 }
+
+TEST_F(MemoryWorkflowTest, StatusChangesAreSignalledOncePerOperation)
+{
+    auto &bloc = open(ConnectionType::bluetooth);
+    QList<QPair<int, int>> changes;
+    QObject::connect(&bloc, &MemoryConfigurationOrchestratorBloc::statusChanged, &bloc,
+                     [&](MemoryOperation::Operation op, ScreenStatus::Status s) { changes.append({op, s}); });
+    board->eeType = QByteArray::fromHex("100000");
+    bloc.fetchEeType();
+    bloc.requestPasswordForLockedMemory();
+    ASSERT_TRUE(settle());
+    changes.removeIf([](const auto &c) { return c.first != MemoryOperation::FetchEeType; });
+    EXPECT_EQ(changes, (QList<QPair<int, int>>{{MemoryOperation::FetchEeType, ScreenStatus::Loading},
+                                               {MemoryOperation::FetchEeType, ScreenStatus::Success}}));
+}
+
+TEST_F(MemoryWorkflowTest, OwnerGoingAwayMidTransferLetsTheWorkEndWithTheLinkClosed)
+{
+    board->eeType = QByteArray::fromHex("010000");
+    central->timings.notify = 2ms;
+
+    // Disposed of while the slots are read: the import runs to its end
+    // quietly, then the object goes.
+    auto &bloc = open(ConnectionType::bluetooth);
+    bloc.startMemoryImport();
+    ASSERT_TRUE(waitFor([](const auto &s) { return s.importMemoryProgress > 0; }));
+    QPointer<MemoryConfigurationOrchestratorBloc> watched(orchestrator.release());
+    watched->disposeWhenIdle();
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return watched.isNull(); }));
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return board->isIdle(); }));
+    EXPECT_TRUE(awake.balanced());
+
+    // Destroyed outright while listening and while finding: the handlers
+    // resume later, find the object gone and only close the link.
+    for (int round = 0; round < 2; ++round) {
+        auto &next = open(ConnectionType::bluetooth);
+        if (round == 0)
+            next.startAddRemotes();
+        else
+            next.startFindRemote();
+        ASSERT_TRUE(waitFor([](const auto &s) { return !s.addRemoteConnecting && !s.findRemoteConnecting; }));
+        ASSERT_TRUE(board->notificationsOn(QStringLiteral("rcTransmission")));
+        orchestrator.reset();
+        board->press(5, 4, 1);
+        EXPECT_TRUE(TestEnv::waitUntil([&] { return board->isIdle(); })) << round;
+    }
+}

@@ -75,6 +75,7 @@ MemoryConfigurationOrchestratorBloc::MemoryConfigurationOrchestratorBloc(QString
     on<RefreshFoundRemotes>(handle(&MemoryConfigurationOrchestratorBloc::onRefreshFoundRemotes));
     on<PasswordVerificationFailed>(handle(&MemoryConfigurationOrchestratorBloc::onPasswordVerificationFailed));
 
+    m_published = state();
     connect(this, &StateMachineBase::stateChanged, this, &MemoryConfigurationOrchestratorBloc::onStateChanged);
     // Closing ends a running listen or find: their handlers switch the
     // notifications off and close the link.
@@ -105,12 +106,26 @@ void MemoryConfigurationOrchestratorBloc::stopWaiting()
 
 void MemoryConfigurationOrchestratorBloc::onStateChanged()
 {
-    // A new failure or warning: the pages of the workflow show it once (the
-    // state's errorOperation says which operation raised it).
-    if (state().error == m_lastError)
-        return;
-    m_lastError = state().error;
-    if (m_lastError)
+    // A listener below may publish a newer state before this returns; that
+    // state's changes are then reported against this one, each once.
+    const State current = state();
+    const State previous = std::exchange(m_published, current);
+    using Op = MemoryOperation::Operation;
+    const std::pair<Op, ScreenStatus::Status State::*> statuses[] = {
+        {MemoryOperation::AddRemote, &State::addRemoteStatus},
+        {MemoryOperation::FindRemote, &State::findRemoteStatus},
+        {MemoryOperation::ImportMemory, &State::importMemoryStatus},
+        {MemoryOperation::VirtualRemoteLinking, &State::virtualRemoteLinkingStatus},
+        {MemoryOperation::SaveMemoryConfiguration, &State::saveMemoryConfigurationStatus},
+        {MemoryOperation::RequestPassword, &State::requestPasswordStatus},
+        {MemoryOperation::FetchEeType, &State::fetchEeTypeStatus},
+    };
+    for (const auto &[operation, status] : statuses) {
+        if (previous.*status != current.*status)
+            Q_EMIT statusChanged(operation, current.*status);
+    }
+    // A new failure or warning: the pages of the workflow show it once.
+    if (current.error && current.error != previous.error)
         Q_EMIT failed();
 }
 

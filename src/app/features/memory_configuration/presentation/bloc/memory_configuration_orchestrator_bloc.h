@@ -50,6 +50,11 @@ using KeepAwakeSwitch = std::function<void(bool awake)>;
 /// sequence ends with the link closed (or, for listening, the notifications
 /// switched off and the link closed), after a failure too.
 ///
+/// Signals: stateChanged for every published state; statusChanged for each
+/// operation whose status changed; failed() once per new failure or warning
+/// object (any operation; `state.errorOperation` names it and
+/// `state.isWarning` tells a warning).
+///
 /// The owner ends it with disposeWhenIdle(): a running listen or find stops
 /// (notifications off, link closed) and the object goes once every handler
 /// has ended.
@@ -94,6 +99,11 @@ public:
     /// Whether `entry` is the retrieved memory password (compared in constant
     /// time). A match drops the password from the state.
     Q_INVOKABLE bool verifyPassword(const QString &entry);
+
+Q_SIGNALS:
+    /// The status of `operation` changed from one published state to the
+    /// next (emitted once per change, before failed() for the same state).
+    void statusChanged(MemoryOperation::Operation operation, ScreenStatus::Status status);
 
 private:
     struct ListenSession;
@@ -143,5 +153,5 @@ private:
     KeepAwakeSwitch m_keepAwake;
     std::shared_ptr<ListenSession> m_listen;
     std::shared_ptr<FindSession> m_find;
-    FailurePtr m_lastError;
+    State m_published; // the state the signals last reported on
 };

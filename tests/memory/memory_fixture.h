@@ -40,7 +40,8 @@ protected:
         DataServicesTest::SetUp();
         auto &c = *harness.container;
         c.registerLazySingleton<MemoryCodec>([] { return std::make_unique<MemoryCodec>(); });
-        c.registerLazySingleton<MemoryConfigurationUtils>([] { return std::make_unique<MemoryConfigurationUtils>(); });
+        c.registerLazySingleton<MemoryConfigurationUtils>(
+            [] { return std::make_unique<MemoryConfigurationUtils>(MemoryConfigurationUtils::kDefaultMemoryTypeSize); });
         c.registerLazySingleton<RemoteCodec>([] {
             auto codec = std::make_unique<RemoteCodec>();
             codec->setStoredRemoteLookup([](QString code) { return service<RemoteService>().findOneByCode(std::move(code)); });

@@ -9,6 +9,9 @@
 #include "features/memory_configuration/presentation/cubit/remotes_edit_cubit.h"
 #include "platform/notifications/recording_local_notifications.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
+
 /// The working copy of the memory and the small state machines around it.
 using WorkingCopyTest = MemoryWorkflowTest;
 
@@ -176,4 +179,31 @@ TEST(MemoryContainerRow, WorkingCopyIsALazyRowBetweenTheTwoMemoryCodecs)
     EXPECT_FALSE(utils.memory());
     EXPECT_FALSE(utils.isLockStatusChanged() || utils.hasAddedRemotes());
     EXPECT_EQ(utils.defaultMemoryTypeSize(), 30);
+}
+
+TEST_F(WorkingCopyTest, QmlSeesTheContainersWorkingCopyAndTheOrchestratorState)
+{
+    auto &bloc = open(ConnectionType::bluetooth);
+    workingCopy().setMemory(newMemory(30, {}));
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData("import QtQml\nimport OrvApp\nQtObject {\n"
+                      "  property var bloc\n"
+                      "  property bool hasMemory: MemoryConfigurationUtils.hasMemory\n"
+                      "  property bool listening: bloc ? bloc.state.addRemoteStatus === ScreenStatus.Loading : false\n"
+                      "  property int capacity: bloc ? bloc.state.eeTypeValue : -2\n"
+                      "  property bool failedSave: bloc ? bloc.state.errorOperation === MemoryOperation.SaveMemoryConfiguration : false\n"
+                      "}\n",
+                      QUrl(QStringLiteral("file:///harness/MemoryTest.qml")));
+    std::unique_ptr<QObject> object(component.create());
+    ASSERT_TRUE(object) << component.errorString().toStdString();
+    EXPECT_TRUE(object->property("hasMemory").toBool());
+    workingCopy().reset();
+    EXPECT_FALSE(object->property("hasMemory").toBool());
+
+    object->setProperty("bloc", QVariant::fromValue<QObject *>(&bloc));
+    EXPECT_EQ(object->property("capacity").toInt(), -1);
+    bloc.saveWorkingCopy(QString()); // no memory: fails at once
+    EXPECT_TRUE(object->property("failedSave").toBool());
 }

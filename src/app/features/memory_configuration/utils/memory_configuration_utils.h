@@ -32,8 +32,9 @@ public:
     static constexpr qint64 kDefaultMemoryTypeSize = 30;
 
     /// No memory, both flags false. `defaultMemoryTypeSize`: the size of the
-    /// memory type that initialize() gives a new memory.
-    explicit MemoryConfigurationUtils(qint64 defaultMemoryTypeSize = kDefaultMemoryTypeSize);
+    /// memory type that initialize() gives a new memory. (No default
+    /// constructor: QML must reach the container's instance through create().)
+    explicit MemoryConfigurationUtils(qint64 defaultMemoryTypeSize);
 
     /// QML reaches the container's instance.
     static MemoryConfigurationUtils *create(QQmlEngine *, QJSEngine *);

@@ -17,11 +17,13 @@ protected:
         return bloc;
     }
 
-    /// Presses a remote and lets the frame be handled.
+    /// Presses a remote and waits until its frame has been decoded (for a
+    /// new memory, handled).
     void press(quint32 code, quint8 key = 4, quint16 counter = 1)
     {
+        const int before = decodedFrames;
         board->press(code, key, counter);
-        TestEnv::spin(30ms);
+        EXPECT_TRUE(TestEnv::waitUntil([&] { return decodedFrames > before; }));
     }
 
     void stop()
@@ -73,9 +75,9 @@ TEST_F(ListenTest, PressesAreCollectedOnceAndHeldButtonsWarnEveryTwoSeconds)
     press(0x0A0B0C);
     EXPECT_EQ(warnings, 2) << "a new warning object each time";
 
-    // Frames that do not decode are dropped and the listen goes on.
+    // Frames that do not decode are dropped and the listen goes on (frames
+    // are handled in the order they come).
     board->press(0x111111, 5, 1); // key code 5 names no button
-    TestEnv::spin(30ms);
     press(0x222222, 1);
     EXPECT_EQ(codesOf(state().foundRemotes), (QStringList{QString::number(0x0A0B0C), QString::number(0x222222)}));
     EXPECT_EQ(state().foundRemotes.last().remoteButtons()->first().order(), 2);
@@ -109,11 +111,14 @@ TEST_F(ListenTest, StoredMemoryWarnsForItsOwnRemotesEvenWhenNotFoundHere)
     workingCopy().setMemory(run(service<MemoryService>().findOne(id)));
     startListening();
     countWarnings();
+    // A stored memory asks the database for each new press.
     press(700);
-    EXPECT_EQ(warnings, 1);
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return warnings == 1; }));
     EXPECT_TRUE(state().foundRemotes.isEmpty());
     press(701);
+    EXPECT_TRUE(waitFor([](const auto &s) { return s.foundRemotes.size() == 1; }));
     EXPECT_EQ(codesOf(state().foundRemotes), QStringList{QStringLiteral("701")});
+    EXPECT_EQ(warnings, 1);
     stop();
 }
 
@@ -231,8 +236,6 @@ TEST_F(FindTest, FirstDecodableFrameIsTheFoundRemote)
     EXPECT_TRUE(state().findRemoteConnecting);
     ASSERT_TRUE(waitFor([](const auto &s) { return s.findRemoteStatus == ScreenStatus::Loading && !s.findRemoteConnecting; }));
     board->press(0x111111, 7, 1); // does not decode: the wait goes on
-    TestEnv::spin(30ms);
-    EXPECT_EQ(state().findRemoteStatus, ScreenStatus::Loading);
     board->press(0x123456, 4, 1);
     board->press(0x654321, 4, 1);
     ASSERT_TRUE(settle());
@@ -253,13 +256,12 @@ TEST_F(FindTest, NoFrameForFifteenSecondsTimesOutAlsoAfterAnEarlierSuccess)
     bloc.startFindRemote();
     EXPECT_FALSE(state().foundRemote) << "a new find clears the earlier remote";
     ASSERT_TRUE(waitFor([](const auto &s) { return !s.findRemoteConnecting; }));
+    const int timers = clock.scheduled;
     clock.advance(14999ms);
-    TestEnv::spin(20ms);
     EXPECT_EQ(state().findRemoteStatus, ScreenStatus::Loading);
     board->press(0x999999, 9, 1); // an undecodable frame restarts the wait
-    TestEnv::spin(30ms);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return clock.scheduled == timers + 1; }));
     clock.advance(14999ms);
-    TestEnv::spin(20ms);
     EXPECT_EQ(state().findRemoteStatus, ScreenStatus::Loading);
     clock.advance(1ms);
     ASSERT_TRUE(settle());

@@ -16,6 +16,25 @@
 
 inline const QString kRelayBoardId = QStringLiteral("gw-77");
 
+/// A manual clock that also counts the timers set on it.
+class CountingClock final : public KitClock {
+public:
+    qint64 nowMs() const override { return m_clock.nowMs(); }
+    TimerId schedule(std::chrono::milliseconds delay, std::function<void()> callback) override
+    {
+        ++scheduled;
+        return m_clock.schedule(delay, std::move(callback));
+    }
+    void cancel(TimerId id) override { m_clock.cancel(id); }
+    void advance(std::chrono::milliseconds by) { m_clock.advance(by); }
+    [[nodiscard]] std::size_t pendingCount() const { return m_clock.pendingCount(); }
+
+    int scheduled = 0;
+
+private:
+    ManualClock m_clock;
+};
+
 /// Counts the keep-awake switch: on and off must pair up.
 struct KeepAwakeCounter {
     int on = 0;
@@ -42,9 +61,16 @@ protected:
         c.registerLazySingleton<MemoryCodec>([] { return std::make_unique<MemoryCodec>(); });
         c.registerLazySingleton<MemoryConfigurationUtils>(
             [] { return std::make_unique<MemoryConfigurationUtils>(MemoryConfigurationUtils::kDefaultMemoryTypeSize); });
-        c.registerLazySingleton<RemoteCodec>([] {
+        c.registerLazySingleton<RemoteCodec>([this] {
             auto codec = std::make_unique<RemoteCodec>();
             codec->setStoredRemoteLookup([](QString code) { return service<RemoteService>().findOneByCode(std::move(code)); });
+            // The built-in button-to-channel defaults, answered at once: a live
+            // frame of a new memory is then handled within its delivery, and
+            // the count tells a test that a frame has been handled.
+            codec->setDefaultChannelsSource([this]() -> QCoro::Task<QMap<int, int>> {
+                ++decodedFrames;
+                co_return QMap<int, int>{{1, 1}, {2, 2}, {3, 3}, {4, 4}};
+            });
             return codec;
         });
         c.registerLazySingleton<MqttService>(
@@ -129,8 +155,10 @@ protected:
     std::shared_ptr<SimulatedCentral> central = std::make_shared<SimulatedCentral>();
     SimulatedBoard *board = central->addBoard(kBoardId);
     RelayBackend relay{harness.backend};
-    ManualClock clock;
+    CountingClock clock;
     KeepAwakeCounter awake;
+    /// Live frames decoded so far (only frames with a key of a button get that far).
+    int decodedFrames = 0;
     std::unique_ptr<MemoryConfigurationOrchestratorBloc> orchestrator;
     qint64 userId = 0;
     QHash<qint64, qint64> typeIds;

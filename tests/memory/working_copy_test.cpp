@@ -202,3 +202,26 @@ TEST_F(WorkingCopyTest, QmlSeesTheContainersWorkingCopyAndTheOrchestratorState)
     bloc.saveWorkingCopy(QString()); // no memory: fails at once
     EXPECT_TRUE(object->property("failedSave").toBool());
 }
+
+TEST_F(WorkingCopyTest, PageDeclaresTheOrchestratorWithItsCreationValues)
+{
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData("import QtQml\nimport OrvApp\nMemoryConfigurationOrchestratorBloc {\n"
+                      "  deviceId: \"gw-77\"; connectionType: \"internet\"; isConnected: true\n"
+                      "}\n",
+                      QUrl(QStringLiteral("file:///harness/OrchestratorTest.qml")));
+    std::unique_ptr<QObject> object(component.create());
+    ASSERT_TRUE(object) << component.errorString().toStdString();
+    auto *bloc = qobject_cast<MemoryConfigurationOrchestratorBloc *>(object.get());
+    ASSERT_TRUE(bloc);
+    EXPECT_EQ(bloc->state(), MemoryConfigurationOrchestratorState::initial(QStringLiteral("gw-77"), ConnectionType::internet, true));
+
+    // Once the workflow has started the creation values stay.
+    bloc->resetFoundRemotes();
+    bloc->setDeviceId(QStringLiteral("other"));
+    bloc->setConnectionType(QStringLiteral("bluetooth"));
+    EXPECT_EQ(bloc->state().deviceId, QStringLiteral("gw-77"));
+    EXPECT_EQ(bloc->state().connectionType, ConnectionType::internet);
+}

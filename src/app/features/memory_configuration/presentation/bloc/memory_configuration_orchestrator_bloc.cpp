@@ -46,6 +46,11 @@ QCoro::Task<DeviceBytes> readMemoryType(QString deviceId, bool bluetooth)
 
 } // namespace MemoryOrchestratorInternal
 
+MemoryConfigurationOrchestratorBloc::MemoryConfigurationOrchestratorBloc(QObject *parent)
+    : MemoryConfigurationOrchestratorBloc(QString(), ConnectionType::bluetooth, false, parent)
+{
+}
+
 MemoryConfigurationOrchestratorBloc::MemoryConfigurationOrchestratorBloc(QString deviceId,
                                                                          ConnectionType connectionType,
                                                                          bool isConnected, QObject *parent)
@@ -183,39 +188,94 @@ QCoro::Task<void> MemoryConfigurationOrchestratorBloc::unsubscribeQuietly(QStrin
 // ------------------------------------------------------------------------------------------------
 // Invokables
 
+void MemoryConfigurationOrchestratorBloc::send(MemoryConfigurationOrchestratorEvent event)
+{
+    m_started = true;
+    add(std::move(event));
+}
+
+bool MemoryConfigurationOrchestratorBloc::canSetUp(const char *what) const
+{
+    if (!m_started && runningHandlers() == 0)
+        return true;
+    qCWarning(lcMemory) << "Memory configuration:" << what << "cannot change once the workflow has started";
+    return false;
+}
+
+void MemoryConfigurationOrchestratorBloc::setUp(const std::function<void(State &)> &change)
+{
+    if (isClosed())
+        return;
+    State next = state();
+    change(next);
+    m_published = next; // creation values are no status change
+    emitState(std::move(next));
+    Q_EMIT setupChanged();
+}
+
+void MemoryConfigurationOrchestratorBloc::setDeviceId(const QString &deviceId)
+{
+    if (canSetUp("the device id"))
+        setUp([&](State &s) { s.deviceId = deviceId; });
+}
+
+void MemoryConfigurationOrchestratorBloc::setConnectionType(const QVariant &connectionType)
+{
+    if (!canSetUp("the connection type"))
+        return;
+    std::optional<ConnectionType> type;
+    if (connectionType.metaType() == QMetaType::fromType<ConnectionType>())
+        type = connectionType.value<ConnectionType>();
+    else if (connectionType.metaType().id() == QMetaType::QString)
+        type = Enums::fromName<ConnectionType>(connectionType.toString());
+    else if (connectionType.canConvert<int>() && (connectionType.toInt() == 0 || connectionType.toInt() == 1))
+        type = static_cast<ConnectionType>(connectionType.toInt());
+    if (!type) {
+        qCWarning(lcMemory) << "Memory configuration: unknown connection type" << connectionType;
+        return;
+    }
+    setUp([&](State &s) { s.connectionType = *type; });
+}
+
+void MemoryConfigurationOrchestratorBloc::setConnected(bool isConnected)
+{
+    if (canSetUp("the memory's reachability"))
+        setUp([&](State &s) { s.isConnected = isConnected; });
+}
+
 void MemoryConfigurationOrchestratorBloc::startAddRemotes()
 {
-    add(StartAddRemotesOperation{});
+    send(StartAddRemotesOperation{});
 }
 
 void MemoryConfigurationOrchestratorBloc::stopAddRemotes()
 {
-    add(StopAddRemotesOperation{});
+    send(StopAddRemotesOperation{});
 }
 
 void MemoryConfigurationOrchestratorBloc::startFindRemote()
 {
-    add(StartFindRemoteOperation{});
+    send(StartFindRemoteOperation{});
 }
 
 void MemoryConfigurationOrchestratorBloc::resetFoundRemotes()
 {
-    add(ResetFoundRemotes{});
+    send(ResetFoundRemotes{});
 }
 
 void MemoryConfigurationOrchestratorBloc::prepareMemoryImport()
 {
-    add(PrepareMemoryImportOperation{});
+    send(PrepareMemoryImportOperation{});
 }
 
 void MemoryConfigurationOrchestratorBloc::startMemoryImport()
 {
-    add(StartMemoryImportOperation{});
+    send(StartMemoryImportOperation{});
 }
 
 void MemoryConfigurationOrchestratorBloc::startVirtualRemoteLinking(const QString &code)
 {
-    add(StartVirtualRemoteLinkingOperation{code});
+    send(StartVirtualRemoteLinkingOperation{code});
 }
 
 void MemoryConfigurationOrchestratorBloc::saveWorkingCopy(const QString &password)
@@ -235,23 +295,23 @@ void MemoryConfigurationOrchestratorBloc::saveWorkingCopy(const QString &passwor
         });
         return;
     }
-    add(SaveMemoryConfigurationRequested{std::move(*memory),
+    send(SaveMemoryConfigurationRequested{std::move(*memory),
                                          password.isEmpty() ? std::nullopt : std::optional<QString>(password)});
 }
 
 void MemoryConfigurationOrchestratorBloc::requestPasswordForLockedMemory()
 {
-    add(RequestPasswordForLockedMemory{});
+    send(RequestPasswordForLockedMemory{});
 }
 
 void MemoryConfigurationOrchestratorBloc::resetOrchestratorState()
 {
-    add(ResetOrchestratorState{});
+    send(ResetOrchestratorState{});
 }
 
 void MemoryConfigurationOrchestratorBloc::fetchEeType()
 {
-    add(FetchEeTypeRequested{});
+    send(FetchEeTypeRequested{});
 }
 
 void MemoryConfigurationOrchestratorBloc::refreshFoundRemotesFromWorkingCopy()
@@ -264,12 +324,12 @@ void MemoryConfigurationOrchestratorBloc::refreshFoundRemotesFromWorkingCopy()
     } catch (const std::exception &e) {
         qCWarning(lcMemory) << "The working copy is not available:" << e.what();
     }
-    add(RefreshFoundRemotes{std::move(remotes)});
+    send(RefreshFoundRemotes{std::move(remotes)});
 }
 
 void MemoryConfigurationOrchestratorBloc::passwordVerificationFailed()
 {
-    add(PasswordVerificationFailed{});
+    send(PasswordVerificationFailed{});
 }
 
 bool MemoryConfigurationOrchestratorBloc::verifyPassword(const QString &entry)

@@ -55,19 +55,28 @@ using KeepAwakeSwitch = std::function<void(bool awake)>;
 /// object (any operation; `state.errorOperation` names it and
 /// `state.isWarning` tells a warning).
 ///
-/// The owner ends it with disposeWhenIdle(): a running listen or find stops
-/// (notifications off, link closed) and the object goes once every handler
-/// has ended.
+/// Lifetime: the operation choice screen makes it (declared in its page with
+/// the three creation values, or built in C++ and given to the page) and ends
+/// it with disposeWhenIdle(): a running listen or find stops (notifications
+/// off, link closed) and the object goes once every handler has ended. Even
+/// destroyed outright, its handlers only close the link afterwards.
 class MemoryConfigurationOrchestratorBloc
     : public Bloc<MemoryConfigurationOrchestratorEvent, MemoryConfigurationOrchestratorState> {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Created by the memory workflow's first screen")
     Q_PROPERTY(MemoryConfigurationOrchestratorState state READ state NOTIFY stateChanged)
+    // Set once, from the operation choice screen's route arguments, before
+    // the first event.
+    Q_PROPERTY(QString deviceId READ deviceId WRITE setDeviceId NOTIFY setupChanged)
+    /// ConnectionType (or its name, "bluetooth" / "internet").
+    Q_PROPERTY(QVariant connectionType READ connectionTypeArgument WRITE setConnectionType NOTIFY setupChanged)
+    Q_PROPERTY(bool isConnected READ isConnected WRITE setConnected NOTIFY setupChanged)
 
 public:
     using State = MemoryConfigurationOrchestratorState;
 
+    /// For a page that declares it: the creation values follow as properties.
+    explicit MemoryConfigurationOrchestratorBloc(QObject *parent = nullptr);
     MemoryConfigurationOrchestratorBloc(QString deviceId, ConnectionType connectionType, bool isConnected,
                                         QObject *parent = nullptr);
     ~MemoryConfigurationOrchestratorBloc() override;
@@ -78,6 +87,13 @@ public:
     /// (tests hand in a ManualClock, which must outlive this object).
     void setClock(KitClock *clock) { m_clock = clock; }
     void setKeepAwake(KeepAwakeSwitch keepAwake) { m_keepAwake = std::move(keepAwake); }
+
+    [[nodiscard]] QString deviceId() const { return state().deviceId; }
+    void setDeviceId(const QString &deviceId);
+    [[nodiscard]] QVariant connectionTypeArgument() const { return QVariant::fromValue(state().connectionType); }
+    void setConnectionType(const QVariant &connectionType);
+    [[nodiscard]] bool isConnected() const { return state().isConnected; }
+    void setConnected(bool isConnected);
 
     // QML: each adds its event. None throws.
     Q_INVOKABLE void startAddRemotes();
@@ -101,6 +117,7 @@ public:
     Q_INVOKABLE bool verifyPassword(const QString &entry);
 
 Q_SIGNALS:
+    void setupChanged();
     /// The status of `operation` changed from one published state to the
     /// next (emitted once per change, before failed() for the same state).
     void statusChanged(MemoryOperation::Operation operation, ScreenStatus::Status status);
@@ -110,6 +127,12 @@ private:
     struct FindSession;
 
     using Emit = Emitter<State>;
+
+    /// Adds `event` from an invokable; afterwards the creation values stay.
+    void send(MemoryConfigurationOrchestratorEvent event);
+    /// The creation values can change only until the first event.
+    bool canSetUp(const char *what) const;
+    void setUp(const std::function<void(State &)> &change);
 
     /// Reads the current state, applies `change` and publishes the result.
     static void publish(Emit &emit, const std::function<void(State &)> &change);
@@ -154,4 +177,5 @@ private:
     std::shared_ptr<ListenSession> m_listen;
     std::shared_ptr<FindSession> m_find;
     State m_published; // the state the signals last reported on
+    bool m_started = false;
 };

@@ -662,3 +662,23 @@ QCoro::Task<void> SimulatedCentral::setNotify(const QString &deviceId, const QBl
     });
     co_await d;
 }
+
+// ------------------------------------------------------------------------------------------------
+// Receiver memory
+
+void SimulatedBoard::storeRemote(int slot, quint32 code, quint8 channels12, quint8 channels34, quint16 counter)
+{
+    slots[slot] = memoryRecord(slot, code, channels12, channels34, counter).mid(2);
+}
+
+QList<QByteArray> SimulatedBoard::memoryRecords() const
+{
+    QList<QByteArray> out;
+    for (int slot = 0; slot < capacity(); ++slot) {
+        QByteArray record = memoryRecord(slot, 0, 0, 0, 0);
+        if (slots.contains(slot))
+            record.replace(2, 7, slots.value(slot));
+        out.append(record);
+    }
+    return out;
+}

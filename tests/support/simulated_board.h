@@ -146,6 +146,18 @@ public:
     [[nodiscard]] int count(const QString &logPrefix) const;
     [[nodiscard]] bool notificationsOn(const QString &characteristic) const { return m_cccd.contains(characteristic); }
 
+    // --- receiver memory
+    /// Puts a remote into a slot of the receiver memory (as if it had been
+    /// learnt at the receiver).
+    void storeRemote(int slot, quint32 code, quint8 channels12, quint8 channels34, quint16 counter);
+    /// The whole receiver memory as the board would answer slot by slot: one
+    /// 9-byte record per slot of its capacity (empty slots included).
+    [[nodiscard]] QList<QByteArray> memoryRecords() const;
+    /// Any characteristic's notifications are switched on.
+    [[nodiscard]] bool anyNotificationsOn() const { return !m_cccd.isEmpty(); }
+    /// Neither a link nor a notification subscription is left open.
+    [[nodiscard]] bool isIdle() const { return !m_connected && m_cccd.isEmpty() && pendingConnectAttempts == 0; }
+
 private:
     friend class SimulatedCentral;
     friend class RelayBackend; // the backend's gateway drives the same board

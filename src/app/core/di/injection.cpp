@@ -9,6 +9,7 @@
 #include "features/control_boards_configuration/utils/hex_configuration_codec.h"
 #include "features/firmware/utils/firmware_codec.h"
 #include "features/memory_configuration/utils/memory_codec.h"
+#include "features/memory_configuration/utils/memory_configuration_utils.h"
 #include "features/memory_configuration/utils/remote_codec.h"
 #include "services/app_service.h"
 #include "services/auth_service.h"
@@ -48,6 +49,10 @@ QCoro::Task<void> registerServices(ServiceContainer &container)
     container.registerLazySingleton<FirmwareCodec>([] { return std::make_unique<FirmwareCodec>(); });
     // 8: memory-type block, memory password and lock.
     container.registerLazySingleton<MemoryCodec>([] { return std::make_unique<MemoryCodec>(); });
+    // 9: the working copy of the memory being configured: no memory, both
+    // flags false, new memories of the type of size 30.
+    container.registerLazySingleton<MemoryConfigurationUtils>(
+        [] { return std::make_unique<MemoryConfigurationUtils>(MemoryConfigurationUtils::kDefaultMemoryTypeSize); });
     // 10: memory records, live remote frames and virtual-remote links.
     container.registerLazySingleton<RemoteCodec>([] {
         auto codec = std::make_unique<RemoteCodec>();

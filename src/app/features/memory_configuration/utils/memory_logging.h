@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+/// The memory workflows' developer log ("orvapp.memory"; debug is silent in
+/// release builds like every "orvapp." category). Never given a password.
+Q_DECLARE_LOGGING_CATEGORY(lcMemory)

@@ -14,6 +14,7 @@
 #include "features/firmware/utils/firmware_codec.h"
 #include "features/memory_configuration/utils/memory_codec.h"
 #include "features/memory_configuration/utils/remote_codec.h"
+#include "features/memory_configuration/utils/memory_configuration_utils.h"
 #include "platform/deep_links/deep_link_source.h"
 #include "platform/notifications/local_notifications.h"
 #include "services/app_service.h"
@@ -65,7 +66,7 @@ const std::vector<Row> kRows = {
     row<HexConfigurationCodec>("HexConfigurationCodec", K::Lazy),
     row<FirmwareCodec>("FirmwareCodec", K::Lazy),
     row<MemoryCodec>("MemoryCodec", K::Lazy),
-    // MemoryConfigurationUtils (lazy) comes here with the memory workflows.
+    row<MemoryConfigurationUtils>("MemoryConfigurationUtils", K::Lazy),
     row<RemoteCodec>("RemoteCodec", K::Lazy),
     row<AppService>("AppService", K::Lazy),
     row<BluetoothService>("BluetoothService", K::Async),

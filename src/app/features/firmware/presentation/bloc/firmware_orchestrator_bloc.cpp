@@ -15,6 +15,9 @@ struct FirmwareOrchestratorContext {
     /// One board operation at a time: a Bluetooth read closes the link after
     /// itself, which would cut an upload's kept link.
     AsyncMutex board;
+    /// A download, upload or start runs (from its request until its outcome
+    /// is published).
+    bool transferRunning = false;
 };
 
 namespace {
@@ -77,6 +80,29 @@ std::function<void(int)> progressInto(Emitter<State> &emit, int State::*field, s
     };
 }
 
+/// Holds the workflow's one transfer slot for a handler; let go before its
+/// outcome is published (a page may ask for the next transfer on seeing it),
+/// or at the latest when the handler ends.
+class TransferSlot {
+public:
+    explicit TransferSlot(Context ctx)
+        : m_ctx(std::move(ctx))
+    {
+    }
+    ~TransferSlot() { release(); }
+    TransferSlot(const TransferSlot &) = delete;
+    TransferSlot &operator=(const TransferSlot &) = delete;
+    void release()
+    {
+        if (std::exchange(m_held, false))
+            m_ctx->transferRunning = false;
+    }
+
+private:
+    Context m_ctx;
+    bool m_held = true;
+};
+
 FirmwareLink linkOf(const State &state, const Context &ctx)
 {
     return FirmwareLink(state.connectionType, state.deviceId, ctx->options.timings);
@@ -107,6 +133,7 @@ QCoro::Task<void> onReadFirmwareName(const ReadFirmwareNameRequested &, Emitter<
 
 QCoro::Task<void> onDownloadFirmware(const DownloadFirmwareRequested &event, Emitter<State> &emit, Context ctx)
 {
+    TransferSlot slot(ctx);
     if (emit.isDone())
         co_return;
     const QString path = event.path;
@@ -130,11 +157,13 @@ QCoro::Task<void> onDownloadFirmware(const DownloadFirmwareRequested &event, Emi
     *live = false;
     auto off = keepAwake(ctx->options.keepAwake, false);
     co_await std::move(off);
+    slot.release();
     finish(emit, &State::firmwareDownloadStatus, failure);
 }
 
 QCoro::Task<void> onUploadFirmware(const UploadFirmwareRequested &event, Emitter<State> &emit, Context ctx)
 {
+    TransferSlot slot(ctx);
     if (emit.isDone())
         co_return;
     const QString path = event.path;
@@ -161,11 +190,13 @@ QCoro::Task<void> onUploadFirmware(const UploadFirmwareRequested &event, Emitter
     *live = false;
     auto off = keepAwake(ctx->options.keepAwake, false);
     co_await std::move(off);
+    slot.release();
     finish(emit, &State::firmwareUploadStatus, failure);
 }
 
 QCoro::Task<void> onUpdateFirmware(const UpdateFirmwareRequested &, Emitter<State> &emit, Context ctx)
 {
+    TransferSlot slot(ctx);
     if (emit.isDone())
         co_return;
     const FirmwareLink link = linkOf(emit.state(), ctx);
@@ -181,6 +212,7 @@ QCoro::Task<void> onUpdateFirmware(const UpdateFirmwareRequested &, Emitter<Stat
     const FailurePtr failure = co_await std::move(attempted);
     auto off = keepAwake(ctx->options.keepAwake, false);
     co_await std::move(off);
+    slot.release();
     finish(emit, &State::firmwareUpdateStatus, failure);
 }
 
@@ -194,18 +226,18 @@ FirmwareOrchestratorBloc::FirmwareOrchestratorBloc(ConnectionType connectionType
 {
     m_context->options = std::move(options);
     const Context ctx = m_context;
+    // Transfers are kept apart by the workflow's one transfer slot (across
+    // the three kinds), taken in startTransfer(); a name read repeated while
+    // one runs is dropped.
     on<ReadFirmwareNameRequested>(
         [ctx](const ReadFirmwareNameRequested &e, Emitter<State> &emit) { return onReadFirmwareName(e, emit, ctx); },
         EventPolicy::droppable);
     on<DownloadFirmwareRequested>(
-        [ctx](const DownloadFirmwareRequested &e, Emitter<State> &emit) { return onDownloadFirmware(e, emit, ctx); },
-        EventPolicy::droppable);
+        [ctx](const DownloadFirmwareRequested &e, Emitter<State> &emit) { return onDownloadFirmware(e, emit, ctx); });
     on<UploadFirmwareRequested>(
-        [ctx](const UploadFirmwareRequested &e, Emitter<State> &emit) { return onUploadFirmware(e, emit, ctx); },
-        EventPolicy::droppable);
+        [ctx](const UploadFirmwareRequested &e, Emitter<State> &emit) { return onUploadFirmware(e, emit, ctx); });
     on<UpdateFirmwareRequested>(
-        [ctx](const UpdateFirmwareRequested &e, Emitter<State> &emit) { return onUpdateFirmware(e, emit, ctx); },
-        EventPolicy::droppable);
+        [ctx](const UpdateFirmwareRequested &e, Emitter<State> &emit) { return onUpdateFirmware(e, emit, ctx); });
     connect(this, &StateMachineBase::stateChanged, this, &FirmwareOrchestratorBloc::reportStatusChanges);
 }
 
@@ -231,14 +263,14 @@ bool FirmwareOrchestratorBloc::requestUpdate()
 
 bool FirmwareOrchestratorBloc::isTransferRunning() const
 {
-    return isHandling<DownloadFirmwareRequested>() || isHandling<UploadFirmwareRequested>()
-        || isHandling<UpdateFirmwareRequested>();
+    return m_context->transferRunning;
 }
 
 bool FirmwareOrchestratorBloc::startTransfer(FirmwareOrchestratorEvent event)
 {
-    if (isClosed() || isTransferRunning())
+    if (isClosed() || m_context->transferRunning)
         return false;
+    m_context->transferRunning = true;
     add(std::move(event));
     return true;
 }

@@ -140,8 +140,8 @@ public:
     /// UpdateFirmwareRequested; false while a transfer runs or after close.
     Q_INVOKABLE bool requestUpdate();
 
-    /// A download, upload or start is being handled (from the request on,
-    /// before its loading state too).
+    /// A download, upload or start runs: from its request (before its
+    /// loading state too) until its outcome is published.
     [[nodiscard]] bool isTransferRunning() const;
 
 Q_SIGNALS:

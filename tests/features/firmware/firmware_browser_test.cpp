@@ -128,12 +128,15 @@ TEST_P(FirmwareBrowserTest, TapOpensTheRouteForTheEntryWithArgumentsTheRouterTak
         // The arguments fit the route table.
         EXPECT_NO_THROW(RouteTable::application().build(navigations[0].route, navigations[0].args));
         const QVariantMap &args = navigations[0].args;
-        if (c.route == Routes::FirmwareSubListRoute)
+        if (c.route == Routes::FirmwareSubListRoute) {
             EXPECT_EQ(args.value("dir").toString(), QStringLiteral("boards"));
-        if (c.route == Routes::FirmwareDetailRoute)
+        }
+        if (c.route == Routes::FirmwareDetailRoute) {
             EXPECT_EQ(args.value("firmware").toString(), QStringLiteral("ABC_V2"));
-        if (c.reload)
+        }
+        if (c.reload) {
             EXPECT_EQ(FirmwareEntryValue::fromVariant(args.value("entry"))->path(), c.row + QStringLiteral(".hex"));
+        }
         const QVariant board = args.value(c.route == Routes::FirmwareDetailRoute ? "bloc" : "orchestratorBloc");
         EXPECT_EQ(board.value<QObject *>(), list->orchestrator());
     }

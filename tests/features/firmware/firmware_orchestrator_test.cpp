@@ -243,8 +243,9 @@ TEST_P(FirmwareOrchestratorTest, StartsTheUploadedFirmware)
 
         EXPECT_EQ(machine->state().firmwareUpdateStatus, c.succeeds ? ScreenStatus::Success : ScreenStatus::Failure);
         EXPECT_EQ(machine->state().hasError(), !c.succeeds);
-        if (c.succeeds)
+        if (c.succeeds) {
             EXPECT_TRUE(board->firmwareStarted);
+        }
         EXPECT_EQ(keepAwake.calls, (QStringList{"on", "off"}));
         expectLinkClosed();
     }

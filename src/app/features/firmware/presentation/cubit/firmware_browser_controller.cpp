@@ -156,6 +156,7 @@ FirmwareListController::FirmwareListController(ConnectionType connectionType, QS
     , m_connectionType(connectionType)
     , m_deviceId(std::move(deviceId))
     , m_options(std::move(options))
+    , m_ready(true)
 {
 }
 
@@ -166,9 +167,15 @@ FirmwareListController::~FirmwareListController()
         m_orchestrator->disposeWhenIdle();
 }
 
+void FirmwareListController::open()
+{
+    m_ready = true;
+    FirmwareBrowserController::open();
+}
+
 FirmwareOrchestratorBloc *FirmwareListController::orchestrator()
 {
-    if (!m_orchestrator) {
+    if (!m_orchestrator && m_ready) {
         m_orchestrator = new FirmwareOrchestratorBloc(m_connectionType, m_deviceId, m_options);
         // Owned here, never by a QML page that shows it.
         QQmlEngine::setObjectOwnership(m_orchestrator, QQmlEngine::CppOwnership);

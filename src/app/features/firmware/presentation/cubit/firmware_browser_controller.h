@@ -72,7 +72,7 @@ public:
     [[nodiscard]] virtual FirmwareOrchestratorBloc *orchestrator() = 0;
 
     /// Lists the folder (the list page also reads the board's name).
-    Q_INVOKABLE void open();
+    Q_INVOKABLE virtual void open();
     /// The retry panel's action: lists again after a failed listing, else
     /// reads the name again after a failed name read.
     Q_INVOKABLE void retry();
@@ -126,8 +126,10 @@ public:
                            QObject *parent = nullptr);
     ~FirmwareListController() override;
 
-    /// Made at the first use, from the link and device set by then.
+    /// Made at the first use once the page has opened (or at once when made
+    /// with its link and device in C++); null before.
     FirmwareOrchestratorBloc *orchestrator() override;
+    void open() override;
 
     [[nodiscard]] QVariant connectionTypeArgument() const { return QVariant::fromValue(m_connectionType); }
     void setConnectionType(const QVariant &connectionType);
@@ -141,6 +143,8 @@ private:
     ConnectionType m_connectionType = ConnectionType::bluetooth;
     QString m_deviceId;
     FirmwareOrchestratorOptions m_options;
+    /// The link and device are known (set in C++, or the page has opened).
+    bool m_ready = false;
     FirmwareOrchestratorBloc *m_orchestrator = nullptr;
 };
 

@@ -3,7 +3,7 @@ import QtQuick.Layouts
 import OrvApp
 
 // One row of an ActionList, built from an item object:
-// { icon, iconColor, picture, leading: Component, title, titleFont, subtitle,
+// { icon, iconColor, picture, leading: Component, title, titleFont, titleColor, subtitle,
 //   extra: Component, tapAction, trailing: Component (undefined = chevron,
 //   null = none), enabled (default true) }.
 Item {
@@ -66,7 +66,7 @@ Item {
                 Layout.fillWidth: true
                 text: root.item.title || ""
                 font: root.item.titleFont || Theme.bodyLight
-                color: Theme.colorOnSurface
+                color: root.item.titleColor || Theme.colorOnSurface
                 wrapMode: Text.Wrap
             }
             Text {

@@ -1,0 +1,213 @@
+#include "features/firmware/presentation/cubit/firmware_transfer_controller.h"
+
+#include "core/routing/route_table.h"
+#include "core/utils/logging.h"
+#include "features/firmware/utils/firmware_entry_value.h"
+#include "features/firmware/utils/firmware_rules.h"
+
+QString FirmwareTransferState::progressText() const
+{
+    return FirmwareRules::percentText(progress);
+}
+
+FirmwareTransferController::FirmwareTransferController(QObject *parent)
+    : Cubit(FirmwareTransferState{}, parent)
+{
+}
+
+FirmwareTransferController::FirmwareTransferController(Operation operation, FirmwareOrchestratorBloc *orchestrator,
+                                                       std::optional<FileSystemEntry> entry, QObject *parent)
+    : Cubit(FirmwareTransferState{}, parent)
+    , m_operation(operation)
+    , m_orchestrator(orchestrator)
+    , m_entry(std::move(entry))
+{
+    publish(ScreenStatus::Initial);
+}
+
+bool FirmwareTransferController::canSetUp(const char *what) const
+{
+    if (m_phase == Phase::idle)
+        return true;
+    qCWarning(lcUi) << "Firmware transfer page:" << what << "is fixed once the page has started";
+    return false;
+}
+
+void FirmwareTransferController::setOperation(Operation operation)
+{
+    if (!canSetUp("the operation"))
+        return;
+    m_operation = operation;
+    publish(ScreenStatus::Initial);
+    Q_EMIT setupChanged();
+}
+
+void FirmwareTransferController::setOrchestrator(FirmwareOrchestratorBloc *orchestrator)
+{
+    if (!canSetUp("the workflow"))
+        return;
+    m_orchestrator = orchestrator;
+    Q_EMIT setupChanged();
+}
+
+QVariant FirmwareTransferController::entryArgument() const
+{
+    return m_entry ? QVariant::fromValue(FirmwareEntryValue(*m_entry)) : QVariant();
+}
+
+void FirmwareTransferController::setEntry(const QVariant &entry)
+{
+    if (!canSetUp("the file"))
+        return;
+    m_entry = FirmwareEntryValue::fromVariant(entry);
+    Q_EMIT setupChanged();
+}
+
+void FirmwareTransferController::start()
+{
+    if (m_phase != Phase::idle)
+        return;
+    if (!m_orchestrator || (m_operation != Update && !m_entry)) {
+        qCWarning(lcUi) << "Firmware transfer page started without its workflow or file";
+        return;
+    }
+    connect(m_orchestrator, &StateMachineBase::stateChanged, this, &FirmwareTransferController::onBoardState);
+    send();
+}
+
+void FirmwareTransferController::retry()
+{
+    if (m_operation == Update || state().status != ScreenStatus::Failure || m_phase != Phase::done)
+        return;
+    send();
+}
+
+void FirmwareTransferController::outcomeClosed()
+{
+    if (m_operation == Update && m_phase == Phase::done)
+        Q_EMIT navigate(QStringLiteral("back"), QString(), {});
+}
+
+void FirmwareTransferController::send()
+{
+    m_phase = Phase::waiting;
+    m_sawLoading = false;
+    publish(ScreenStatus::Loading);
+    trySend();
+}
+
+void FirmwareTransferController::trySend()
+{
+    if (m_phase != Phase::waiting || !m_orchestrator)
+        return;
+    // Another transfer of this workflow runs: this one starts when it ends.
+    if (m_orchestrator->isTransferRunning())
+        return;
+    bool accepted = false;
+    switch (m_operation) {
+    case Download:
+        accepted = m_orchestrator->requestDownload(m_entry->path());
+        break;
+    case Upload:
+        accepted = m_orchestrator->requestUpload(m_entry->path());
+        break;
+    case Update:
+        accepted = m_orchestrator->requestUpdate();
+        break;
+    }
+    if (!accepted)
+        return;
+    m_phase = Phase::sent;
+    // The handler may have published its loading state within the request.
+    onBoardState();
+}
+
+ScreenStatus::Status FirmwareTransferController::ownStatus() const
+{
+    const FirmwareOrchestratorState &s = m_orchestrator->state();
+    switch (m_operation) {
+    case Download:
+        return s.firmwareDownloadStatus;
+    case Upload:
+        return s.firmwareUploadStatus;
+    case Update:
+        return s.firmwareUpdateStatus;
+    }
+    return ScreenStatus::Initial;
+}
+
+int FirmwareTransferController::ownProgress() const
+{
+    if (!m_sawLoading || !m_orchestrator)
+        return 0;
+    const FirmwareOrchestratorState &s = m_orchestrator->state();
+    return m_operation == Download ? s.downloadProgress : m_operation == Upload ? s.uploadProgress : 0;
+}
+
+void FirmwareTransferController::onBoardState()
+{
+    if (!m_orchestrator)
+        return;
+    if (m_phase == Phase::waiting) {
+        trySend();
+        return;
+    }
+    if (m_phase != Phase::sent)
+        return;
+    const ScreenStatus::Status status = ownStatus();
+    if (!m_sawLoading) {
+        // Until this page's own request has started, its status is an
+        // earlier run's: it is neither shown nor acted on.
+        if (status != ScreenStatus::Loading)
+            return;
+        m_sawLoading = true;
+    }
+    if (status == ScreenStatus::Success || status == ScreenStatus::Failure) {
+        react(status);
+        return;
+    }
+    publish(ScreenStatus::Loading);
+}
+
+void FirmwareTransferController::react(ScreenStatus::Status outcome)
+{
+    m_phase = Phase::done;
+    const bool succeeded = outcome == ScreenStatus::Success;
+    publish(outcome, succeeded ? nullptr : m_orchestrator->state().error);
+    if (m_operation == Update) {
+        if (succeeded)
+            Q_EMIT this->outcome(QStringLiteral("miscellaneous.toasts.success.title"),
+                                 QStringLiteral("features.firmware.presentation.screens.update.success_message"),
+                                 QStringLiteral("miscellaneous.buttons.ok"));
+        else
+            Q_EMIT this->outcome(QStringLiteral("features.firmware.presentation.screens.update.failure_title"),
+                                 QStringLiteral("features.firmware.presentation.screens.update.failure_message"),
+                                 QStringLiteral("miscellaneous.buttons.ok"));
+        return;
+    }
+    if (!succeeded)
+        return;
+    const QVariant board = QVariant::fromValue(m_orchestrator.data());
+    const QVariantMap detail{{QStringLiteral("firmware"), m_entry->name()}, {QStringLiteral("bloc"), board}};
+    if (m_operation == Download && !FirmwareRules::matchesBoard(*m_entry, m_orchestrator->state().firmwareName)) {
+        Q_EMIT navigate(QStringLiteral("replace"), Routes::FirmwareUploadRoute,
+                        {{QStringLiteral("entry"), QVariant::fromValue(FirmwareEntryValue(*m_entry))},
+                         {QStringLiteral("orchestratorBloc"), board}});
+        return;
+    }
+    Q_EMIT navigate(QStringLiteral("replace"), Routes::FirmwareDetailRoute, detail);
+}
+
+void FirmwareTransferController::publish(ScreenStatus::Status status, FailurePtr failure)
+{
+    if (isClosed())
+        return;
+    FirmwareTransferState next = state();
+    next.status = status;
+    if (failure)
+        next.exception = std::move(failure);
+    next.progress = ownProgress();
+    next.indeterminate = m_operation == Update;
+    next.canRetry = m_operation != Update && status == ScreenStatus::Failure;
+    emitState(std::move(next));
+}

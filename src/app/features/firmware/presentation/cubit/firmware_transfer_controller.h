@@ -1,0 +1,117 @@
+#pragma once
+
+#include "core/presentation/screen_state.h"
+#include "core/presentation/state_machine.h"
+#include "features/firmware/presentation/bloc/firmware_orchestrator_bloc.h"
+#include "models/entities/file_system_entry.h"
+
+#include <QPointer>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+/// What a download, upload or update page shows. `status` is the page's own
+/// operation: loading from the page's request until its outcome (also while
+/// the request waits for another transfer to end), then success or failure
+/// (`errorText`: the retry panel of the download and upload pages).
+struct FirmwareTransferState : ScreenState {
+    Q_GADGET
+    QML_ANONYMOUS
+    /// Percent of the page's transfer (0 until it has started).
+    Q_PROPERTY(int progress MEMBER progress)
+    /// progress / 100, for the circular indicator.
+    Q_PROPERTY(double progressValue READ progressValue)
+    /// "42%".
+    Q_PROPERTY(QString progressText READ progressText)
+    /// The update page shows no percentage.
+    Q_PROPERTY(bool indeterminate MEMBER indeterminate)
+    /// The transfer runs: back is refused, the machine is kept awake and
+    /// incoming links wait.
+    Q_PROPERTY(bool busy READ isBusy)
+    /// A retry control is offered (download and upload, after a failure).
+    Q_PROPERTY(bool canRetry MEMBER canRetry)
+
+public:
+    int progress = 0;
+    bool indeterminate = false;
+    bool canRetry = false;
+
+    [[nodiscard]] double progressValue() const { return progress / 100.0; }
+    [[nodiscard]] QString progressText() const;
+    [[nodiscard]] bool isBusy() const { return status == ScreenStatus::Loading; }
+
+    bool operator==(const FirmwareTransferState &) const = default;
+};
+
+/// The logic of the download, upload and update pages. Each page drives one
+/// operation of the workflow's orchestrator, once, when it starts; the
+/// transfer itself runs in the orchestrator, so nothing a page does cuts it.
+///
+/// Outcomes (each reacts once, on the change of the page's own status):
+/// - download done: when the board's name starts with the file's first 16
+///   characters, `navigate("replace", "FirmwareDetailRoute", ...)`, else
+///   `navigate("replace", "FirmwareUploadRoute", ...)` (which uploads at once);
+/// - upload done: `navigate("replace", "FirmwareDetailRoute", ...)`;
+/// - download or upload failed: status failure with its text; `retry()`;
+/// - update done or failed: `outcome(title, message, confirm)` (translation
+///   keys of the dialog); once it is closed, `outcomeClosed()` gives
+///   `navigate("back", "", {})`.
+class FirmwareTransferController : public Cubit<FirmwareTransferState> {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(FirmwareTransferState state READ state NOTIFY stateChanged)
+    /// Set before start().
+    Q_PROPERTY(Operation operation READ operation WRITE setOperation NOTIFY setupChanged)
+    Q_PROPERTY(FirmwareOrchestratorBloc *orchestratorBloc READ orchestrator WRITE setOrchestrator NOTIFY setupChanged)
+    /// The file (FirmwareEntryValue) for download and upload.
+    Q_PROPERTY(QVariant entry READ entryArgument WRITE setEntry NOTIFY setupChanged)
+
+public:
+    enum Operation { Download, Upload, Update };
+    Q_ENUM(Operation)
+
+    explicit FirmwareTransferController(QObject *parent = nullptr);
+    FirmwareTransferController(Operation operation, FirmwareOrchestratorBloc *orchestrator,
+                               std::optional<FileSystemEntry> entry, QObject *parent = nullptr);
+
+    /// Sends the page's request; later calls do nothing.
+    Q_INVOKABLE void start();
+    /// Sends the request again after a failed download or upload.
+    Q_INVOKABLE void retry();
+    /// The update's outcome dialog was closed.
+    Q_INVOKABLE void outcomeClosed();
+
+    [[nodiscard]] Operation operation() const { return m_operation; }
+    void setOperation(Operation operation);
+    [[nodiscard]] FirmwareOrchestratorBloc *orchestrator() const { return m_orchestrator; }
+    void setOrchestrator(FirmwareOrchestratorBloc *orchestrator);
+    [[nodiscard]] QVariant entryArgument() const;
+    void setEntry(const QVariant &entry);
+
+Q_SIGNALS:
+    void setupChanged();
+    /// `action` "replace": replace this page with `route` and `args`; "back": leave it.
+    void navigate(const QString &action, const QString &route, const QVariantMap &args);
+    /// The update ended: show the dialog (translation keys, no cancel button).
+    void outcome(const QString &titleKey, const QString &messageKey, const QString &confirmKey);
+
+private:
+    enum class Phase { idle, waiting, sent, done };
+
+    /// Asks the orchestrator (again); waits while another transfer runs.
+    void send();
+    void trySend();
+    void onBoardState();
+    [[nodiscard]] ScreenStatus::Status ownStatus() const;
+    [[nodiscard]] int ownProgress() const;
+    void publish(ScreenStatus::Status status, FailurePtr failure = nullptr);
+    void react(ScreenStatus::Status outcome);
+    [[nodiscard]] bool canSetUp(const char *what) const;
+
+    Operation m_operation = Download;
+    QPointer<FirmwareOrchestratorBloc> m_orchestrator;
+    std::optional<FileSystemEntry> m_entry;
+    Phase m_phase = Phase::idle;
+    bool m_sawLoading = false;
+};

@@ -1,0 +1,25 @@
+import QtQuick
+import OrvApp
+
+// Downloads one firmware file, then goes on to its upload (or straight to its
+// detail when the board already runs it). Back is refused while it runs.
+FirmwareTransferFrame {
+    id: page
+    objectName: "firmwareDownload"
+    required property var entry
+    required property FirmwareOrchestratorBloc orchestratorBloc
+
+    objectPrefix: "firmwareDownload"
+    headingTitle: Tr.tr("features.firmware.presentation.screens.download.title")
+    headingSubtitle: Tr.tr("features.firmware.presentation.screens.download.subtitle")
+    controller: FirmwareTransferController {
+        operation: FirmwareTransferController.Download
+        orchestratorBloc: page.orchestratorBloc
+        entry: page.entry
+    }
+    Connections {
+        target: page.controller
+        function onNavigate(action, route, args) { App.router.replaceWith(route, args) }
+    }
+    Component.onCompleted: controller.start()
+}

@@ -1,0 +1,25 @@
+import QtQuick
+import OrvApp
+
+// One firmware folder or file: its icon and name, the downloaded mark under
+// a downloaded file's name, and the chevron.
+ActionList {
+    id: root
+    property string title: ""
+    property bool directory: false
+    property bool downloaded: false
+    property var tapAction: null
+
+    items: [{ icon: root.directory ? "folder" : "file", iconColor: Theme.colorOnSurface, title: root.title,
+              titleFont: Theme.bodyHeavy, extra: root.downloaded && !root.directory ? chip : undefined,
+              tapAction: root.tapAction }]
+
+    Component {
+        id: chip
+        Item {
+            implicitWidth: mark.implicitWidth
+            implicitHeight: mark.implicitHeight + 8
+            FirmwareDownloadedChip { id: mark; y: 8 }
+        }
+    }
+}

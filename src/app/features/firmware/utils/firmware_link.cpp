@@ -1,0 +1,188 @@
+#include "features/firmware/utils/firmware_link.h"
+
+#include "core/di/service_container.h"
+#include "core/utils/ble_utils.h"
+#include "core/utils/logging.h"
+#include "features/firmware/exceptions/firmware_failures.h"
+#include "features/firmware/utils/firmware_codec.h"
+#include "features/firmware/utils/firmware_rules.h"
+#include "models/bluetooth/bluetooth_failures.h"
+#include "services/bluetooth_service/bluetooth_service.h"
+#include "services/mqtt_service/mqtt_service.h"
+
+using C = BluetoothCharacteristicType;
+
+namespace {
+
+/// Closes the link at the end of a sequence. Best effort: its failure is
+/// logged, never passed on (it must not hide the sequence's own outcome).
+QCoro::Task<void> closeLink(BluetoothService &ble, QString deviceId)
+{
+    try {
+        auto disconnected = ble.disconnect(deviceId);
+        co_await std::move(disconnected);
+    } catch (const std::exception &e) {
+        qCWarning(lcBle) << "Firmware: closing the link to the board failed:" << e.what();
+    }
+}
+
+} // namespace
+
+QCoro::Task<FirmwareImage> FirmwareImage::load(const FirmwareCodec &codec, QString path)
+{
+    FirmwareImage image;
+    image.path = path;
+    image.boardName = FirmwareCodec::firmwareNameOfFile(path);
+    try {
+        auto read = codec.getFirmwareData(path);
+        image.lines = co_await std::move(read);
+    } catch (const FirmwareFileError &e) {
+        throw InvalidFirmwareFileFailure(QString::fromStdString(e.what()));
+    } catch (const FirmwareFormatError &e) {
+        throw InvalidFirmwareFileFailure(QString::fromStdString(e.what()));
+    }
+    // The board answers each write: a record must go out whole in one.
+    for (qsizetype i = 0; i < image.lines.size(); ++i) {
+        try {
+            BleUtils::requireFitsOneWrite(FirmwareCodec::recordBytes(image.lines.at(i)));
+        } catch (const std::exception &e) {
+            throw InvalidFirmwareFileFailure(QStringLiteral("Firmware record %1: ").arg(i + 1)
+                                             + QString::fromStdString(e.what()));
+        }
+    }
+    co_return image;
+}
+
+QStringList FirmwareImage::items(int linesPerItem) const
+{
+    if (linesPerItem <= 1)
+        return lines;
+    QStringList out;
+    for (qsizetype i = 0; i < lines.size(); i += linesPerItem)
+        out.append(lines.mid(i, linesPerItem).join(QStringLiteral("\r\n")));
+    return out;
+}
+
+QCoro::Task<QString> FirmwareLink::readName() const
+{
+    if (isBluetooth()) {
+        auto read = service<BluetoothService>().readCharacteristic(m_deviceId, C::fwName);
+        const DeviceBytes bytes = co_await std::move(read);
+        co_return FirmwareCodec::decodeFirmwareName(bytes);
+    }
+    auto asked = service<MqttService>().getFirmware(m_deviceId);
+    const GetFirmwareMqttResponse answer = co_await std::move(asked);
+    co_return FirmwareCodec::decodeFirmwareName(answer.name);
+}
+
+QCoro::Task<void> FirmwareLink::upload(const FirmwareImage &image, Progress progress) const
+{
+    if (isBluetooth()) {
+        auto sent = uploadOverBluetooth(image, std::move(progress));
+        co_await std::move(sent);
+    } else {
+        auto sent = uploadOverRelay(image, std::move(progress));
+        co_await std::move(sent);
+    }
+}
+
+QCoro::Task<void> FirmwareLink::uploadOverBluetooth(const FirmwareImage &image, Progress progress) const
+{
+    BluetoothService &ble = service<BluetoothService>();
+    const QString deviceId = m_deviceId;
+    QList<DeviceBytes> records;
+    for (const QString &line : image.lines)
+        records.append(FirmwareCodec::recordBytes(line));
+
+    std::exception_ptr error;
+    try {
+        auto connected = ble.connect(deviceId);
+        co_await std::move(connected);
+        auto discovered = ble.discoverServices(deviceId);
+        co_await std::move(discovered);
+
+        auto body = [&](BleUtils::Send &send) -> QCoro::Task<void> {
+            // Cleared only now, right before the first record: until here the
+            // board keeps its firmware's name.
+            auto cleared = ble.writeCharacteristic(deviceId, C::fwName, FirmwareCodec::clearedFirmwareName(), true);
+            co_await std::move(cleared);
+            for (qsizetype i = 0; i < records.size(); ++i) {
+                auto sent = send(records.at(i));
+                const DeviceBytes answer = co_await std::move(sent);
+                BleUtils::requireAck(answer);
+                if (progress)
+                    progress(*FirmwareRules::percent(i + 1, records.size()));
+            }
+        };
+        // The exchange switches the notifications off again, also after a failure.
+        auto loaded = BleUtils::writeNotifySemaphore(ble, std::move(body), C::fwLoad, deviceId, m_timings.lineAckTimeout);
+        co_await std::move(loaded);
+
+        auto named = ble.writeCharacteristic(deviceId, C::fwName, FirmwareCodec::encodeFirmwareName(image.boardName), true);
+        co_await std::move(named);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    auto closed = closeLink(ble, deviceId);
+    co_await std::move(closed);
+    if (error)
+        std::rethrow_exception(error);
+}
+
+QCoro::Task<void> FirmwareLink::uploadOverRelay(const FirmwareImage &image, Progress progress) const
+{
+    MqttService &mqtt = service<MqttService>();
+    const QStringList items = image.items(FirmwareImage::kLinesPerRelayItem);
+    // Cleared only now, right before the first group of records.
+    auto cleared = mqtt.setFirmware(m_deviceId, QString());
+    co_await std::move(cleared);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        auto loaded = mqtt.loadFirmware(m_deviceId, items.at(i));
+        const LoadFirmwareMqttResponse answer = co_await std::move(loaded);
+        if (!answer.success)
+            throw BluetoothOperationFailure(QStringLiteral("Invalid ACK"));
+        if (progress)
+            progress(*FirmwareRules::percent(i + 1, items.size()));
+    }
+    auto named = mqtt.setFirmware(m_deviceId, image.boardName);
+    co_await std::move(named);
+}
+
+QCoro::Task<void> FirmwareLink::start() const
+{
+    if (isBluetooth()) {
+        auto started = startOverBluetooth();
+        co_await std::move(started);
+        co_return;
+    }
+    auto asked = service<MqttService>().startFirmware(m_deviceId);
+    const StartFirmwareMqttResponse answer = co_await std::move(asked);
+    if (!answer.success)
+        throw BluetoothOperationFailure(QStringLiteral("Invalid ACK"));
+}
+
+QCoro::Task<void> FirmwareLink::startOverBluetooth() const
+{
+    BluetoothService &ble = service<BluetoothService>();
+    const QString deviceId = m_deviceId;
+    std::exception_ptr error;
+    try {
+        auto connected = ble.connect(deviceId);
+        co_await std::move(connected);
+        auto discovered = ble.discoverServices(deviceId);
+        co_await std::move(discovered);
+        auto body = [](BleUtils::Send &send) -> QCoro::Task<void> {
+            auto sent = send(FirmwareCodec::startCommand());
+            const DeviceBytes answer = co_await std::move(sent);
+            BleUtils::requireAck(answer);
+        };
+        auto started = BleUtils::writeNotifySemaphore(ble, std::move(body), C::fwStart, deviceId, m_timings.startAckTimeout);
+        co_await std::move(started);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    auto closed = closeLink(ble, deviceId);
+    co_await std::move(closed);
+    if (error)
+        std::rethrow_exception(error);
+}

@@ -1,0 +1,233 @@
+#include "features/firmware/firmware_fixture.h"
+
+#include "core/routing/route_table.h"
+#include "features/firmware/presentation/cubit/firmware_transfer_controller.h"
+#include "features/firmware/utils/firmware_entry_value.h"
+
+using Op = FirmwareTransferController::Operation;
+
+namespace {
+
+const QString kFixture = QStringLiteral("VELMORA_GATE_CONTROLLER_V2.hex");
+
+struct Step {
+    QString action;
+    QString route;
+    QVariantMap args;
+};
+
+} // namespace
+
+class FirmwareTransferTest : public FirmwareLinkTest {
+protected:
+    void SetUp() override
+    {
+        FirmwareLinkTest::SetUp();
+        data.firmwareFiles.insert(kPath, fixtureBytes(kFixture));
+        machine = makeOrchestrator(link());
+    }
+
+    /// A page's controller for `op`, recording where it leads.
+    std::unique_ptr<FirmwareTransferController> page(Op op, std::optional<FileSystemEntry> entry)
+    {
+        auto controller = std::make_unique<FirmwareTransferController>(op, machine.get(), std::move(entry));
+        QObject::connect(controller.get(), &FirmwareTransferController::navigate,
+                         [this](const QString &action, const QString &route, const QVariantMap &args) {
+                             steps.push_back({action, route, args});
+                         });
+        QObject::connect(controller.get(), &FirmwareTransferController::outcome,
+                         [this](const QString &title, const QString &message, const QString &confirm) {
+                             outcomes.append(title + QLatin1Char('|') + message + QLatin1Char('|') + confirm);
+                         });
+        return controller;
+    }
+
+    static void waitEnded(FirmwareTransferController &controller)
+    {
+        waitFor([&] { return !controller.state().isBusy(); }, "the page's transfer");
+    }
+
+    const QString kPath = QStringLiteral("boards/gate/GATE_V2.hex");
+    const FileSystemEntry kNotDownloaded{std::nullopt, kPath, FileSystemEntryType::file};
+    std::unique_ptr<FirmwareOrchestratorBloc> machine;
+    std::vector<Step> steps;
+    QStringList outcomes;
+};
+FIRMWARE_OVER_BOTH_LINKS(FirmwareTransferTest);
+
+// A file not downloaded while the board runs another firmware: download,
+// then the upload starts by itself, then the detail of the file.
+TEST_P(FirmwareTransferTest, DownloadThenUploadThenDetail)
+{
+    setBoardName("OTHER_FW");
+    machine->requestFirmwareName();
+    waitFor([&] { return machine->state().firmwareNameReadStatus == ScreenStatus::Success; }, "the name");
+
+    auto download = page(Op::Download, kNotDownloaded);
+    download->start();
+    EXPECT_TRUE(download->state().isBusy());
+    waitEnded(*download);
+    ASSERT_EQ(steps.size(), 1u) << download->state().errorText().toStdString();
+    EXPECT_EQ(steps[0].action, QStringLiteral("replace"));
+    EXPECT_EQ(steps[0].route, Routes::FirmwareUploadRoute);
+    EXPECT_NO_THROW(RouteTable::application().build(steps[0].route, steps[0].args));
+    EXPECT_EQ(download->state().progress, 100);
+
+    auto upload = page(Op::Upload, FirmwareEntryValue::fromVariant(steps[0].args.value("entry")));
+    upload->start();
+    EXPECT_TRUE(upload->state().isBusy());
+    waitEnded(*upload);
+    ASSERT_EQ(steps.size(), 2u) << upload->state().errorText().toStdString();
+    EXPECT_EQ(steps[1].action, QStringLiteral("replace"));
+    EXPECT_EQ(steps[1].route, Routes::FirmwareDetailRoute);
+    EXPECT_EQ(steps[1].args.value("firmware").toString(), QStringLiteral("GATE_V2"));
+    EXPECT_NO_THROW(RouteTable::application().build(steps[1].route, steps[1].args));
+    EXPECT_EQ(upload->state().progress, 100);
+    EXPECT_EQ(upload->state().progressText(), QStringLiteral("100%"));
+
+    EXPECT_EQ(board->firmwareLines, fixtureRecords(kFixture));
+    EXPECT_EQ(boardNameText(), QStringLiteral("GATE_V2"));
+}
+
+// The board's name already starts with the file's: after the download the
+// detail opens directly, nothing is uploaded.
+TEST_P(FirmwareTransferTest, DownloadOfTheFirmwareTheBoardRunsLeadsToItsDetail)
+{
+    setBoardName("GATE_V2");
+    machine->requestFirmwareName();
+    waitFor([&] { return machine->state().firmwareNameReadStatus == ScreenStatus::Success; }, "the name");
+    auto download = page(Op::Download, kNotDownloaded);
+    download->start();
+    waitEnded(*download);
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].route, Routes::FirmwareDetailRoute);
+    EXPECT_EQ(steps[0].args.value("firmware").toString(), QStringLiteral("GATE_V2"));
+    EXPECT_TRUE(board->firmwareLines.isEmpty());
+}
+
+// A failed upload stays on its page, no longer busy, with its retry; the
+// retry runs the whole upload again.
+TEST_P(FirmwareTransferTest, FailedUploadOffersRetry)
+{
+    placeFile(kFixture, kPath);
+    if (bluetooth())
+        board->scriptAnswers(QStringLiteral("fwLoad"), {SimAnswer(SimAnswer::nack)});
+    else
+        relay.script(QStringLiteral("load_firmware"), {RelayScript::patched({{"Ret", 1}})});
+    auto upload = page(Op::Upload, kNotDownloaded);
+    upload->start();
+    waitEnded(*upload);
+    EXPECT_EQ(upload->state().status, ScreenStatus::Failure);
+    EXPECT_TRUE(upload->state().canRetry);
+    EXPECT_FALSE(upload->state().isBusy());
+    EXPECT_FALSE(upload->state().errorText().isEmpty());
+    EXPECT_TRUE(steps.empty());
+
+    upload->start(); // a page starts once
+    TestEnv::drainEvents();
+    EXPECT_EQ(upload->state().status, ScreenStatus::Failure);
+
+    board->firmwareLines.clear();
+    upload->retry();
+    EXPECT_TRUE(upload->state().isBusy());
+    EXPECT_EQ(upload->state().progress, 0);
+    waitEnded(*upload);
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].route, Routes::FirmwareDetailRoute);
+    EXPECT_EQ(board->firmwareLines, fixtureRecords(kFixture));
+}
+
+TEST_P(FirmwareTransferTest, UpdateShowsItsOutcomeThenLeaves)
+{
+    struct Case {
+        bool refused;
+        QString outcome;
+    };
+    const std::vector<Case> cases{
+        {false, QStringLiteral("miscellaneous.toasts.success.title|features.firmware.presentation.screens.update.success_message|"
+                               "miscellaneous.buttons.ok")},
+        {true, QStringLiteral("features.firmware.presentation.screens.update.failure_title|"
+                              "features.firmware.presentation.screens.update.failure_message|miscellaneous.buttons.ok")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.refused ? "refused" : "acknowledged");
+        steps.clear();
+        outcomes.clear();
+        if (c.refused && bluetooth())
+            board->scriptAnswers(QStringLiteral("fwStart"), {SimAnswer(SimAnswer::nack)});
+        if (c.refused && !bluetooth())
+            relay.script(QStringLiteral("start_firmware"), {RelayScript::patched({{"Ret", 3}})});
+        auto update = page(Op::Update, std::nullopt);
+        EXPECT_TRUE(update->state().indeterminate);
+        update->start();
+        EXPECT_TRUE(update->state().isBusy());
+        waitEnded(*update);
+        EXPECT_EQ(outcomes, QStringList{c.outcome});
+        EXPECT_TRUE(steps.empty()) << "the page leaves only once the dialog is closed";
+        update->outcomeClosed();
+        ASSERT_EQ(steps.size(), 1u);
+        EXPECT_EQ(steps[0].action, QStringLiteral("back"));
+        EXPECT_FALSE(update->state().canRetry);
+    }
+}
+
+// A page acts only on its own run: an earlier upload's success does not
+// send the next upload page away before its own upload has ended.
+TEST_P(FirmwareTransferTest, EarlierOutcomeIsNotTakenForThePagesOwn)
+{
+    placeFile(kFixture, kPath);
+    auto first = page(Op::Upload, kNotDownloaded);
+    first->start();
+    waitEnded(*first);
+    ASSERT_EQ(machine->state().firmwareUploadStatus, ScreenStatus::Success);
+    ASSERT_EQ(steps.size(), 1u);
+
+    board->firmwareLines.clear();
+    auto second = page(Op::Upload, kNotDownloaded);
+    StateLog log(*second);
+    second->start();
+    EXPECT_EQ(steps.size(), 1u);
+    EXPECT_EQ(second->state().status, ScreenStatus::Loading);
+    EXPECT_EQ(second->state().progress, 0) << "not the earlier upload's 100";
+    waitEnded(*second);
+    EXPECT_EQ(steps.size(), 2u);
+    EXPECT_EQ(board->firmwareLines, fixtureRecords(kFixture));
+    // Its progress starts from 0 and only grows.
+    int last = 0;
+    for (const auto &s : log.states) {
+        EXPECT_GE(s.progress, last);
+        last = s.progress;
+    }
+}
+
+// A page opened while another transfer of the workflow runs waits for it:
+// the start never overlaps the upload.
+TEST_P(FirmwareTransferTest, StartWaitsForTheRunningUpload)
+{
+    placeFile(kFixture, kPath);
+    auto upload = page(Op::Upload, kNotDownloaded);
+    auto update = page(Op::Update, std::nullopt);
+    upload->start();
+    update->start();
+    EXPECT_TRUE(update->state().isBusy());
+    waitFor([&] { return !upload->state().isBusy() && !update->state().isBusy(); }, "both");
+
+    EXPECT_EQ(upload->state().status, ScreenStatus::Success);
+    EXPECT_EQ(update->state().status, ScreenStatus::Success);
+    EXPECT_TRUE(board->firmwareStarted);
+    EXPECT_EQ(board->firmwareLines, fixtureRecords(kFixture));
+    if (bluetooth()) {
+        const QStringList &journal = board->log;
+        const auto lastRecord = std::find_if(journal.rbegin(), journal.rend(),
+                                             [](const QString &l) { return l.startsWith(QStringLiteral("write fwLoad")); });
+        const auto start = std::find_if(journal.begin(), journal.end(),
+                                        [](const QString &l) { return l.startsWith(QStringLiteral("write fwStart")); });
+        ASSERT_NE(start, journal.end());
+        const qsizetype lastRecordAt = journal.rend() - lastRecord - 1;
+        EXPECT_LT(lastRecordAt, start - journal.begin());
+        EXPECT_LT(journal.indexOf(QStringLiteral("disconnect"), lastRecordAt), journal.indexOf(QStringLiteral("cccd fwStart on")))
+            << "the start opens its own link after the upload closed its one";
+    } else {
+        EXPECT_EQ(relay.delivered.last(), QStringLiteral("start_firmware ") + kFirmwareGatewayId);
+    }
+}

@@ -17,8 +17,9 @@ import QtQuick.Controls
 
 ApplicationWindow {
     title: "Bare"
-    width: 420
-    height: 820
+    // The application's default size, made to fit the screen as it does.
+    width: Math.min(420, Screen.desktopAvailableWidth)
+    height: Math.min(820, Screen.desktopAvailableHeight)
     visible: true
     StackView {
         anchors.fill: parent

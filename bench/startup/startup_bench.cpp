@@ -40,6 +40,7 @@ constexpr int kTimeoutMs = 60000;
 
 struct Sample {
     double milliseconds = 0;
+    double cpuMilliseconds = 0;
     double peakMiB = 0;
 };
 
@@ -136,8 +137,9 @@ std::optional<Sample> measure(const std::string &path, const std::vector<std::st
         std::fprintf(stderr, "%s showed no frame (see %s)\n", path.c_str(), errorLog.c_str());
         return std::nullopt;
     }
+    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
     // ru_maxrss is in KiB on Linux.
-    return Sample{firstFrame, double(usage.ru_maxrss) / 1024.0};
+    return Sample{firstFrame, ms(usage.ru_utime) + ms(usage.ru_stime), double(usage.ru_maxrss) / 1024.0};
 }
 
 double median(std::vector<double> values)
@@ -209,18 +211,21 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::printf("Start-up to the first frame, offscreen, %d rounds (median; min-max)\n", rounds);
-    std::printf("%-32s %22s %24s\n", "", "first frame [ms]", "peak memory [MiB]");
+    std::printf("Start-up to the first frame, offscreen, %d rounds (median, min-max)\n", rounds);
+    std::printf("%-30s %24s %24s %24s\n", "", "first frame [ms]", "CPU time [ms]", "peak memory [MiB]");
+    const auto cell = [](const std::vector<double> &v) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%7.1f (%6.1f-%6.1f)", median(v), *std::min_element(v.begin(), v.end()),
+                      *std::max_element(v.begin(), v.end()));
+        return std::string(text);
+    };
     for (const Program *p : {&bare, &app}) {
-        const auto ms = column(*p, &Sample::milliseconds);
-        const auto mib = column(*p, &Sample::peakMiB);
-        std::printf("%-32s %8.1f (%5.1f-%5.1f) %10.1f (%5.1f-%5.1f)\n", p->label.c_str(), median(ms),
-                    *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()), median(mib),
-                    *std::min_element(mib.begin(), mib.end()), *std::max_element(mib.begin(), mib.end()));
+        std::printf("%-30s %24s %24s %24s\n", p->label.c_str(), cell(column(*p, &Sample::milliseconds)).c_str(),
+                    cell(column(*p, &Sample::cpuMilliseconds)).c_str(), cell(column(*p, &Sample::peakMiB)).c_str());
     }
-    const double timeRatio = median(column(app, &Sample::milliseconds)) / median(column(bare, &Sample::milliseconds));
-    const double memoryRatio = median(column(app, &Sample::peakMiB)) / median(column(bare, &Sample::peakMiB));
-    std::printf("%-32s %22.2fx %23.2fx   (target: at most %.2fx)\n", "application / bare window", timeRatio,
-                memoryRatio, kTargetRatio);
+    const auto ratio = [&](double Sample::*field) { return median(column(app, field)) / median(column(bare, field)); };
+    std::printf("%-30s %23.2fx %23.2fx %23.2fx\n", "application / bare window", ratio(&Sample::milliseconds),
+                ratio(&Sample::cpuMilliseconds), ratio(&Sample::peakMiB));
+    std::printf("target: the application takes at most %.2fx the bare window's time and memory\n", kTargetRatio);
     return 0;
 }

@@ -2,7 +2,6 @@
 #include "main.h"
 
 #include <QGuiApplication>
-#include <QIcon>
 
 // The host: makes the application object, which keeps the program's
 // arguments (a link the desktop opened the program with among them), names
@@ -12,10 +11,11 @@
 int main(int argc, char **argv)
 {
     QGuiApplication application(argc, argv);
-    // The desktop matches windows to the program's entry (name, icon) by it.
+    // The desktop matches the program's windows to its entry by this name
+    // (Wayland's application id, KDE's desktop file hint) and shows the
+    // entry's name and icon for them; X11 desktops match the entry's
+    // StartupWMClass (the window class is the application name, "OrvApp").
     QGuiApplication::setDesktopFileName(QStringLiteral(ORVAPP_APP_ID));
-    QGuiApplication::setWindowIcon(
-        QIcon::fromTheme(QStringLiteral(ORVAPP_APP_ID), QIcon(QStringLiteral(":/orvapp/host/icon.svg"))));
     FirstFrameProbe::installIfRequested(application);
     return appMain(application);
 }

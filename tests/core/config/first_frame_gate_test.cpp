@@ -69,6 +69,25 @@ TEST_F(FirstFrameGateTest, RequestsWaitForTheWindowsFirstFrame)
     EXPECT_EQ(backend.requests("GET", "/locales").size(), 1);
 }
 
+TEST_F(FirstFrameGateTest, ClientClosedWhileWaitingFailsTheRequestAsCancelled)
+{
+    FirstFrameGate::hold(std::chrono::seconds(60));
+    std::optional<HttpClientError::Kind> failure;
+    fireAndForget([](HttpClient &c, std::optional<HttpClientError::Kind> &out) -> QCoro::Task<void> {
+        try {
+            auto get = c.get(QStringLiteral("/locales"));
+            co_await std::move(get);
+        } catch (const HttpClientError &e) {
+            out = e.kind();
+        }
+    }(*client, failure));
+    client.reset();
+    FirstFrameGate::release();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return failure.has_value(); }));
+    EXPECT_EQ(*failure, HttpClientError::Kind::Cancel);
+    EXPECT_TRUE(backend.requests().isEmpty());
+}
+
 TEST_F(FirstFrameGateTest, WindowNeverDrawnStillLetsTheNetworkThroughAfterTheFallback)
 {
     FirstFrameGate::hold(50ms);

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/app_startup.h"
+#include "core/config/first_frame_gate.h"
 #include "core/utils/async.h"
 #include "platform/deep_links/platform_deep_links.h"
 #include "platform/plugin_registrant.h"
@@ -14,6 +15,7 @@ int appMain(QGuiApplication &application)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("OrvApp"));
     QCoreApplication::setApplicationName(QStringLiteral("OrvApp"));
+    // Closing the last window ends the process.
     application.setQuitOnLastWindowClosed(true);
 #ifdef QT_NO_DEBUG
     QLoggingCategory::setFilterRules(QStringLiteral("orvapp.*.debug=false"));
@@ -24,9 +26,10 @@ int appMain(QGuiApplication &application)
     PlatformDeepLinks::Startup links = PlatformDeepLinks::create(application.arguments());
     if (links.forwarded)
         return 0;
-    PlatformDeepLinks::install(std::move(links.source));
 
-    PluginRegistrant::registerAll();
+    // Network work that start-up begins goes out after the first frame.
+    FirstFrameGate::hold();
+    PluginRegistrant::registerAll(PluginRegistrant::plugins(std::move(links.source)));
 
     // The root object outlives the engine's windows that show it.
     std::unique_ptr<App> app;

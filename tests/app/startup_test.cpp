@@ -3,6 +3,7 @@
 #include "core/config/app_config.h"
 #include "core/config/env.h"
 #include "core/background/periodic_sync_service.h"
+#include "core/config/first_frame_gate.h"
 #include "core/database/app_database.h"
 #include "core/di/injection.h"
 #include "core/di/service_container.h"
@@ -17,6 +18,7 @@
 #include "features/memory_configuration/utils/memory_configuration_utils.h"
 #include "platform/deep_links/deep_link_source.h"
 #include "platform/notifications/local_notifications.h"
+#include "platform/window_size/window_frame.h"
 #include "services/app_service.h"
 #include "services/auth_service.h"
 #include "services/bluetooth_service/bluetooth_service.h"
@@ -33,10 +35,16 @@
 #include "services/settings_service.h"
 #include "services/sync_service/sync_service.h"
 #include "services/user_service.h"
+#include "support/test_backend.h"
 #include "support/test_env.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPointer>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -177,6 +185,66 @@ TEST_F(StartupTest, OfflineFirstStartReachesTheWelcomeScreen)
         << qPrintable(translations.loadError()) << " " << qPrintable(translations.locale());
     const QString title = translations.tr(key);
     EXPECT_TRUE(title == "Errore" || title == "Error") << qPrintable(title);
+}
+
+TEST_F(StartupTest, NetworkWorkOfTheStartWaitsForTheFirstFrame)
+{
+    // The language list's refresh and the translations start during the
+    // sequence; nothing reaches the backend before the window is drawn.
+    TestBackend backend;
+    backend.start();
+    backend.routeJson("GET", "/i18n/locales", QJsonArray{QJsonObject{{"code", "it"}, {"name", "Italiano"}}});
+    backend.routeJson("GET", "/translations/{code}", QJsonObject{});
+    AppConfig::setEnvFile(envFile("BASE_URL=" + backend.baseUrl().toUtf8() + "\n"));
+
+    FirstFrameGate::hold(std::chrono::seconds(60));
+    std::unique_ptr<App> app;
+    QQmlApplicationEngine engine;
+    // The window is kept from drawing until the test shows it.
+    QPointer<QQuickWindow> window;
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &engine, [&](QObject *object) {
+        window = qobject_cast<QQuickWindow *>(object);
+        if (window)
+            window->setVisible(false);
+    });
+    TestEnv::run(AppStartup::run(engine, app));
+    ASSERT_TRUE(app);
+    ASSERT_TRUE(window);
+    TestEnv::drainEvents();
+    EXPECT_TRUE(backend.requests().isEmpty()) << "a request went out before the first frame";
+    EXPECT_TRUE(FirstFrameGate::isHeld());
+
+    window->setVisible(true);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return backend.requests("GET", "/i18n/locales").size() == 1; },
+                                   std::chrono::seconds(20)));
+    EXPECT_FALSE(FirstFrameGate::isHeld());
+}
+
+TEST_F(StartupTest, MainWindowOpensWithTheRememberedFrameAndKeepsItWhenThePagesAreIn)
+{
+    const QString path = dir.filePath("frame.ini");
+    {
+        QSettings saved(path, QSettings::IniFormat);
+        saved.setValue("mainWindow/size", QSize(380, 500));
+        saved.setValue("mainWindow/position", QPoint(12, 34));
+    }
+    WindowFrame::install([path] { return std::make_unique<QSettings>(path, QSettings::IniFormat); });
+    AppConfig::setEnvFile(envFile("BASE_URL=http://127.0.0.1:9\n"));
+    std::unique_ptr<App> app;
+    QQmlApplicationEngine engine;
+    TestEnv::run(AppStartup::run(engine, app));
+    ASSERT_TRUE(app);
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->title(), "OrvApp");
+    ASSERT_TRUE(TestEnv::waitUntil([&] {
+        QVariant names;
+        QMetaObject::invokeMethod(window, "pageNames", Q_RETURN_ARG(QVariant, names));
+        return !names.toStringList().isEmpty() && window->isExposed();
+    }));
+    TestEnv::drainEvents();
+    EXPECT_EQ(window->size(), QSize(380, 500));
+    EXPECT_EQ(window->framePosition(), QPoint(12, 34));
 }
 
 } // namespace

@@ -3,9 +3,11 @@
 #include "app/app.h"
 #include "core/config/app_config.h"
 #include "core/config/app_crashlytics.h"
+#include "core/config/first_frame_gate.h"
 
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QUrl>
 
 #include <cstdio>
@@ -33,10 +35,16 @@ QCoro::Task<void> AppStartup::run(QQmlApplicationEngine &engine, std::unique_ptr
         app->start();
     } catch (...) {
         app.reset();
+        FirstFrameGate::release();
         showError(engine, AppCrashlytics::describe(std::current_exception()));
         co_return;
     }
     engine.load(kMainWindow);
-    if (engine.rootObjects().isEmpty())
+    if (engine.rootObjects().isEmpty()) {
+        FirstFrameGate::release();
         showError(engine, QStringLiteral("The main window could not be created."));
+        co_return;
+    }
+    // The network work start-up began goes out once the window is drawn.
+    FirstFrameGate::releaseOnFirstFrame(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
 }

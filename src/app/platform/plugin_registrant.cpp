@@ -1,22 +1,52 @@
 #include "platform/plugin_registrant.h"
 
 #include "core/storage/app_folders.h"
+#include "platform/deep_links/deep_link_source.h"
+#include "platform/deep_links/platform_deep_links.h"
+#include "platform/package_info/package_info.h"
+#include "platform/window_size/window_frame.h"
 
 #include <QDir>
+#include <QLoggingCategory>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QStringList>
 
 #include <cstdio>
 #include <exception>
 
-std::vector<PluginRegistrant::Plugin> PluginRegistrant::plugins()
+Q_LOGGING_CATEGORY(lcPlatform, "orvapp.platform")
+
+std::vector<PluginRegistrant::Plugin> PluginRegistrant::plugins(std::unique_ptr<DeepLinkSource> links)
 {
+    // std::function wants a copyable step: the source travels in a shared box.
+    auto claimed = std::make_shared<std::unique_ptr<DeepLinkSource>>(std::move(links));
     return {
-        // Each layer is created on first use; its registration step is filled
-        // by the layer as it comes.
-        {QStringLiteral("bluetooth_le"), [] {}},
-        {QStringLiteral("local_notifications"), [] {}},
+        // 1: links the desktop opens the program with, and those of later
+        // starts; the router takes the source from the container.
+        {QStringLiteral("deep_links"),
+         [claimed] {
+             if (*claimed)
+                 PlatformDeepLinks::install(std::move(*claimed));
+         }},
+        // 2: made on first use (ConnectivityChecker::instance).
+        {QStringLiteral("connectivity"), {}},
+        // 3
+        {QStringLiteral("analytics"), {},
+         QStringLiteral("no analytics service on the desktop, and the application never calls one")},
+        // 4
+        {QStringLiteral("crash_service_core"), {},
+         QStringLiteral("crash reports go to a local file, which needs no service set-up")},
+        // 5: the crash-report file, made on first use (AppCrashlytics).
+        {QStringLiteral("crash_reports"), {}},
+        // 6: made by the Bluetooth service when the container fills.
+        {QStringLiteral("bluetooth_le"), {}},
+        // 7: made by the container (NotificationModule).
+        {QStringLiteral("local_notifications"), {}},
+        // 8: made by the container (SecureStorageService).
+        {QStringLiteral("secure_storage"), {}},
+        // 9: the version the build gave, for Qt and the settings screen.
+        {QStringLiteral("package_info"), [] { PackageInfo::registerWithApplication(); }},
+        // 10
         {QStringLiteral("platform_directories"),
          [] {
              // The data folder is made owner-only; the local one (the same
@@ -26,26 +56,43 @@ std::vector<PluginRegistrant::Plugin> PluginRegistrant::plugins()
              if (!local.isEmpty() && local != data)
                  QDir().mkpath(local);
          }},
+        // 11
         {QStringLiteral("preferences"), [] { QSettings::setDefaultFormat(QSettings::IniFormat); }},
-        {QStringLiteral("keep_awake"), [] {}},
+        // 12
+        {QStringLiteral("sqlite"), {},
+         QStringLiteral("the library links SQLite and calls it directly, so there is nothing to register")},
+        // 13: keep-the-screen-awake. NOT WIRED YET: its layer
+        // (platform/keep_awake, a D-Bus inhibit) is being built; its
+        // registration step goes here when it lands, and the entry keeps its
+        // place in the order until then.
+        {QStringLiteral("keep_awake"), {}},
+        // 14: the main window's frame, remembered between starts.
+        {QStringLiteral("window_size"), [] { WindowFrame::install(); }},
     };
 }
 
-QStringList PluginRegistrant::registerAll(const std::vector<Plugin> &list)
+PluginRegistrant::Outcome PluginRegistrant::registerAll(const std::vector<Plugin> &list)
 {
-    QStringList failed;
+    Outcome outcome;
     for (const Plugin &plugin : list) {
+        if (!plugin.skipped.isEmpty()) {
+            qCDebug(lcPlatform).noquote() << plugin.name << "skipped:" << plugin.skipped;
+            outcome.skipped.append(plugin.name);
+            continue;
+        }
         try {
-            plugin.registerWith();
+            if (plugin.registerWith)
+                plugin.registerWith();
+            outcome.registered.append(plugin.name);
         } catch (const std::exception &e) {
             std::fprintf(stderr, "`%s` threw an error: %s. The app may not function as expected until you remedy this issue.\n",
                          qPrintable(plugin.name), e.what());
-            failed.append(plugin.name);
+            outcome.failed.append(plugin.name);
         } catch (...) {
             std::fprintf(stderr, "`%s` threw an unknown error. The app may not function as expected until you remedy this issue.\n",
                          qPrintable(plugin.name));
-            failed.append(plugin.name);
+            outcome.failed.append(plugin.name);
         }
     }
-    return failed;
+    return outcome;
 }

@@ -3,6 +3,9 @@
 #include "core/utils/async.h"
 #include "platform/crash_reporter/file_crash_reporter.h"
 #include "platform/crash_reporter/recording_crash_reporter.h"
+#include "platform/deep_links/deep_link_source.h"
+#include "platform/deep_links/platform_deep_links.h"
+#include "platform/package_info/package_info.h"
 #include "platform/plugin_registrant.h"
 #include "support/test_env.h"
 
@@ -11,8 +14,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace std::chrono_literals;
 
@@ -93,19 +100,84 @@ TEST(AppCrashlytics, UnawaitedTaskFailureIsReportedAsFatal)
     EXPECT_TRUE(crashes.recorder->reports[0].reason.isEmpty());
 }
 
-TEST(PluginRegistrant, FailingRegistrationIsSkipped)
+TEST(PluginRegistrant, FailingRegistrationIsReportedAndTheNextGoesOn)
 {
     QStringList ran;
-    const QStringList failed = PluginRegistrant::registerAll({
+    const PluginRegistrant::Outcome outcome = PluginRegistrant::registerAll({
         {"first", [&] { ran << "first"; }},
         {"broken", [] { throw std::runtime_error("no adapter"); }},
+        {"absent", [&] { ran << "absent"; }, "not on this platform"},
+        {"lazy", {}},
         {"last", [&] { ran << "last"; }},
     });
     EXPECT_EQ(ran, (QStringList{"first", "last"}));
-    EXPECT_EQ(failed, QStringList{"broken"});
-    ASSERT_EQ(PluginRegistrant::plugins().size(), 5u);
-    EXPECT_EQ(PluginRegistrant::plugins()[0].name, "bluetooth_le");
-    EXPECT_EQ(PluginRegistrant::plugins()[4].name, "keep_awake");
+    EXPECT_EQ(outcome.registered, (QStringList{"first", "lazy", "last"}));
+    EXPECT_EQ(outcome.failed, QStringList{"broken"});
+    EXPECT_EQ(outcome.skipped, QStringList{"absent"});
+}
+
+TEST(PluginRegistrant, PlatformLayersComeInTheirOrderAndOnlyThoseWithoutMeaningHereAreSkipped)
+{
+    struct Row {
+        const char *name;
+        bool skipped;
+    };
+    // The order of the table the host registers; the library's own five
+    // (Bluetooth LE, notifications, directories, preferences, keep-awake)
+    // keep their relative order within it.
+    const std::vector<Row> expected = {
+        {"deep_links", false},       {"connectivity", false},  {"analytics", true},
+        {"crash_service_core", true}, {"crash_reports", false}, {"bluetooth_le", false},
+        {"local_notifications", false}, {"secure_storage", false}, {"package_info", false},
+        {"platform_directories", false}, {"preferences", false}, {"sqlite", true},
+        {"keep_awake", false},       {"window_size", false},
+    };
+    const std::vector<PluginRegistrant::Plugin> plugins = PluginRegistrant::plugins();
+    ASSERT_EQ(plugins.size(), expected.size());
+    for (size_t i = 0; i < plugins.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(plugins[i].name, expected[i].name);
+        EXPECT_EQ(!plugins[i].skipped.isEmpty(), expected[i].skipped);
+        // A skipped layer says why in one line and has nothing to run.
+        if (expected[i].skipped) {
+            EXPECT_FALSE(plugins[i].skipped.contains(QLatin1Char('\n')));
+            EXPECT_FALSE(plugins[i].registerWith);
+        }
+    }
+}
+
+TEST(PluginRegistrant, TheClaimedLinkSourceReachesTheContainerStep)
+{
+    auto source = std::make_unique<FakeDeepLinkSource>();
+    DeepLinkSource *claimed = source.get();
+    std::vector<PluginRegistrant::Plugin> plugins = PluginRegistrant::plugins(std::move(source));
+    ASSERT_EQ(plugins.front().name, "deep_links");
+    const PluginRegistrant::Outcome outcome = PluginRegistrant::registerAll({plugins.front()});
+    EXPECT_EQ(outcome.registered, QStringList{"deep_links"});
+    const std::unique_ptr<DeepLinkSource> taken = PlatformDeepLinks::take();
+    EXPECT_EQ(taken.get(), claimed);
+}
+
+TEST(PackageInfo, VersionComesFromTheBuildAndReachesQtAndQml)
+{
+    EXPECT_EQ(PackageInfo::version(), ORVAPP_TEST_VERSION);
+    EXPECT_EQ(PackageInfo::buildNumber(), ORVAPP_TEST_BUILD_NUMBER);
+    const std::vector<PluginRegistrant::Plugin> plugins = PluginRegistrant::plugins();
+    const auto step = std::find_if(plugins.begin(), plugins.end(), [](const auto &p) { return p.name == "package_info"; });
+    ASSERT_NE(step, plugins.end());
+    step->registerWith();
+    EXPECT_EQ(QCoreApplication::applicationVersion(), ORVAPP_TEST_VERSION);
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData("import QtQml\nimport OrvApp\nQtObject { property string line: "
+                      "'v' + PackageInfo.version + ' (' + PackageInfo.buildNumber + ')' }",
+                      QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    ASSERT_TRUE(object) << qPrintable(component.errorString());
+    EXPECT_EQ(object->property("line").toString(),
+              QStringLiteral("v%1 (%2)").arg(ORVAPP_TEST_VERSION, ORVAPP_TEST_BUILD_NUMBER));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "core/localization/translation_cache_service.h"
 #include "features/firmware/utils/firmware_codec.h"
 #include "platform/crash_reporter/file_crash_reporter.h"
+#include "platform/deep_links/deep_link_source.h"
 #include "platform/plugin_registrant.h"
 #include "repositories/firmware_repository/firmware_paths.h"
 #include "support/test_env.h"

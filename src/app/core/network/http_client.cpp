@@ -1,5 +1,6 @@
 #include "core/network/http_client.h"
 
+#include "core/config/first_frame_gate.h"
 #include "core/utils/logging.h"
 
 #include <QCoro/QCoroSignal>
@@ -369,6 +370,14 @@ QCoro::Task<HttpResponse> HttpClient::fetch(HttpRequest request)
 
 QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 {
+    // While the program starts, requests wait for the window's first frame.
+    if (FirstFrameGate::isHeld()) {
+        QPointer<HttpClient> self(this);
+        co_await FirstFrameGate::passed();
+        if (!self)
+            throw makeError(request, HttpClientError::Kind::Cancel, std::nullopt,
+                            QStringLiteral("The client was closed before the request went out"), nullptr);
+    }
     const QString &downloadPath = request.downloadPath;
     const ProgressCallback onProgress = request.onProgress;
     const QUrl url = resolve(request.path, request.query);

@@ -13,16 +13,22 @@ Item {
         z: 2
     }
 
-    Component { id: confirmComponent; ConfirmDialog {} }
-    Component { id: pinComponent; PasswordBottomSheet {} }
+    // Made on first use: the dialog and the sheet (and the shapes module
+    // they draw with) are not loaded before the first frame.
+    property Component confirmComponent
+    property Component pinComponent
 
     Connections {
         target: OverlayRequests
         function onConfirmRequested(request) {
-            confirmComponent.createObject(root, { request: request }).open()
+            if (!root.confirmComponent)
+                root.confirmComponent = Qt.createComponent("ConfirmDialog.qml")
+            root.confirmComponent.createObject(root, { request: request }).open()
         }
         function onPinSheetRequested(request) {
-            pinComponent.createObject(root, { request: request }).open()
+            if (!root.pinComponent)
+                root.pinComponent = Qt.createComponent("PasswordBottomSheet.qml")
+            root.pinComponent.createObject(root, { request: request }).open()
         }
     }
 }

@@ -1,0 +1,91 @@
+#include "core/config/first_frame_gate.h"
+
+#include "core/utils/logging.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+struct Gate {
+    AsyncCompleter opened;
+    // Owned by the application object, so it never outlives the event loop.
+    QPointer<QTimer> fallback;
+};
+
+Gate &gate()
+{
+    static Gate instance = [] {
+        Gate g;
+        g.opened.complete(); // open until start-up holds it
+        return g;
+    }();
+    return instance;
+}
+
+} // namespace
+
+namespace FirstFrameGate {
+
+void hold(std::chrono::milliseconds fallback)
+{
+    Gate &g = gate();
+    if (!g.opened.isCompleted())
+        return;
+    g.opened = AsyncCompleter();
+    g.fallback = new QTimer(QCoreApplication::instance());
+    g.fallback->setSingleShot(true);
+    QObject::connect(g.fallback, &QTimer::timeout, [] {
+        qCInfo(lcCore) << "No frame shown yet: the network is let through";
+        release();
+    });
+    g.fallback->start(fallback);
+}
+
+void release()
+{
+    Gate &g = gate();
+    if (QTimer *timer = g.fallback.data()) {
+        g.fallback.clear();
+        timer->stop();
+        // Possibly called from the timer's own signal: deleted later.
+        timer->deleteLater();
+    }
+    g.opened.complete();
+}
+
+bool isHeld()
+{
+    return !gate().opened.isCompleted();
+}
+
+AsyncCompleter::Awaiter passed()
+{
+    return gate().opened.future();
+}
+
+void releaseOnFirstFrame(QQuickWindow *window)
+{
+    if (!isHeld())
+        return;
+    if (!window) {
+        release();
+        return;
+    }
+    // frameSwapped may come from the render thread: the gate opens on the
+    // window's own (the UI) thread.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [connection] {
+            QObject::disconnect(*connection);
+            release();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace FirstFrameGate

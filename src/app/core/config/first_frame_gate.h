@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/utils/async_primitives.h"
+
+#include <chrono>
+
+class QQuickWindow;
+
+/// Holds the start-up's network work until the main window has shown its
+/// first frame. The first HTTPS request loads the TLS back-end and reads the
+/// system's certificates; made while start-up runs (the language list's
+/// refresh, the translations), it would delay the first frame for nothing.
+///
+/// The gate is open unless start-up holds it: programs and tests that never
+/// hold it see no change. A held gate also opens after a time-out, so that a
+/// window that is never drawn (started on another workspace, minimised) does
+/// not keep the application off the network.
+namespace FirstFrameGate {
+
+/// Closes the gate until release(); opens it anyway after `fallback`.
+void hold(std::chrono::milliseconds fallback = std::chrono::seconds(5));
+/// Opens the gate; waiting work resumes on the next turn of the event loop.
+void release();
+[[nodiscard]] bool isHeld();
+
+/// Completes at once while the gate is open, else when it opens.
+AsyncCompleter::Awaiter passed();
+
+/// Opens the gate when `window` has shown its first frame.
+void releaseOnFirstFrame(QQuickWindow *window);
+
+} // namespace FirstFrameGate

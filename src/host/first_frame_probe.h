@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMetaObject>
+#include <QObject>
+#include <QQuickWindow>
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include <unistd.h>
+
+/// Start-up measurement and test hook, shared by the program and the bare
+/// comparison window of the start-up benchmark so that both are measured at
+/// the same point. With the environment variable ORVAPP_FIRST_FRAME_PROBE set,
+/// the first frame a Qt Quick window shows writes "first-frame" on a line of
+/// its own to standard output, then:
+/// - "close": the window is closed, as the user would (the process ends the
+///   way closing the last window ends it);
+/// - any other value: the process ends at once (the benchmark takes the time
+///   and the peak memory from outside, and nothing after the first frame
+///   belongs to the measurement).
+/// Without the variable it does nothing.
+namespace FirstFrameProbe {
+
+inline constexpr const char *kVariable = "ORVAPP_FIRST_FRAME_PROBE";
+
+class Watcher : public QObject {
+public:
+    explicit Watcher(QCoreApplication &application, bool closeWindow)
+        : QObject(&application)
+        , m_closeWindow(closeWindow)
+    {
+        application.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        // Every window is exposed before it draws: watch the first Qt Quick
+        // window that gets there.
+        if (event->type() == QEvent::Expose) {
+            if (auto *window = qobject_cast<QQuickWindow *>(object)) {
+                QCoreApplication::instance()->removeEventFilter(this);
+                const bool closeWindow = m_closeWindow;
+                // Direct: frameSwapped may come from the render thread, and
+                // the report must not wait for the UI thread.
+                QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, closeWindow] {
+                    static bool reported = false;
+                    if (std::exchange(reported, true))
+                        return;
+                    report();
+                    if (closeWindow)
+                        QMetaObject::invokeMethod(window, [window] { window->close(); }, Qt::QueuedConnection);
+                    else
+                        std::_Exit(0);
+                }, Qt::DirectConnection);
+            }
+        }
+        return QObject::eventFilter(object, event);
+    }
+
+private:
+    static void report()
+    {
+        static const char line[] = "first-frame\n";
+        std::fflush(stdout);
+        [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, line, sizeof line - 1);
+    }
+
+    bool m_closeWindow;
+};
+
+/// Installs the hook on the application when the variable asks for it.
+inline void installIfRequested(QCoreApplication &application)
+{
+    if (qEnvironmentVariableIsSet(kVariable))
+        new Watcher(application, qEnvironmentVariable(kVariable) == QLatin1String("close"));
+}
+
+} // namespace FirstFrameProbe

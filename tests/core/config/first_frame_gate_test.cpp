@@ -1,0 +1,107 @@
+#include "core/config/first_frame_gate.h"
+#include "core/network/http_client.h"
+#include "core/utils/async.h"
+#include "support/test_backend.h"
+#include "support/test_env.h"
+
+#include <QJsonObject>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+/// A backend with one route, a client on it, and the gate open again after
+/// each test.
+class FirstFrameGateTest : public ::testing::Test {
+protected:
+    TestBackend backend;
+    std::unique_ptr<HttpClient> client;
+    std::optional<HttpResponse> response;
+
+    void SetUp() override
+    {
+        backend.start();
+        backend.routeJson("GET", "/locales", QJsonObject{{"ok", true}});
+        client = std::make_unique<HttpClient>(HttpBaseOptions{.baseUrl = backend.baseUrl()});
+    }
+    void TearDown() override { FirstFrameGate::release(); }
+
+    /// Starts a request that records its answer.
+    void startRequest()
+    {
+        fireAndForget([](HttpClient &c, std::optional<HttpResponse> &out) -> QCoro::Task<void> {
+            auto get = c.get(QStringLiteral("/locales"));
+            out = co_await std::move(get);
+        }(*client, response));
+    }
+};
+
+TEST_F(FirstFrameGateTest, OpenGateLetsRequestsThroughAtOnce)
+{
+    ASSERT_FALSE(FirstFrameGate::isHeld());
+    startRequest();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return response.has_value(); }));
+    EXPECT_EQ(response->statusCode, 200);
+}
+
+TEST_F(FirstFrameGateTest, RequestsWaitForTheWindowsFirstFrame)
+{
+    FirstFrameGate::hold(60s);
+    QQuickWindow window;
+    window.resize(200, 200);
+    std::atomic<int> frames = 0;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { ++frames; }, Qt::DirectConnection);
+    FirstFrameGate::releaseOnFirstFrame(&window);
+
+    startRequest();
+    TestEnv::drainEvents();
+    EXPECT_TRUE(backend.requests().isEmpty()) << "a request went out before the window was drawn";
+    EXPECT_TRUE(FirstFrameGate::isHeld());
+
+    window.show();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return response.has_value(); }));
+    EXPECT_GE(frames.load(), 1);
+    EXPECT_FALSE(FirstFrameGate::isHeld());
+    EXPECT_EQ(backend.requests("GET", "/locales").size(), 1);
+}
+
+TEST_F(FirstFrameGateTest, ClientClosedWhileWaitingFailsTheRequestAsCancelled)
+{
+    FirstFrameGate::hold(std::chrono::seconds(60));
+    std::optional<HttpClientError::Kind> failure;
+    fireAndForget([](HttpClient &c, std::optional<HttpClientError::Kind> &out) -> QCoro::Task<void> {
+        try {
+            auto get = c.get(QStringLiteral("/locales"));
+            co_await std::move(get);
+        } catch (const HttpClientError &e) {
+            out = e.kind();
+        }
+    }(*client, failure));
+    client.reset();
+    FirstFrameGate::release();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return failure.has_value(); }));
+    EXPECT_EQ(*failure, HttpClientError::Kind::Cancel);
+    EXPECT_TRUE(backend.requests().isEmpty());
+}
+
+TEST_F(FirstFrameGateTest, WindowNeverDrawnStillLetsTheNetworkThroughAfterTheFallback)
+{
+    FirstFrameGate::hold(50ms);
+    QQuickWindow hidden;
+    FirstFrameGate::releaseOnFirstFrame(&hidden);
+    startRequest();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return response.has_value(); }));
+    EXPECT_FALSE(FirstFrameGate::isHeld());
+    // Holding again starts a new wait; releasing twice is harmless.
+    FirstFrameGate::hold(60s);
+    EXPECT_TRUE(FirstFrameGate::isHeld());
+    FirstFrameGate::release();
+    FirstFrameGate::release();
+    EXPECT_FALSE(FirstFrameGate::isHeld());
+}
+
+} // namespace

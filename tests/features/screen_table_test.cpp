@@ -148,6 +148,11 @@ TEST_P(ScreenTable, RouteShowsItsScreenWithItsArgumentsAndNoWarning)
 
     EXPECT_FALSE(shown.objectName.startsWith(QStringLiteral("placeholder:")))
         << row.route.toStdString() << " shows the placeholder";
+    // The page is named after its route ("HomeRoute": "home"); its controls
+    // are "<page>.<control>".
+    QString pageName = row.route.chopped(5);
+    pageName[0] = pageName[0].toLower();
+    EXPECT_EQ(shown.objectName, pageName) << "objectName of " << screenFileOf(row.route).toStdString();
     const QVariantMap given = record.args ? record.args->toMap() : QVariantMap();
     const QStringList required = requiredProperties(row.route);
     for (const RouteArgSpec &spec : definition->args) {

@@ -74,6 +74,25 @@ void collectTexts(QQuickItem *item, QStringList &out)
         collectTexts(child, out);
 }
 
+/// Scrolls every Flickable around `item` so that the item is in view, as a
+/// person scrolls to a control before using it.
+void scrollIntoView(QQuickItem *item)
+{
+    for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
+        if (!p->inherits("QQuickFlickable"))
+            continue;
+        const QRectF inFlickable = item->mapRectToItem(p, QRectF(0, 0, item->width(), item->height()));
+        const qreal contentY = p->property("contentY").toReal();
+        qreal target = contentY;
+        if (inFlickable.bottom() > p->height())
+            target = contentY + inFlickable.bottom() - p->height();
+        if (inFlickable.top() < 0)
+            target = contentY + inFlickable.top();
+        if (target != contentY)
+            p->setProperty("contentY", target);
+    }
+}
+
 QString kindName(int kind)
 {
     switch (kind) {
@@ -299,6 +318,7 @@ bool AppDriver::type(const QString &objectName, const QString &text)
     // A CustomTextField exposes its text input as `input`.
     if (auto *input = item->property("input").value<QQuickItem *>())
         item = input;
+    scrollIntoView(item);
     item->forceActiveFocus(Qt::MouseFocusReason);
     if (!item->hasActiveFocus())
         return false;
@@ -318,6 +338,7 @@ bool AppDriver::click(const QString &objectName)
     QQuickItem *item = find(objectName);
     if (!item || !m_window)
         return false;
+    scrollIntoView(item);
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
     QCoreApplication::processEvents();
@@ -365,6 +386,14 @@ QStringList AppDriver::toasts() const
 bool AppDriver::waitForToast(const QString &message, Duration timeout)
 {
     return waitUntil([&] { return toastMessages().contains(message); }, timeout);
+}
+
+void AppDriver::dismissToasts()
+{
+    const QList<CustomToast::Toast> shown = CustomToast::instance().toasts();
+    for (const CustomToast::Toast &t : shown)
+        CustomToast::instance().dismiss(t.id);
+    QCoreApplication::processEvents();
 }
 
 QStringList AppDriver::qmlWarnings() const

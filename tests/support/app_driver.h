@@ -121,6 +121,8 @@ public:
     /// "<kind>: <message>" of the toasts on screen (kind: error, success, info, warning).
     [[nodiscard]] QStringList toasts() const;
     bool waitForToast(const QString &message, Duration timeout = kWait);
+    /// Swipes every toast away (they cover the top of the window for 3 s).
+    void dismissToasts();
 
     /// QML warnings and errors printed since the driver was made.
     [[nodiscard]] QStringList qmlWarnings() const;

@@ -1,6 +1,7 @@
 #include "core/di/service_container.h"
 #include "features/home/presentation/cubit/home_cubit.h"
 #include "platform/connectivity/connectivity_checker.h"
+#include "presentation/kit_test_support.h"
 #include "support/state_recorder.h"
 
 #include <gtest/gtest.h>
@@ -59,13 +60,15 @@ TEST_F(HomeCubitTest, InternetChoiceChecksTheConnectionEveryTime)
 
 TEST_F(HomeCubitTest, BluetoothChoiceWithoutAKnownAdapterWarns)
 {
+    ScopedMarkingTranslator keys;
     HomeCubit cubit;
     StateRecorder states(cubit);
     cubit.chooseBluetooth();
     ASSERT_TRUE(states.waitForStatus(ScreenStatus::Failure));
     EXPECT_EQ(states.last().exception->className(), QStringLiteral("BluetoothNotAvailableWarning"));
+    EXPECT_TRUE(states.last().isWarning());
     EXPECT_EQ(states.last().errorText(),
-              QStringLiteral("features.home.presentation.screens.home.toasts.warning.bluetooth_not_available"));
+              QStringLiteral("T:features.home.presentation.screens.home.toasts.warning.bluetooth_not_available"));
 }
 
 } // namespace

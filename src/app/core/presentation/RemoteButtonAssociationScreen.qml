@@ -6,6 +6,7 @@ import OrvApp
 // chosen channel (also the one already selected). Back closes with nothing.
 BaseSecondaryScreen {
     id: root
+    objectName: "remoteButtonAssociation"
     required property int buttonNumber
     required property int channelNumber
     property int selectedChannel: channelNumber

@@ -2,8 +2,16 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 
 namespace {
+/// The application's packaged translation of `code`, as the backend serves it.
+QJsonObject packagedTranslations(const QString &code)
+{
+    QFile file(QStringLiteral(":/qt/qml/OrvApp/assets/translations/") + code + QStringLiteral(".json"));
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+}
+
 QByteArray sampleFirmware()
 {
     QFile file(QStringLiteral(ORVAPP_TEST_DATA_DIR "/firmware/sample.hex"));
@@ -29,6 +37,8 @@ void SandboxWorld::fillBackend()
 {
     auth.addAccount(kEmail, kPassword);
     const QJsonObject me = user();
+    for (const QString &code : {QStringLiteral("it"), QStringLiteral("en")})
+        auth.translations.insert(code, packagedTranslations(code));
 
     const QJsonObject duo = DataBackend::model(QStringLiteral("model-duo"), QStringLiteral("12.2"), QStringLiteral("Duo 230V"), 7);
     const QJsonObject uno = DataBackend::model(QStringLiteral("model-uno"), QStringLiteral("14.1"), QStringLiteral("Uno 24V"), 8);

@@ -17,6 +17,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QSocketNotifier>
 #include <QTextStream>
 
@@ -85,10 +86,14 @@ int main(int argc, char **argv)
     const QCommandLineOption step(QStringLiteral("step"),
                                   QStringLiteral("--png: click:NAME, type:NAME=TEXT, link:URL or route:NAME, in order."),
                                   QStringLiteral("step"));
+    const QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("Print the application's log."));
     const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size (default 420x820)."),
                                   QStringLiteral("WxH"), QStringLiteral("420x820"));
-    parser.addOptions({offline, bluetoothOff, failSync, png, route, arg, signedIn, step, size});
+    parser.addOptions({offline, bluetoothOff, failSync, png, route, arg, signedIn, step, size, verbose});
     parser.process(application);
+    // The printed e-mails stay readable: only warnings of the application.
+    if (!parser.isSet(verbose))
+        QLoggingCategory::setFilterRules(QStringLiteral("orvapp.*.debug=false\norvapp.*.info=false"));
     const bool picture = parser.isSet(png);
 
     // A second start hands its link to the running sandbox and ends.
@@ -169,6 +174,11 @@ int main(int argc, char **argv)
             .arg(world.backend.baseUrl(), SandboxWorld::kEmail, SandboxWorld::kPassword, SandboxWorld::kGateBoard,
                  QString::fromLatin1(SandboxWorld::kGateBoardPassword), SandboxWorld::kDoorBoard,
                  SandboxWorld::kMemoryOnlyBoard, SandboxWorld::kGateGateway, SandboxWorld::kDoorGateway));
+
+    if (parser.isSet(verbose)) {
+        QObject::connect(&app.router(), &AppRouter::stackChanged, &application,
+                         [&app] { say(QStringLiteral("[pages] ") + app.router().stackNames().join(QStringLiteral(" > "))); });
+    }
 
     // A link pasted here goes the same way as one from a second start.
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);

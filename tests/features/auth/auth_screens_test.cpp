@@ -30,6 +30,18 @@ TEST_F(AuthScreens, FirstStartOfflineGoesHomeWithoutSynchronising)
     EXPECT_EQ(requests("GET", "/memory-types"), 0);
 }
 
+TEST_F(AuthScreens, LaterStartSignsInFromTheGuardsLoginPage)
+{
+    // A start after the welcome was passed: the guard holds the start-up
+    // behind the login page.
+    TestEnv::run(app->secureStore().write(SecureKeys::firstLaunch, "false"));
+    app->router().replaceAll({Routes::plain(Routes::SyncRoute)});
+    ASSERT_TRUE(app->waitForStack({"LoginRoute"}));
+    submitLogin(SandboxWorld::kEmail, SandboxWorld::kPassword);
+    ASSERT_TRUE(app->waitForStack({"HomeRoute"}));
+    EXPECT_EQ(requests("GET", "/control-board-models"), 1) << "one synchronisation";
+}
+
 TEST_F(AuthScreens, WrongPasswordSaysSoAndKeepsEverything)
 {
     passWelcome();

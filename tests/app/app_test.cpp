@@ -158,6 +158,17 @@ protected:
         app.reset();
     }
 
+    /// A screen is named after its route ("HomeRoute": "home"); a route
+    /// without screen shows the placeholder.
+    static QString pageObjectName(const QString &route)
+    {
+        if (AppRouter::pageUrl(route).fileName() == "PlaceholderScreen.qml")
+            return "placeholder:" + route;
+        QString name = route.chopped(5);
+        name[0] = name[0].toLower();
+        return name;
+    }
+
     [[nodiscard]] QStringList shown() const
     {
         QVariant names;
@@ -170,7 +181,7 @@ protected:
     {
         QStringList pages;
         for (const QString &name : expected)
-            pages << "placeholder:" + name;
+            pages << pageObjectName(name);
         // The view follows the router's change.
         EXPECT_TRUE(TestEnv::waitUntil([&] { return app->router()->isIdle() && shown() == pages; }));
         EXPECT_EQ(app->router()->stackNames(), expected);

@@ -174,7 +174,7 @@ TEST_F(StartupTest, OfflineFirstStartReachesTheWelcomeScreen)
     ASSERT_TRUE(TestEnv::waitUntil([&] {
         QVariant names;
         QMetaObject::invokeMethod(window, "pageNames", Q_RETURN_ARG(QVariant, names));
-        return names.toStringList() == QStringList{"placeholder:WelcomeRoute"};
+        return names.toStringList() == QStringList{"welcome"};
     }));
     EXPECT_EQ(app->router()->stackNames(), QStringList{"WelcomeRoute"});
 

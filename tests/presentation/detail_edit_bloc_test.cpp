@@ -1,6 +1,7 @@
 #include "core/presentation/detail_bloc.h"
 #include "core/presentation/edit_bloc.h"
 #include "kit_test_support.h"
+#include "support/state_recorder.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +16,6 @@ struct Item {
     QString name;
     bool operator==(const Item &) const = default;
 };
-
-/// Every state the machine publishes, in order.
-template <typename State, typename Machine>
-std::shared_ptr<QList<State>> recordStates(Machine &machine)
-{
-    auto states = std::make_shared<QList<State>>();
-    QObject::connect(&machine, &StateMachineBase::stateChanged, &machine, [states, &machine] { *states << machine.state(); });
-    return states;
-}
 
 QCoro::Task<Item> loaded(Item item) { co_return item; }
 QCoro::Task<Item> failing(FailurePtr failure)
@@ -40,39 +32,39 @@ QCoro::Task<Item> plainError()
 TEST(DetailBlocTest, ReloadAfterFailureEndsInSuccessKeepingTheEarlierException)
 {
     DetailBloc<Item> bloc;
-    auto states = recordStates<DetailState<Item>>(bloc);
+    StateRecorder states(bloc);
     const FailurePtr notFound = std::make_shared<DbNotFoundFailure>(QStringLiteral("no row 7"));
 
     bloc.request([notFound] { return failing(notFound); });
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return states->size() == 2; }));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return states.size() == 2; }));
     bloc.request([] { return loaded(Item{7, QStringLiteral("Gate")}); });
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return states->size() == 4; }));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return states.size() == 4; }));
 
-    ASSERT_EQ(states->size(), 4);
-    EXPECT_EQ(states->at(0).status, ScreenStatus::Loading);
-    EXPECT_EQ(states->at(1).status, ScreenStatus::Failure);
-    ASSERT_TRUE(states->at(1).exception);
-    EXPECT_EQ(states->at(1).exception->className(), QStringLiteral("DbNotFoundFailure"));
-    EXPECT_EQ(states->at(1).exception->message(), QStringLiteral("no row 7"));
-    const FailurePtr failure = states->at(1).exception;
-    EXPECT_FALSE(states->at(1).data);
-    EXPECT_EQ(states->at(2).status, ScreenStatus::Loading);
-    EXPECT_EQ(states->at(2).exception, failure) << "the same failure object, kept";
-    EXPECT_EQ(states->at(3).status, ScreenStatus::Success);
-    EXPECT_EQ(states->at(3).data, (Item{7, QStringLiteral("Gate")}));
-    EXPECT_EQ(states->at(3).exception, failure);
+    ASSERT_EQ(states.size(), 4);
+    EXPECT_EQ(states.at(0).status, ScreenStatus::Loading);
+    EXPECT_EQ(states.at(1).status, ScreenStatus::Failure);
+    ASSERT_TRUE(states.at(1).exception);
+    EXPECT_EQ(states.at(1).exception->className(), QStringLiteral("DbNotFoundFailure"));
+    EXPECT_EQ(states.at(1).exception->message(), QStringLiteral("no row 7"));
+    const FailurePtr failure = states.at(1).exception;
+    EXPECT_FALSE(states.at(1).data);
+    EXPECT_EQ(states.at(2).status, ScreenStatus::Loading);
+    EXPECT_EQ(states.at(2).exception, failure) << "the same failure object, kept";
+    EXPECT_EQ(states.at(3).status, ScreenStatus::Success);
+    EXPECT_EQ(states.at(3).data, (Item{7, QStringLiteral("Gate")}));
+    EXPECT_EQ(states.at(3).exception, failure);
 }
 
 TEST(DetailBlocTest, FailedReloadKeepsOldDataAndPlainErrorsBecomeUnknownFailure)
 {
     DetailBloc<Item> bloc;
-    auto states = recordStates<DetailState<Item>>(bloc);
+    StateRecorder states(bloc);
     bloc.request([] { return loaded(Item{1, QStringLiteral("A")}); });
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return states->size() == 2; }));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return states.size() == 2; }));
     bloc.request([] { return plainError(); });
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return states->size() == 4; }));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return states.size() == 4; }));
 
-    const auto &last = states->at(3);
+    const auto &last = states.at(3);
     EXPECT_EQ(last.status, ScreenStatus::Failure);
     EXPECT_EQ(last.data, (Item{1, QStringLiteral("A")}));
     ASSERT_TRUE(last.exception);
@@ -83,7 +75,7 @@ TEST(DetailBlocTest, FailedReloadKeepsOldDataAndPlainErrorsBecomeUnknownFailure)
 TEST(DetailBlocTest, RequestsRunSideBySideAndTheLastCompletionDecides)
 {
     DetailBloc<Item> bloc;
-    auto states = recordStates<DetailState<Item>>(bloc);
+    StateRecorder states(bloc);
     Gate slowGate;
     auto slow = [&slowGate]() -> QCoro::Task<Item> {
         co_await slowGate.future();
@@ -97,14 +89,14 @@ TEST(DetailBlocTest, RequestsRunSideBySideAndTheLastCompletionDecides)
     slowGate.open();
     ASSERT_TRUE(TestEnv::waitUntil([&] { return bloc.state().data->name == QStringLiteral("slow"); }));
     // loading (one: the second loading equals the first), success fast, success slow.
-    ASSERT_EQ(states->size(), 3);
-    EXPECT_EQ(states->at(0).status, ScreenStatus::Loading);
+    ASSERT_EQ(states.size(), 3);
+    EXPECT_EQ(states.at(0).status, ScreenStatus::Loading);
 }
 
 TEST(DetailBlocTest, ClosedWhileLoadingPublishesNothingMore)
 {
     auto *bloc = new DetailBloc<Item>;
-    auto states = recordStates<DetailState<Item>>(*bloc);
+    StateRecorder states(*bloc);
     Gate gate;
     bloc->request([&gate]() -> QCoro::Task<Item> {
         co_await gate.future();
@@ -114,8 +106,8 @@ TEST(DetailBlocTest, ClosedWhileLoadingPublishesNothingMore)
     QPointer<StateMachineBase> guard(bloc);
     gate.open();
     ASSERT_TRUE(TestEnv::waitUntil([&] { return guard.isNull(); }));
-    ASSERT_EQ(states->size(), 1);
-    EXPECT_EQ(states->at(0).status, ScreenStatus::Loading);
+    ASSERT_EQ(states.size(), 1);
+    EXPECT_EQ(states.at(0).status, ScreenStatus::Loading);
 }
 
 QCoro::Task<void> saved() { co_return; }
@@ -129,22 +121,22 @@ QCoro::Task<void> rejected()
 TEST(EditBlocTest, SubmitPassesThroughLoadingToSuccessOrFailure)
 {
     EditBloc bloc;
-    auto states = recordStates<EditState>(bloc);
+    StateRecorder states(bloc);
     bloc.submit([] { return rejected(); });
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return states->size() == 2; }));
-    EXPECT_EQ(states->at(0).status, ScreenStatus::Loading);
-    EXPECT_EQ(states->at(1).status, ScreenStatus::Failure);
-    ASSERT_TRUE(states->at(1).exception);
-    EXPECT_EQ(states->at(1).exception->toString(), QStringLiteral("failures.unknown"));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return states.size() == 2; }));
+    EXPECT_EQ(states.at(0).status, ScreenStatus::Loading);
+    EXPECT_EQ(states.at(1).status, ScreenStatus::Failure);
+    ASSERT_TRUE(states.at(1).exception);
+    EXPECT_EQ(states.at(1).exception->toString(), QStringLiteral("failures.unknown"));
     EXPECT_EQ(bloc.state().status, ScreenStatus::Failure);
 
-    const FailurePtr earlier = states->at(1).exception;
+    const FailurePtr earlier = states.at(1).exception;
     bloc.submit([] { return saved(); });
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return states->size() == 4; }));
-    EXPECT_EQ(states->at(2).status, ScreenStatus::Loading);
-    EXPECT_EQ(states->at(2).exception, earlier);
-    EXPECT_EQ(states->at(3).status, ScreenStatus::Success);
-    EXPECT_EQ(states->at(3).exception, earlier) << "copyWith keeps the exception it is not given";
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return states.size() == 4; }));
+    EXPECT_EQ(states.at(2).status, ScreenStatus::Loading);
+    EXPECT_EQ(states.at(2).exception, earlier);
+    EXPECT_EQ(states.at(3).status, ScreenStatus::Success);
+    EXPECT_EQ(states.at(3).exception, earlier) << "copyWith keeps the exception it is not given";
     EXPECT_FALSE(bloc.state().isLoading());
 }
 

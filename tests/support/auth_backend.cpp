@@ -21,16 +21,37 @@ AuthBackend::AuthBackend(TestBackend &backend)
         const QJsonObject body = r.json().toObject();
         const QString email = body.value("email").toString();
         if (accounts.contains(email))
-            return TestResponse::json(QJsonObject{{"error", QJsonObject{{"message", "Email or Username are already taken"}}}}, 400);
+            return TestResponse::json(QJsonObject{{"error", QJsonObject{{"name", "user_already_exists"},
+                                                                        {"message", "Email or Username are already taken"}}}},
+                                      400);
         addAccount(email, body.value("password").toString());
+        if (onRegistered)
+            onRegistered(email);
         return TestResponse::json(QJsonObject{{"user", accounts.value(email).user}});
     });
     backend.routeJson("GET", "/auth/email-confirmation", QJsonObject{{"ok", true}});
-    backend.routeJson("POST", "/auth/forgot-password", QJsonObject{{"ok", true}});
-    backend.route("POST", "/auth/reset-password", [](const RecordedRequest &r, const QStringList &) {
+    backend.route("POST", "/auth/forgot-password", [this](const RecordedRequest &r, const QStringList &) {
+        // The answer never tells whether the address has an account.
+        const QString email = r.json().toObject().value("email").toString();
+        if (accounts.contains(email)) {
+            const QString code = QStringLiteral("reset-%1-%2").arg(++m_serial).arg(qHash(email) % 100000);
+            resetCodes.insert(code, email);
+            if (onResetRequested)
+                onResetRequested(email, code);
+        }
+        return TestResponse::json(QJsonObject{{"ok", true}});
+    });
+    backend.route("POST", "/auth/reset-password", [this](const RecordedRequest &r, const QStringList &) {
         const QJsonObject body = r.json().toObject();
-        if (body.value("code").toString().isEmpty() || body.value("password") != body.value("passwordConfirmation"))
+        const QString code = body.value("code").toString();
+        const bool known = resetCodes.contains(code);
+        if (code.isEmpty() || (strictResetCodes && !known) || body.value("password") != body.value("passwordConfirmation"))
             return TestResponse::json(QJsonObject{{"error", QJsonObject{{"message", "Incorrect code provided"}}}}, 400);
+        if (known) {
+            const QString email = resetCodes.take(code);
+            if (accounts.contains(email))
+                accounts[email].password = body.value("password").toString();
+        }
         return TestResponse::json(QJsonObject{{"ok", true}});
     });
     backend.route("POST", "/token/refresh", [this](const RecordedRequest &r, const QStringList &) { return handleRefresh(r); });

@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <functional>
+
 /// The account, token and translation endpoints on a TestBackend: sign-in,
 /// registration, e-mail confirmation, password reset, token refresh with
 /// rotation (a refresh token works once), the user's own record, translations
@@ -44,6 +46,17 @@ public:
     /// The refresh endpoint answers 503 without looking at the token (the
     /// request never reached the part that rotates tokens).
     bool refreshOutOfService = false;
+
+    /// Called with the e-mail of each new account (the backend's confirmation e-mail).
+    std::function<void(const QString &email)> onRegistered;
+    /// Called with the e-mail and the one-time code of each reset e-mail.
+    std::function<void(const QString &email, const QString &code)> onResetRequested;
+    /// Codes handed out by forgot-password and not used yet: code -> e-mail.
+    /// A reset with one of them sets that account's password.
+    QHash<QString, QString> resetCodes;
+    /// Only such codes reset a password; off: any non-empty code is accepted
+    /// (and no password changes).
+    bool strictResetCodes = false;
 
 private:
     TestResponse handleRefresh(const RecordedRequest &request);

@@ -26,7 +26,7 @@ bool RouterKitNavigator::canPop() const
 void RouterKitNavigator::pop(const QVariant &result)
 {
     if (m_router)
-        m_router->pop(result);
+        m_router->back(result);
 }
 
 QString RouterKitNavigator::currentPageName() const

@@ -21,6 +21,9 @@ ApplicationWindow {
 
     // Router page ids of the StackView's items, bottom first.
     property var shownIds: []
+    // Page transitions (the screen tests and pictures switch them off).
+    property bool transitions: true
+    readonly property int stackOperation: transitions ? StackView.Transition : StackView.Immediate
 
     function syncStack() {
         const pages = App.router.pages()
@@ -34,17 +37,17 @@ ApplicationWindow {
         }
         if (prefix === stack.depth) {
             if (rest.length > 0)
-                stack.push(rest)
+                stack.push(rest, stackOperation)
         } else if (rest.length === 0) {
             if (prefix === 0)
-                stack.clear()
+                stack.clear(stackOperation)
             else
-                stack.pop(stack.get(prefix - 1, StackView.ForceLoad))
+                stack.pop(stack.get(prefix - 1, StackView.ForceLoad), stackOperation)
         } else if (prefix === 0) {
-            stack.replace(null, rest)
+            stack.replace(null, rest, stackOperation)
         } else {
             stack.pop(stack.get(prefix - 1, StackView.ForceLoad), StackView.Immediate)
-            stack.push(rest)
+            stack.push(rest, stackOperation)
         }
         shownIds = pages.map(p => p.id)
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/logging.h"
 #include "platform/connectivity/connectivity_checker.h"
 
 #include <QCoro/QCoroTask>
@@ -21,8 +22,26 @@ public:
     /// as online). A failure of the checker propagates.
     QCoro::Task<bool> checkConnection()
     {
-        const QList<ConnectivityKind> kinds = co_await m_checker.checkConnectivity();
+        auto check = m_checker.checkConnectivity(); // built first: see the tool-chain pitfalls
+        const QList<ConnectivityKind> kinds = co_await std::move(check);
         co_return !kinds.contains(ConnectivityKind::none);
+    }
+
+    /// checkConnection for the screens: never fails; a check that fails
+    /// counts as offline (the application works offline, and nothing may
+    /// wait on a check that cannot answer).
+    QCoro::Task<bool> isOnline()
+    {
+        bool online = false;
+        try {
+            auto check = checkConnection();
+            online = co_await std::move(check);
+        } catch (const std::exception &e) {
+            qCWarning(lcCore).noquote() << "Connectivity check failed, counted as offline:" << e.what();
+        } catch (...) {
+            qCWarning(lcCore) << "Connectivity check failed, counted as offline";
+        }
+        co_return online;
     }
 
 private:

@@ -98,8 +98,10 @@ Column {
                 break
             }
         }
+        // Once the page is in place: the page stack gives the focus to a page
+        // it shows, which would take it away again (and validate the field).
         if (autofocus)
-            field.forceActiveFocus()
+            Qt.callLater(field.forceActiveFocus)
     }
     Component.onDestruction: if (_form) _form.unregister(root)
 }

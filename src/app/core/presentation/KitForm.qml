@@ -2,7 +2,9 @@ import QtQuick
 import OrvApp
 
 // A form: the CustomTextFields inside register under their names; validate()
-// checks them all at once and values() reads them by name afterwards.
+// checks them all at once and values() reads them by name afterwards. A
+// field that is no text field (a check box) registers the same way and
+// gives its `value` instead of a text.
 Item {
     id: root
     readonly property bool isKitForm: true
@@ -39,7 +41,7 @@ Item {
     function values() {
         const out = {}
         for (const f of _fields)
-            out[f.name] = f.text
+            out[f.name] = f.value !== undefined ? f.value : f.text
         return out
     }
 }

@@ -6,8 +6,9 @@ import OrvApp
 // chosen channel (also the one already selected). Back closes with nothing.
 BaseSecondaryScreen {
     id: root
-    property int buttonNumber: 1
-    property int channelNumber: 1
+    objectName: "remoteButtonAssociation"
+    required property int buttonNumber
+    required property int channelNumber
     property int selectedChannel: channelNumber
 
     headingTitle: Tr.tr("core.presentation.screens.remote_button_association.title", { number: String(buttonNumber) })

@@ -3,6 +3,7 @@ import OrvApp
 
 // An empty page with a spinner in the centre.
 Rectangle {
+    objectName: "splash"
     color: Theme.surface
     KitSpinner { anchors.centerIn: parent; width: 36; height: 36; strokeWidth: 4 }
 }

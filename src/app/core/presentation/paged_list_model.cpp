@@ -1,5 +1,7 @@
 #include "core/presentation/paged_list_model.h"
 
+#include "core/presentation/gadget_list_model.h"
+
 #include "core/utils/async.h"
 #include "core/utils/error_utils.h"
 
@@ -30,14 +32,12 @@ QVariant PagedListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() < 0 || index.row() >= m_items.size())
         return {};
-    if (role == ItemRole || role == Qt::DisplayRole)
-        return m_items.at(index.row());
-    return {};
+    return GadgetRoles::read(m_itemType, m_items.at(index.row()), role);
 }
 
 QHash<int, QByteArray> PagedListModel::roleNames() const
 {
-    return {{ItemRole, "item"}};
+    return GadgetRoles::names(m_itemType);
 }
 
 void PagedListModel::setThreshold(int rows)

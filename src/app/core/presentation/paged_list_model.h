@@ -42,6 +42,7 @@ public:
     };
     Q_ENUM(Status)
 
+    /// "item"; with an item type, the gadget's properties follow by name.
     enum Roles { ItemRole = Qt::UserRole + 1 };
 
     using Fetcher = std::function<QCoro::Task<QVariantList>(PageRequest)>;
@@ -50,6 +51,9 @@ public:
     PagedListModel(Fetcher fetcher, QObject *parent = nullptr);
 
     void setFetcher(Fetcher fetcher);
+    /// Rows are values of this Q_GADGET: besides "item", one role per
+    /// property, named as it (see GadgetRoles). Set before the view reads it.
+    void setItemType(const QMetaObject *gadget) { m_itemType = gadget; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -88,6 +92,7 @@ private:
 
     Fetcher m_fetcher;
     QVariantList m_items;
+    const QMetaObject *m_itemType = nullptr;
     Status m_status = Idle;
     FailurePtr m_error;
     int m_nextKey = 1;

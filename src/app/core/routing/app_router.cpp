@@ -1,6 +1,7 @@
 #include "core/routing/app_router.h"
 
 #include "core/routing/auth_notifier.h"
+#include "core/routing/busy_screens.h"
 #include "core/routing/deep_links.h"
 #include "core/routing/page_result.h"
 #include "core/routing/routing_log.h"
@@ -36,6 +37,10 @@ AppRouter::AppRouter(std::shared_ptr<RouteGuard> guard, DeepLinkSource *links, Q
 {
     if (m_links)
         connect(m_links, &DeepLinkSource::linkReceived, this, &AppRouter::handleLink);
+    connect(&BusyScreens::instance(), &BusyScreens::busyChanged, this, [this](bool busy) {
+        if (!busy)
+            releaseHeldLinks();
+    });
 }
 
 AppRouter::~AppRouter() = default;
@@ -362,6 +367,26 @@ QList<RouteRecord> AppRouter::stack() const
 
 void AppRouter::handleLink(const QUrl &link)
 {
+    if (BusyScreens::instance().isBusy()) {
+        // A running transfer or write-back must not be cut by a link: it
+        // opens when the screen is done.
+        const QString masked = DeepLinks::maskedForLog(link);
+        qCInfo(lcRouter).noquote() << "Link held while a screen is busy:" << masked;
+        m_heldLinks << link;
+        Q_EMIT linkHeld(masked);
+        return;
+    }
+    openLink(link);
+}
+
+void AppRouter::releaseHeldLinks()
+{
+    while (!m_heldLinks.isEmpty() && !BusyScreens::instance().isBusy())
+        openLink(m_heldLinks.takeFirst());
+}
+
+void AppRouter::openLink(const QUrl &link)
+{
     const QString masked = DeepLinks::maskedForLog(link);
     const DeepLinks::Conversion conversion = DeepLinks::toRouterPath(link);
     if (!conversion.path) {
@@ -402,6 +427,15 @@ void AppRouter::navigateForResult(const QString &name, const QVariantMap &args, 
     } catch (const RouteError &e) {
         qCWarning(lcRouter) << "Refused navigation:" << e.what();
     }
+}
+
+void AppRouter::back(const QVariant &value)
+{
+    if (BusyScreens::instance().isBusy()) {
+        qCInfo(lcRouter) << "Back refused: a screen is busy";
+        return;
+    }
+    pop(value);
 }
 
 void AppRouter::replaceWith(const QString &name, const QVariantMap &args)

@@ -78,6 +78,7 @@ public:
     [[nodiscard]] QList<RouteRecord> stack() const;
     [[nodiscard]] bool isIdle() const { return !m_running && m_queue.empty(); }
     [[nodiscard]] int heldCount() const { return int(m_held.size()); }
+    [[nodiscard]] int heldLinkCount() const { return int(m_heldLinks.size()); }
 
     // QML side: no exception crosses; a refused navigation is logged.
     Q_INVOKABLE void navigate(const QString &name, const QVariantMap &args = {});
@@ -86,7 +87,9 @@ public:
     Q_INVOKABLE void replaceWith(const QString &name, const QVariantMap &args = {});
     /// `routes`: a list of {name, args} objects.
     Q_INVOKABLE void replaceAllWith(const QVariantList &routes);
-    Q_INVOKABLE void back(const QVariant &value = {}) { pop(value); }
+    /// The user's back (back control, menu close): refused while a screen is
+    /// busy (see BusyScreens). Code that must leave calls pop().
+    Q_INVOKABLE void back(const QVariant &value = {});
     /// The pages for the view, bottom first: {id, name, url, properties}.
     Q_INVOKABLE QVariantList pages() const;
     /// The QML page shown for a route: its screen, or the placeholder page
@@ -98,6 +101,8 @@ Q_SIGNALS:
     void idleChanged();
     /// A link was refused (logged as well); for tests and diagnostics.
     void linkRefused(const QString &maskedLink);
+    /// A link arrived while a screen was busy; it opens when none is.
+    void linkHeld(const QString &maskedLink);
 
 private:
     struct Entry {
@@ -133,6 +138,8 @@ private:
     void dropHeldFor(quint64 entryId);
     [[nodiscard]] bool contains(quint64 id) const;
     void handleLink(const QUrl &link);
+    void openLink(const QUrl &link);
+    void releaseHeldLinks();
 
     const RouteTable *m_table;
     std::shared_ptr<RouteGuard> m_guard;
@@ -140,6 +147,8 @@ private:
     std::vector<Entry> m_stack;
     std::vector<Held> m_held;
     std::deque<Op> m_queue;
+    /// Links that arrived while a screen was busy, in order.
+    QList<QUrl> m_heldLinks;
     bool m_running = false;
     quint64 m_nextId = 1;
 };

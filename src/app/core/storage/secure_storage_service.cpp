@@ -1,6 +1,6 @@
 #include "core/storage/secure_storage_service.h"
 
-#include "platform/secure_storage/keychain_secure_store.h"
+#include "platform/platform_providers.h"
 
 QStringList SecureKeys::all()
 {
@@ -14,7 +14,7 @@ SecureStorageService::SecureStorageService(std::unique_ptr<SecureStore> store)
 
 std::unique_ptr<SecureStorageService> SecureStorageService::createDefault()
 {
-    return std::make_unique<SecureStorageService>(std::make_unique<KeychainSecureStore>(SecureKeys::all()));
+    return std::make_unique<SecureStorageService>(PlatformProviders::secureStore(SecureKeys::all()));
 }
 
 QCoro::Task<std::optional<QString>> SecureStorageService::readValue(QString key)

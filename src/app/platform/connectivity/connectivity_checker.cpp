@@ -70,5 +70,7 @@ QCoro::Task<QList<ConnectivityKind>> FakeConnectivityChecker::checkConnectivity(
     ++calls;
     if (fail)
         throw std::runtime_error("The connectivity check failed");
-    co_return kinds;
+    // A copy: g++ 12 moves a member named in co_return (the list would be
+    // empty from the second check on).
+    co_return QList<ConnectivityKind>(kinds);
 }

@@ -6,7 +6,7 @@
 #include "core/utils/error_utils.h"
 #include "core/utils/logging.h"
 #include "models/bluetooth/bluetooth_failures.h"
-#include "platform/bluetooth/qt_ble_central.h"
+#include "platform/platform_providers.h"
 
 #include <type_traits>
 #include <variant>
@@ -39,7 +39,7 @@ Address addressOf(BluetoothCharacteristicType c)
 
 QCoro::Task<std::unique_ptr<BluetoothService>> BluetoothService::initialize(BoardModelLookup modelLookup)
 {
-    auto strategy = std::make_unique<BleBluetoothStrategy>(std::make_shared<QtBleCentral>(), std::move(modelLookup));
+    auto strategy = std::make_unique<BleBluetoothStrategy>(PlatformProviders::bleCentral(), std::move(modelLookup));
     co_return co_await initialize(std::move(strategy), {});
 }
 

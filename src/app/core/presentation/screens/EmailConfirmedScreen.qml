@@ -1,0 +1,40 @@
+import QtQuick
+import OrvApp
+
+// Opened by the confirmation link: a spinner while the user is signed in
+// with the credentials kept at registration, then the start-up
+// synchronisation, or the login when that is not possible.
+Rectangle {
+    id: page
+    objectName: "emailConfirmed"
+    color: Theme.surface
+
+    EmailConfirmedCubit { id: machine }
+
+    Connections {
+        target: machine
+        function onFailed() {
+            CustomToast.showFailure(Tr.tr("core.presentation.screens.email_confirmed.login_failed"), false)
+        }
+        function onStateChanged() {
+            const state = machine.state
+            if (state.status === ScreenStatus.Success && state.outcome === EmailConfirmedCubit.SignedIn)
+                App.router.replaceAllWith([{ name: "SyncRoute" }])
+            else if (state.status === ScreenStatus.Failure
+                     || (state.status === ScreenStatus.Success && state.outcome === EmailConfirmedCubit.NoPendingCredentials))
+                App.router.replaceWith("LoginRoute")
+        }
+    }
+
+    KitSpinner {
+        objectName: "emailConfirmed.spinner"
+        anchors.centerIn: parent
+        width: 36
+        height: 36
+        strokeWidth: 3
+        color: Theme.primary
+    }
+
+    // Once the page shows (a timer of the page: nothing runs after it is gone).
+    Timer { interval: 0; running: true; onTriggered: machine.open() }
+}

@@ -1,0 +1,56 @@
+#include "features/auth/presentation/bloc/login_bloc.h"
+
+#include "core/di/service_container.h"
+#include "core/presentation/screen_request.h"
+#include "core/utils/logging.h"
+#include "features/auth/exceptions/auth_exceptions.h"
+#include "services/auth_service.h"
+
+LoginBloc::LoginBloc(QObject *parent)
+    : Bloc(LoginState{}, parent)
+{
+    on<LoginSubmitted>(&LoginBloc::onSubmitted, EventPolicy::droppable);
+}
+
+const FormRules &LoginBloc::rules()
+{
+    static const FormRules form = FormRules()
+        .field(QStringLiteral("email"),
+               {FormRules::required(QStringLiteral("features.auth.presentation.widgets.login_form.form.email")),
+                FormRules::email()})
+        .field(QStringLiteral("password"),
+               {FormRules::required(QStringLiteral("features.auth.presentation.widgets.login_form.form.password"))});
+    return form;
+}
+
+void LoginBloc::submit(const QVariantMap &values)
+{
+    if (!rules().isValid(values))
+        return;
+    add(LoginSubmitted{values.value(QStringLiteral("email")).toString(),
+                       values.value(QStringLiteral("password")).toString()});
+}
+
+QCoro::Task<void> LoginBloc::onSubmitted(const LoginSubmitted &event, Emitter<LoginState> &emit)
+{
+    const AuthApiRequest request{event.email, event.password};
+    auto work = [request](LoginState &) -> QCoro::Task<void> {
+        AuthService &auth = service<AuthService>();
+        auto signIn = auth.login(request);
+        co_await std::move(signIn);
+        // Credentials kept from a registration are not needed any more.
+        try {
+            auto clear = auth.clearPendingCredentials();
+            co_await std::move(clear);
+        } catch (const std::exception &e) {
+            qCWarning(lcAuth).noquote() << "Pending credentials could not be removed:" << e.what();
+        }
+    };
+    auto mapFailure = [](const CustomException &failure, const HttpClientError *http) -> FailurePtr {
+        if (http && http->response() && http->statusCode() == 400)
+            return std::make_shared<LoginInvalidCredentials>(QStringLiteral("Invalid credentials"));
+        return failure.clone();
+    };
+    auto task = runScreenRequest(emit, std::move(work), std::move(mapFailure));
+    co_await std::move(task);
+}

@@ -1,0 +1,84 @@
+#include "features/auth/presentation/bloc/register_bloc.h"
+
+#include "core/di/service_container.h"
+#include "core/presentation/screen_request.h"
+#include "features/auth/exceptions/auth_exceptions.h"
+#include "services/auth_service.h"
+
+#include <QJsonObject>
+
+namespace {
+/// The backend's answer for an e-mail that is taken: {"error": {"name": "user_already_exists"}}.
+bool isUserAlreadyExists(const HttpClientError *http)
+{
+    if (!http || !http->response())
+        return false;
+    const QJsonValue error = http->response()->body.toObject().value(QStringLiteral("error"));
+    return error.isObject() && error.toObject().value(QStringLiteral("name")) == QStringLiteral("user_already_exists");
+}
+} // namespace
+
+RegisterBloc::RegisterBloc(QObject *parent)
+    : Bloc(RegisterState{}, parent)
+{
+    on<RegisterSubmitted>(&RegisterBloc::onSubmitted, EventPolicy::droppable);
+}
+
+const FormRules &RegisterBloc::rules()
+{
+    static const FormRules form = FormRules()
+        .field(QStringLiteral("email"),
+               {FormRules::required(QStringLiteral("features.auth.presentation.widgets.register_form.form.email")),
+                FormRules::email()})
+        .field(QStringLiteral("companyName"),
+               {FormRules::required(QStringLiteral("features.auth.presentation.widgets.register_form.form.company_name"))})
+        .field(QStringLiteral("country"), {})
+        .field(QStringLiteral("password"),
+               {FormRules::required(QStringLiteral("features.auth.presentation.widgets.register_form.form.password"))})
+        .field(QStringLiteral("confirmPassword"),
+               {FormRules::required(
+                    QStringLiteral("features.auth.presentation.widgets.register_form.form.confirm_password")),
+                FormRules::equalsField(
+                    QStringLiteral("password"),
+                    QStringLiteral("features.auth.presentation.widgets.register_form.validation.passwords_not_matching"))})
+        .field(QStringLiteral("dataConsent"),
+               {FormRules::checked(
+                   QStringLiteral("features.auth.presentation.widgets.register_form.validation.data_consent_required"))});
+    return form;
+}
+
+void RegisterBloc::submit(const QVariantMap &values)
+{
+    if (!rules().isValid(values))
+        return;
+    add(RegisterSubmitted{values.value(QStringLiteral("email")).toString(),
+                          values.value(QStringLiteral("password")).toString(),
+                          values.value(QStringLiteral("companyName")).toString(),
+                          values.value(QStringLiteral("country")).toString()});
+}
+
+QCoro::Task<void> RegisterBloc::onSubmitted(const RegisterSubmitted &event, Emitter<RegisterState> &emit)
+{
+    const RegisterSubmitted submitted = event;
+    auto work = [submitted](RegisterState &) -> QCoro::Task<void> {
+        AuthService &auth = service<AuthService>();
+        RegisterApiRequest request;
+        request.username = submitted.email;
+        request.email = submitted.email;
+        request.password = submitted.password;
+        request.companyName = submitted.companyName;
+        request.country = submitted.country;
+        auto create = auth.registerUser(std::move(request));
+        co_await std::move(create);
+        // Only after the account exists: the confirmation link signs in with them.
+        auto keep = auth.savePendingCredentials(submitted.email, submitted.password);
+        co_await std::move(keep);
+    };
+    auto mapFailure = [](const CustomException &failure, const HttpClientError *http) -> FailurePtr {
+        if (isUserAlreadyExists(http))
+            return std::make_shared<UserAlreadyExists>(QStringLiteral("User with this email already exists"));
+        return failure.clone();
+    };
+    auto task = runScreenRequest(emit, std::move(work), std::move(mapFailure));
+    co_await std::move(task);
+}

@@ -1,0 +1,29 @@
+#include "features/auth/presentation/cubit/email_confirmed_cubit.h"
+
+#include "core/di/service_container.h"
+#include "core/presentation/screen_request.h"
+#include "services/auth_service.h"
+
+EmailConfirmedCubit::EmailConfirmedCubit(QObject *parent)
+    : Bloc(EmailConfirmedState{}, parent)
+{
+    on<EmailConfirmedOpened>(&EmailConfirmedCubit::onOpened, EventPolicy::droppable);
+}
+
+QCoro::Task<void> EmailConfirmedCubit::onOpened(const EmailConfirmedOpened &, Emitter<EmailConfirmedState> &emit)
+{
+    if (emit.isDone() || emit.state().status != ScreenStatus::Initial)
+        co_return; // once per opening
+    auto work = [](EmailConfirmedState &result) -> QCoro::Task<void> {
+        AuthService &auth = service<AuthService>();
+        if (auth.status() == AuthenticationStatus::authenticated) {
+            result.outcome = SignedIn;
+            co_return;
+        }
+        auto attempt = auth.loginWithPendingCredentials();
+        const bool signedIn = co_await std::move(attempt);
+        result.outcome = signedIn ? SignedIn : NoPendingCredentials;
+    };
+    auto task = runScreenRequest(emit, std::move(work));
+    co_await std::move(task);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/presentation/screen_state.h"
+#include "core/presentation/state_machine.h"
+
+#include <QtQml/qqmlregistration.h>
+
+#include <variant>
+
+/// State of the welcome screen: success once the welcome was recorded.
+struct WelcomeState : ScreenState {
+    Q_GADGET
+    QML_ANONYMOUS
+
+public:
+    bool operator==(const WelcomeState &) const = default;
+};
+
+/// The user pressed the start button.
+struct WelcomeStarted {};
+
+/// Records that the welcome was seen (the next start goes to the login), then
+/// reports success: the screen goes on to the login. The record is a
+/// preference: when it cannot be written the user still goes on.
+class WelcomeCubit : public Bloc<std::variant<WelcomeStarted>, WelcomeState> {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(WelcomeState state READ state NOTIFY stateChanged)
+
+public:
+    explicit WelcomeCubit(QObject *parent = nullptr);
+
+    Q_INVOKABLE void start() { add(WelcomeStarted{}); }
+
+private:
+    static QCoro::Task<void> onStarted(const WelcomeStarted &event, Emitter<WelcomeState> &emit);
+};

@@ -1,0 +1,104 @@
+import QtQuick
+import QtQuick.Layouts
+import OrvApp
+
+// Sign-in with e-mail and password. On success the start-up synchronisation
+// replaces the whole stack; from here the user reaches the registration and
+// the forgotten password.
+BaseSecondaryScreen {
+    id: page
+    objectName: "login"
+
+    LoginBloc { id: machine }
+
+    headingTitle: Tr.tr("features.auth.presentation.screens.login.title")
+    headingSubtitle: Tr.tr("features.auth.presentation.screens.login.subtitle")
+
+    Connections {
+        target: machine
+        function onFailed() {
+            CustomToast.showFailure(machine.state.errorText, machine.state.isWarning)
+        }
+        function onStateChanged() {
+            if (machine.state.status === ScreenStatus.Success)
+                App.router.replaceAllWith([{ name: "SyncRoute" }])
+        }
+    }
+
+    KitForm {
+        id: form
+        anchors.fill: parent
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 12
+
+            Flickable {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                contentHeight: fields.implicitHeight
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+
+                ColumnLayout {
+                    id: fields
+                    width: parent.width
+                    spacing: 12
+
+                    LabeledField {
+                        Layout.fillWidth: true
+                        label: Tr.tr("features.auth.presentation.widgets.login_form.form.email")
+                        CustomTextField {
+                            objectName: "login.email"
+                            name: "email"
+                            inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                            validator: text => machine.fieldError("email", form.values())
+                        }
+                    }
+                    LabeledField {
+                        Layout.fillWidth: true
+                        label: Tr.tr("features.auth.presentation.widgets.login_form.form.password")
+                        AuthPasswordField {
+                            objectName: "login.password"
+                            name: "password"
+                            validator: text => machine.fieldError("password", form.values())
+                        }
+                    }
+                    AuthLink {
+                        objectName: "login.forgotPassword"
+                        Layout.alignment: Qt.AlignRight
+                        text: Tr.tr("features.auth.presentation.widgets.login_form.button.forgot_password")
+                        tapAction: function () { App.router.navigate("ForgotPasswordRoute") }
+                    }
+                }
+            }
+
+            CustomPrimaryButton {
+                objectName: "login.submit"
+                Layout.fillWidth: true
+                text: Tr.tr("features.auth.presentation.widgets.login_form.button.login")
+                loading: machine.state.loading
+                pressAction: machine.state.loading ? null : function () {
+                    if (form.validate())
+                        machine.submit(form.values())
+                }
+            }
+
+            Row {
+                Layout.alignment: Qt.AlignHCenter
+                spacing: 0
+                Text {
+                    text: Tr.tr("features.auth.presentation.widgets.login_form.text.no_account") + " "
+                    font: Theme.bodyLight
+                    color: Theme.grey
+                    textFormat: Text.PlainText
+                }
+                AuthLink {
+                    objectName: "login.register"
+                    text: Tr.tr("features.auth.presentation.widgets.login_form.button.register")
+                    tapAction: function () { App.router.navigate("RegisterRoute") }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,117 @@
+import QtQuick
+import QtQuick.Layouts
+import OrvApp
+
+// Account creation: e-mail, company, country, password twice and the consent
+// to data processing. On success the e-mail sent page takes this page's
+// place (back then returns to the login).
+BaseSecondaryScreen {
+    id: page
+    objectName: "register"
+
+    RegisterBloc { id: machine }
+
+    headingTitle: Tr.tr("features.auth.presentation.screens.register.title")
+    headingSubtitle: Tr.tr("features.auth.presentation.screens.register.subtitle")
+
+    Connections {
+        target: machine
+        function onFailed() {
+            CustomToast.showFailure(machine.state.errorText, machine.state.isWarning)
+        }
+        function onStateChanged() {
+            if (machine.state.status === ScreenStatus.Success)
+                App.router.replaceWith("EmailSentRoute", {
+                    subtitle: Tr.tr("features.auth.presentation.screens.register.confirm_email.subtitle")
+                })
+        }
+    }
+
+    KitForm {
+        id: form
+        anchors.fill: parent
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 12
+
+            Flickable {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                contentHeight: fields.implicitHeight
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+
+                ColumnLayout {
+                    id: fields
+                    width: parent.width
+                    spacing: 12
+
+                    LabeledField {
+                        Layout.fillWidth: true
+                        label: Tr.tr("features.auth.presentation.widgets.register_form.form.email")
+                        CustomTextField {
+                            objectName: "register.email"
+                            name: "email"
+                            inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                            validator: text => machine.fieldError("email", form.values())
+                        }
+                    }
+                    LabeledField {
+                        Layout.fillWidth: true
+                        label: Tr.tr("features.auth.presentation.widgets.register_form.form.company_name")
+                        CustomTextField {
+                            objectName: "register.companyName"
+                            name: "companyName"
+                            validator: text => machine.fieldError("companyName", form.values())
+                        }
+                    }
+                    LabeledField {
+                        Layout.fillWidth: true
+                        label: Tr.tr("features.auth.presentation.widgets.register_form.form.country")
+                        CustomTextField {
+                            objectName: "register.country"
+                            name: "country"
+                        }
+                    }
+                    LabeledField {
+                        Layout.fillWidth: true
+                        label: Tr.tr("features.auth.presentation.widgets.register_form.form.password")
+                        AuthPasswordField {
+                            objectName: "register.password"
+                            name: "password"
+                            validator: text => machine.fieldError("password", form.values())
+                        }
+                    }
+                    LabeledField {
+                        Layout.fillWidth: true
+                        label: Tr.tr("features.auth.presentation.widgets.register_form.form.confirm_password")
+                        AuthPasswordField {
+                            objectName: "register.confirmPassword"
+                            name: "confirmPassword"
+                            validator: text => machine.fieldError("confirmPassword", form.values())
+                        }
+                    }
+                    AuthConsentField {
+                        objectName: "register.dataConsent"
+                        Layout.fillWidth: true
+                        name: "dataConsent"
+                        label: Tr.tr("features.auth.presentation.widgets.register_form.form.data_consent")
+                        validator: checked => machine.fieldError("dataConsent", form.values())
+                    }
+                }
+            }
+
+            CustomPrimaryButton {
+                objectName: "register.submit"
+                Layout.fillWidth: true
+                text: Tr.tr("features.auth.presentation.widgets.register_form.button.register")
+                loading: machine.state.loading
+                pressAction: machine.state.loading ? null : function () {
+                    if (form.validate())
+                        machine.submit(form.values())
+                }
+            }
+        }
+    }
+}

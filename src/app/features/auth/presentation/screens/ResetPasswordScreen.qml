@@ -1,0 +1,70 @@
+import QtQuick
+import QtQuick.Layouts
+import OrvApp
+
+// Opened by the reset e-mail's link: the new password twice, set with the
+// link's one-time code. Whatever the outcome the screen then leaves for the
+// start-up synchronisation (signed in) or the login.
+BaseSecondaryScreen {
+    id: page
+    objectName: "resetPassword"
+    // The link's code; null when the link carried none.
+    required property var code
+
+    ResetPasswordCubit { id: machine }
+
+    headingTitle: Tr.tr("features.auth.presentation.screens.reset_password.title")
+    headingSubtitle: Tr.tr("features.auth.presentation.screens.reset_password.subtitle")
+
+    Connections {
+        target: machine
+        function onFailed() { CustomToast.showFailure(machine.state.errorText, false) }
+        function onStateChanged() {
+            const state = machine.state
+            if (state.status === ScreenStatus.Success)
+                CustomToast.showSuccess(Tr.tr("features.auth.presentation.screens.reset_password.toast_success"))
+            if (state.status === ScreenStatus.Success || state.status === ScreenStatus.Failure)
+                App.router.replaceAllWith([{ name: state.leaveTo }])
+        }
+    }
+
+    KitForm {
+        id: form
+        anchors.fill: parent
+
+        ColumnLayout {
+            width: parent.width
+            spacing: 12
+
+            LabeledField {
+                Layout.fillWidth: true
+                label: Tr.tr("features.auth.presentation.widgets.reset_password_form.form.password")
+                AuthPasswordField {
+                    objectName: "resetPassword.password"
+                    name: "password"
+                    autofocus: true
+                    validator: text => machine.fieldError("password", form.values())
+                }
+            }
+            LabeledField {
+                Layout.fillWidth: true
+                label: Tr.tr("features.auth.presentation.widgets.reset_password_form.form.confirm_password")
+                AuthPasswordField {
+                    objectName: "resetPassword.confirmPassword"
+                    name: "confirmPassword"
+                    validator: text => machine.fieldError("confirmPassword", form.values())
+                }
+            }
+            CustomPrimaryButton {
+                objectName: "resetPassword.submit"
+                Layout.fillWidth: true
+                text: Tr.tr("features.auth.presentation.widgets.reset_password_form.button.submit")
+                loading: machine.state.loading
+                pressAction: machine.state.loading ? null : function () {
+                    if (form.validate())
+                        machine.submit(page.code, form.values())
+                }
+            }
+        }
+    }
+}

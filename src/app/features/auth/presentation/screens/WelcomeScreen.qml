@@ -1,0 +1,68 @@
+import QtQuick
+import QtQuick.Layouts
+import OrvApp
+
+// Shown on the first launch only: the picture, a greeting and the button
+// that records the welcome as seen and goes on to the login.
+Rectangle {
+    id: page
+    objectName: "welcome"
+    color: Theme.surface
+
+    WelcomeCubit { id: machine }
+
+    Connections {
+        target: machine
+        function onFailed() { CustomToast.showFailure(machine.state.errorText, machine.state.isWarning) }
+        function onStateChanged() {
+            if (machine.state.status === ScreenStatus.Success)
+                App.router.replaceAllWith([{ name: "LoginRoute" }])
+        }
+    }
+
+    ColumnLayout {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.margins: 16
+        spacing: 0
+
+        Image {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: Math.min(320, page.width - 32)
+            Layout.preferredHeight: Layout.preferredWidth * 0.75
+            source: "qrc:/qt/qml/OrvApp/assets/images/welcome.svg"
+            sourceSize.width: 640
+            fillMode: Image.PreserveAspectFit
+        }
+        Item { Layout.preferredHeight: 15 }
+        Text {
+            objectName: "welcome.title"
+            Layout.fillWidth: true
+            text: Tr.tr("features.auth.presentation.screens.welcome.title")
+            font: Theme.headlineHeavy
+            color: Theme.colorOnSurface
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+        }
+        Text {
+            objectName: "welcome.subtitle"
+            Layout.fillWidth: true
+            text: Tr.tr("features.auth.presentation.screens.welcome.subtitle")
+            font: Theme.subheaderLight
+            color: Theme.grey
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+        }
+        Item { Layout.preferredHeight: 60 }
+        CustomPrimaryButton {
+            objectName: "welcome.start"
+            Layout.fillWidth: true
+            text: Tr.tr("features.auth.presentation.screens.welcome.button.start")
+            // Never shows progress; a press while one runs is dropped by the machine.
+            pressAction: function () { machine.start() }
+        }
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/presentation/screen_state.h"
+#include "core/presentation/state_machine.h"
+
+#include <QtQml/qqmlregistration.h>
+
+#include <variant>
+
+/// State of the start-up synchronisation screen. Success: the home screen
+/// may follow (`offline`: nothing was synchronised because the machine was
+/// offline).
+struct SyncState : ScreenState {
+    Q_GADGET
+    QML_ANONYMOUS
+    Q_PROPERTY(bool offline MEMBER offline)
+
+public:
+    bool offline = false;
+    bool operator==(const SyncState &) const = default;
+};
+
+/// The screen was shown: check the connection, then synchronise when online.
+struct SyncOpened {};
+/// Synchronise (the retry of the failure panel; no new connection check).
+struct SyncStarted {};
+
+/// Runs the full synchronisation once the start-up screen shows. A failed
+/// connection check counts as offline: the application works offline, so the
+/// screen goes on to the home screen. Repeats while one runs are dropped.
+class SyncBloc : public Bloc<std::variant<SyncOpened, SyncStarted>, SyncState> {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(SyncState state READ state NOTIFY stateChanged)
+
+public:
+    explicit SyncBloc(QObject *parent = nullptr);
+
+    Q_INVOKABLE void open() { add(SyncOpened{}); }
+    Q_INVOKABLE void retry() { add(SyncStarted{}); }
+
+private:
+    static QCoro::Task<void> onOpened(const SyncOpened &event, Emitter<SyncState> &emit);
+    static QCoro::Task<void> onStarted(const SyncStarted &event, Emitter<SyncState> &emit);
+};

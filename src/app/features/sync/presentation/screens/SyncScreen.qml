@@ -1,0 +1,63 @@
+import QtQuick
+import QtQuick.Layouts
+import OrvApp
+
+// The first screen of a signed-in user: one full synchronisation when online,
+// then the home screen replaces the whole stack (at once when offline). A
+// failed synchronisation shows the retry panel.
+Rectangle {
+    id: page
+    objectName: "sync"
+    color: Theme.surface
+
+    SyncBloc { id: machine }
+
+    Connections {
+        target: machine
+        function onStateChanged() {
+            if (machine.state.status === ScreenStatus.Success)
+                App.router.replaceAllWith([{ name: "HomeRoute" }])
+        }
+    }
+
+    // Once the page shows (a timer of the page: nothing runs after it is gone).
+    Timer { interval: 0; running: true; onTriggered: machine.open() }
+
+    RetryError {
+        objectName: "sync.retry"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.margins: 16
+        visible: machine.state.status === ScreenStatus.Failure
+        text: machine.state.errorText
+        retryAction: function () { machine.retry() }
+    }
+
+    ColumnLayout {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.margins: 16
+        spacing: 0
+        visible: machine.state.status !== ScreenStatus.Failure
+
+        LottieView {
+            objectName: "sync.animation"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: 250
+            Layout.preferredHeight: 250
+            source: "qrc:/qt/qml/OrvApp/assets/gifs/sync.json"
+        }
+        Text {
+            objectName: "sync.title"
+            Layout.fillWidth: true
+            text: Tr.tr("features.sync.presentation.screens.sync.title")
+            font: Theme.headlineHeavy
+            color: Theme.colorOnSurface
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+        }
+    }
+}

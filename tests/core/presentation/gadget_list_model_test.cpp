@@ -1,0 +1,73 @@
+#include "core/presentation/gadget_list_model.h"
+#include "core/presentation/paged_list_model.h"
+#include "support/test_env.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct BoardRow {
+    Q_GADGET
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(int rssi MEMBER rssi)
+public:
+    QString name;
+    int rssi = 0;
+};
+
+/// Delegates of a screen list take the row's fields by name.
+const char *kView = R"(
+    import QtQuick
+    Item {
+        id: root
+        property var model
+        property var seen: []
+        Repeater {
+            model: root.model
+            delegate: Item {
+                required property string name
+                required property int rssi
+                required property int index
+                Component.onCompleted: root.seen = root.seen.concat([index + ":" + name + "@" + rssi])
+            }
+        }
+    })";
+
+TEST(GadgetListModel, DelegatesReadTheRowsPropertiesByName)
+{
+    QQmlEngine engine;
+    GadgetListModel *rows = GadgetListModel::of<BoardRow>(&engine);
+    rows->setItems(QList<BoardRow>{{"Gate north", -60}, {"Door east", -72}});
+    QQmlComponent component(&engine);
+    component.setData(kView, QUrl());
+    std::unique_ptr<QObject> view(component.createWithInitialProperties({{"model", QVariant::fromValue(rows)}}));
+    ASSERT_TRUE(view) << component.errorString().toStdString();
+    EXPECT_EQ(view->property("seen").toStringList(), (QStringList{"0:Gate north@-60", "1:Door east@-72"}));
+    EXPECT_EQ(rows->count(), 2);
+    EXPECT_EQ(rows->get(1).value<BoardRow>().name, "Door east");
+    EXPECT_FALSE(rows->get(2).isValid());
+}
+
+TEST(GadgetListModel, PagedRowsGetTheSameNamedRoles)
+{
+    PagedListModel paged([](PageRequest request) -> QCoro::Task<QVariantList> {
+        if (request.pageKey > 1)
+            co_return QVariantList{};
+        co_return QVariantList{QVariant::fromValue(BoardRow{"Gate north", -60})};
+    });
+    paged.setItemType(&BoardRow::staticMetaObject);
+    paged.start();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return paged.rowCount() == 1; }));
+    const QHash<int, QByteArray> roles = paged.roleNames();
+    EXPECT_EQ(roles.value(PagedListModel::ItemRole), "item");
+    const int nameRole = roles.key("name");
+    ASSERT_GT(nameRole, 0);
+    EXPECT_EQ(paged.data(paged.index(0), nameRole), QVariant("Gate north"));
+    EXPECT_EQ(paged.data(paged.index(0), roles.key("rssi")), QVariant(-60));
+}
+
+} // namespace
+
+#include "gadget_list_model_test.moc"

@@ -1,0 +1,214 @@
+// What a user does on the account screens, through the real application.
+#include "core/routing/app_router.h"
+#include "core/storage/secure_storage_service.h"
+#include "features/screen_test.h"
+#include "platform/connectivity/connectivity_checker.h"
+#include "platform/secure_storage/secure_store.h"
+
+namespace {
+
+using AuthScreens = ScreenTest;
+
+TEST_F(AuthScreens, FirstStartOnlineSignsInSynchronisesAndShowsHome)
+{
+    passWelcome();
+    EXPECT_EQ(app->secureStore().entries().value(SecureKeys::firstLaunch), "false");
+    submitLogin(SandboxWorld::kEmail, SandboxWorld::kPassword);
+    ASSERT_TRUE(app->waitForStack({"HomeRoute"})) << app->stackNames().join(", ").toStdString();
+    EXPECT_EQ(requests("GET", "/control-board-models"), 1) << "the start-up synchronisation ran";
+    EXPECT_FALSE(app->router().canPop()) << "the login cannot be reached with back";
+    EXPECT_TRUE(app->visibleTexts().contains(t("features.home.presentation.screens.home.title")));
+}
+
+TEST_F(AuthScreens, FirstStartOfflineGoesHomeWithoutSynchronising)
+{
+    app->connectivity().kinds = {ConnectivityKind::none};
+    passWelcome();
+    submitLogin(SandboxWorld::kEmail, SandboxWorld::kPassword);
+    ASSERT_TRUE(app->waitForStack({"HomeRoute"}));
+    EXPECT_EQ(requests("GET", "/control-board-models"), 0);
+    EXPECT_EQ(requests("GET", "/memory-types"), 0);
+}
+
+TEST_F(AuthScreens, LaterStartSignsInFromTheGuardsLoginPage)
+{
+    // A start after the welcome was passed: the guard holds the start-up
+    // behind the login page.
+    TestEnv::run(app->secureStore().write(SecureKeys::firstLaunch, "false"));
+    app->router().replaceAll({Routes::plain(Routes::SyncRoute)});
+    ASSERT_TRUE(app->waitForStack({"LoginRoute"}));
+    submitLogin(SandboxWorld::kEmail, SandboxWorld::kPassword);
+    ASSERT_TRUE(app->waitForStack({"HomeRoute"}));
+    EXPECT_EQ(requests("GET", "/control-board-models"), 1) << "one synchronisation";
+}
+
+TEST_F(AuthScreens, WrongPasswordSaysSoAndKeepsEverything)
+{
+    passWelcome();
+    TestEnv::run(app->secureStore().write(SecureKeys::remotesConfiguration, R"({"1":"3"})"));
+    submitLogin(SandboxWorld::kEmail, "not the password");
+    ASSERT_TRUE(app->waitForToast(t("failures.login_invalid_credentials")));
+    EXPECT_EQ(app->toasts(), QStringList{"error: " + t("failures.login_invalid_credentials")});
+    EXPECT_EQ(app->currentRoute(), "LoginRoute");
+    const auto &stored = app->secureStore().entries();
+    EXPECT_EQ(stored.value(SecureKeys::firstLaunch), "false");
+    EXPECT_EQ(stored.value(SecureKeys::remotesConfiguration), R"({"1":"3"})");
+    EXPECT_FALSE(stored.contains(SecureKeys::token));
+    // The form stays filled and can be sent again.
+    EXPECT_EQ(app->find("login.email")->property("text").toString(), SandboxWorld::kEmail);
+    ASSERT_TRUE(app->waitUntil([&] { return app->find("login.submit")->property("interactive").toBool(); }));
+    submitLogin(SandboxWorld::kEmail, SandboxWorld::kPassword);
+    ASSERT_TRUE(app->waitForStack({"HomeRoute"}));
+}
+
+TEST_F(AuthScreens, ManyPressesWhileSigningInSendOneRequest)
+{
+    passWelcome();
+    world.backend.setFault("POST", "/auth/local", {.delayMs = 300});
+    ASSERT_TRUE(app->type("login.email", SandboxWorld::kEmail));
+    ASSERT_TRUE(app->type("login.password", SandboxWorld::kPassword));
+    for (int i = 0; i < 4; ++i)
+        app->click("login.submit");
+    ASSERT_TRUE(app->waitForStack({"HomeRoute"}));
+    EXPECT_EQ(requests("POST", "/auth/local"), 1);
+}
+
+TEST_F(AuthScreens, EmptyOrMalformedFieldsNeverReachTheBackend)
+{
+    passWelcome();
+    ASSERT_TRUE(app->click("login.submit"));
+    EXPECT_EQ(app->fieldError("login.email"),
+              "T:miscellaneous.validations.required{field=T:features.auth.presentation.widgets.login_form.form.email}");
+    EXPECT_NE(app->fieldError("login.password"), "");
+    ASSERT_TRUE(app->type("login.email", "ada@"));
+    app->leaveField(); // validated when it loses the focus
+    EXPECT_EQ(app->fieldError("login.email"), t("miscellaneous.validations.email"));
+    ASSERT_TRUE(app->click("login.submit"));
+    app->waitUntil([] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_EQ(requests("POST", "/auth/local"), 0);
+}
+
+/// Fills the registration form.
+void fillRegistration(AppDriver &app, const QString &email)
+{
+    ASSERT_TRUE(app.type("register.email", email));
+    ASSERT_TRUE(app.type("register.companyName", "Rossi Gates"));
+    ASSERT_TRUE(app.type("register.password", "s3cret!"));
+    ASSERT_TRUE(app.type("register.confirmPassword", "s3cret!"));
+}
+
+TEST_F(AuthScreens, RegistrationWithATakenEmailThenANewOne)
+{
+    passWelcome();
+    ASSERT_TRUE(app->click("login.register"));
+    ASSERT_TRUE(app->waitForStack({"LoginRoute", "RegisterRoute"}));
+
+    fillRegistration(*app, SandboxWorld::kEmail);
+    ASSERT_TRUE(app->click("register.submit"));
+    EXPECT_EQ(app->fieldError("register.dataConsent"),
+              t("features.auth.presentation.widgets.register_form.validation.data_consent_required"));
+    EXPECT_EQ(requests("POST", "/auth/local/register"), 0);
+    ASSERT_TRUE(app->click("register.dataConsent.box"));
+    ASSERT_TRUE(app->click("register.submit"));
+    ASSERT_TRUE(app->waitForToast(t("failures.user_already_exists")));
+    EXPECT_EQ(app->currentRoute(), "RegisterRoute") << "the form stays";
+    EXPECT_FALSE(app->secureStore().entries().contains(SecureKeys::pendingEmail));
+
+    ASSERT_TRUE(app->type("register.email", "new@orvapp.test"));
+    ASSERT_TRUE(app->click("register.submit"));
+    // The e-mail sent page takes the registration page's place only.
+    ASSERT_TRUE(app->waitForStack({"LoginRoute", "EmailSentRoute"}));
+    EXPECT_TRUE(app->visibleTexts().contains(t("features.auth.presentation.screens.register.confirm_email.subtitle")));
+    EXPECT_EQ(app->secureStore().entries().value(SecureKeys::pendingEmail), "new@orvapp.test");
+    app->dismissToasts(); // the earlier toast covers the app bar
+    ASSERT_TRUE(app->click("backControl"));
+    ASSERT_TRUE(app->waitForStack({"LoginRoute"}));
+}
+
+TEST_F(AuthScreens, ForgottenPasswordThenTheResetLink)
+{
+    QString code;
+    world.auth.onResetRequested = [&code](const QString &, const QString &c) { code = c; };
+    passWelcome();
+    ASSERT_TRUE(app->click("login.forgotPassword"));
+    ASSERT_TRUE(app->waitForStack({"LoginRoute", "ForgotPasswordRoute"}));
+    ASSERT_TRUE(app->type("forgotPassword.email", SandboxWorld::kEmail));
+    ASSERT_TRUE(app->click("forgotPassword.submit"));
+    ASSERT_TRUE(app->waitForStack({"LoginRoute", "EmailSentRoute"}));
+    EXPECT_TRUE(app->visibleTexts().contains(t("features.auth.presentation.screens.forgot_password.email_sent_subtitle")));
+    ASSERT_FALSE(code.isEmpty());
+
+    app->sendLink("orvapp:///reset-password?code=" + code);
+    ASSERT_TRUE(app->waitForRoute("ResetPasswordRoute"));
+    ASSERT_TRUE(app->type("resetPassword.password", "brand new"));
+    ASSERT_TRUE(app->type("resetPassword.confirmPassword", "brand news"));
+    ASSERT_TRUE(app->click("resetPassword.submit"));
+    EXPECT_EQ(app->fieldError("resetPassword.confirmPassword"),
+              t("features.auth.presentation.widgets.reset_password_form.validation.passwords_not_matching"));
+    EXPECT_EQ(requests("POST", "/auth/reset-password"), 0);
+    ASSERT_TRUE(app->type("resetPassword.confirmPassword", "brand new"));
+    ASSERT_TRUE(app->click("resetPassword.submit"));
+    ASSERT_TRUE(app->waitForStack({"LoginRoute"}));
+    EXPECT_TRUE(app->toasts().contains("success: " + t("features.auth.presentation.screens.reset_password.toast_success")));
+    EXPECT_EQ(world.auth.accounts.value(SandboxWorld::kEmail).password, "brand new");
+
+    submitLogin(SandboxWorld::kEmail, "brand new");
+    ASSERT_TRUE(app->waitForStack({"HomeRoute"}));
+}
+
+TEST_F(AuthScreens, ResetLinkWithoutCodeSendsNothingAndLeaves)
+{
+    app->sendLink("https://orvapp.app/reset-password");
+    ASSERT_TRUE(app->waitForStack({"WelcomeRoute", "ResetPasswordRoute"}));
+    ASSERT_TRUE(app->type("resetPassword.password", "brand new"));
+    ASSERT_TRUE(app->type("resetPassword.confirmPassword", "brand new"));
+    ASSERT_TRUE(app->click("resetPassword.submit"));
+    ASSERT_TRUE(app->waitForStack({"LoginRoute"}));
+    EXPECT_EQ(app->toasts(), QStringList{"error: " + t("features.auth.presentation.screens.reset_password.invalid_link")});
+    EXPECT_EQ(requests("POST", "/auth/reset-password"), 0);
+}
+
+TEST_F(AuthScreens, ResetWhileSignedInGoesBackToTheSynchronisation)
+{
+    signInToHome();
+    world.backend.clearLog();
+    app->sendLink("https://orvapp.app/reset-password?code=abc");
+    ASSERT_TRUE(app->waitForStack({"HomeRoute", "ResetPasswordRoute"}));
+    ASSERT_TRUE(app->type("resetPassword.password", "brand new"));
+    ASSERT_TRUE(app->type("resetPassword.confirmPassword", "brand new"));
+    ASSERT_TRUE(app->click("resetPassword.submit"));
+    ASSERT_TRUE(app->waitForStack({"HomeRoute"}));
+    EXPECT_EQ(requests("POST", "/auth/reset-password"), 1);
+    EXPECT_EQ(requests("GET", "/control-board-models"), 1) << "through the start-up synchronisation";
+    EXPECT_TRUE(app->toasts().contains("success: " + t("features.auth.presentation.screens.reset_password.toast_success")));
+}
+
+TEST_F(AuthScreens, ConfirmationLinkWhileSignedInGoesStraightToTheSynchronisation)
+{
+    signInToHome();
+    world.backend.clearLog();
+    app->sendLink("orvapp:///email-confirmed");
+    ASSERT_TRUE(app->waitForStack({"HomeRoute"}));
+    EXPECT_EQ(requests("POST", "/auth/local"), 0) << "no sign-in attempt";
+    EXPECT_EQ(requests("GET", "/control-board-models"), 1);
+}
+
+TEST_F(AuthScreens, ConfirmationLinkWithoutKeptCredentialsLeadsToTheLogin)
+{
+    app->sendLink("orvapp:///email-confirmed");
+    ASSERT_TRUE(app->waitForStack({"WelcomeRoute", "LoginRoute"}));
+    EXPECT_TRUE(app->toasts().isEmpty());
+    EXPECT_EQ(requests("POST", "/auth/local"), 0);
+}
+
+TEST_F(AuthScreens, ConfirmationLinkWhoseSignInFailsSaysSoAndLeadsToTheLogin)
+{
+    TestEnv::run(app->secureStore().write(SecureKeys::pendingEmail, SandboxWorld::kEmail));
+    TestEnv::run(app->secureStore().write(SecureKeys::pendingPassword, "changed since"));
+    app->sendLink("orvapp:///email-confirmed");
+    ASSERT_TRUE(app->waitForStack({"WelcomeRoute", "LoginRoute"}));
+    EXPECT_EQ(app->toasts(), QStringList{"error: " + t("core.presentation.screens.email_confirmed.login_failed")});
+    EXPECT_FALSE(app->secureStore().entries().contains(SecureKeys::pendingPassword));
+}
+
+} // namespace

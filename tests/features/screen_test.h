@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/routing/app_router.h"
+#include "presentation/kit_test_support.h"
+#include "support/app_driver.h"
+#include "support/sandbox_world.h"
+#include "support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+/// Readable QString and QStringList values in failure messages.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList &list, std::ostream *os)
+{
+    *os << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
+}
+
+/// A screen test: the real application in the sandbox world, started and
+/// signed out (first launch), texts shown as their keys ("T:key"), and no
+/// QML warning allowed.
+class ScreenTest : public ::testing::Test {
+protected:
+    ScopedMarkingTranslator keys;
+    SandboxWorld world;
+    std::unique_ptr<AppDriver> app;
+
+    void SetUp() override
+    {
+        app = std::make_unique<AppDriver>(world);
+        ASSERT_TRUE(app->start());
+        ASSERT_TRUE(app->waitForStack({QStringLiteral("WelcomeRoute")}));
+    }
+    void TearDown() override
+    {
+        if (app)
+            EXPECT_TRUE(app->qmlWarnings().isEmpty()) << app->qmlWarnings().join(QLatin1Char('\n')).toStdString();
+        app.reset();
+    }
+
+    /// "T:<key>", the text a key shows as in these tests.
+    static QString t(const QString &key) { return QStringLiteral("T:") + key; }
+
+    /// From the welcome screen to the login screen.
+    void passWelcome()
+    {
+        ASSERT_TRUE(app->click(QStringLiteral("welcome.start")));
+        ASSERT_TRUE(app->waitForStack({QStringLiteral("LoginRoute")}));
+    }
+    /// Types into the login form and presses the button.
+    void submitLogin(const QString &email, const QString &password)
+    {
+        ASSERT_TRUE(app->type(QStringLiteral("login.email"), email));
+        ASSERT_TRUE(app->type(QStringLiteral("login.password"), password));
+        ASSERT_TRUE(app->click(QStringLiteral("login.submit")));
+    }
+    /// Signed in and on the home screen (the start-up synchronisation done).
+    void signInToHome()
+    {
+        ASSERT_TRUE(app->signIn());
+        ASSERT_TRUE(app->waitForStack({QStringLiteral("HomeRoute")}));
+    }
+    [[nodiscard]] int requests(const QByteArray &method, const QString &path) const
+    {
+        return world.backend.count(method, path);
+    }
+};

@@ -1,0 +1,24 @@
+#include "features/screen_test.h"
+
+namespace {
+
+using SyncScreen = ScreenTest;
+
+TEST_F(SyncScreen, FailedSynchronisationOffersRetryThenGoesHome)
+{
+    world.backend.setFault("GET", "/memory-types", {.status = 500});
+    ASSERT_TRUE(app->signIn());
+    ASSERT_TRUE(app->waitForItem("sync.retry"));
+    EXPECT_EQ(app->currentRoute(), "SyncRoute");
+    EXPECT_TRUE(app->visibleTexts().contains(t("failures.unknown")));
+    EXPECT_EQ(app->find("sync.animation"), nullptr) << "the panel replaces the animation";
+
+    world.backend.clearFaults();
+    world.backend.clearLog();
+    ASSERT_TRUE(app->click("retryButton"));
+    ASSERT_TRUE(app->waitForStack({"HomeRoute"}));
+    EXPECT_EQ(requests("GET", "/memory-types"), 1) << "the whole synchronisation again";
+    EXPECT_FALSE(app->router().canPop()) << "going back never returns to the start-up screen";
+}
+
+} // namespace

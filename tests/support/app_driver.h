@@ -1,0 +1,154 @@
+#pragma once
+
+#include "core/di/service_container.h"
+#include "core/di/notification_module.h"
+#include "platform/platform_providers.h"
+#include "support/sandbox_world.h"
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariantMap>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class App;
+class AppRouter;
+class ConnectivityChecker;
+class DeepLinkSource;
+class FakeConnectivityChecker;
+class FakeDeepLinkSource;
+class InMemorySecureStore;
+class QQmlApplicationEngine;
+
+/// Runs the real application (start-up sequence, root object, main window)
+/// in a SandboxWorld, and drives it the way a person does: go to a route,
+/// find controls by objectName, type, click, wait for a route or a toast,
+/// read the visible texts. The screen tests and the sandbox use it.
+///
+/// Everything outside the application is the world's or the driver's: a
+/// fresh service container, private data folders, the test backend as
+/// BASE_URL, an in-memory secure store, the simulated Bluetooth central,
+/// a scripted connectivity (online), recorded notifications and links
+/// handed in by the test. QML warnings are collected; a screen test fails
+/// on any (see qmlWarnings()).
+///
+///     SandboxWorld world;
+///     AppDriver app(world);
+///     ASSERT_TRUE(app.start());
+///     ASSERT_TRUE(app.waitForRoute("WelcomeRoute"));
+///     app.click("welcome.start");
+///     ASSERT_TRUE(app.waitForRoute("LoginRoute"));
+///     app.type("login.email", SandboxWorld::kEmail);
+class AppDriver {
+public:
+    using Duration = std::chrono::milliseconds;
+    static constexpr Duration kWait = std::chrono::seconds(10);
+
+    struct Options {
+        /// Page transitions of the StackView (off: each change is immediate).
+        bool transitions = false;
+        /// The link source; none: a FakeDeepLinkSource, reached by sendLink().
+        std::unique_ptr<DeepLinkSource> links;
+        /// The window's size.
+        QSize size{420, 820};
+    };
+
+    explicit AppDriver(SandboxWorld &world);
+    AppDriver(SandboxWorld &world, Options options);
+    ~AppDriver();
+    AppDriver(const AppDriver &) = delete;
+    AppDriver &operator=(const AppDriver &) = delete;
+
+    /// Runs the application's start-up to its end and shows the main window;
+    /// false when start-up failed.
+    bool start();
+
+    // ---- the application -------------------------------------------------
+    [[nodiscard]] App &app() const;
+    [[nodiscard]] AppRouter &router() const;
+    [[nodiscard]] QQuickWindow *window() const { return m_window; }
+    [[nodiscard]] QQmlApplicationEngine &engine() const { return *m_engine; }
+    /// What the application keeps in its secure store (created at start-up).
+    [[nodiscard]] InMemorySecureStore &secureStore() const;
+    /// Online by default; set `kinds` to {none} for offline, `fail` to make the check fail.
+    [[nodiscard]] FakeConnectivityChecker &connectivity() const { return *m_connectivity; }
+    [[nodiscard]] SandboxWorld &world() const { return m_world; }
+
+    /// Signs the world's account in through the sign-in service (as the
+    /// login screen would); the guard then lets the held start-up through.
+    bool signIn(const QString &email = SandboxWorld::kEmail, const QString &password = SandboxWorld::kPassword);
+    /// Hands a link to the application as the platform would (the default source only).
+    void sendLink(const QString &link);
+
+    // ---- navigation ------------------------------------------------------
+    /// Pushes a route (its arguments as the route table names them).
+    void go(const QString &routeName, const QVariantMap &args = {});
+    /// The route is on top, the router idle, and the view shows it.
+    bool waitForRoute(const QString &routeName, Duration timeout = kWait);
+    /// The router's stack has exactly these route names (bottom first) and the view shows it.
+    bool waitForStack(const QStringList &routeNames, Duration timeout = kWait);
+    [[nodiscard]] QString currentRoute() const;
+    [[nodiscard]] QStringList stackNames() const;
+    /// The page the view shows on top.
+    [[nodiscard]] QQuickItem *page() const;
+
+    // ---- finding and acting ----------------------------------------------
+    /// The visible item of that objectName: on the current page first, then
+    /// anywhere in the window (overlays); null when none.
+    [[nodiscard]] QQuickItem *find(const QString &objectName) const;
+    bool waitForItem(const QString &objectName, Duration timeout = kWait);
+    /// Types `text` into the field (a CustomTextField or a text input) with
+    /// key events, replacing what it held; the field keeps the focus.
+    bool type(const QString &objectName, const QString &text);
+    /// Clicks the middle of the item.
+    bool click(const QString &objectName);
+    /// Takes the keyboard focus away from the field that has it (its
+    /// validation runs, as when the user moves on).
+    void leaveField();
+    /// The error text under a form field ("" when none).
+    [[nodiscard]] QString fieldError(const QString &objectName) const;
+    /// The texts of the visible Text items of the current page, in tree order.
+    [[nodiscard]] QStringList visibleTexts() const;
+
+    // ---- feedback ----------------------------------------------------------
+    /// Messages of the toasts on screen, oldest first.
+    [[nodiscard]] QStringList toastMessages() const;
+    /// "<kind>: <message>" of the toasts on screen (kind: error, success, info, warning).
+    [[nodiscard]] QStringList toasts() const;
+    bool waitForToast(const QString &message, Duration timeout = kWait);
+    /// Swipes every toast away (they cover the top of the window for 3 s).
+    void dismissToasts();
+
+    /// QML warnings and errors printed since the driver was made.
+    [[nodiscard]] QStringList qmlWarnings() const;
+    /// Renders the window to a PNG.
+    bool grab(const QString &path) const;
+
+    /// Spins the event loop until `condition` holds.
+    static bool waitUntil(const std::function<bool()> &condition, Duration timeout = kWait);
+
+private:
+    void isolateFolders();
+    [[nodiscard]] bool viewShowsRouter() const;
+
+    SandboxWorld &m_world;
+    Options m_options;
+    QTemporaryDir m_home;
+    std::unique_ptr<ScopedServiceContainer> m_container;
+    std::shared_ptr<FakeConnectivityChecker> m_connectivity;
+    std::shared_ptr<ConnectivityChecker> m_previousChecker;
+    PlatformProviders::BleCentralProvider m_previousBle;
+    PlatformProviders::SecureStoreProvider m_previousStore;
+    NotificationModule::Provider m_previousNotifications;
+    InMemorySecureStore *m_store = nullptr;
+    FakeDeepLinkSource *m_links = nullptr;
+    std::unique_ptr<App> m_app;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QPointer<QQuickWindow> m_window;
+    std::shared_ptr<QStringList> m_warnings = std::make_shared<QStringList>();
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "support/auth_backend.h"
+#include "support/data_backend.h"
+#include "support/relay_backend.h"
+#include "support/simulated_board.h"
+#include "support/test_backend.h"
+
+#include <QString>
+
+#include <memory>
+
+/// The world the sandbox and the screen tests run the application in: the
+/// test backend on loopback with a signed-up account and its records (board
+/// models with their layouts, saved board configurations, gateways, memories
+/// and memory types, remotes, firmware files), three simulated boards that
+/// the Bluetooth scan finds, and the backend's relay bound to two of them.
+///
+/// Tests change any part of it before (or while) the application runs.
+class SandboxWorld {
+public:
+    /// The account a person (or a test) signs in with.
+    static inline const QString kEmail = QStringLiteral("demo@orvapp.test");
+    static inline const QString kPassword = QStringLiteral("OrvDemo-2024");
+
+    /// The simulated boards (Bluetooth device ids) and the relay ids of the
+    /// gateways in front of them.
+    static inline const QString kGateBoard = QStringLiteral("5A:00:00:00:00:01");     // board password A1B2C3
+    static inline const QString kDoorBoard = QStringLiteral("5A:00:00:00:00:02");     // no board password
+    static inline const QString kMemoryOnlyBoard = QStringLiteral("5A:00:00:00:00:03"); // a receiver memory alone
+    static inline const QString kGateGateway = QStringLiteral("GW-0001");
+    static inline const QString kDoorGateway = QStringLiteral("GW-0002");
+    static inline const QByteArray kGateBoardPassword = QByteArrayLiteral("A1B2C3");
+
+    SandboxWorld();
+    ~SandboxWorld();
+    SandboxWorld(const SandboxWorld &) = delete;
+    SandboxWorld &operator=(const SandboxWorld &) = delete;
+
+    /// The account's user record as the backend sends it.
+    [[nodiscard]] QJsonObject user() const;
+
+    TestBackend backend;
+    AuthBackend auth{backend}; // before the data endpoints: its /users/me wins
+    DataBackend data{backend};
+    RelayBackend relay{backend};
+    /// Shared with the application's Bluetooth service.
+    std::shared_ptr<SimulatedCentral> central = std::make_shared<SimulatedCentral>();
+    SimulatedBoard *gateBoard = nullptr;
+    SimulatedBoard *doorBoard = nullptr;
+    SimulatedBoard *memoryOnlyBoard = nullptr;
+
+private:
+    void fillBackend();
+    void addBoards();
+};

@@ -1,0 +1,200 @@
+// orvapp-sandbox: the real application in a simulated world, to try every
+// screen by hand without an account or a board (README: scripts/run --sandbox).
+//
+// It starts the test backend on loopback with sample data, three simulated
+// boards for the Bluetooth scan, the relay bound to two of them, and then
+// the application pointed at them. The e-mails the backend would send are
+// printed as orvapp: links; start the sandbox again with a link (or paste it
+// here) to hand it to the running one.
+//
+// With --png it renders one screen offscreen instead and exits (pictures).
+#include "core/routing/app_router.h"
+#include "platform/deep_links/local_socket_deep_link_source.h"
+#include "platform/connectivity/connectivity_checker.h"
+#include "support/app_driver.h"
+#include "support/sandbox_world.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QSocketNotifier>
+#include <QTextStream>
+
+#include <cstdio>
+#include <unistd.h>
+
+// A tool for people: Qt's caches still held at exit are not worth reporting.
+extern "C" const char *__asan_default_options() { return "detect_leaks=0"; }
+
+namespace {
+
+QString serverName()
+{
+    return LocalSocketDeepLinkSource::defaultServerName() + QStringLiteral("-sandbox");
+}
+
+void say(const QString &text)
+{
+    std::fprintf(stdout, "%s\n", qPrintable(text));
+    std::fflush(stdout);
+}
+
+/// Runs one --step: click:NAME, type:NAME=TEXT, link:URL, route:ROUTE (wait for it).
+bool runStep(AppDriver &app, const QString &step)
+{
+    const QString kind = step.section(QLatin1Char(':'), 0, 0);
+    const QString rest = step.section(QLatin1Char(':'), 1);
+    if (kind == QLatin1String("click"))
+        return app.waitForItem(rest) && app.click(rest);
+    if (kind == QLatin1String("type"))
+        return app.waitForItem(rest.section(QLatin1Char('='), 0, 0))
+            && app.type(rest.section(QLatin1Char('='), 0, 0), rest.section(QLatin1Char('='), 1));
+    if (kind == QLatin1String("link")) {
+        app.sendLink(rest);
+        return true;
+    }
+    if (kind == QLatin1String("route"))
+        return app.waitForRoute(rest);
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication application(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("OrvApp"));
+    QCoreApplication::setApplicationName(QStringLiteral("OrvApp"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("OrvApp in a simulated world: backend, boards and relay."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("link"), QStringLiteral("orvapp: link for the running sandbox"),
+                                 QStringLiteral("[link]"));
+    const QCommandLineOption offline(QStringLiteral("offline"), QStringLiteral("The machine counts as offline."));
+    const QCommandLineOption bluetoothOff(QStringLiteral("bluetooth-off"), QStringLiteral("The Bluetooth adapter is off."));
+    const QCommandLineOption failSync(QStringLiteral("fail-sync"),
+                                      QStringLiteral("The backend fails the synchronisation (status 500)."));
+    const QCommandLineOption png(QStringLiteral("png"), QStringLiteral("Render one screen to FILE and exit."),
+                                 QStringLiteral("file"));
+    const QCommandLineOption route(QStringLiteral("route"), QStringLiteral("--png: the route to show (default: the start)."),
+                                   QStringLiteral("name"));
+    const QCommandLineOption arg(QStringLiteral("arg"), QStringLiteral("--png: a route argument name=text (repeatable)."),
+                                 QStringLiteral("name=text"));
+    const QCommandLineOption signedIn(QStringLiteral("signed-in"), QStringLiteral("--png: sign in first."));
+    const QCommandLineOption step(QStringLiteral("step"),
+                                  QStringLiteral("--png: click:NAME, type:NAME=TEXT, link:URL or route:NAME, in order."),
+                                  QStringLiteral("step"));
+    const QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("Print the application's log."));
+    const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size (default 420x820)."),
+                                  QStringLiteral("WxH"), QStringLiteral("420x820"));
+    parser.addOptions({offline, bluetoothOff, failSync, png, route, arg, signedIn, step, size, verbose});
+    parser.process(application);
+    // The printed e-mails stay readable: only warnings of the application.
+    if (!parser.isSet(verbose))
+        QLoggingCategory::setFilterRules(QStringLiteral("orvapp.*.debug=false\norvapp.*.info=false"));
+    const bool picture = parser.isSet(png);
+
+    // A second start hands its link to the running sandbox and ends.
+    std::unique_ptr<LocalSocketDeepLinkSource> links;
+    if (!picture) {
+        LocalSocketDeepLinkSource::Claim claim = LocalSocketDeepLinkSource::claim(application.arguments(), serverName());
+        if (claim.forwarded) {
+            say(QStringLiteral("Handed over to the running sandbox."));
+            return 0;
+        }
+        links = std::move(claim.source);
+    }
+
+    SandboxWorld world;
+    world.auth.strictResetCodes = true;
+    world.auth.onRegistered = [](const QString &email) {
+        say(QStringLiteral("\n[e-mail to %1] Confirm your account: orvapp:///email-confirmed").arg(email));
+    };
+    world.auth.onResetRequested = [](const QString &email, const QString &code) {
+        say(QStringLiteral("\n[e-mail to %1] Choose a new password: orvapp:///reset-password?code=%2").arg(email, code));
+    };
+    if (parser.isSet(bluetoothOff))
+        world.central->setAdapterState(BleAdapterState::off);
+    if (parser.isSet(failSync))
+        world.backend.setFault("GET", QStringLiteral("/memory-types"), {.status = 500});
+
+    AppDriver::Options options;
+    options.transitions = !picture;
+    options.links = std::move(links);
+    const QStringList wh = parser.value(size).split(QLatin1Char('x'));
+    options.size = QSize(wh.value(0).toInt(), wh.value(1).toInt());
+    AppDriver app(world, std::move(options));
+    if (parser.isSet(offline))
+        app.connectivity().kinds = {ConnectivityKind::none};
+    if (!app.start()) {
+        say(QStringLiteral("The application did not start."));
+        return 1;
+    }
+
+    if (picture) {
+        bool ok = true;
+        if (parser.isSet(signedIn)) {
+            // Signed in, the start-up synchronisation runs: wait for its end
+            // (the home screen, or the retry panel when it is made to fail).
+            ok = app.signIn()
+                && (parser.isSet(failSync) ? app.waitForItem(QStringLiteral("sync.retry"))
+                                           : app.waitForRoute(QStringLiteral("HomeRoute")));
+        }
+        if (ok && parser.isSet(route)) {
+            QVariantMap args;
+            for (const QString &pair : parser.values(arg))
+                args.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+            app.router().replaceAll({RouteTable::application().build(parser.value(route), args)});
+            ok = app.waitForRoute(parser.value(route));
+        }
+        for (const QString &s : parser.values(step)) {
+            if (ok && !runStep(app, s)) {
+                say(QStringLiteral("Step failed: ") + s);
+                ok = false;
+            }
+        }
+        // Let animations and toasts settle.
+        AppDriver::waitUntil([] { return false; }, std::chrono::milliseconds(400));
+        if (!ok || !app.grab(parser.value(png))) {
+            say(QStringLiteral("Could not render ") + parser.value(png));
+            return 1;
+        }
+        return 0;
+    }
+
+    say(QStringLiteral("OrvApp sandbox\n"
+                       "  backend   %1\n"
+                       "  sign in   %2 / %3\n"
+                       "  boards    %4 (board password %5), %6, %7 (memory only)\n"
+                       "  gateways  %8, %9 (relay to the first two boards)\n"
+                       "E-mails of the backend show here as orvapp: links: paste one and press Enter,\n"
+                       "or run the sandbox again with the link as its argument.")
+            .arg(world.backend.baseUrl(), SandboxWorld::kEmail, SandboxWorld::kPassword, SandboxWorld::kGateBoard,
+                 QString::fromLatin1(SandboxWorld::kGateBoardPassword), SandboxWorld::kDoorBoard,
+                 SandboxWorld::kMemoryOnlyBoard, SandboxWorld::kGateGateway, SandboxWorld::kDoorGateway));
+
+    if (parser.isSet(verbose)) {
+        QObject::connect(&app.router(), &AppRouter::stackChanged, &application,
+                         [&app] { say(QStringLiteral("[pages] ") + app.router().stackNames().join(QStringLiteral(" > "))); });
+    }
+
+    // A link pasted here goes the same way as one from a second start.
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &application, [&input] {
+        char buffer[4096];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer - 1);
+        if (n <= 0) {
+            input.setEnabled(false); // end of input: the window stays
+            return;
+        }
+        const QStringList lines = QString::fromUtf8(buffer, int(n)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString &line : lines) {
+            const QString link = line.trimmed();
+            if (!link.isEmpty())
+                LocalSocketDeepLinkSource::claim({QStringLiteral("orvapp-sandbox"), link}, serverName());
+        }
+    });
+    return application.exec();
+}

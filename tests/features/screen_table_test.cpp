@@ -134,11 +134,11 @@ TEST_P(ScreenTable, RouteShowsItsScreenWithItsArgumentsAndNoWarning)
         shown.taken = true;
         shown.objectName = item->objectName();
         const QMetaObject *meta = item->metaObject();
-        for (const RouteArgSpec &spec : definition->args) {
-            const int index = meta->indexOfProperty(spec.name.toUtf8().constData());
+        for (const RouteArgSpec &argument : definition->args) {
+            const int index = meta->indexOfProperty(argument.name.toUtf8().constData());
             if (index < 0)
                 continue;
-            shown.values.insert(spec.name, meta->property(index).read(item));
+            shown.values.insert(argument.name, meta->property(index).read(item));
         }
     });
     ASSERT_TRUE(onChange.listenTo(stack, "currentItemChanged()"));
@@ -155,14 +155,17 @@ TEST_P(ScreenTable, RouteShowsItsScreenWithItsArgumentsAndNoWarning)
     EXPECT_EQ(shown.objectName, pageName) << "objectName of " << screenFileOf(row.route).toStdString();
     const QVariantMap given = record.args ? record.args->toMap() : QVariantMap();
     const QStringList required = requiredProperties(row.route);
-    for (const RouteArgSpec &spec : definition->args) {
-        ASSERT_TRUE(shown.values.contains(spec.name))
-            << screenFileOf(row.route).toStdString() << " has no property " << spec.name.toStdString();
-        EXPECT_TRUE(required.contains(spec.name))
-            << spec.name.toStdString() << " must be a required property of " << screenFileOf(row.route).toStdString();
-        const QVariant sample = given.value(spec.name);
-        if (sample.isValid() && !sample.metaType().flags().testFlag(QMetaType::PointerToQObject)) {
-            EXPECT_EQ(shown.values.value(spec.name), sample) << spec.name.toStdString();
+    for (const RouteArgSpec &argument : definition->args) {
+        ASSERT_TRUE(shown.values.contains(argument.name))
+            << screenFileOf(row.route).toStdString() << " has no property " << argument.name.toStdString();
+        EXPECT_TRUE(required.contains(argument.name))
+            << argument.name.toStdString() << " must be a required property of " << screenFileOf(row.route).toStdString();
+        // Plain values arrive as given (objects and entities are checked by their screens' tests).
+        const QVariant sample = given.value(argument.name);
+        const bool plain = argument.kind == RouteArgKind::text || argument.kind == RouteArgKind::integer
+            || argument.kind == RouteArgKind::flag;
+        if (plain && sample.isValid()) {
+            EXPECT_EQ(shown.values.value(argument.name), sample) << argument.name.toStdString();
         }
     }
     app.waitUntil([] { return false; }, std::chrono::milliseconds(50)); // let the page settle

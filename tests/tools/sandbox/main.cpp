@@ -76,6 +76,8 @@ int main(int argc, char **argv)
     const QCommandLineOption bluetoothOff(QStringLiteral("bluetooth-off"), QStringLiteral("The Bluetooth adapter is off."));
     const QCommandLineOption failSync(QStringLiteral("fail-sync"),
                                       QStringLiteral("The backend fails the synchronisation (status 500)."));
+    const QCommandLineOption slowSync(QStringLiteral("slow-sync"),
+                                      QStringLiteral("The backend takes 5 s for the synchronisation (to see its screen)."));
     const QCommandLineOption png(QStringLiteral("png"), QStringLiteral("Render one screen to FILE and exit."),
                                  QStringLiteral("file"));
     const QCommandLineOption route(QStringLiteral("route"), QStringLiteral("--png: the route to show (default: the start)."),
@@ -89,7 +91,7 @@ int main(int argc, char **argv)
     const QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("Print the application's log."));
     const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size (default 420x820)."),
                                   QStringLiteral("WxH"), QStringLiteral("420x820"));
-    parser.addOptions({offline, bluetoothOff, failSync, png, route, arg, signedIn, step, size, verbose});
+    parser.addOptions({offline, bluetoothOff, failSync, slowSync, png, route, arg, signedIn, step, size, verbose});
     parser.process(application);
     // The printed e-mails stay readable: only warnings of the application.
     if (!parser.isSet(verbose))
@@ -119,6 +121,8 @@ int main(int argc, char **argv)
         world.central->setAdapterState(BleAdapterState::off);
     if (parser.isSet(failSync))
         world.backend.setFault("GET", QStringLiteral("/memory-types"), {.status = 500});
+    if (parser.isSet(slowSync))
+        world.backend.setFault("GET", QStringLiteral("/memory-types"), {.delayMs = 5000});
 
     AppDriver::Options options;
     options.transitions = !picture;
@@ -138,9 +142,13 @@ int main(int argc, char **argv)
         if (parser.isSet(signedIn)) {
             // Signed in, the start-up synchronisation runs: wait for its end
             // (the home screen, or the retry panel when it is made to fail).
-            ok = app.signIn()
-                && (parser.isSet(failSync) ? app.waitForItem(QStringLiteral("sync.retry"))
-                                           : app.waitForRoute(QStringLiteral("HomeRoute")));
+            ok = app.signIn();
+            if (parser.isSet(failSync))
+                ok = ok && app.waitForItem(QStringLiteral("sync.retry"));
+            else if (parser.isSet(slowSync))
+                ok = ok && app.waitForItem(QStringLiteral("sync.animation"));
+            else
+                ok = ok && app.waitForRoute(QStringLiteral("HomeRoute"));
         }
         if (ok && parser.isSet(route)) {
             QVariantMap args;

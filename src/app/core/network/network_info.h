@@ -37,13 +37,19 @@ public:
             auto check = checkConnection();
             online = co_await std::move(check);
         } catch (const std::exception &e) {
-            qCWarning(lcCore).noquote() << "Connectivity check failed, counted as offline:" << e.what();
+            logFailedCheck(QString::fromUtf8(e.what()));
         } catch (...) {
-            qCWarning(lcCore) << "Connectivity check failed, counted as offline";
+            logFailedCheck(QStringLiteral("unknown error"));
         }
         co_return online;
     }
 
 private:
+    // Not in the coroutine: the logging macro's local type would end up in its frame.
+    static void logFailedCheck(const QString &reason)
+    {
+        qCWarning(lcCore).noquote() << "Connectivity check failed, counted as offline:" << reason;
+    }
+
     ConnectivityChecker &m_checker;
 };

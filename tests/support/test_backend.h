@@ -87,6 +87,10 @@ public:
     [[nodiscard]] int count(const QByteArray &method, const QString &path) const;
     void clearLog();
 
+    /// Wall-clock time spent answering requests so far (routing, handlers,
+    /// writing the answer): benchmarks leave it out of their figures.
+    [[nodiscard]] qint64 handlingNanoseconds() const { return m_handlingNs; }
+
 private:
     friend class BackendServer;
     struct Route {
@@ -110,4 +114,5 @@ private:
     QList<Route> m_routes;
     QList<FaultEntry> m_faults;
     QList<RecordedRequest> m_log;
+    qint64 m_handlingNs = 0;
 };

@@ -6,8 +6,9 @@
 //
 // The pull's figure is wall-clock time less the time the test backend spends
 // answering its requests (UseManualTime): what is left is this application's
-// work (HTTP client, JSON, services, database). "x_raw" divides it by the
-// baseline. Release build; run by hand:
+// work (HTTP client, JSON, services, database). Each iteration also runs the
+// baseline ("raw_ms"), so that both meet the same load of the machine;
+// "x_raw" is their ratio. Release build; run by hand:
 //   build-rel/bench/data_bench --benchmark_counters_tabular=true
 // Files live in ORVAPP_BENCH_DIR when set, else in /dev/shm when writable (no
 // disk flushes in the figures), else in the temporary folder.
@@ -54,9 +55,6 @@ QString benchDir()
     return QDir::tempPath();
 }
 
-/// Seconds per entry of the raw baselines, for the ratios of the pulls.
-std::map<bool, double> g_rawSecondsPerEntry;
-
 /// The backend with kEntries entries of one user and one model, and the
 /// services on a fresh database.
 struct PullSetup {
@@ -82,41 +80,6 @@ struct PullSetup {
     CoreHarness harness;
     DataBackend data{harness.backend};
 };
-
-void BM_PullEntries(benchmark::State &state, bool intoFullDatabase)
-{
-    double seconds = 0;
-    double backend = 0;
-    for (auto _ : state) {
-        auto setup = std::make_unique<PullSetup>();
-        if (intoFullDatabase)
-            TestEnv::run(service<ControlBoardEntryService>().pull());
-        const qint64 backendBefore = setup->harness.backend.handlingNanoseconds();
-        const auto start = Clock::now();
-        TestEnv::run(service<ControlBoardEntryService>().pull());
-        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-        const double answering = double(setup->harness.backend.handlingNanoseconds() - backendBefore) / 1e9;
-        state.SetIterationTime(wall - answering);
-        seconds += wall - answering;
-        backend += answering;
-        setup.reset();
-    }
-    const double iterations = double(state.iterations());
-    state.counters["records/s"] = double(kEntries) * iterations / seconds;
-    state.counters["backend_ms"] = backend / iterations * 1e3;
-    if (g_rawSecondsPerEntry.count(intoFullDatabase))
-        state.counters["x_raw"] = (seconds / (iterations * kEntries)) / g_rawSecondsPerEntry[intoFullDatabase];
-}
-
-void BM_PullEntriesIntoEmptyDatabase(benchmark::State &state)
-{
-    BM_PullEntries(state, false);
-}
-
-void BM_PullEntriesIntoFullDatabase(benchmark::State &state)
-{
-    BM_PullEntries(state, true);
-}
 
 // ---- raw baseline ----------------------------------------------------------------
 
@@ -236,56 +199,76 @@ void pullOneRaw(RawRunner &raw, int i, const QByteArray &settings)
     raw.run("COMMIT");
 }
 
-void BM_RawPullBaseline(benchmark::State &state, bool intoFullDatabase)
+/// The raw baseline on a fresh file (with the user and the model the pull
+/// finds, and with every entry already once when `intoFullDatabase`). Gives
+/// the seconds of the measured pass.
+double rawPull(bool intoFullDatabase)
 {
     const QByteArray settings =
         QJsonDocument(DataBackend::model(QStringLiteral("mdl-7"), QStringLiteral("12.2")).value(QStringLiteral("settings")).toObject())
             .toJson(QJsonDocument::Compact);
-    double seconds = 0;
-    for (auto _ : state) {
-        QTemporaryDir dir(benchDir() + QStringLiteral("/orvapp-bench-XXXXXX"));
-        const QString path = dir.filePath(QStringLiteral("raw.sqlite"));
-        {
-            // The schema, the user and the model, as the pull finds them.
-            AppDatabase schema(path);
-            TestEnv::run(schema.execute(QStringLiteral(
-                "INSERT INTO \"user\" (\"username\", \"firstname\", \"lastname\", \"email\", \"role\") "
-                "VALUES ('ada@x.io', 'Ada', 'Rossi', 'ada@x.io', 'technician')")));
-            TestEnv::run(schema.execute(QStringLiteral(
-                "INSERT INTO \"control_board_model\" (\"server_document_id\", \"external_code\", \"settings\", \"name\") "
-                "VALUES ('mdl-7', '12.2', '{}', 'Duo')")));
-        }
-        RawRunner raw(path);
-        if (intoFullDatabase) {
-            for (int i = 0; i < kEntries; ++i)
-                pullOneRaw(raw, i, settings);
-        }
-        const auto start = Clock::now();
+    QTemporaryDir dir(benchDir() + QStringLiteral("/orvapp-bench-XXXXXX"));
+    const QString path = dir.filePath(QStringLiteral("raw.sqlite"));
+    {
+        AppDatabase schema(path);
+        TestEnv::run(schema.execute(QStringLiteral(
+            "INSERT INTO \"user\" (\"username\", \"firstname\", \"lastname\", \"email\", \"role\") "
+            "VALUES ('ada@x.io', 'Ada', 'Rossi', 'ada@x.io', 'technician')")));
+        TestEnv::run(schema.execute(QStringLiteral(
+            "INSERT INTO \"control_board_model\" (\"server_document_id\", \"external_code\", \"settings\", \"name\") "
+            "VALUES ('mdl-7', '12.2', '{}', 'Duo')")));
+    }
+    RawRunner raw(path);
+    if (intoFullDatabase) {
         for (int i = 0; i < kEntries; ++i)
             pullOneRaw(raw, i, settings);
-        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(wall);
-        seconds += wall;
     }
-    g_rawSecondsPerEntry[intoFullDatabase] = seconds / (double(state.iterations()) * kEntries);
-    state.counters["records/s"] = double(kEntries) * double(state.iterations()) / seconds;
+    const auto start = Clock::now();
+    for (int i = 0; i < kEntries; ++i)
+        pullOneRaw(raw, i, settings);
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void BM_RawPullBaselineIntoEmptyDatabase(benchmark::State &state)
+void BM_PullEntries(benchmark::State &state, bool intoFullDatabase)
 {
-    BM_RawPullBaseline(state, false);
+    double seconds = 0;
+    double backend = 0;
+    double raw = 0;
+    for (auto _ : state) {
+        raw += rawPull(intoFullDatabase);
+        auto setup = std::make_unique<PullSetup>();
+        if (intoFullDatabase)
+            TestEnv::run(service<ControlBoardEntryService>().pull());
+        const qint64 backendBefore = setup->harness.backend.handlingNanoseconds();
+        const auto start = Clock::now();
+        TestEnv::run(service<ControlBoardEntryService>().pull());
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        const double answering = double(setup->harness.backend.handlingNanoseconds() - backendBefore) / 1e9;
+        state.SetIterationTime(wall - answering);
+        seconds += wall - answering;
+        backend += answering;
+        setup.reset();
+    }
+    const double iterations = double(state.iterations());
+    state.counters["records/s"] = double(kEntries) * iterations / seconds;
+    state.counters["backend_ms"] = backend / iterations * 1e3;
+    state.counters["raw_ms"] = raw / iterations * 1e3;
+    state.counters["x_raw"] = seconds / raw;
 }
 
-void BM_RawPullBaselineIntoFullDatabase(benchmark::State &state)
+void BM_PullEntriesIntoEmptyDatabase(benchmark::State &state)
 {
-    BM_RawPullBaseline(state, true);
+    BM_PullEntries(state, false);
+}
+
+void BM_PullEntriesIntoFullDatabase(benchmark::State &state)
+{
+    BM_PullEntries(state, true);
 }
 
 } // namespace
 
-BENCHMARK(BM_RawPullBaselineIntoEmptyDatabase)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_PullEntriesIntoEmptyDatabase)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK(BM_RawPullBaselineIntoFullDatabase)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_PullEntriesIntoFullDatabase)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 int main(int argc, char **argv)

@@ -1,9 +1,12 @@
 // Data layer beside the SQLite C interface, measured side by side in one run.
 //
-// Every figure is wall-clock time (UseRealTime): the statements run on the
-// database worker thread while the caller waits, so the caller's CPU time
-// would hide them. The "x_raw" counters divide a figure by its raw baseline of
-// the same run. Build with -DCMAKE_BUILD_TYPE=Release; run by hand:
+// Every figure is wall-clock time (UseRealTime, or UseManualTime with a
+// steady clock): the statements run on the database worker thread while the
+// caller waits, so the caller's CPU time would hide them. The comparisons run
+// their raw baseline in the same iterations ("raw_ms"), taking turns, so both
+// meet the same load of the machine; "x_raw" is the median ratio of the
+// pairs. Build with
+// -DCMAKE_BUILD_TYPE=Release; run by hand:
 //   build-rel/bench/database_bench --benchmark_counters_tabular=true
 // Files live in ORVAPP_BENCH_DIR when set (e.g. a real disk), else in /dev/shm
 // when it is writable (no disk flushes in the figures), else in the temporary
@@ -20,8 +23,9 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
-#include <map>
+#include <thread>
 #include <mutex>
 
 namespace {
@@ -61,15 +65,30 @@ struct RawConnection {
     sqlite3 *db = nullptr;
 };
 
-/// Wall-clock seconds per item of a baseline, kept for the ratios of later benchmarks.
-std::map<std::string, double> g_baselines;
+/// Paired figures of a data access object and its raw baseline, measured in
+/// the same iterations. The ratio is the median of the pairs' ratios: on a
+/// shared machine a single slow pass (a thread put on a busy core) would
+/// otherwise swing it.
+class Pairs {
+public:
+    void add(double dao, double raw)
+    {
+        m_raw += raw;
+        m_ratios.push_back(dao / raw);
+    }
+    void report(benchmark::State &state) const
+    {
+        std::vector<double> ratios = m_ratios;
+        std::sort(ratios.begin(), ratios.end());
+        const std::size_t n = ratios.size();
+        state.counters["raw_ms"] = m_raw / double(n) * 1e3;
+        state.counters["x_raw"] = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+    }
 
-void setRatio(benchmark::State &state, const char *baseline, double seconds, double items)
-{
-    const auto it = g_baselines.find(baseline);
-    if (it != g_baselines.end() && it->second > 0)
-        state.counters["x_raw"] = (seconds / items) / it->second;
-}
+private:
+    double m_raw = 0;
+    std::vector<double> m_ratios;
+};
 
 constexpr int kRows = 10000;
 
@@ -99,130 +118,126 @@ std::vector<ControlBoardEntryCompanion> entryRecords()
 
 // ---- inserts -----------------------------------------------------------------
 
-// Reference: the same 10,000 rows and columns through the C interface, one
-// prepared statement, one transaction.
-static void BM_RawInsert10kInTransaction(benchmark::State &state)
-{
-    std::vector<QByteArray> docs, names;
-    for (int i = 0; i < kRows; ++i) {
-        docs.push_back(QByteArray("doc-") + QByteArray::number(i));
-        names.push_back(QByteArray("Gate ") + QByteArray::number(i));
-    }
-    double seconds = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        BenchDb b;
-        RawConnection raw(b.db->filePath());
-        state.ResumeTiming();
-        const auto start = Clock::now();
-        sqlite3_exec(raw.db, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(raw.db,
-                           "INSERT INTO \"control_board_entry\" (\"server_id\", \"server_document_id\", \"created_at_local\", "
-                           "\"updated_at_local\", \"created_at_server\", \"updated_at_server\", \"is_deleted\", \"to_export\", "
-                           "\"name\", \"address\", \"configuration\", \"firmware_version\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                           -1, &st, nullptr);
-        for (int i = 0; i < kRows; ++i) {
-            const qint64 now = QDateTime::currentSecsSinceEpoch();
-            sqlite3_bind_int64(st, 1, i + 1);
-            sqlite3_bind_text(st, 2, docs[i].constData(), int(docs[i].size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int64(st, 3, now);
-            sqlite3_bind_int64(st, 4, now);
-            sqlite3_bind_int64(st, 5, 1700000000);
-            sqlite3_bind_int64(st, 6, 1700000000);
-            sqlite3_bind_int64(st, 7, 0);
-            sqlite3_bind_int64(st, 8, 0);
-            sqlite3_bind_text(st, 9, names[i].constData(), int(names[i].size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 10, "Via Roma 1", -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 11, R"({"parameters":["0a","1b"]})", -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 12, "1.4.0", -1, SQLITE_TRANSIENT);
-            sqlite3_step(st);
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-        sqlite3_exec(raw.db, "COMMIT", nullptr, nullptr, nullptr);
-        seconds += std::chrono::duration<double>(Clock::now() - start).count();
-    }
-    g_baselines["insert"] = seconds / (double(state.iterations()) * kRows);
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
-BENCHMARK(BM_RawInsert10kInTransaction)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+namespace {
 
-// The batch API: the 10,000 rows as one job of the worker.
-static void BM_DaoInsertAllFromServer10kInTransaction(benchmark::State &state)
+/// Reference: the same rows and columns through the C interface, one
+/// prepared statement, one transaction, on a fresh file. Gives its seconds.
+double rawInsert(const std::vector<QByteArray> &docs, const std::vector<QByteArray> &names)
 {
-    const std::vector<ControlBoardEntryCompanion> records = entryRecords();
-    double seconds = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        BenchDb b;
-        auto &dao = b.db->controlBoardDao();
-        TestEnv::run(b.db->execute(QStringLiteral("SELECT 1"))); // the seeding of the sync row
-        state.ResumeTiming();
-        const auto start = Clock::now();
-        TestEnv::run(b.db->transaction([&](Tx &tx) -> QCoro::Task<void> {
+    BenchDb b;
+    RawConnection raw(b.db->filePath());
+    const auto start = Clock::now();
+    sqlite3_exec(raw.db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(raw.db,
+                       "INSERT INTO \"control_board_entry\" (\"server_id\", \"server_document_id\", \"created_at_local\", "
+                       "\"updated_at_local\", \"created_at_server\", \"updated_at_server\", \"is_deleted\", \"to_export\", "
+                       "\"name\", \"address\", \"configuration\", \"firmware_version\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                       -1, &st, nullptr);
+    for (std::size_t i = 0; i < docs.size(); ++i) {
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        sqlite3_bind_int64(st, 1, qint64(i) + 1);
+        sqlite3_bind_text(st, 2, docs[i].constData(), int(docs[i].size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(st, 3, now);
+        sqlite3_bind_int64(st, 4, now);
+        sqlite3_bind_int64(st, 5, 1700000000);
+        sqlite3_bind_int64(st, 6, 1700000000);
+        sqlite3_bind_int64(st, 7, 0);
+        sqlite3_bind_int64(st, 8, 0);
+        sqlite3_bind_text(st, 9, names[i].constData(), int(names[i].size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 10, "Via Roma 1", -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 11, R"({"parameters":["0a","1b"]})", -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 12, "1.4.0", -1, SQLITE_TRANSIENT);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(raw.db, "COMMIT", nullptr, nullptr, nullptr);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+enum class InsertWay {
+    /// The batch API: all rows as one job of the worker.
+    Batch,
+    /// One statement per row, each awaited before the next: the hand-over to
+    /// the worker and the caller's resumption are paid per row.
+    AwaitedOneByOne,
+    /// One statement per row, all issued before the first is awaited.
+    IssuedTogether,
+};
+
+/// The same rows through ControlBoardDao in one transaction, on a fresh file. Gives its seconds.
+double daoInsert(const std::vector<ControlBoardEntryCompanion> &records, InsertWay way)
+{
+    BenchDb b;
+    auto &dao = b.db->controlBoardDao();
+    TestEnv::run(b.db->execute(QStringLiteral("SELECT 1"))); // after the seeding of the sync row
+    const auto start = Clock::now();
+    TestEnv::run(b.db->transaction([&](Tx &tx) -> QCoro::Task<void> {
+        if (way == InsertWay::Batch) {
             auto insert = dao.insertAllFromServer(records, &tx);
             co_await std::move(insert);
-        }));
-        seconds += std::chrono::duration<double>(Clock::now() - start).count();
-    }
-    setRatio(state, "insert", seconds, double(state.iterations()) * kRows);
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
-BENCHMARK(BM_DaoInsertAllFromServer10kInTransaction)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-
-// One statement per row, each awaited before the next: the worker hand-over
-// and the caller's resumption are paid per row.
-static void BM_DaoInsert10kAwaitedOneByOne(benchmark::State &state)
-{
-    const std::vector<ControlBoardEntryCompanion> records = entryRecords();
-    double seconds = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        BenchDb b;
-        auto &dao = b.db->controlBoardDao();
-        TestEnv::run(b.db->execute(QStringLiteral("SELECT 1")));
-        state.ResumeTiming();
-        const auto start = Clock::now();
-        TestEnv::run(b.db->transaction([&](Tx &tx) -> QCoro::Task<void> {
+        } else if (way == InsertWay::AwaitedOneByOne) {
             for (const ControlBoardEntryCompanion &record : records) {
                 auto insert = dao.insertFromServer(record, &tx);
                 co_await std::move(insert);
             }
-        }));
-        seconds += std::chrono::duration<double>(Clock::now() - start).count();
-    }
-    setRatio(state, "insert", seconds, double(state.iterations()) * kRows);
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
-BENCHMARK(BM_DaoInsert10kAwaitedOneByOne)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-// One statement per row, all issued before the first is awaited.
-static void BM_DaoInsert10kIssuedTogether(benchmark::State &state)
-{
-    const std::vector<ControlBoardEntryCompanion> records = entryRecords();
-    double seconds = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        BenchDb b;
-        auto &dao = b.db->controlBoardDao();
-        TestEnv::run(b.db->execute(QStringLiteral("SELECT 1")));
-        state.ResumeTiming();
-        const auto start = Clock::now();
-        TestEnv::run(b.db->transaction([&](Tx &tx) -> QCoro::Task<void> {
+        } else {
             std::vector<QCoro::Task<qint64>> pending;
             pending.reserve(records.size());
             for (const ControlBoardEntryCompanion &record : records)
                 pending.push_back(dao.insertFromServer(record, &tx));
             for (auto &t : pending)
                 co_await std::move(t);
-        }));
-        seconds += std::chrono::duration<double>(Clock::now() - start).count();
-    }
-    setRatio(state, "insert", seconds, double(state.iterations()) * kRows);
-    state.SetItemsProcessed(state.iterations() * kRows);
+        }
+    }));
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
-BENCHMARK(BM_DaoInsert10kIssuedTogether)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace
+
+// 10,000 rows through the data access object; each iteration also runs the
+// raw baseline, so that both meet the same load of the machine. The figure
+// is the data access object's; "raw_ms" the baseline's.
+static void BM_Insert10kInTransaction(benchmark::State &state)
+{
+    const auto way = static_cast<InsertWay>(state.range(0));
+    const std::vector<ControlBoardEntryCompanion> records = entryRecords();
+    std::vector<QByteArray> docs, names;
+    for (int i = 0; i < kRows; ++i) {
+        docs.push_back(QByteArray("doc-") + QByteArray::number(i));
+        names.push_back(QByteArray("Gate ") + QByteArray::number(i));
+    }
+    Pairs pairs;
+    bool rawFirst = true;
+    for (auto _ : state) {
+        // Turn about, so that neither always runs on what the other left in the caches.
+        double raw = 0;
+        double seconds = 0;
+        if (rawFirst) {
+            raw = rawInsert(docs, names);
+            seconds = daoInsert(records, way);
+        } else {
+            seconds = daoInsert(records, way);
+            raw = rawInsert(docs, names);
+        }
+        rawFirst = !rawFirst;
+        state.SetIterationTime(seconds);
+        pairs.add(seconds, raw);
+    }
+    pairs.report(state);
+    state.SetItemsProcessed(state.iterations() * kRows);
+    state.SetLabel(way == InsertWay::Batch ? "insertAllFromServer (one batch)"
+                   : way == InsertWay::AwaitedOneByOne ? "insertFromServer, each awaited"
+                                                       : "insertFromServer, issued together");
+}
+BENCHMARK(BM_Insert10kInTransaction)
+    ->Arg(int(InsertWay::Batch))
+    ->Arg(int(InsertWay::AwaitedOneByOne))
+    ->Arg(int(InsertWay::IssuedTogether))
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(8);
 
 // 1,000 rows, each its own statement outside any transaction (one commit each:
 // on a real disk, a flush each).
@@ -291,9 +306,14 @@ PagedDb &pagedDb()
 
 } // namespace
 
-// Reference: the page query the data access object sends, on a plain
-// connection, every column of every row read.
-static void BM_RawEntryPageOf100k(benchmark::State &state)
+// One page of ten entries (five-table join, sorted by change time) from
+// 100,000, through ControlBoardDao::findAll (worker, records). Each iteration
+// also runs the page query the data access object sends on a plain
+// connection, every column of every row read: "raw_ms", and the ratio. The
+// baseline runs on a thread of its own, as the worker does: on a busy machine
+// a thread woken for the work gets less of a core than the main thread that is
+// already running, and that would show up as the data layer's cost.
+static void BM_EntryPageOf100k(benchmark::State &state)
 {
     PagedDb &p = pagedDb();
     const int page = static_cast<int>(state.range(0));
@@ -301,8 +321,7 @@ static void BM_RawEntryPageOf100k(benchmark::State &state)
     RawConnection raw(p.b.db->filePath());
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v3(raw.db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
-    double seconds = 0;
-    for (auto _ : state) {
+    auto rawOnThisThread = [&] {
         const auto start = Clock::now();
         std::size_t bytes = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
@@ -312,30 +331,41 @@ static void BM_RawEntryPageOf100k(benchmark::State &state)
         }
         sqlite3_reset(st);
         benchmark::DoNotOptimize(bytes);
-        seconds += std::chrono::duration<double>(Clock::now() - start).count();
-    }
-    sqlite3_finalize(st);
-    g_baselines["page" + std::to_string(page)] = seconds / double(state.iterations());
-}
-BENCHMARK(BM_RawEntryPageOf100k)->Arg(0)->Arg(9999)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The same page through ControlBoardDao::findAll (worker, records).
-static void BM_DaoEntryPageOf100k(benchmark::State &state)
-{
-    PagedDb &p = pagedDb();
-    const int page = static_cast<int>(state.range(0));
-    double seconds = 0;
-    for (auto _ : state) {
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    auto runRaw = [&] {
+        double out = 0;
+        std::thread t([&] { out = rawOnThisThread(); });
+        t.join();
+        return out;
+    };
+    auto runDao = [&] {
         const auto start = Clock::now();
         const auto rows = TestEnv::run(p.b.db->controlBoardDao().findAll(page));
         benchmark::DoNotOptimize(rows.size());
-        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    Pairs pairs;
+    bool rawFirst = true;
+    for (auto _ : state) {
+        // Turn about, so that neither always runs on what the other left in the caches.
+        double raw = 0;
+        double seconds = 0;
+        if (rawFirst) {
+            raw = runRaw();
+            seconds = runDao();
+        } else {
+            seconds = runDao();
+            raw = runRaw();
+        }
+        rawFirst = !rawFirst;
+        state.SetIterationTime(seconds);
+        pairs.add(seconds, raw);
     }
-    const std::string key = "page" + std::to_string(page);
-    if (g_baselines.count(key))
-        state.counters["x_raw"] = (seconds / double(state.iterations())) / g_baselines[key];
+    sqlite3_finalize(st);
+    pairs.report(state);
 }
-BENCHMARK(BM_DaoEntryPageOf100k)->Arg(0)->Arg(9999)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EntryPageOf100k)->Arg(0)->Arg(9999)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(12);
 
 // ---- hand-over ------------------------------------------------------------------
 

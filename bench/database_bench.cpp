@@ -1,132 +1,282 @@
+// Data layer beside the SQLite C interface, measured side by side in one run.
+//
+// Every figure is wall-clock time (UseRealTime, or UseManualTime with a
+// steady clock): the statements run on the database worker thread while the
+// caller waits, so the caller's CPU time would hide them. The comparisons run
+// their raw baseline in the same iterations ("raw_ms"), taking turns, so both
+// meet the same load of the machine; "x_raw" is the median ratio of the
+// pairs. Build with
+// -DCMAKE_BUILD_TYPE=Release; run by hand:
+//   build-rel/bench/database_bench --benchmark_counters_tabular=true
+// Files live in ORVAPP_BENCH_DIR when set (e.g. a real disk), else in /dev/shm
+// when it is writable (no disk flushes in the figures), else in the temporary
+// folder.
+
 #include "core/database/app_database.h"
 #include "core/database/daos/all_daos.h"
 #include "support/test_env.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-// Files live in ORVAPP_BENCH_DIR when set (e.g. a real disk), else in the
-// temporary folder.
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <mutex>
+
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 QString benchDir()
 {
     const QByteArray dir = qgetenv("ORVAPP_BENCH_DIR");
-    return dir.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(dir);
+    if (!dir.isEmpty())
+        return QString::fromLocal8Bit(dir);
+    if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+        return QStringLiteral("/dev/shm");
+    return QDir::tempPath();
 }
 
 struct BenchDb {
+    explicit BenchDb(std::function<void(const QString &)> trace = {})
+    {
+        AppDatabase::Options options;
+        options.filePath = [p = dir.filePath(QStringLiteral("orvapp.sqlite"))] { return p; };
+        options.trace = std::move(trace);
+        db = std::make_unique<AppDatabase>(std::move(options));
+        TestEnv::run(db->execute(QStringLiteral("SELECT 1")));
+    }
     QTemporaryDir dir{benchDir() + QStringLiteral("/orvapp-bench-XXXXXX")};
-    std::unique_ptr<AppDatabase> db = std::make_unique<AppDatabase>(dir.filePath(QStringLiteral("orvapp.sqlite")));
-    BenchDb() { TestEnv::run(db->execute(QStringLiteral("SELECT 1"))); }
+    std::unique_ptr<AppDatabase> db;
+};
+
+/// A second, plain connection to a bench file.
+struct RawConnection {
+    explicit RawConnection(const QString &path)
+    {
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    }
+    ~RawConnection() { sqlite3_close_v2(db); }
+    sqlite3 *db = nullptr;
+};
+
+/// Paired figures of a data access object and its raw baseline, measured in
+/// the same iterations. The ratio is the median of the pairs' ratios: on a
+/// shared machine a single slow pass (a thread put on a busy core) would
+/// otherwise swing it.
+class Pairs {
+public:
+    void add(double dao, double raw)
+    {
+        m_raw += raw;
+        m_ratios.push_back(dao / raw);
+    }
+    void report(benchmark::State &state) const
+    {
+        std::vector<double> ratios = m_ratios;
+        std::sort(ratios.begin(), ratios.end());
+        const std::size_t n = ratios.size();
+        state.counters["raw_ms"] = m_raw / double(n) * 1e3;
+        state.counters["x_raw"] = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+    }
+
+private:
+    double m_raw = 0;
+    std::vector<double> m_ratios;
 };
 
 constexpr int kRows = 10000;
 
+/// The rows of the insert benchmarks: what a pull of board entries stores.
+std::vector<ControlBoardEntryCompanion> entryRecords()
+{
+    std::vector<ControlBoardEntryCompanion> records;
+    records.reserve(kRows);
+    const QDateTime server = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+    for (int i = 0; i < kRows; ++i) {
+        ControlBoardEntryCompanion c;
+        c.serverId = qint64(i + 1);
+        c.serverDocumentId = QStringLiteral("doc-%1").arg(i);
+        c.createdAtServer = server;
+        c.updatedAtServer = server;
+        c.isDeleted = false;
+        c.name = QStringLiteral("Gate %1").arg(i);
+        c.address = QStringLiteral("Via Roma 1");
+        c.configuration = QStringLiteral(R"({"parameters":["0a","1b"]})");
+        c.firmwareVersion = QStringLiteral("1.4.0");
+        records.push_back(std::move(c));
+    }
+    return records;
+}
+
 } // namespace
 
-// 10,000 entries in one transaction, each insert awaited before the next.
-static void BM_DaoInsert10kInTransaction(benchmark::State &state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        BenchDb b;
-        auto &dao = b.db->controlBoardDao();
-        state.ResumeTiming();
-        TestEnv::run(b.db->transaction([&](Tx &tx) -> QCoro::Task<void> {
-            for (int i = 0; i < kRows; ++i)
-                co_await dao.insert(QStringLiteral("entry"), QStringLiteral("address"), QStringLiteral("{}"), QStringLiteral("1.0"), &tx);
-        }));
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
-BENCHMARK(BM_DaoInsert10kInTransaction)->Unit(benchmark::kMillisecond)->Iterations(3);
+// ---- inserts -----------------------------------------------------------------
 
-// The same, but all 10,000 inserts are issued before the first is awaited.
-static void BM_DaoInsert10kInTransactionPipelined(benchmark::State &state)
+namespace {
+
+/// Reference: the same rows and columns through the C interface, one
+/// prepared statement, one transaction, on a fresh file. Gives its seconds.
+double rawInsert(const std::vector<QByteArray> &docs, const std::vector<QByteArray> &names)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        BenchDb b;
-        auto &dao = b.db->controlBoardDao();
-        state.ResumeTiming();
-        TestEnv::run(b.db->transaction([&](Tx &tx) -> QCoro::Task<void> {
+    BenchDb b;
+    RawConnection raw(b.db->filePath());
+    const auto start = Clock::now();
+    sqlite3_exec(raw.db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(raw.db,
+                       "INSERT INTO \"control_board_entry\" (\"server_id\", \"server_document_id\", \"created_at_local\", "
+                       "\"updated_at_local\", \"created_at_server\", \"updated_at_server\", \"is_deleted\", \"to_export\", "
+                       "\"name\", \"address\", \"configuration\", \"firmware_version\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                       -1, &st, nullptr);
+    for (std::size_t i = 0; i < docs.size(); ++i) {
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        sqlite3_bind_int64(st, 1, qint64(i) + 1);
+        sqlite3_bind_text(st, 2, docs[i].constData(), int(docs[i].size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(st, 3, now);
+        sqlite3_bind_int64(st, 4, now);
+        sqlite3_bind_int64(st, 5, 1700000000);
+        sqlite3_bind_int64(st, 6, 1700000000);
+        sqlite3_bind_int64(st, 7, 0);
+        sqlite3_bind_int64(st, 8, 0);
+        sqlite3_bind_text(st, 9, names[i].constData(), int(names[i].size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 10, "Via Roma 1", -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 11, R"({"parameters":["0a","1b"]})", -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 12, "1.4.0", -1, SQLITE_TRANSIENT);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(raw.db, "COMMIT", nullptr, nullptr, nullptr);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+enum class InsertWay {
+    /// The batch API: all rows as one job of the worker.
+    Batch,
+    /// One statement per row, each awaited before the next: the hand-over to
+    /// the worker and the caller's resumption are paid per row.
+    AwaitedOneByOne,
+    /// One statement per row, all issued before the first is awaited.
+    IssuedTogether,
+};
+
+/// The same rows through ControlBoardDao in one transaction, on a fresh file. Gives its seconds.
+double daoInsert(const std::vector<ControlBoardEntryCompanion> &records, InsertWay way)
+{
+    BenchDb b;
+    auto &dao = b.db->controlBoardDao();
+    TestEnv::run(b.db->execute(QStringLiteral("SELECT 1"))); // after the seeding of the sync row
+    const auto start = Clock::now();
+    TestEnv::run(b.db->transaction([&](Tx &tx) -> QCoro::Task<void> {
+        if (way == InsertWay::Batch) {
+            auto insert = dao.insertAllFromServer(records, &tx);
+            co_await std::move(insert);
+        } else if (way == InsertWay::AwaitedOneByOne) {
+            for (const ControlBoardEntryCompanion &record : records) {
+                auto insert = dao.insertFromServer(record, &tx);
+                co_await std::move(insert);
+            }
+        } else {
             std::vector<QCoro::Task<qint64>> pending;
-            pending.reserve(kRows);
-            for (int i = 0; i < kRows; ++i)
-                pending.push_back(dao.insert(QStringLiteral("entry"), QStringLiteral("address"), QStringLiteral("{}"), QStringLiteral("1.0"), &tx));
+            pending.reserve(records.size());
+            for (const ControlBoardEntryCompanion &record : records)
+                pending.push_back(dao.insertFromServer(record, &tx));
             for (auto &t : pending)
                 co_await std::move(t);
-        }));
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
+        }
+    }));
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
-BENCHMARK(BM_DaoInsert10kInTransactionPipelined)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// 10,000 entries through single statements (each its own commit).
-static void BM_DaoInsert10kSingleStatements(benchmark::State &state)
+} // namespace
+
+// 10,000 rows through the data access object; each iteration also runs the
+// raw baseline, so that both meet the same load of the machine. The figure
+// is the data access object's; "raw_ms" the baseline's.
+static void BM_Insert10kInTransaction(benchmark::State &state)
 {
+    const auto way = static_cast<InsertWay>(state.range(0));
+    const std::vector<ControlBoardEntryCompanion> records = entryRecords();
+    std::vector<QByteArray> docs, names;
+    for (int i = 0; i < kRows; ++i) {
+        docs.push_back(QByteArray("doc-") + QByteArray::number(i));
+        names.push_back(QByteArray("Gate ") + QByteArray::number(i));
+    }
+    Pairs pairs;
+    bool rawFirst = true;
+    for (auto _ : state) {
+        // Turn about, so that neither always runs on what the other left in the caches.
+        double raw = 0;
+        double seconds = 0;
+        if (rawFirst) {
+            raw = rawInsert(docs, names);
+            seconds = daoInsert(records, way);
+        } else {
+            seconds = daoInsert(records, way);
+            raw = rawInsert(docs, names);
+        }
+        rawFirst = !rawFirst;
+        state.SetIterationTime(seconds);
+        pairs.add(seconds, raw);
+    }
+    pairs.report(state);
+    state.SetItemsProcessed(state.iterations() * kRows);
+    state.SetLabel(way == InsertWay::Batch ? "insertAllFromServer (one batch)"
+                   : way == InsertWay::AwaitedOneByOne ? "insertFromServer, each awaited"
+                                                       : "insertFromServer, issued together");
+}
+BENCHMARK(BM_Insert10kInTransaction)
+    ->Arg(int(InsertWay::Batch))
+    ->Arg(int(InsertWay::AwaitedOneByOne))
+    ->Arg(int(InsertWay::IssuedTogether))
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(8);
+
+// 1,000 rows, each its own statement outside any transaction (one commit each:
+// on a real disk, a flush each).
+static void BM_DaoInsert1kAutocommit(benchmark::State &state)
+{
+    std::vector<ControlBoardEntryCompanion> records = entryRecords();
+    records.resize(1000);
     for (auto _ : state) {
         state.PauseTiming();
         BenchDb b;
         auto &dao = b.db->controlBoardDao();
+        TestEnv::run(b.db->execute(QStringLiteral("SELECT 1")));
         state.ResumeTiming();
-        TestEnv::run([](ControlBoardDao &d) -> QCoro::Task<void> {
-            for (int i = 0; i < kRows; ++i)
-                co_await d.insert(QStringLiteral("entry"), QStringLiteral("address"), QStringLiteral("{}"), QStringLiteral("1.0"));
-        }(dao));
+        TestEnv::run([](ControlBoardDao &d, const std::vector<ControlBoardEntryCompanion> &all) -> QCoro::Task<void> {
+            for (const ControlBoardEntryCompanion &record : all) {
+                auto insert = d.insertFromServer(record);
+                co_await std::move(insert);
+            }
+        }(dao, records));
     }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    state.SetItemsProcessed(state.iterations() * 1000);
 }
-BENCHMARK(BM_DaoInsert10kSingleStatements)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DaoInsert1kAutocommit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// Reference: the same rows through the C interface, one prepared statement.
-static void BM_RawSqliteInsert10kInTransaction(benchmark::State &state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        BenchDb b;
-        const QByteArray path = QFile::encodeName(b.db->filePath());
-        sqlite3 *raw = nullptr;
-        sqlite3_open_v2(path.constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-        state.ResumeTiming();
-        sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(raw,
-                           "INSERT INTO \"control_board_entry\" (\"created_at_local\", \"updated_at_local\", \"to_export\", \"name\", "
-                           "\"address\", \"configuration\", \"firmware_version\") VALUES (?, ?, ?, ?, ?, ?, ?)",
-                           -1, &st, nullptr);
-        for (int i = 0; i < kRows; ++i) {
-            const qint64 now = QDateTime::currentSecsSinceEpoch();
-            sqlite3_bind_int64(st, 1, now);
-            sqlite3_bind_int64(st, 2, now);
-            sqlite3_bind_int64(st, 3, 1);
-            sqlite3_bind_text(st, 4, "entry", -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 5, "address", -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 6, "{}", -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 7, "1.0", -1, SQLITE_TRANSIENT);
-            sqlite3_step(st);
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-        sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
-        state.PauseTiming();
-        sqlite3_close_v2(raw);
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
-}
-BENCHMARK(BM_RawSqliteInsert10kInTransaction)->Unit(benchmark::kMillisecond)->Iterations(3);
+// ---- paged read ----------------------------------------------------------------
 
-// One page of ten entries (five-table join) from 100,000 entries.
-static BenchDb &pagedDb()
-{
-    static BenchDb *b = [] {
-        auto *d = new BenchDb;
-        TestEnv::run(d->db->transaction([](Tx &tx) -> QCoro::Task<void> {
+namespace {
+
+/// 100,000 entries with their links, and the text of the page query the data
+/// access object sends (read from the statement trace).
+struct PagedDb {
+    PagedDb()
+        : b([this](const QString &sql) {
+            std::lock_guard lock(mutex);
+            if (sql.contains(QStringLiteral(" LIMIT ")))
+                lastPageSql = sql;
+        })
+    {
+        TestEnv::run(b.db->transaction([](Tx &tx) -> QCoro::Task<void> {
             co_await tx.execute(QStringLiteral("INSERT INTO \"user\" (\"username\", \"firstname\", \"lastname\", \"email\", \"role\") "
                                                "VALUES ('u', 'f', 'l', 'u@x', 'technician')"));
             co_await tx.execute(QStringLiteral("INSERT INTO \"control_board_model\" (\"external_code\", \"settings\", \"name\") VALUES ('B', '{}', 'm')"));
@@ -136,30 +286,97 @@ static BenchDb &pagedDb()
             co_await tx.execute(QStringLiteral("INSERT INTO \"control_board_entry_user_relation\" SELECT \"id\", 1 FROM \"control_board_entry\""));
             co_await tx.execute(QStringLiteral("INSERT INTO \"control_board_entry_model_relation\" SELECT \"id\", 1 FROM \"control_board_entry\""));
         }));
-        return d;
-    }();
-    return *b;
+    }
+    QString pageSql(int page)
+    {
+        TestEnv::run(b.db->controlBoardDao().findAll(page));
+        std::lock_guard lock(mutex);
+        return lastPageSql;
+    }
+    std::mutex mutex;
+    QString lastPageSql;
+    BenchDb b;
+};
+
+PagedDb &pagedDb()
+{
+    static PagedDb *db = new PagedDb;
+    return *db;
 }
 
+} // namespace
+
+// One page of ten entries (five-table join, sorted by change time) from
+// 100,000, through ControlBoardDao::findAll (worker, records). Each iteration
+// also runs the page query the data access object sends on a plain
+// connection, every column of every row read: "raw_ms", and the ratio. The
+// baseline runs on a thread of its own, as the worker does: on a busy machine
+// a thread woken for the work gets less of a core than the main thread that is
+// already running, and that would show up as the data layer's cost.
 static void BM_EntryPageOf100k(benchmark::State &state)
 {
-    BenchDb &b = pagedDb();
+    PagedDb &p = pagedDb();
     const int page = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        const auto rows = TestEnv::run(b.db->controlBoardDao().findAll(page));
+    const QByteArray sql = p.pageSql(page).toUtf8();
+    RawConnection raw(p.b.db->filePath());
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v3(raw.db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    auto rawOnThisThread = [&] {
+        const auto start = Clock::now();
+        std::size_t bytes = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                bytes += sqlite3_column_type(st, c) == SQLITE_TEXT ? std::size_t(sqlite3_column_bytes(st, c))
+                                                                    : std::size_t(sqlite3_column_int64(st, c) != 0);
+        }
+        sqlite3_reset(st);
+        benchmark::DoNotOptimize(bytes);
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    auto runRaw = [&] {
+        double out = 0;
+        std::thread t([&] { out = rawOnThisThread(); });
+        t.join();
+        return out;
+    };
+    auto runDao = [&] {
+        const auto start = Clock::now();
+        const auto rows = TestEnv::run(p.b.db->controlBoardDao().findAll(page));
         benchmark::DoNotOptimize(rows.size());
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    Pairs pairs;
+    bool rawFirst = true;
+    for (auto _ : state) {
+        // Turn about, so that neither always runs on what the other left in the caches.
+        double raw = 0;
+        double seconds = 0;
+        if (rawFirst) {
+            raw = runRaw();
+            seconds = runDao();
+        } else {
+            seconds = runDao();
+            raw = runRaw();
+        }
+        rawFirst = !rawFirst;
+        state.SetIterationTime(seconds);
+        pairs.add(seconds, raw);
     }
+    sqlite3_finalize(st);
+    pairs.report(state);
 }
-BENCHMARK(BM_EntryPageOf100k)->Arg(0)->Arg(9999)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntryPageOf100k)->Arg(0)->Arg(9999)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(12);
 
-// One trivial statement from the UI thread through the worker and back.
+// ---- hand-over ------------------------------------------------------------------
+
+// One trivial statement from the calling thread through the worker and back.
 static void BM_WorkerRoundTrip(benchmark::State &state)
 {
     static BenchDb b;
     for (auto _ : state)
         benchmark::DoNotOptimize(TestEnv::run(b.db->execute(QStringLiteral("SELECT 1"))).size());
 }
-BENCHMARK(BM_WorkerRoundTrip)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorkerRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
@@ -167,6 +384,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    benchmark::AddCustomContext("bench_dir", benchDir().toStdString());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -13,8 +13,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 
 namespace {
 
@@ -344,4 +346,213 @@ TEST_F(TransactionTest, DaoTransactionInsideACallersTransactionRollsBackWithIt)
         throw std::runtime_error("later step failed");
     })));
     EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM \"control_board_entry_user_relation\"")), 0);
+}
+
+namespace {
+
+/// Collects the messages of the database's log category (any thread).
+class DbLog {
+public:
+    DbLog()
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &message) {
+            if (qstrcmp(context.category, "orvapp.db") != 0)
+                return;
+            std::lock_guard lock(s_current->m_mutex);
+            s_current->m_lines << message;
+        });
+    }
+    ~DbLog()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    QStringList lines()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_lines;
+    }
+
+private:
+    static inline DbLog *s_current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    std::mutex m_mutex;
+    QStringList m_lines;
+};
+
+/// Refuses to prepare ROLLBACK and ROLLBACK TO while `refuse` is set: the
+/// undo of a failed transaction then fails.
+int refuseRollback(void *refuse, int action, const char *operation, const char *, const char *, const char *)
+{
+    if (!static_cast<std::atomic<bool> *>(refuse)->load())
+        return SQLITE_OK;
+    if ((action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT) && qstrcmp(operation, "ROLLBACK") == 0)
+        return SQLITE_DENY;
+    return SQLITE_OK;
+}
+
+QStringList entities(AppDatabase &db)
+{
+    const SqlResult r = TestEnv::run(db.execute(QStringLiteral("SELECT \"entity\" FROM \"sync_status\" ORDER BY \"entity\"")));
+    QStringList out;
+    for (const auto &row : r.rows)
+        out << std::get<QString>(row[0]);
+    return out;
+}
+
+} // namespace
+
+// Two DAO calls that each open a savepoint, issued together inside one
+// caller transaction: each is whole or undone on its own, never mixed.
+TEST_F(TransactionTest, NestedTransactionsIssuedTogetherRunOneAfterAnother)
+{
+    sql(QStringLiteral("INSERT INTO \"control_board_entry\" (\"name\", \"address\") VALUES ('e', 'a')"));
+    sql(QStringLiteral("INSERT INTO \"control_board_entry_model_relation\" VALUES (1, 1)"));
+    sql(QStringLiteral("INSERT INTO \"control_board_entry_user_relation\" VALUES (1, 1)"));
+    sql(QStringLiteral("CREATE TRIGGER refuse_model BEFORE INSERT ON \"control_board_entry_model_relation\" "
+                       "WHEN NEW.\"control_board_model\" = 999 BEGIN SELECT RAISE(ABORT, 'model refused'); END"));
+    struct Case {
+        const char *name;
+        qint64 model;
+        bool modelFails;
+        qint64 storedModel;
+    };
+    const Case cases[] = {{"both succeed", 2, false, 2}, {"the first fails", 999, true, 2}};
+    qint64 user = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++user;
+        bool modelFailed = false;
+        run(db->transaction([&](Tx &tx) -> QCoro::Task<void> {
+            auto model = db->controlBoardDao().insertOrReplaceModel(1, c.model, &tx);
+            auto owner = db->controlBoardDao().insertOrReplaceUser(1, user, &tx);
+            try {
+                co_await std::move(model);
+            } catch (const std::exception &) {
+                modelFailed = true;
+            }
+            co_await std::move(owner);
+        }));
+        EXPECT_EQ(modelFailed, c.modelFails);
+        EXPECT_EQ(integer(QStringLiteral("SELECT \"user\" FROM \"control_board_entry_user_relation\"")), user);
+        EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM \"control_board_entry_model_relation\"")), 1);
+        EXPECT_EQ(integer(QStringLiteral("SELECT \"control_board_model\" FROM \"control_board_entry_model_relation\"")),
+                  c.storedModel);
+    }
+}
+
+TEST_F(TransactionTest, StatementOfTheCallerWaitsForItsNestedTransaction)
+{
+    run(db->transaction([](Tx &tx) -> QCoro::Task<void> {
+        auto inner = tx.transaction([](Tx &in) -> QCoro::Task<void> {
+            co_await in.execute(QStringLiteral("INSERT INTO \"sync_status\" (\"entity\") VALUES ('inner')"));
+            throw std::runtime_error("inner failed");
+        });
+        // Issued while the savepoint is open: it must not be undone with it.
+        auto outer = tx.execute(QStringLiteral("INSERT INTO \"sync_status\" (\"entity\") VALUES ('outer')"));
+        try {
+            co_await std::move(inner);
+        } catch (const std::runtime_error &) {
+        }
+        co_await std::move(outer);
+    }));
+    EXPECT_EQ(entities(*db), QStringList{QStringLiteral("outer")});
+}
+
+TEST_F(TransactionTest, SavepointNamesAreOnePerDepth)
+{
+    QStringList savepoints;
+    std::mutex mutex;
+    db = makeDb([&](const QString &s) {
+        std::lock_guard lock(mutex);
+        if (s.startsWith(QStringLiteral("SAVEPOINT")) && !savepoints.contains(s))
+            savepoints << s;
+    });
+    run(db->transaction([](Tx &tx) -> QCoro::Task<void> {
+        for (int i = 0; i < 3; ++i) {
+            co_await tx.transaction([](Tx &inner) -> QCoro::Task<void> {
+                co_await inner.transaction([](Tx &innermost) -> QCoro::Task<void> {
+                    co_await innermost.execute(QStringLiteral("SELECT 1"));
+                });
+            });
+        }
+    }));
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(savepoints, (QStringList{QStringLiteral("SAVEPOINT \"sp1\""), QStringLiteral("SAVEPOINT \"sp2\"")}));
+}
+
+TEST_F(TransactionTest, FailedRollbackIsLoggedAndLeavesNoTransactionOpen)
+{
+    std::atomic<bool> refuse = true;
+    db = makeDbWith([&refuse](AppDatabase::Options &options) {
+        options.connectionOpened = [&refuse](sqlite3 *c) { sqlite3_set_authorizer(c, refuseRollback, &refuse); };
+    });
+    DbLog log;
+    EXPECT_ANY_THROW(run(db->transaction([](Tx &tx) -> QCoro::Task<void> {
+        co_await tx.execute(QStringLiteral("INSERT INTO \"sync_status\" (\"entity\") VALUES ('lost')"));
+        throw std::runtime_error("body failed");
+    })));
+    refuse = false;
+    EXPECT_TRUE(log.lines().join(QLatin1Char('\n')).contains(QStringLiteral("ROLLBACK"))) << log.lines().join('\n').toStdString();
+
+    run(db->transaction([](Tx &tx) -> QCoro::Task<void> {
+        co_await tx.execute(QStringLiteral("INSERT INTO \"sync_status\" (\"entity\") VALUES ('kept')"));
+    }));
+    RawDb raw(path());
+    EXPECT_EQ(raw.integer(QStringLiteral("SELECT count(*) FROM \"sync_status\" WHERE \"entity\" = 'kept'")), 1);
+    EXPECT_EQ(raw.integer(QStringLiteral("SELECT count(*) FROM \"sync_status\" WHERE \"entity\" = 'lost'")), 0);
+}
+
+// A savepoint that cannot be undone must not let its half-done writes be
+// committed by the caller that went on after its failure.
+TEST_F(TransactionTest, NestedPartThatCannotBeUndoneRollsBackTheWholeTransaction)
+{
+    std::atomic<bool> refuse = true;
+    db = makeDbWith([&refuse](AppDatabase::Options &options) {
+        options.connectionOpened = [&refuse](sqlite3 *c) { sqlite3_set_authorizer(c, refuseRollback, &refuse); };
+    });
+    DbLog log;
+    EXPECT_ANY_THROW(run(db->transaction([](Tx &tx) -> QCoro::Task<void> {
+        co_await tx.execute(QStringLiteral("INSERT INTO \"sync_status\" (\"entity\") VALUES ('outer')"));
+        try {
+            co_await tx.transaction([](Tx &inner) -> QCoro::Task<void> {
+                co_await inner.execute(QStringLiteral("INSERT INTO \"sync_status\" (\"entity\") VALUES ('half')"));
+                throw std::runtime_error("inner failed");
+            });
+        } catch (const std::runtime_error &) {
+        }
+    })));
+    refuse = false;
+    EXPECT_FALSE(log.lines().isEmpty());
+    EXPECT_EQ(entities(*db), QStringList{});
+    run(db->transaction([](Tx &tx) -> QCoro::Task<void> {
+        co_await tx.execute(QStringLiteral("INSERT INTO \"sync_status\" (\"entity\") VALUES ('next')"));
+    }));
+    EXPECT_EQ(entities(*db), QStringList{QStringLiteral("next")});
+}
+
+// The same with two savepoints of one caller, the first failing halfway.
+TEST_F(TransactionTest, FailedNestedTransactionIssuedBesideAnotherUndoesOnlyItself)
+{
+    sql(QStringLiteral("INSERT INTO \"sync_status\" (\"entity\") VALUES ('taken')"));
+    bool firstFailed = false;
+    run(db->transaction([&](Tx &tx) -> QCoro::Task<void> {
+        auto first = tx.transaction([](Tx &in) -> QCoro::Task<void> {
+            co_await in.execute(QStringLiteral("INSERT INTO \"sync_status\" (\"entity\") VALUES ('a1')"));
+            co_await in.execute(QStringLiteral("INSERT INTO \"sync_status\" (\"entity\") VALUES ('taken')")); // UNIQUE
+        });
+        auto second = tx.transaction([](Tx &in) -> QCoro::Task<void> {
+            co_await in.execute(QStringLiteral("INSERT INTO \"sync_status\" (\"entity\") VALUES ('b1')"));
+            co_await in.execute(QStringLiteral("INSERT INTO \"sync_status\" (\"entity\") VALUES ('b2')"));
+        });
+        try {
+            co_await std::move(first);
+        } catch (const SqliteError &) {
+            firstFailed = true;
+        }
+        co_await std::move(second);
+    }));
+    EXPECT_TRUE(firstFailed);
+    EXPECT_EQ(entities(*db), (QStringList{QStringLiteral("b1"), QStringLiteral("b2"), QStringLiteral("taken")}));
 }

@@ -86,10 +86,15 @@ protected:
 
     std::unique_ptr<AppDatabase> makeDb(std::function<void(const QString &)> trace = {})
     {
+        return makeDbWith([&trace](AppDatabase::Options &options) { options.trace = std::move(trace); });
+    }
+    /// A database object on this test's file with `adjust` applied to its options.
+    std::unique_ptr<AppDatabase> makeDbWith(const std::function<void(AppDatabase::Options &)> &adjust)
+    {
         AppDatabase::Options options;
         options.filePath = [p = path()] { return p; };
         options.clock = [this] { return now; };
-        options.trace = std::move(trace);
+        adjust(options);
         return std::make_unique<AppDatabase>(std::move(options));
     }
 

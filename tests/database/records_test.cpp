@@ -185,3 +185,37 @@ TEST_F(RecordsDbTest, RefusedWritesIssueNoStatement)
     sql(QStringLiteral("SELECT 1"));
     EXPECT_EQ(writes, 0);
 }
+
+// The one copy of what an insert from the backend writes.
+TEST(Records, FromServerCopiesTheCarriedFieldsAndMarksTheRowAsReceived)
+{
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+    MemoryCompanion record;
+    record.id = qint64(99);
+    record.serverId = qint64(5);
+    record.serverDocumentId = QStringLiteral("m-1");
+    record.updatedAtServer = now.addDays(-1);
+    record.createdAtLocal = now.addDays(-9);
+    record.toExport = true;
+    record.name = QStringLiteral("Gate");
+    record.address = Value<QString>::null();
+    record.isBlocked = true;
+
+    const MemoryCompanion values = MemoryCompanion::fromServer(record, now);
+    EXPECT_FALSE(values.id.present()) << "the row gets its own id";
+    EXPECT_EQ(values.serverId, record.serverId);
+    EXPECT_EQ(values.serverDocumentId, record.serverDocumentId);
+    EXPECT_EQ(values.updatedAtServer, record.updatedAtServer);
+    EXPECT_FALSE(values.createdAtServer.present());
+    EXPECT_EQ(values.createdAtLocal, Value<QDateTime>(now));
+    EXPECT_EQ(values.updatedAtLocal, Value<QDateTime>(now));
+    EXPECT_EQ(values.isDeleted, Value<bool>(false));
+    EXPECT_EQ(values.toExport, Value<bool>(false));
+    EXPECT_EQ(values.name, record.name);
+    EXPECT_TRUE(values.address.isNull());
+    EXPECT_EQ(values.isBlocked, Value<bool>(true));
+    EXPECT_FALSE(values.memoryType.present());
+
+    record.isDeleted = true;
+    EXPECT_EQ(MemoryCompanion::fromServer(record, now).isDeleted, Value<bool>(true));
+}

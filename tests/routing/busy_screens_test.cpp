@@ -34,7 +34,7 @@ protected:
     void settle()
     {
         ASSERT_TRUE(TestEnv::waitUntil([&] { return router.isIdle(); }));
-        TestEnv::spin(std::chrono::milliseconds(2));
+        TestEnv::drainEvents();
     }
 };
 

@@ -1,5 +1,7 @@
 #include "services_fixture.h"
 
+#include "repositories/remote_repository/remote_repository.h"
+
 namespace {
 
 RemoteButton button(qint64 order, qint64 channel)
@@ -245,4 +247,24 @@ TEST_F(MemoryServiceTest, RemoteEditsGoUpWithTheirMemoryAndLaterBackendChangesAr
     for (const QJsonValue &r : again)
         EXPECT_TRUE(r.toObject().value(QStringLiteral("id")).isString());
     EXPECT_EQ(data.remotes.size(), 2) << "no remote created twice on the backend";
+}
+
+// Remotes are stored together; when that fails, one by one, so that only the
+// refused one is missing and the table's mark stays back for it.
+TEST_F(MemoryServiceTest, RemotePullFallsBackToOneByOneWhenStoringTogetherFails)
+{
+    data.remotes = {DataBackend::remote(QStringLiteral("r-1"), QStringLiteral("111")),
+                    DataBackend::remote(QStringLiteral("r-2"), QStringLiteral("666")),
+                    DataBackend::remote(QStringLiteral("r-3"), QStringLiteral("333"))};
+    RawSql(dbPath).exec(QStringLiteral("CREATE TRIGGER no_666 BEFORE INSERT ON remote WHEN NEW.code = '666' "
+                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    run(service<RemoteService>().pull());
+    EXPECT_EQ(rows(QStringLiteral("remote")), 2);
+    EXPECT_EQ(rows(QStringLiteral("remote"), QStringLiteral("code = '666'")), 0);
+    EXPECT_FALSE(run(RemoteRepository::offline().getLastSyncDate()).has_value());
+
+    RawSql(dbPath).exec(QStringLiteral("DROP TRIGGER no_666"));
+    run(service<RemoteService>().pull());
+    EXPECT_EQ(rows(QStringLiteral("remote")), 3);
+    EXPECT_TRUE(run(RemoteRepository::offline().getLastSyncDate()).has_value());
 }

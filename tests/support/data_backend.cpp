@@ -123,11 +123,27 @@ QJsonObject DataBackend::gateway(const QString &documentId, const QString &gatew
 
 const QJsonObject *DataBackend::findBy(const QList<QJsonObject> &items, const QString &key, const QString &value)
 {
-    for (const QJsonObject &item : items) {
-        if (item.value(key).toString() == value)
-            return &item;
+    Index &index = m_indexes[qMakePair(static_cast<const void *>(&items), key)];
+    auto lookup = [&]() -> const QJsonObject * {
+        const auto it = index.positions.constFind(value);
+        if (it == index.positions.constEnd() || *it >= items.size())
+            return nullptr;
+        const QJsonObject &item = items.at(*it);
+        return item.value(key).toString() == value ? &item : nullptr;
+    };
+    if (index.size == items.size()) {
+        if (const QJsonObject *found = lookup())
+            return found;
     }
-    return nullptr;
+    index.positions.clear();
+    index.positions.reserve(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QString itemValue = items.at(i).value(key).toString();
+        if (!index.positions.contains(itemValue))
+            index.positions.insert(itemValue, i);
+    }
+    index.size = items.size();
+    return lookup();
 }
 
 QJsonObject DataBackend::page(const QList<QJsonObject> &items, const RecordedRequest &request) const

@@ -67,7 +67,17 @@ public:
 
 private:
     void listRoute(const QString &path, QList<QJsonObject> DataBackend::*items);
-    static const QJsonObject *findBy(const QList<QJsonObject> &items, const QString &key, const QString &value);
+    /// The first item whose `key` is `value`, or nullptr.
+    const QJsonObject *findBy(const QList<QJsonObject> &items, const QString &key, const QString &value);
+
+    /// Positions of the items by the value of one key, so that a lookup does
+    /// not walk a long list (whose cost would show in benchmarks). Rebuilt
+    /// when it no longer matches the list: tests change the lists freely.
+    struct Index {
+        qsizetype size = -1;
+        QHash<QString, qsizetype> positions;
+    };
+    QHash<QPair<const void *, QString>, Index> m_indexes;
 
     TestBackend &m_backend;
     int m_serial = 1000;

@@ -1,6 +1,7 @@
 #include "support/test_backend.h"
 
 #include <QAbstractHttpServer>
+#include <QElapsedTimer>
 #include <QHttpServerRequest>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,6 +22,8 @@ public:
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
     {
+        QElapsedTimer timer;
+        timer.start();
         RecordedRequest r;
         switch (request.method()) {
         case QHttpServerRequest::Method::Get: r.method = "GET"; break;
@@ -37,6 +40,7 @@ protected:
             r.headers.insert(key.toLower(), value);
         r.body = request.body();
         m_owner->handle(std::move(r), socket);
+        m_owner->m_handlingNs += timer.nsecsElapsed();
         return true;
     }
 

@@ -96,6 +96,10 @@ public:
     [[nodiscard]] int count(const QByteArray &method, const QString &path) const;
     void clearLog();
 
+    /// Wall-clock time spent answering requests so far (routing, handlers,
+    /// writing the answer): benchmarks leave it out of their figures.
+    [[nodiscard]] qint64 handlingNanoseconds() const { return m_handlingNs; }
+
 private:
     friend class BackendServer;
     struct Route {
@@ -119,4 +123,5 @@ private:
     QList<Route> m_routes;
     QList<FaultEntry> m_faults;
     QList<RecordedRequest> m_log;
+    qint64 m_handlingNs = 0;
 };

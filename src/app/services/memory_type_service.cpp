@@ -30,7 +30,10 @@ QCoro::Task<void> MemoryTypeService::pull()
         auto stored = pullOne(item);
         co_await std::move(stored);
     };
-    auto storing = PullLoop::storeEach<MemoryTypeApiDTO>(items, std::move(store), [](const MemoryTypeApiDTO &item) { return item.documentId(); },
+    std::function<QCoro::Task<void>(const std::vector<MemoryTypeApiDTO> &)> storeAll = [](const std::vector<MemoryTypeApiDTO> &all) {
+        return MemoryTypeRepository::offline().storeAllFromServer(all);
+    };
+    auto storing = PullLoop::storeAll<MemoryTypeApiDTO>(items, std::move(storeAll), std::move(store), [](const MemoryTypeApiDTO &item) { return item.documentId(); },
                                            QStringLiteral("memory type entry"));
     const std::optional<QDateTime> newest = co_await std::move(storing);
     auto mark = MemoryTypeRepository::offline().updateServerSyncDate(newest);

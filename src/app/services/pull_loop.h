@@ -108,4 +108,34 @@ QCoro::Task<std::optional<QDateTime>> storeEach(const std::vector<Item> &items,
     co_return newest.value();
 }
 
+/// Stores the pulled items as one batch with `storeBatch` (one job of the
+/// database worker instead of several per item). A failed batch stores
+/// nothing; the items are then stored one by one with storeEach, so that the
+/// good ones are kept and each failing one is logged. Gives the table's next
+/// mark as storeEach does.
+template <typename Item>
+QCoro::Task<std::optional<QDateTime>> storeAll(const std::vector<Item> &items,
+                                               std::function<QCoro::Task<void>(const std::vector<Item> &)> storeBatch,
+                                               std::function<QCoro::Task<void>(const Item &)> storeOne,
+                                               std::function<QString(const Item &)> keyOf, QString what)
+{
+    std::exception_ptr failure;
+    try {
+        auto stored = storeBatch(items);
+        co_await std::move(stored);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) {
+        NewestMark newest;
+        for (const Item &item : items)
+            newest.note(item);
+        co_return newest.value();
+    }
+    qCWarning(lcData).noquote() << QStringLiteral("Storing the pulled ") + what
+            + QStringLiteral(" records together failed, storing them one by one: ") + describe(failure);
+    auto each = storeEach<Item>(items, std::move(storeOne), std::move(keyOf), std::move(what));
+    co_return co_await std::move(each);
+}
+
 } // namespace PullLoop

@@ -79,7 +79,10 @@ QCoro::Task<void> RemoteService::pull()
         auto stored = pullOne(item);
         co_await std::move(stored);
     };
-    auto storing = PullLoop::storeEach<RemoteApiDTO>(items, std::move(store), [](const RemoteApiDTO &item) { return item.documentId(); },
+    std::function<QCoro::Task<void>(const std::vector<RemoteApiDTO> &)> storeAll = [](const std::vector<RemoteApiDTO> &all) {
+        return RemoteRepository::offline().storeAllFromServer(all);
+    };
+    auto storing = PullLoop::storeAll<RemoteApiDTO>(items, std::move(storeAll), std::move(store), [](const RemoteApiDTO &item) { return item.documentId(); },
                                            QStringLiteral("remote entry"));
     const std::optional<QDateTime> newest = co_await std::move(storing);
     auto mark = RemoteRepository::offline().updateServerSyncDate(newest);

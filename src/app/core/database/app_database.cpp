@@ -11,6 +11,7 @@
 #include "core/database/daos/user_dao.h"
 #include "core/database/schema_migrations.h"
 #include "core/utils/async.h"
+#include "core/utils/logging.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -44,17 +45,23 @@ QCoro::Task<SqlResult> Tx::execute(QString sql, std::vector<SqlValue> params)
     return m_db->execute(std::move(sql), std::move(params), this);
 }
 
-struct AppDatabase::Gate {
-    AppDatabase *db;
+QCoro::Task<std::vector<SqlResult>> Tx::executeBatch(std::vector<SqlStatement> statements)
+{
+    return m_db->executeBatch(std::move(statements), this);
+}
+
+/// Waits until `tx` may run at `level`, and makes it the running one there.
+struct AppDatabase::Turn {
+    detail::TxLevel *level;
     Tx *tx;
     bool await_ready() const
     {
-        if (db->m_activeTx || !db->m_held.empty())
+        if (level->active || !level->waiting.empty())
             return false;
-        db->m_activeTx = tx;
+        level->active = tx;
         return true;
     }
-    void await_suspend(std::coroutine_handle<> h) { db->m_held.push_back(Held{nullptr, tx, h}); }
+    void await_suspend(std::coroutine_handle<> h) { level->waiting.push_back(detail::TxWaiting{nullptr, tx, h}); }
     void await_resume() const {}
 };
 
@@ -81,6 +88,7 @@ AppDatabase::AppDatabase(Options options)
         config.createStatements << table->createStatement();
     config.upgrade = [](sqlite3 *db, int from) { SchemaMigrations::upgrade(db, from, kSchemaVersion); };
     config.trace = m_options.trace;
+    config.connectionOpened = m_options.connectionOpened;
     try {
         std::call_once(g_temporaryDirectoryOnce, [this] {
             const std::optional<QString> dir = m_options.temporaryDirectory ? m_options.temporaryDirectory() : std::nullopt;
@@ -128,94 +136,147 @@ QCoro::Task<SqlResult> AppDatabase::execute(QString sql, std::vector<SqlValue> p
     auto job = std::make_shared<DbJob>();
     job->sql = std::move(sql);
     job->params = std::move(params);
-    submit(job, tx); // before the first suspension, so statements keep their issue order
+    auto done = runJob(job, tx); // queued here, before the first suspension
+    co_await std::move(done);
+    co_return std::move(job->result);
+}
+
+QCoro::Task<std::vector<SqlResult>> AppDatabase::executeBatch(std::vector<SqlStatement> statements, Tx *tx)
+{
+    return runOnWorker<std::vector<SqlResult>>(
+        [statements = std::move(statements)](DbConnection &connection) {
+            std::vector<SqlResult> results;
+            results.reserve(statements.size());
+            for (const SqlStatement &statement : statements)
+                results.push_back(connection.query(statement.sql, statement.params));
+            return results;
+        },
+        tx);
+}
+
+QCoro::Task<void> AppDatabase::runJob(DbJobPtr job, Tx *tx)
+{
+    submit(job, tx);
     co_await DbJobAwaiter(job);
+    if (job->undoFailed && tx)
+        doom(*tx);
     if (job->error)
         std::rethrow_exception(job->error);
-    co_return std::move(job->result);
 }
 
 void AppDatabase::submit(DbJobPtr job, Tx *tx)
 {
-    if (tx) {
-        if (&tx->root() != m_activeTx)
-            throw std::logic_error("The transaction of this statement has already ended");
+    if (tx && levelOf(*tx).active != tx)
+        throw std::logic_error("The transaction of this statement has already ended");
+    detail::TxLevel &level = tx ? tx->m_nested : m_top;
+    if (!level.active && level.waiting.empty()) {
         m_worker->post(std::move(job));
         return;
     }
-    if (!m_activeTx && m_held.empty()) {
-        m_worker->post(std::move(job));
-        return;
-    }
-    m_held.push_back(Held{std::move(job), nullptr, {}});
+    level.waiting.push_back(detail::TxWaiting{std::move(job), nullptr, {}});
 }
 
-void AppDatabase::endTransaction()
+void AppDatabase::release(detail::TxLevel &level)
 {
-    m_activeTx = nullptr;
-    while (!m_activeTx && !m_held.empty()) {
-        Held item = std::move(m_held.front());
-        m_held.pop_front();
+    level.active = nullptr;
+    while (!level.active && !level.waiting.empty()) {
+        detail::TxWaiting item = std::move(level.waiting.front());
+        level.waiting.pop_front();
         if (item.job) {
             m_worker->post(std::move(item.job));
         } else {
-            m_activeTx = item.tx;
+            level.active = item.tx;
             QMetaObject::invokeMethod(this, [h = item.resume] { h.resume(); }, Qt::QueuedConnection);
         }
     }
 }
 
+void AppDatabase::doom(Tx &tx)
+{
+    Tx &root = tx.root();
+    if (!root.m_doomed)
+        root.m_doomed = std::make_exception_ptr(std::runtime_error(
+            "A failed part of this transaction could not be undone: the whole transaction was rolled back"));
+}
+
 QCoro::Task<void> AppDatabase::runTransaction(std::function<QCoro::Task<void>(Tx &)> body, Tx *outer)
 {
+    if (outer && levelOf(*outer).active != outer)
+        throw std::logic_error("The transaction of this statement has already ended");
+    detail::TxLevel &level = outer ? outer->m_nested : m_top;
+    Tx tx(this, outer);
+    co_await Turn{&level, &tx};
+
+    // One name per depth: only one savepoint of each depth is open at a time.
+    const QString savepoint = QStringLiteral("\"sp%1\"").arg(tx.depth());
     std::exception_ptr error;
-    if (outer) {
-        Tx &root = outer->root();
-        const QString savepoint = QStringLiteral("\"sp%1\"").arg(++m_savepointCounter);
-        co_await root.execute(QStringLiteral("SAVEPOINT ") + savepoint);
-        Tx nested(this, &root, outer->depth() + 1);
+    try {
+        auto begin = tx.execute(outer ? QStringLiteral("SAVEPOINT ") + savepoint : QStringLiteral("BEGIN"));
+        co_await std::move(begin);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error) {
+        release(level);
+        std::rethrow_exception(error);
+    }
+
+    try {
+        auto run = body(tx);
+        co_await std::move(run);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!error && !outer && tx.m_doomed)
+        error = tx.m_doomed;
+    if (!error) {
         try {
-            co_await body(nested);
+            auto end = tx.execute(outer ? QStringLiteral("RELEASE ") + savepoint : QStringLiteral("COMMIT"));
+            co_await std::move(end);
         } catch (...) {
             error = std::current_exception();
         }
-        if (error) {
+    }
+    if (error) {
+        if (outer) {
+            auto undo = undoSavepoint(tx, savepoint);
+            co_await std::move(undo);
+        } else {
+            // The worker logs a failed ROLLBACK and never leaves the
+            // connection inside this transaction.
+            auto job = std::make_shared<DbJob>();
+            job->kind = DbJob::Kind::Rollback;
             try {
-                co_await root.execute(QStringLiteral("ROLLBACK TO ") + savepoint);
-                co_await root.execute(QStringLiteral("RELEASE ") + savepoint);
+                auto undo = runJob(std::move(job), &tx);
+                co_await std::move(undo);
             } catch (...) {
             }
-            std::rethrow_exception(error);
-        }
-        co_await root.execute(QStringLiteral("RELEASE ") + savepoint);
-        co_return;
-    }
-
-    Tx tx(this, nullptr, 0);
-    co_await Gate{this, &tx};
-    try {
-        co_await tx.execute(QStringLiteral("BEGIN"));
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (error) {
-        endTransaction();
-        std::rethrow_exception(error);
-    }
-    try {
-        co_await body(tx);
-        co_await tx.execute(QStringLiteral("COMMIT"));
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (error) {
-        try {
-            co_await tx.execute(QStringLiteral("ROLLBACK"));
-        } catch (...) {
         }
     }
-    endTransaction();
+    release(level);
     if (error)
         std::rethrow_exception(error);
+}
+
+QCoro::Task<void> AppDatabase::undoSavepoint(Tx &tx, QString savepoint)
+{
+    bool undone = false;
+    QString failure;
+    try {
+        auto back = tx.execute(QStringLiteral("ROLLBACK TO ") + savepoint);
+        co_await std::move(back);
+        undone = true;
+        auto drop = tx.execute(QStringLiteral("RELEASE ") + savepoint);
+        co_await std::move(drop);
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        failure = QStringLiteral("unknown error");
+    }
+    if (!failure.isEmpty())
+        qCWarning(lcDb).noquote() << QStringLiteral("Undoing a failed savepoint failed: ") + failure;
+    if (!undone)
+        doom(tx);
 }
 
 template <typename Dao>

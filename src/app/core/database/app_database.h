@@ -15,6 +15,7 @@
 #include <optional>
 
 class AppDatabase;
+class Tx;
 class ControlBoardDao;
 class ControlBoardModelDao;
 class UserDao;
@@ -31,6 +32,21 @@ struct TaskValue;
 template <typename T>
 struct TaskValue<QCoro::Task<T>> {
     using type = T;
+};
+
+/// Something waiting at one level of transactions: a statement, or a
+/// transaction waiting for its turn there.
+struct TxWaiting {
+    DbJobPtr job;
+    Tx *tx = nullptr;
+    std::coroutine_handle<> resume;
+};
+
+/// One level of transactions (the top level, or the savepoints of one
+/// transaction): the one running there, and what waits for it to end.
+struct TxLevel {
+    Tx *active = nullptr;
+    std::deque<TxWaiting> waiting;
 };
 } // namespace detail
 
@@ -53,10 +69,20 @@ struct TaskValue<QCoro::Task<T>> {
 ///   it has ended, then runs in the order it was issued.
 /// - A statement issued without the handle from inside the body therefore
 ///   waits for the transaction it is part of: a deadlock. Always pass `&tx`.
+/// - Nested transactions of one transaction run one after another, as
+///   top-level ones do: one issued while another runs waits for it to end,
+///   and so does a statement issued meanwhile through the enclosing handle.
+///   Each is therefore undone on its own when it fails. A savepoint is named
+///   after its depth ("sp1", "sp2", ...).
+/// - When a failed savepoint cannot be undone, the transaction it belongs to
+///   is rolled back at its end and fails, even if its body went on.
+/// - A failed ROLLBACK is logged; the worker then makes sure the connection
+///   is not left inside the transaction (see DatabaseWorker).
 /// - A handle is valid only while its body runs.
 /// - Every DAO method takes `Tx *tx = nullptr` as its last argument; methods
 ///   that need several statements (insertOrReplaceUser/Model, insertRemotes,
-///   UserDao::deleteOne) open their own transaction, a savepoint inside `tx`.
+///   UserDao::deleteOne) open their own transaction, a savepoint inside `tx`,
+///   or run them as one batch (AppDatabase::executeBatch).
 /// - Statements are queued when a DAO method is called (tasks start eagerly),
 ///   so two calls issued one after the other run in that order even when
 ///   neither is awaited yet.
@@ -71,6 +97,8 @@ public:
 
     /// Runs one statement inside this transaction.
     QCoro::Task<SqlResult> execute(QString sql, std::vector<SqlValue> params = {});
+    /// Runs statements as one batch inside this transaction; see AppDatabase::executeBatch.
+    QCoro::Task<std::vector<SqlResult>> executeBatch(std::vector<SqlStatement> statements);
 
     /// Runs `body` in a savepoint of this transaction; see AppDatabase::transaction.
     template <typename Body>
@@ -78,20 +106,25 @@ public:
 
     [[nodiscard]] AppDatabase &database() const { return *m_db; }
     /// The outermost transaction of this handle.
-    [[nodiscard]] Tx &root() { return m_root ? *m_root : *this; }
+    [[nodiscard]] Tx &root() { return m_parent ? m_parent->root() : *this; }
+    /// 0 for a transaction, 1 for a savepoint in it, and so on.
     [[nodiscard]] int depth() const { return m_depth; }
 
 private:
     friend class AppDatabase;
-    Tx(AppDatabase *db, Tx *root, int depth)
+    Tx(AppDatabase *db, Tx *parent)
         : m_db(db)
-        , m_root(root)
-        , m_depth(depth)
+        , m_parent(parent)
+        , m_depth(parent ? parent->m_depth + 1 : 0)
     {
     }
     AppDatabase *m_db;
-    Tx *m_root;
+    Tx *m_parent;
     int m_depth;
+    /// The savepoints opened in this transaction.
+    detail::TxLevel m_nested;
+    /// Set on the outermost transaction when a failed part could not be undone.
+    std::exception_ptr m_doomed;
 };
 
 /// The application's one local database, "orvapp.sqlite" in the application
@@ -117,6 +150,9 @@ public:
         std::function<QDateTime()> clock;
         /// Receives the text of every statement the worker runs (worker thread).
         std::function<void(const QString &)> trace;
+        /// Called on the worker thread with each connection it opens, before
+        /// any statement (tests install fault hooks here).
+        std::function<void(sqlite3 *)> connectionOpened;
     };
 
     /// The application's file in the application data folder.
@@ -150,6 +186,12 @@ public:
     /// Runs one statement; inside `tx` when given. Values are always bound.
     QCoro::Task<SqlResult> execute(QString sql, std::vector<SqlValue> params = {}, Tx *tx = nullptr);
 
+    /// Runs `statements` in order as one job of the worker thread: the caller
+    /// is handed over and resumed once for all of them, instead of once per
+    /// statement. They form one unit (a savepoint): when one fails, the
+    /// others' writes are undone and the error goes to the caller.
+    QCoro::Task<std::vector<SqlResult>> executeBatch(std::vector<SqlStatement> statements, Tx *tx = nullptr);
+
     /// Runs `body(tx)` as one transaction, or as a savepoint of `outer` when
     /// given, and gives the body's result. See Tx for the rules.
     template <typename Body>
@@ -174,16 +216,25 @@ public:
     [[nodiscard]] const QString &filePath() const { return m_filePath; }
 
 private:
-    struct Held {
-        DbJobPtr job;
-        Tx *tx = nullptr;
-        std::coroutine_handle<> resume;
-    };
-    struct Gate;
+    friend class DaoBase;
+    struct Turn;
 
+    /// Runs `work` on the worker thread as one batch job (see executeBatch).
+    /// It must hold values only: it runs on another thread.
+    template <typename R>
+    QCoro::Task<R> runOnWorker(std::function<R(DbConnection &)> work, Tx *tx);
+    template <typename R>
+    static QCoro::Task<R> resultOf(QCoro::Task<void> done, std::shared_ptr<std::optional<R>> out);
+    /// Queues `job` (at once: statements keep their issue order) and awaits it.
+    QCoro::Task<void> runJob(DbJobPtr job, Tx *tx);
     QCoro::Task<void> runTransaction(std::function<QCoro::Task<void>(Tx &)> body, Tx *outer);
+    QCoro::Task<void> undoSavepoint(Tx &tx, QString savepoint);
+    /// The level at which `tx` runs.
+    detail::TxLevel &levelOf(Tx &tx) { return tx.m_parent ? tx.m_parent->m_nested : m_top; }
     void submit(DbJobPtr job, Tx *tx);
-    void endTransaction();
+    /// Ends the running transaction of `level` and lets what waits there go on.
+    void release(detail::TxLevel &level);
+    void doom(Tx &tx);
     template <typename Dao>
     Dao &dao(std::unique_ptr<Dao> &slot);
 
@@ -196,9 +247,7 @@ private:
 
     std::unique_ptr<DatabaseWorker> m_worker;
     LocalEdits m_localEdits;
-    Tx *m_activeTx = nullptr;
-    std::deque<Held> m_held;
-    int m_savepointCounter = 0;
+    detail::TxLevel m_top;
 
     std::unique_ptr<ControlBoardDao> m_controlBoardDao;
     std::unique_ptr<ControlBoardModelDao> m_controlBoardModelDao;
@@ -210,6 +259,23 @@ private:
     std::unique_ptr<RemoteButtonDao> m_remoteButtonDao;
     std::unique_ptr<FileDao> m_fileDao;
 };
+
+template <typename R>
+QCoro::Task<R> AppDatabase::runOnWorker(std::function<R(DbConnection &)> work, Tx *tx)
+{
+    auto out = std::make_shared<std::optional<R>>();
+    auto job = std::make_shared<DbJob>();
+    job->kind = DbJob::Kind::Batch;
+    job->batch = [work = std::move(work), out](DbConnection &connection) { out->emplace(work(connection)); };
+    return resultOf<R>(runJob(std::move(job), tx), std::move(out));
+}
+
+template <typename R>
+QCoro::Task<R> AppDatabase::resultOf(QCoro::Task<void> done, std::shared_ptr<std::optional<R>> out)
+{
+    co_await std::move(done);
+    co_return std::move(**out);
+}
 
 template <typename Body>
 auto Tx::transaction(Body body) -> QCoro::Task<typename detail::TaskValue<std::invoke_result_t<Body &, Tx &>>::type>

@@ -47,17 +47,18 @@ void bindAll(sqlite3 *db, sqlite3_stmt *st, const std::vector<SqlValue> &params)
     }
 }
 
+struct ResetStatement {
+    sqlite3_stmt *st;
+    ~ResetStatement()
+    {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+    }
+};
+
 SqlResult stepAll(sqlite3 *db, sqlite3_stmt *st, const std::vector<SqlValue> &params)
 {
-    struct Reset {
-        sqlite3_stmt *st;
-        ~Reset()
-        {
-            sqlite3_reset(st);
-            sqlite3_clear_bindings(st);
-        }
-    } reset{st};
-
+    const ResetStatement reset{st};
     bindAll(db, st, params);
     SqlResult result;
     const int count = sqlite3_column_count(st);
@@ -101,6 +102,31 @@ SqlResult stepAll(sqlite3 *db, sqlite3_stmt *st, const std::vector<SqlValue> &pa
     result.changes = sqlite3_changes64(db);
     result.lastInsertRowId = sqlite3_last_insert_rowid(db);
     return result;
+}
+
+SqlWrite stepWrite(sqlite3 *db, sqlite3_stmt *st, const std::vector<SqlValue> &params)
+{
+    const ResetStatement reset{st};
+    bindAll(db, st, params);
+    for (;;) {
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            throwSqlite(db, rc);
+    }
+    return SqlWrite{sqlite3_changes64(db), sqlite3_last_insert_rowid(db)};
+}
+
+QString describe(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
 }
 
 } // namespace
@@ -162,14 +188,73 @@ void DatabaseWorker::loop()
 void DatabaseWorker::execute(DbJob &job)
 {
     try {
+        if (job.kind == DbJob::Kind::Rollback) {
+            rollback();
+            return;
+        }
         ensureOpen();
-        if (job.function)
-            job.function(m_db);
+        if (job.kind == DbJob::Kind::Batch)
+            runBatch(job);
         else
             job.result = runCached(job.sql, job.params);
     } catch (...) {
         job.error = std::current_exception();
     }
+}
+
+void DatabaseWorker::runBatch(DbJob &job)
+{
+    static const QString begin = QStringLiteral("SAVEPOINT \"batch\"");
+    static const QString release = QStringLiteral("RELEASE \"batch\"");
+    static const QString undo = QStringLiteral("ROLLBACK TO \"batch\"");
+    const bool outsideTransaction = sqlite3_get_autocommit(m_db) != 0;
+    writeCached(begin, {});
+    std::exception_ptr error;
+    try {
+        DbConnection connection(*this);
+        job.batch(connection);
+        writeCached(release, {});
+        return;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    bool undone = false;
+    try {
+        writeCached(undo, {});
+        undone = true;
+        writeCached(release, {});
+    } catch (...) {
+        qCWarning(lcDb).noquote() << QStringLiteral("Undoing a failed batch failed: ") + describe(std::current_exception());
+    }
+    if (outsideTransaction && !sqlite3_get_autocommit(m_db))
+        closeConnection();
+    else if (!outsideTransaction && !undone)
+        job.undoFailed = true;
+    std::rethrow_exception(error);
+}
+
+void DatabaseWorker::rollback()
+{
+    // SQLite may have ended the transaction itself (after some errors).
+    if (!m_db || sqlite3_get_autocommit(m_db))
+        return;
+    try {
+        writeCached(QStringLiteral("ROLLBACK"), {});
+    } catch (...) {
+        qCWarning(lcDb).noquote() << QStringLiteral("ROLLBACK failed: ") + describe(std::current_exception());
+    }
+    if (!sqlite3_get_autocommit(m_db))
+        closeConnection();
+}
+
+void DatabaseWorker::closeConnection()
+{
+    qCWarning(lcDb) << "The connection is still inside a transaction: it is closed, undoing it, and opened again";
+    for (sqlite3_stmt *st : std::as_const(m_statements))
+        sqlite3_finalize(st);
+    m_statements.clear();
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
 }
 
 void DatabaseWorker::complete(const DbJobPtr &job)
@@ -244,6 +329,9 @@ void DatabaseWorker::ensureOpen()
             this);
     }
 
+    if (m_config.connectionOpened)
+        m_config.connectionOpened(db);
+
     int version = 0;
     try {
         version = userVersion(db);
@@ -278,7 +366,7 @@ void DatabaseWorker::ensureOpen()
     }
 }
 
-SqlResult DatabaseWorker::runCached(const QString &sql, const std::vector<SqlValue> &params)
+sqlite3_stmt *DatabaseWorker::prepared(const QString &sql)
 {
     sqlite3_stmt *st = m_statements.value(sql, nullptr);
     if (!st) {
@@ -294,7 +382,27 @@ SqlResult DatabaseWorker::runCached(const QString &sql, const std::vector<SqlVal
         }
         m_statements.insert(sql, st);
     }
-    return stepAll(m_db, st, params);
+    return st;
+}
+
+SqlResult DatabaseWorker::runCached(const QString &sql, const std::vector<SqlValue> &params)
+{
+    return stepAll(m_db, prepared(sql), params);
+}
+
+SqlWrite DatabaseWorker::writeCached(const QString &sql, const std::vector<SqlValue> &params)
+{
+    return stepWrite(m_db, prepared(sql), params);
+}
+
+SqlResult DbConnection::query(const QString &sql, const std::vector<SqlValue> &params)
+{
+    return m_worker.runCached(sql, params);
+}
+
+SqlWrite DbConnection::write(const QString &sql, const std::vector<SqlValue> &params)
+{
+    return m_worker.writeCached(sql, params);
 }
 
 SqlResult DatabaseWorker::run(sqlite3 *db, const QString &sql, const std::vector<SqlValue> &params)

@@ -35,16 +35,55 @@ private:
     int m_code;
 };
 
-/// One unit of work for the worker: a statement with its bound values, or a
-/// function run with the connection. Its result is awaited on the thread that
-/// issued it.
-struct DbJob {
+/// One statement with its bound values.
+struct SqlStatement {
     QString sql;
     std::vector<SqlValue> params;
-    std::function<void(sqlite3 *)> function;
+};
+
+/// What a statement without result rows changed.
+struct SqlWrite {
+    qint64 changes = 0;
+    qint64 lastInsertRowId = 0;
+};
+
+class DatabaseWorker;
+
+/// The connection as a batch sees it on the worker thread. Statements go
+/// through the worker's statement cache; values are always bound.
+class DbConnection {
+public:
+    SqlResult query(const QString &sql, const std::vector<SqlValue> &params = {});
+    /// Runs a statement and drops its rows; gives what it changed.
+    SqlWrite write(const QString &sql, const std::vector<SqlValue> &params = {});
+
+private:
+    friend class DatabaseWorker;
+    explicit DbConnection(DatabaseWorker &worker)
+        : m_worker(worker)
+    {
+    }
+    DatabaseWorker &m_worker;
+};
+
+/// One unit of work for the worker, awaited on the thread that issued it:
+/// - a statement with its bound values;
+/// - a batch: a function that runs many statements on the worker thread as
+///   one unit (inside its own savepoint), so that the caller is handed over
+///   and resumed once for all of them;
+/// - the rollback of the open transaction (see DatabaseWorker).
+struct DbJob {
+    enum class Kind { Statement, Batch, Rollback };
+    Kind kind = Kind::Statement;
+    QString sql;
+    std::vector<SqlValue> params;
+    std::function<void(DbConnection &)> batch;
 
     SqlResult result;
     std::exception_ptr error;
+    /// A failed batch inside a transaction whose writes could not be undone:
+    /// that transaction must not commit.
+    bool undoFailed = false;
 
     std::mutex mutex;
     bool done = false;
@@ -90,11 +129,17 @@ struct DatabaseOpenConfig {
     std::exception_ptr preparationError;
     /// Called on the worker thread with the text of every statement run.
     std::function<void(const QString &)> trace;
+    /// Called on the worker thread with each connection opened.
+    std::function<void(sqlite3 *)> connectionOpened;
 };
 
 /// The thread that owns the only SQLite connection. Jobs run one at a time in
 /// the order they were posted. The file is opened at the first job; a failed
 /// creation or upgrade, or a failed preparation, fails every later job.
+///
+/// A rollback that fails is logged. When the connection is still inside the
+/// transaction afterwards, it is closed (which undoes the transaction) and
+/// opened again by the next job, so no later statement lands in it.
 class DatabaseWorker {
 public:
     /// `resumeContext` lives on the thread whose coroutines await the jobs.
@@ -110,13 +155,20 @@ public:
     static void setUserVersion(sqlite3 *db, int version);
 
 private:
+    friend class DbConnection;
     void loop();
     void execute(DbJob &job);
+    void runBatch(DbJob &job);
+    void rollback();
+    /// Closes the connection (undoing an open transaction); the next job opens it again.
+    void closeConnection();
     void ensureOpen();
     void complete(const DbJobPtr &job);
     /// On the resuming thread: resumes every coroutine whose job has ended, in order.
     void resumeFinished();
+    sqlite3_stmt *prepared(const QString &sql);
     SqlResult runCached(const QString &sql, const std::vector<SqlValue> &params);
+    SqlWrite writeCached(const QString &sql, const std::vector<SqlValue> &params);
 
     QPointer<QObject> m_resumeContext;
     DatabaseOpenConfig m_config;

@@ -48,6 +48,19 @@ QString partialField(const Value<T> &v)
     return QStringLiteral("Value(") + SqlCodec::text(v.value()) + QLatin1Char(')');
 }
 
+/// The marks of a row inserted from the backend, on tables that keep them.
+template <typename C>
+void stampServerInsert(C &c, const QDateTime &now)
+{
+    if constexpr (requires { c.createdAtLocal, c.updatedAtLocal, c.isDeleted, c.toExport; }) {
+        c.createdAtLocal = now;
+        c.updatedAtLocal = now;
+        if (!c.isDeleted.present() || c.isDeleted.isNull())
+            c.isDeleted = false;
+        c.toExport = false;
+    }
+}
+
 } // namespace
 
 QString ColumnDef::definition() const
@@ -134,6 +147,9 @@ bool TableDescriptor::owns(const ColumnDef &column) const
     if (fieldName.present())                                                                                 \
         out.emplace_back(QStringLiteral(col), SqlCodec::encode(fieldName.value()));
 
+#define ORV_COPY_FROM_SERVER(fieldName, col, T, nul, def, cons, ai, req, chk)                                \
+    if constexpr (!(ai))                                                                                     \
+        c.fieldName = record.fieldName;
 #define ORV_CHECK_FIELD(fieldName, col, T, nul, def, cons, ai, req, chk)                                     \
     if constexpr (chk) {                                                                                     \
         if (companion.fieldName.present()) {                                                                 \
@@ -198,6 +214,13 @@ bool TableDescriptor::owns(const ColumnDef &column) const
         ColumnValues out;                                                                                    \
         COLUMNS(ORV_TO_COLUMN)                                                                               \
         return out;                                                                                          \
+    }                                                                                                        \
+    Companion Companion::fromServer(const Companion &record, const QDateTime &now)                           \
+    {                                                                                                        \
+        Companion c;                                                                                         \
+        COLUMNS(ORV_COPY_FROM_SERVER)                                                                        \
+        stampServerInsert(c, now);                                                                           \
+        return c;                                                                                            \
     }                                                                                                        \
     QString Companion::toString() const                                                                      \
     {                                                                                                        \

@@ -141,6 +141,9 @@ using ColumnValues = std::vector<std::pair<QString, SqlValue>>;
             return copy;                                                                                     \
         }                                                                                                    \
         [[nodiscard]] QString toString() const;                                                              \
+        /** What an insert of `record`, received from the backend, writes: every field the record carries  \
+            but the id, both local times `now`, not deleted unless the record says so, no upload mark. */     \
+        [[nodiscard]] static Companion fromServer(const Companion &record, const QDateTime &now);              \
     };
 
 #define ORV_DECLARE_DESCRIPTOR(Desc, Record, Companion, tbl, acc, COLUMNS, EXTRA, PK)                        \

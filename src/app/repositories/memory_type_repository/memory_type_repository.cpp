@@ -57,6 +57,16 @@ QCoro::Task<qint64> MemoryTypeOfflineRepository::updateFromServer(MemoryTypeApiD
         dto.toDb().copyWith([id](MemoryTypeCompanion &c) { c.id = id; }), tx);
 }
 
+QCoro::Task<void> MemoryTypeOfflineRepository::storeAllFromServer(std::vector<MemoryTypeApiDTO> dtos, Tx *tx)
+{
+    std::vector<MemoryTypeCompanion> records;
+    records.reserve(dtos.size());
+    for (const MemoryTypeApiDTO &dto : dtos)
+        records.push_back(dto.toDb());
+    auto store = db().memoryTypeDao().storeAllFromServer(std::move(records), tx);
+    co_await std::move(store);
+}
+
 QCoro::Task<std::optional<QDateTime>> MemoryTypeOfflineRepository::getLastSyncDate(Tx *tx)
 {
     co_return co_await db().memoryTypeDao().getServerSyncDate(tx);

@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 
 #include <optional>
+#include <vector>
 
 class MemoryTypeAbstractRepository {
 public:
@@ -31,6 +32,9 @@ public:
     QCoro::Task<bool> existsFromServer(QString documentId, Tx *tx = nullptr);
     QCoro::Task<qint64> createFromServer(MemoryTypeApiDTO dto, Tx *tx = nullptr);
     QCoro::Task<qint64> updateFromServer(MemoryTypeApiDTO dto, Tx *tx = nullptr);
+    /// Stores pulled memory types as one batch (all or none): each updates the
+    /// row with its document id, or is inserted.
+    QCoro::Task<void> storeAllFromServer(std::vector<MemoryTypeApiDTO> dtos, Tx *tx = nullptr);
     /// The backend's time of the newest record of the last completed pull
     /// (the next pull's "ts"), or none when nothing was pulled yet.
     QCoro::Task<std::optional<QDateTime>> getLastSyncDate(Tx *tx = nullptr);

@@ -2,6 +2,7 @@
 
 #include "core/database/daos/all_daos.h"
 #include "core/exceptions/custom_exception.h"
+#include "core/utils/logging.h"
 #include "models/entities/remote.h"
 #include "repositories/repository_support.h"
 
@@ -103,6 +104,21 @@ QCoro::Task<qint64> RemoteOfflineRepository::updateFromServer(RemoteApiDTO dto, 
     const qint64 id = row->id;
     co_return co_await database.remoteDao().updateFromServer(
         dto.toDb().copyWith([id](RemoteCompanion &c) { c.id = id; }), tx);
+}
+
+QCoro::Task<void> RemoteOfflineRepository::storeAllFromServer(std::vector<RemoteApiDTO> dtos, Tx *tx)
+{
+    std::vector<RemoteCompanion> records;
+    records.reserve(dtos.size());
+    for (const RemoteApiDTO &dto : dtos)
+        records.push_back(dto.toDb());
+    auto store = db().remoteDao().storeAllFromServer(std::move(records), tx);
+    const std::vector<StoredFromServer> stored = co_await std::move(store);
+    for (std::size_t i = 0; i < stored.size() && i < dtos.size(); ++i) {
+        if (stored[i].write == StoredFromServer::Write::KeptLocalChange)
+            qCInfo(lcData).noquote() << QStringLiteral("Keeping local changes of remote ") + dtos[i].documentId()
+                    + QStringLiteral(" waiting for upload");
+    }
 }
 
 QCoro::Task<std::optional<QDateTime>> RemoteOfflineRepository::getLastSyncDate(Tx *tx)

@@ -47,6 +47,10 @@ public:
     QCoro::Task<void> updateServerMetadata(qint64 id, qint64 serverId, QString documentId, Tx *tx = nullptr);
     /// Writes only the name of the row with the record's document id.
     QCoro::Task<qint64> updateFromServer(RemoteApiDTO dto, Tx *tx = nullptr);
+    /// Stores pulled remotes as one batch (all or none): each updates the row
+    /// with its document id (as updateFromServer) or is inserted; a row whose
+    /// local change waits for upload is kept as it is.
+    QCoro::Task<void> storeAllFromServer(std::vector<RemoteApiDTO> dtos, Tx *tx = nullptr);
     /// The backend's time of the newest record of the last completed pull
     /// (the next pull's "ts"), or none when nothing was pulled yet.
     QCoro::Task<std::optional<QDateTime>> getLastSyncDate(Tx *tx = nullptr);

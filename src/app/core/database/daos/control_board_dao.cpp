@@ -113,47 +113,30 @@ QCoro::Task<void> ControlBoardDao::deleteLocal(qint64 id, Tx *tx)
     co_await updateById(m_table, std::move(c), id, tx);
 }
 
+template <typename Table>
+QCoro::Task<qint64> ControlBoardDao::replaceLink(const Table &rel, typename Table::CompanionType link, qint64 entryId, Tx *tx)
+{
+    rel.checkIntegrity(link, true);
+    std::vector<SqlStatement> statements(2);
+    statements[0].sql = QStringLiteral("DELETE FROM ") + rel.quotedTableName() + QStringLiteral(" WHERE ")
+        + rel.controlBoardEntry.quoted() + QStringLiteral(" = ?");
+    statements[0].params = sqlParams(entryId);
+    statements[1] = insertStatement(rel, link.toColumns(), QStringLiteral("INSERT"));
+    auto batch = m_db.executeBatch(std::move(statements), tx);
+    const std::vector<SqlResult> results = co_await std::move(batch);
+    co_return results.back().lastInsertRowId;
+}
+
 QCoro::Task<qint64> ControlBoardDao::insertOrReplaceUser(qint64 entryId, qint64 userId, Tx *tx)
 {
-    co_return co_await m_db.transaction(
-        [this, entryId, userId](Tx &t) -> QCoro::Task<qint64> {
-            const auto &rel = m_db.controlBoardEntryUserRelation();
-            co_await t.execute(QStringLiteral("DELETE FROM ") + rel.quotedTableName() + QStringLiteral(" WHERE ")
-                                   + rel.controlBoardEntry.quoted() + QStringLiteral(" = ?"),
-                               sqlParams(entryId));
-            co_return co_await insertRow(rel, ControlBoardEntryUserRelationCompanion::insert(entryId, userId), &t);
-        },
-        tx);
+    return replaceLink(m_db.controlBoardEntryUserRelation(), ControlBoardEntryUserRelationCompanion::insert(entryId, userId),
+                       entryId, tx);
 }
 
 QCoro::Task<qint64> ControlBoardDao::insertOrReplaceModel(qint64 entryId, qint64 modelId, Tx *tx)
 {
-    co_return co_await m_db.transaction(
-        [this, entryId, modelId](Tx &t) -> QCoro::Task<qint64> {
-            const auto &rel = m_db.controlBoardEntryModelRelation();
-            co_await t.execute(QStringLiteral("DELETE FROM ") + rel.quotedTableName() + QStringLiteral(" WHERE ")
-                                   + rel.controlBoardEntry.quoted() + QStringLiteral(" = ?"),
-                               sqlParams(entryId));
-            co_return co_await insertRow(rel, ControlBoardEntryModelRelationCompanion::insert(entryId, modelId), &t);
-        },
-        tx);
-}
-
-QCoro::Task<qint64> ControlBoardDao::insertFromServer(ControlBoardEntryCompanion record, Tx *tx)
-{
-    ControlBoardEntryCompanion c;
-    c.serverId = record.serverId;
-    c.serverDocumentId = record.serverDocumentId;
-    c.createdAtLocal = m_db.now();
-    c.updatedAtLocal = m_db.now();
-    c.createdAtServer = record.createdAtServer;
-    c.updatedAtServer = record.updatedAtServer;
-    c.isDeleted = record.isDeleted;
-    c.name = record.name;
-    c.address = record.address;
-    c.configuration = record.configuration;
-    c.firmwareVersion = record.firmwareVersion;
-    co_return co_await insertRow(m_table, std::move(c), tx);
+    return replaceLink(m_db.controlBoardEntryModelRelation(),
+                       ControlBoardEntryModelRelationCompanion::insert(entryId, modelId), entryId, tx);
 }
 
 QCoro::Task<qint64> ControlBoardDao::updateFromServer(ControlBoardEntryCompanion record, Tx *tx)

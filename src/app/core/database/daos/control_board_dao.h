@@ -30,11 +30,10 @@ public:
                                Tx *tx = nullptr);
     QCoro::Task<qint64> updateLocal(qint64 id, QString name, QString address, Tx *tx = nullptr);
     QCoro::Task<void> deleteLocal(qint64 id, Tx *tx = nullptr);
-    /// Replaces the entry's user link (own transaction, a savepoint inside `tx`).
+    /// Replaces the entry's user link, as one batch (all or nothing).
     QCoro::Task<qint64> insertOrReplaceUser(qint64 entryId, qint64 userId, Tx *tx = nullptr);
     QCoro::Task<qint64> insertOrReplaceModel(qint64 entryId, qint64 modelId, Tx *tx = nullptr);
 
-    QCoro::Task<qint64> insertFromServer(ControlBoardEntryCompanion record, Tx *tx = nullptr);
     QCoro::Task<qint64> updateFromServer(ControlBoardEntryCompanion record, Tx *tx = nullptr);
     QCoro::Task<std::vector<ControlBoardJoinedRow>> findAllToExport(Tx *tx = nullptr);
 
@@ -43,6 +42,8 @@ protected:
     ControlBoardEntryCompanion exportedColumns() override;
 
 private:
+    template <typename Table>
+    QCoro::Task<qint64> replaceLink(const Table &rel, typename Table::CompanionType link, qint64 entryId, Tx *tx);
     QString joinedSelect() const;
     static ControlBoardJoinedRow mapJoined(const SqlRow &row);
 };

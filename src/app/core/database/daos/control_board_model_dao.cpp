@@ -5,17 +5,12 @@ ControlBoardModelDao::ControlBoardModelDao(AppDatabase &db)
 {
 }
 
-QCoro::Task<qint64> ControlBoardModelDao::insertFromServer(ControlBoardModelCompanion record, Tx *tx)
+ControlBoardModelCompanion ControlBoardModelDao::serverInsertValues(const ControlBoardModelCompanion &record) const
 {
-    ControlBoardModelCompanion c;
-    c.serverId = record.serverId;
-    c.serverDocumentId = record.serverDocumentId;
-    c.createdAtLocal = m_db.now();
-    c.updatedAtLocal = m_db.now();
-    c.externalCode = record.externalCode;
-    c.settings = record.settings;
-    c.name = record.name;
-    co_return co_await insertRow(m_table, std::move(c), tx);
+    ControlBoardModelCompanion values = ControlBoardModelCompanion::fromServer(record, m_db.now());
+    values.createdAtServer = Value<QDateTime>::absent();
+    values.updatedAtServer = Value<QDateTime>::absent();
+    return values;
 }
 
 QCoro::Task<qint64> ControlBoardModelDao::updateFromServer(ControlBoardModelCompanion record, Tx *tx)

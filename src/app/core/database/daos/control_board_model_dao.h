@@ -8,7 +8,10 @@ class ControlBoardModelDao : public SyncedTableDao<ControlBoardModelTable> {
 public:
     explicit ControlBoardModelDao(AppDatabase &db);
 
-    QCoro::Task<qint64> insertFromServer(ControlBoardModelCompanion record, Tx *tx = nullptr);
     /// Updates the row with the record's external code; gives its id, fails when there is none.
     QCoro::Task<qint64> updateFromServer(ControlBoardModelCompanion record, Tx *tx = nullptr);
+
+protected:
+    /// The backend's times are not stored for models.
+    ControlBoardModelCompanion serverInsertValues(const ControlBoardModelCompanion &record) const override;
 };

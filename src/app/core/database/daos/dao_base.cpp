@@ -37,3 +37,124 @@ qint64 DaoBase::requireId(const Value<qint64> &id, const char *what)
         throw DaoError(std::string(what) + ": the record carries no id");
     return *id.value();
 }
+
+SqlStatement DaoBase::insertStatement(const TableDescriptor &table, ColumnValues values, const QString &verb,
+                                      StatementCache *cache)
+{
+    SqlStatement statement;
+    statement.params.reserve(values.size());
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(values.size()));
+    for (auto &[name, value] : values) {
+        names << name;
+        statement.params.push_back(std::move(value));
+    }
+    if (cache && !cache->sql.isEmpty() && cache->names == names) {
+        statement.sql = cache->sql;
+        return statement;
+    }
+    const QString head = verb + QStringLiteral(" INTO ") + table.quotedTableName();
+    if (names.isEmpty()) {
+        statement.sql = head + QStringLiteral(" DEFAULT VALUES");
+    } else {
+        QStringList quoted;
+        quoted.reserve(names.size());
+        for (const QString &name : std::as_const(names))
+            quoted << QLatin1Char('"') + name + QLatin1Char('"');
+        statement.sql = head + QStringLiteral(" (") + quoted.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+            + placeholders(values.size()) + QLatin1Char(')');
+    }
+    if (cache) {
+        cache->names = std::move(names);
+        cache->sql = statement.sql;
+    }
+    return statement;
+}
+
+SqlStatement DaoBase::updateStatement(const TableDescriptor &table, ColumnValues values, StatementCache *cache)
+{
+    SqlStatement statement;
+    if (values.empty())
+        return statement;
+    statement.params.reserve(values.size() + 1);
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(values.size()));
+    for (auto &[name, value] : values) {
+        names << name;
+        statement.params.push_back(std::move(value));
+    }
+    if (cache && !cache->sql.isEmpty() && cache->names == names) {
+        statement.sql = cache->sql;
+        return statement;
+    }
+    QStringList sets;
+    sets.reserve(names.size());
+    for (const QString &name : std::as_const(names))
+        sets << QLatin1Char('"') + name + QStringLiteral("\" = ?");
+    statement.sql = QStringLiteral("UPDATE ") + table.quotedTableName() + QStringLiteral(" SET ")
+        + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE \"id\" = ?");
+    if (cache) {
+        cache->names = std::move(names);
+        cache->sql = statement.sql;
+    }
+    return statement;
+}
+
+std::function<std::vector<qint64>(DbConnection &)> DaoBase::insertWork(std::vector<SqlStatement> statements)
+{
+    return [statements = std::move(statements)](DbConnection &connection) {
+        std::vector<qint64> ids;
+        ids.reserve(statements.size());
+        for (const SqlStatement &statement : statements)
+            ids.push_back(connection.write(statement.sql, statement.params).lastInsertRowId);
+        return ids;
+    };
+}
+
+std::function<std::vector<StoredFromServer>(DbConnection &)>
+DaoBase::upsertWork(std::vector<UpsertPlan> plans, QString table, QString key, bool keepLocalChanges)
+{
+    return [plans = std::move(plans), table = std::move(table), key = std::move(key),
+            keepLocalChanges](DbConnection &connection) {
+        struct Row {
+            qint64 id;
+            bool waitsForUpload;
+        };
+        // The key has no index: one pass over the table instead of one per
+        // record. The first row of a key is the one a lookup would find.
+        QHash<QString, Row> rows;
+        const SqlResult existing = connection.query(QStringLiteral("SELECT \"id\", \"to_export\", ") + key
+                                                    + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ")
+                                                    + key + QStringLiteral(" IS NOT NULL ORDER BY \"id\""));
+        rows.reserve(static_cast<qsizetype>(existing.size()));
+        for (const auto &row : existing.rows) {
+            const QString value = SqlCodec::decode<QString>(row[2], key);
+            if (!rows.contains(value))
+                rows.insert(value, Row{SqlCodec::decode<qint64>(row[0], QStringLiteral("id")),
+                                       SqlCodec::decode<bool>(row[1], QStringLiteral("to_export"))});
+        }
+        std::vector<StoredFromServer> stored;
+        stored.reserve(plans.size());
+        for (const UpsertPlan &plan : plans) {
+            const auto found = plan.key ? rows.constFind(*plan.key) : rows.constEnd();
+            if (found == rows.constEnd()) {
+                const qint64 id = connection.write(plan.insert.sql, plan.insert.params).lastInsertRowId;
+                if (plan.key)
+                    rows.insert(*plan.key, Row{id, false});
+                stored.push_back({id, StoredFromServer::Write::Inserted});
+                continue;
+            }
+            if (keepLocalChanges && found->waitsForUpload) {
+                stored.push_back({found->id, StoredFromServer::Write::KeptLocalChange});
+                continue;
+            }
+            if (!plan.update.sql.isEmpty()) {
+                std::vector<SqlValue> params = plan.update.params;
+                params.emplace_back(found->id);
+                connection.write(plan.update.sql, params);
+            }
+            stored.push_back({found->id, StoredFromServer::Write::Updated});
+        }
+        return stored;
+    };
+}

@@ -17,6 +17,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// What storing one record received from the backend did to its table.
+struct StoredFromServer {
+    enum class Write { Inserted, Updated, KeptLocalChange };
+    qint64 id = 0;
+    Write write = Write::Inserted;
+    bool operator==(const StoredFromServer &) const = default;
+};
+
 /// Statement helpers shared by the nine data access objects. Every value is
 /// bound; table and column names come from the descriptors only.
 class DaoBase {
@@ -45,22 +53,46 @@ protected:
                                   QString verb = QStringLiteral("INSERT"))
     {
         table.checkIntegrity(companion, true);
-        const ColumnValues values = companion.toColumns();
-        QString sql = verb + QStringLiteral(" INTO ") + table.quotedTableName();
-        std::vector<SqlValue> params;
-        if (values.empty()) {
-            sql += QStringLiteral(" DEFAULT VALUES");
-        } else {
-            QStringList names;
-            for (const auto &[name, value] : values) {
-                names << QLatin1Char('"') + name + QLatin1Char('"');
-                params.push_back(value);
-            }
-            sql += QStringLiteral(" (") + names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-                + placeholders(values.size()) + QLatin1Char(')');
-        }
-        const SqlResult result = co_await run(std::move(sql), std::move(params), tx);
+        SqlStatement statement = insertStatement(table, companion.toColumns(), verb);
+        const SqlResult result = co_await run(std::move(statement.sql), std::move(statement.params), tx);
         co_return result.lastInsertRowId;
+    }
+
+    /// The inserts of many rows as one batch job of the worker (one hand-over
+    /// and one resume for all of them): all rows or, on a failure, none.
+    /// Every row passes the integrity check before any SQL. Gives the new ids
+    /// in order. Not a coroutine: the rows are queued when it is called.
+    template <typename Table>
+    QCoro::Task<std::vector<qint64>> insertRows(const Table &table,
+                                                const std::vector<typename Table::CompanionType> &companions, Tx *tx,
+                                                const QString &verb = QStringLiteral("INSERT"))
+    {
+        std::vector<SqlStatement> statements;
+        statements.reserve(companions.size());
+        StatementCache cache;
+        for (const auto &companion : companions) {
+            table.checkIntegrity(companion, true);
+            statements.push_back(insertStatement(table, companion.toColumns(), verb, &cache));
+        }
+        return m_db.runOnWorker<std::vector<qint64>>(insertWork(std::move(statements)), tx);
+    }
+
+    /// The text of the last statement composed for a run of rows, reused
+    /// while the rows carry the same columns.
+    struct StatementCache {
+        QStringList names;
+        QString sql;
+    };
+    /// INSERT (or `verb`) of `values`.
+    static SqlStatement insertStatement(const TableDescriptor &table, ColumnValues values, const QString &verb,
+                                        StatementCache *cache = nullptr);
+    /// Runs inserts on the worker; gives the new ids.
+    static std::function<std::vector<qint64>(DbConnection &)> insertWork(std::vector<SqlStatement> statements);
+
+    template <typename R>
+    QCoro::Task<R> runOnWorker(std::function<R(DbConnection &)> work, Tx *tx)
+    {
+        return m_db.runOnWorker<R>(std::move(work), tx);
     }
 
     /// UPDATE of the present fields WHERE `where`, after the integrity check;
@@ -104,6 +136,20 @@ protected:
             out.push_back(Table::map(result.row(i)));
         return out;
     }
+
+    /// One record of upsertFromServer, composed before the batch runs.
+    struct UpsertPlan {
+        std::optional<QString> key;
+        SqlStatement insert;
+        /// UPDATE ... WHERE "id" = ?, the id bound on the worker; no text when
+        /// the update writes nothing.
+        SqlStatement update;
+    };
+    /// UPDATE of `values` of one row by id (its last value, added on the worker).
+    static SqlStatement updateStatement(const TableDescriptor &table, ColumnValues values,
+                                        StatementCache *cache = nullptr);
+    static std::function<std::vector<StoredFromServer>(DbConnection &)>
+    upsertWork(std::vector<UpsertPlan> plans, QString table, QString key, bool keepLocalChanges);
 
     /// ORDER BY the backend's change time when known, else the local one.
     static QString newestFirst(const TableDescriptor &table);
@@ -160,7 +206,72 @@ public:
         return findOneBy(SqlValue(value), column, tx);
     }
 
+    /// Inserts a record received from the backend (see serverInsertValues); gives its id.
+    QCoro::Task<qint64> insertFromServer(Companion record, Tx *tx = nullptr)
+    {
+        auto insert = insertRow(m_table, serverInsertValues(record), tx);
+        co_return co_await std::move(insert);
+    }
+
+    /// insertFromServer of many records as one batch: one job of the worker,
+    /// all records or none. Gives the new ids in order.
+    QCoro::Task<std::vector<qint64>> insertAllFromServer(std::vector<Companion> records, Tx *tx = nullptr)
+    {
+        if (records.empty())
+            co_return std::vector<qint64>{};
+        std::vector<Companion> values;
+        values.reserve(records.size());
+        for (const Companion &record : records)
+            values.push_back(serverInsertValues(record));
+        auto insert = insertRows(m_table, values, tx);
+        co_return co_await std::move(insert);
+    }
+
 protected:
+    /// What an insert from the backend writes for `record`: the fields it
+    /// carries, marked as received (Companion::fromServer). A table that keeps
+    /// some of them back says so in its override.
+    virtual Companion serverInsertValues(const Companion &record) const { return Companion::fromServer(record, m_db.now()); }
+
+    /// Stores records received from the backend as one batch job. A record
+    /// whose `key` value is found updates the first row holding it with
+    /// `updateValues(record)`, unless `keepLocalChanges` is set and that row
+    /// waits for upload (it is kept); any other record is inserted with
+    /// serverInsertValues. Records are stored in order, so a later record with
+    /// the same key updates the row an earlier one inserted. All or nothing.
+    QCoro::Task<std::vector<StoredFromServer>> upsertFromServer(std::vector<Companion> records, const ColumnDef &key,
+                                                                Companion (*updateValues)(const Companion &),
+                                                                bool keepLocalChanges, Tx *tx)
+    {
+        if (records.empty())
+            co_return std::vector<StoredFromServer>{};
+        if (!m_table.owns(key))
+            throw std::invalid_argument("The column " + key.alias().toStdString() + " is not one of "
+                                        + m_table.tableName().toStdString());
+        std::vector<UpsertPlan> plans;
+        plans.reserve(records.size());
+        StatementCache insertCache;
+        StatementCache updateCache;
+        for (const Companion &record : records) {
+            UpsertPlan plan;
+            const ColumnValues recordValues = record.toColumns();
+            for (const auto &[name, value] : recordValues) {
+                if (name == key.name && !isSqlNull(value))
+                    plan.key = SqlCodec::decode<QString>(value, key.alias());
+            }
+            const Companion inserted = serverInsertValues(record);
+            m_table.checkIntegrity(inserted, true);
+            plan.insert = insertStatement(m_table, inserted.toColumns(), QStringLiteral("INSERT"), &insertCache);
+            const Companion updated = updateValues(record);
+            m_table.checkIntegrity(updated, false);
+            plan.update = updateStatement(m_table, updated.toColumns(), &updateCache);
+            plans.push_back(std::move(plan));
+        }
+        auto store = runOnWorker<std::vector<StoredFromServer>>(
+            upsertWork(std::move(plans), m_table.quotedTableName(), key.quoted(), keepLocalChanges), tx);
+        co_return co_await std::move(store);
+    }
+
     const Table &m_table;
     bool m_lookupSkipsDeleted;
 };

@@ -22,4 +22,9 @@ public:
     static bool isSafeRelativePath(const QString &path);
     /// `text` with \, % and _ escaped for LIKE ... ESCAPE '\'.
     static QString escapeLike(const QString &text);
+
+private:
+    // Files are recorded by insert only, which checks the path.
+    using TableDao::insertAllFromServer;
+    using TableDao::insertFromServer;
 };

@@ -5,17 +5,11 @@ GatewayDao::GatewayDao(AppDatabase &db)
 {
 }
 
-QCoro::Task<qint64> GatewayDao::insertFromServer(GatewaysCompanion record, Tx *tx)
+GatewaysCompanion GatewayDao::serverInsertValues(const GatewaysCompanion &record) const
 {
-    GatewaysCompanion c;
-    c.serverId = record.serverId;
-    c.serverDocumentId = record.serverDocumentId;
-    c.createdAtLocal = m_db.now();
-    c.updatedAtLocal = m_db.now();
-    c.createdAtServer = record.createdAtServer;
-    c.updatedAtServer = record.updatedAtServer;
-    c.gatewayId = record.gatewayId;
-    co_return co_await insertRow(m_table, std::move(c), tx);
+    GatewaysCompanion values = GatewaysCompanion::fromServer(record, m_db.now());
+    values.controlBoardModel = Value<qint64>::absent();
+    return values;
 }
 
 QCoro::Task<qint64> GatewayDao::updateFromServer(GatewaysCompanion record, Tx *tx)

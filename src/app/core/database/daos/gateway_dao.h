@@ -7,7 +7,10 @@ class GatewayDao : public TableDao<GatewaysTable> {
 public:
     explicit GatewayDao(AppDatabase &db);
 
-    QCoro::Task<qint64> insertFromServer(GatewaysCompanion record, Tx *tx = nullptr);
     /// Updates the row with the record's id (required) and gives that id.
     QCoro::Task<qint64> updateFromServer(GatewaysCompanion record, Tx *tx = nullptr);
+
+protected:
+    /// The board model is stored by the next update only, as it always was.
+    GatewaysCompanion serverInsertValues(const GatewaysCompanion &record) const override;
 };

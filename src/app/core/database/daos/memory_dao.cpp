@@ -123,20 +123,24 @@ QCoro::Task<void> MemoryDao::updateLocal(qint64 id, QString name, std::optional<
 QCoro::Task<void> MemoryDao::insertRemotes(qint64 memoryId, std::vector<qint64> remoteIds, Tx *tx)
 {
     touch(memoryId); // the memory's remotes are part of what its upload sends
-    co_await m_db.transaction(
-        [this, memoryId, &remoteIds](Tx &t) -> QCoro::Task<void> {
-            const auto &rel = m_db.memoryRemoteRelation();
-            co_await t.execute(QStringLiteral("DELETE FROM ") + rel.quotedTableName() + QStringLiteral(" WHERE ")
-                                   + rel.memory.quoted() + QStringLiteral(" = ?"),
-                               sqlParams(memoryId));
-            for (const qint64 remoteId : remoteIds) {
-                MemoryRemoteRelationCompanion link;
-                link.memory = memoryId;
-                link.remote = remoteId;
-                co_await insertRow(rel, link, &t, QStringLiteral("INSERT OR IGNORE"));
-            }
-        },
-        tx);
+    const auto &rel = m_db.memoryRemoteRelation();
+    std::vector<SqlStatement> statements;
+    statements.reserve(remoteIds.size() + 1);
+    SqlStatement clear;
+    clear.sql = QStringLiteral("DELETE FROM ") + rel.quotedTableName() + QStringLiteral(" WHERE ") + rel.memory.quoted()
+        + QStringLiteral(" = ?");
+    clear.params = sqlParams(memoryId);
+    statements.push_back(std::move(clear));
+    StatementCache cache;
+    for (const qint64 remoteId : remoteIds) {
+        MemoryRemoteRelationCompanion link;
+        link.memory = memoryId;
+        link.remote = remoteId;
+        rel.checkIntegrity(link, true);
+        statements.push_back(insertStatement(rel, link.toColumns(), QStringLiteral("INSERT OR IGNORE"), &cache));
+    }
+    auto batch = m_db.executeBatch(std::move(statements), tx);
+    co_await std::move(batch);
 }
 
 QCoro::Task<std::vector<MemoryExportRow>> MemoryDao::findAllToExport(Tx *tx)
@@ -159,27 +163,6 @@ QCoro::Task<std::vector<MemoryExportRow>> MemoryDao::findAllToExport(Tx *tx)
                                        UserTable::map(row, QStringLiteral("user"))});
     }
     co_return rows;
-}
-
-QCoro::Task<qint64> MemoryDao::insertFromServer(MemoryCompanion record, Tx *tx)
-{
-    MemoryCompanion c;
-    c.serverId = record.serverId;
-    c.serverDocumentId = record.serverDocumentId;
-    c.createdAtLocal = m_db.now();
-    c.updatedAtLocal = m_db.now();
-    c.createdAtServer = record.createdAtServer;
-    c.updatedAtServer = record.updatedAtServer;
-    c.isDeleted = false;
-    c.toExport = false;
-    c.name = record.name;
-    c.address = record.address;
-    c.memoryType = record.memoryType;
-    c.user = record.user;
-    // The backend's blocked flag is kept: left at 0, the next local edit would
-    // upload the memory as unblocked.
-    c.isBlocked = record.isBlocked;
-    co_return co_await insertRow(m_table, std::move(c), tx);
 }
 
 QCoro::Task<qint64> MemoryDao::updateFromServer(MemoryCompanion record, Tx *tx)
@@ -213,29 +196,26 @@ QCoro::Task<std::vector<MemoryTypeData>> MemoryTypeDao::findAll(int page, std::o
     co_return mapAll<MemoryTypeTable>(result);
 }
 
-QCoro::Task<qint64> MemoryTypeDao::insertFromServer(MemoryTypeCompanion record, Tx *tx)
+MemoryTypeCompanion MemoryTypeDao::serverUpdateValues(const MemoryTypeCompanion &record)
 {
     MemoryTypeCompanion c;
-    c.serverId = record.serverId;
-    c.serverDocumentId = record.serverDocumentId;
-    c.createdAtLocal = m_db.now();
-    c.updatedAtLocal = m_db.now();
-    c.createdAtServer = record.createdAtServer;
-    c.updatedAtServer = record.updatedAtServer;
-    c.isDeleted = false;
-    c.toExport = false;
     c.size = record.size;
     c.type = record.type;
-    co_return co_await insertRow(m_table, std::move(c), tx);
+    c.updatedAtServer = record.updatedAtServer;
+    return c;
 }
 
 QCoro::Task<qint64> MemoryTypeDao::updateFromServer(MemoryTypeCompanion record, Tx *tx)
 {
     const qint64 id = requireId(record.id, "MemoryTypeDao::updateFromServer");
-    MemoryTypeCompanion c;
-    c.size = record.size;
-    c.type = record.type;
-    c.updatedAtServer = record.updatedAtServer;
-    co_await updateById(m_table, std::move(c), id, tx);
+    co_await updateById(m_table, serverUpdateValues(record), id, tx);
     co_return id;
+}
+
+QCoro::Task<std::vector<StoredFromServer>> MemoryTypeDao::storeAllFromServer(std::vector<MemoryTypeCompanion> records,
+                                                                             Tx *tx)
+{
+    auto store = upsertFromServer(std::move(records), m_table.serverDocumentId, &MemoryTypeDao::serverUpdateValues,
+                                  /*keepLocalChanges=*/false, tx);
+    co_return co_await std::move(store);
 }

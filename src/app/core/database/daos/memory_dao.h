@@ -23,6 +23,8 @@ struct MemoryExportRow {
 };
 
 /// The saved receiver memories and the remotes each holds. Sync key "memories".
+/// An insert from the backend keeps its blocked flag: left at 0, the next
+/// local edit would upload the memory as unblocked.
 class MemoryDao : public SyncedTableDao<MemoryTable> {
 public:
     explicit MemoryDao(AppDatabase &db);
@@ -41,11 +43,10 @@ public:
     /// A missing address keeps the stored one; the user never changes.
     QCoro::Task<void> updateLocal(qint64 id, QString name, std::optional<QString> address, qint64 memoryTypeId,
                                   bool blocked, Tx *tx = nullptr);
-    /// Replaces the memory's remote links (own transaction, a savepoint inside `tx`).
+    /// Replaces the memory's remote links, as one batch (all or nothing).
     QCoro::Task<void> insertRemotes(qint64 memoryId, std::vector<qint64> remoteIds, Tx *tx = nullptr);
 
     QCoro::Task<std::vector<MemoryExportRow>> findAllToExport(Tx *tx = nullptr);
-    QCoro::Task<qint64> insertFromServer(MemoryCompanion record, Tx *tx = nullptr);
     /// Writes only the memory type (and clears a soft delete) of the record's id.
     QCoro::Task<qint64> updateFromServer(MemoryCompanion record, Tx *tx = nullptr);
 
@@ -62,6 +63,13 @@ public:
     /// Not soft-deleted types by ascending size; a non-empty search matches the type text.
     QCoro::Task<std::vector<MemoryTypeData>> findAll(int page, std::optional<QString> search = std::nullopt,
                                                      Tx *tx = nullptr);
-    QCoro::Task<qint64> insertFromServer(MemoryTypeCompanion record, Tx *tx = nullptr);
     QCoro::Task<qint64> updateFromServer(MemoryTypeCompanion record, Tx *tx = nullptr);
+    /// Stores pulled memory types as one batch: each updates the type with its
+    /// document id, or is inserted.
+    QCoro::Task<std::vector<StoredFromServer>> storeAllFromServer(std::vector<MemoryTypeCompanion> records,
+                                                                  Tx *tx = nullptr);
+
+private:
+    /// What updateFromServer writes: size, type and the backend's change time.
+    static MemoryTypeCompanion serverUpdateValues(const MemoryTypeCompanion &record);
 };

@@ -75,29 +75,33 @@ QCoro::Task<void> RemoteDao::updateLocal(qint64 id, QString name, QString code, 
     co_await updateById(m_table, std::move(c), id, tx);
 }
 
-QCoro::Task<qint64> RemoteDao::insertFromServer(RemoteCompanion record, Tx *tx)
+RemoteCompanion RemoteDao::serverInsertValues(const RemoteCompanion &record) const
+{
+    RemoteCompanion values = RemoteCompanion::fromServer(record, m_db.now());
+    values.createdAtServer = Value<QDateTime>::absent();
+    values.updatedAtServer = Value<QDateTime>::absent();
+    return values;
+}
+
+RemoteCompanion RemoteDao::serverUpdateValues(const RemoteCompanion &record)
 {
     RemoteCompanion c;
-    c.serverId = record.serverId;
-    c.serverDocumentId = record.serverDocumentId;
-    c.createdAtLocal = m_db.now();
-    c.updatedAtLocal = m_db.now();
-    c.isDeleted = false;
-    c.toExport = false;
     c.name = record.name;
-    c.code = record.code;
-    c.counter = record.counter;
-    c.type = record.type;
-    co_return co_await insertRow(m_table, std::move(c), tx);
+    return c;
 }
 
 QCoro::Task<qint64> RemoteDao::updateFromServer(RemoteCompanion record, Tx *tx)
 {
     const qint64 id = requireId(record.id, "RemoteDao::updateFromServer");
-    RemoteCompanion c;
-    c.name = record.name;
-    co_await updateById(m_table, std::move(c), id, tx);
+    co_await updateById(m_table, serverUpdateValues(record), id, tx);
     co_return id;
+}
+
+QCoro::Task<std::vector<StoredFromServer>> RemoteDao::storeAllFromServer(std::vector<RemoteCompanion> records, Tx *tx)
+{
+    auto store = upsertFromServer(std::move(records), m_table.serverDocumentId, &RemoteDao::serverUpdateValues,
+                                  /*keepLocalChanges=*/true, tx);
+    co_return co_await std::move(store);
 }
 
 // ---- RemoteButtonDao ----------------------------------------------------------
@@ -138,20 +142,3 @@ QCoro::Task<void> RemoteButtonDao::deleteAllByRemoteAndMemory(qint64 remoteId, q
                  sqlParams(remoteId, memoryId), tx);
 }
 
-QCoro::Task<qint64> RemoteButtonDao::insertFromServer(RemoteButtonCompanion record, Tx *tx)
-{
-    RemoteButtonCompanion c;
-    c.serverId = record.serverId;
-    c.serverDocumentId = record.serverDocumentId;
-    c.createdAtLocal = m_db.now();
-    c.updatedAtLocal = m_db.now();
-    c.createdAtServer = record.createdAtServer;
-    c.updatedAtServer = record.updatedAtServer;
-    c.isDeleted = false;
-    c.toExport = false;
-    c.order = record.order;
-    c.channel = record.channel;
-    c.remote = record.remote;
-    c.memory = record.memory;
-    co_return co_await insertRow(m_table, std::move(c), tx);
-}

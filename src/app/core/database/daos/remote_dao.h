@@ -27,11 +27,20 @@ public:
     /// A missing counter clears the stored one.
     QCoro::Task<void> updateLocal(qint64 id, QString name, QString code, std::optional<QString> counter, QString type,
                                   Tx *tx = nullptr);
-    QCoro::Task<qint64> insertFromServer(RemoteCompanion record, Tx *tx = nullptr);
     /// Writes only the name of the record's id.
     QCoro::Task<qint64> updateFromServer(RemoteCompanion record, Tx *tx = nullptr);
+    /// Stores pulled remotes as one batch: each updates the remote with its
+    /// document id (as updateFromServer), or is inserted; a remote whose local
+    /// change waits for upload is kept as it is.
+    QCoro::Task<std::vector<StoredFromServer>> storeAllFromServer(std::vector<RemoteCompanion> records,
+                                                                  Tx *tx = nullptr);
+
+protected:
+    /// The backend's times are not stored on insert, as they never were.
+    RemoteCompanion serverInsertValues(const RemoteCompanion &record) const override;
 
 private:
+    static RemoteCompanion serverUpdateValues(const RemoteCompanion &record);
     QCoro::Task<std::vector<RemoteJoinedRow>> findJoined(const ColumnDef &column, SqlValue value, Tx *tx);
 };
 
@@ -47,5 +56,4 @@ public:
     QCoro::Task<qint64> insertRelationships(qint64 buttonId, qint64 remoteId, qint64 memoryId, Tx *tx = nullptr);
     /// Hard-deletes the buttons of one remote in one memory.
     QCoro::Task<void> deleteAllByRemoteAndMemory(qint64 remoteId, qint64 memoryId, Tx *tx = nullptr);
-    QCoro::Task<qint64> insertFromServer(RemoteButtonCompanion record, Tx *tx = nullptr);
 };

@@ -5,21 +5,13 @@ UserDao::UserDao(AppDatabase &db)
 {
 }
 
-QCoro::Task<qint64> UserDao::insertFromServer(UserCompanion record, Tx *tx)
+UserCompanion UserDao::serverInsertValues(const UserCompanion &record) const
 {
-    UserCompanion c;
-    c.serverDocumentId = record.serverDocumentId;
-    c.createdAtLocal = m_db.now();
-    c.updatedAtLocal = m_db.now();
-    c.createdAtServer = record.createdAtServer;
-    c.updatedAtServer = record.updatedAtServer;
-    c.username = record.email;
-    c.firstname = record.firstname;
-    c.lastname = record.lastname;
-    c.email = record.email;
-    c.role = record.role;
-    c.hasCloud = record.hasCloud;
-    co_return co_await insertRow(m_table, std::move(c), tx);
+    UserCompanion values = UserCompanion::fromServer(record, m_db.now());
+    values.serverId = Value<qint64>::absent();
+    values.active = Value<bool>::absent();
+    values.username = record.email;
+    return values;
 }
 
 QCoro::Task<qint64> UserDao::updateFromServer(UserCompanion record, Tx *tx)

@@ -8,11 +8,14 @@ class UserDao : public TableDao<UserTable> {
 public:
     explicit UserDao(AppDatabase &db);
 
-    /// Stores the record's e-mail as the username too.
-    QCoro::Task<qint64> insertFromServer(UserCompanion record, Tx *tx = nullptr);
     /// Updates the user with the record's e-mail; gives its id, fails when there is none.
     QCoro::Task<qint64> updateFromServer(UserCompanion record, Tx *tx = nullptr);
     /// Hard-deletes the user, the user's memories (with their buttons and
     /// remote links) and entries (with their links), in one transaction.
     QCoro::Task<void> deleteOne(qint64 userId, Tx *tx = nullptr);
+
+protected:
+    /// Stores the record's e-mail as the username too; keeps back the
+    /// backend's numeric id and the active flag, as inserts always have.
+    UserCompanion serverInsertValues(const UserCompanion &record) const override;
 };

@@ -6,6 +6,7 @@
 #include "features/control_boards_configuration/utils/board_link.h"
 #include "features/control_boards_configuration/utils/hex_configuration_codec.h"
 #include "features/control_boards_configuration/utils/saved_configuration.h"
+#include "features/control_boards_discovery/utils/board_routes.h"
 #include "models/entities/control_board_entry.h"
 #include "platform/keep_awake/keep_awake.h"
 #include "services/control_board_entry_service.h"
@@ -355,16 +356,7 @@ void BoardConfigurationOrchestratorBloc::setConnectionType(const QVariant &conne
 {
     if (!canSetUp("the connection type"))
         return;
-    std::optional<ConnectionType> type;
-    if (connectionType.metaType() == QMetaType::fromType<ConnectionType>())
-        type = connectionType.value<ConnectionType>();
-    else if (connectionType.metaType().id() == QMetaType::QString)
-        type = Enums::fromName<ConnectionType>(connectionType.toString());
-    else if (connectionType.canConvert<int>()) {
-        const int value = connectionType.toInt();
-        if (value == int(ConnectionType::internet) || value == int(ConnectionType::bluetooth))
-            type = ConnectionType(value);
-    }
+    const std::optional<ConnectionType> type = BoardRoutes::connectionTypeOf(connectionType);
     if (!type) {
         qCWarning(lcUi) << "Board configuration: unknown connection type" << connectionType;
         return;

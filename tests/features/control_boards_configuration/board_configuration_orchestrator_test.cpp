@@ -2,7 +2,7 @@
 #include "features/control_boards_configuration/presentation/bloc/board_configuration_orchestrator_bloc.h"
 #include "features/control_boards_configuration/utils/saved_configuration.h"
 
-#include <QJsonDocument>
+#include "core/utils/json_reader.h"
 
 namespace {
 
@@ -371,3 +371,28 @@ INSTANTIATE_TEST_SUITE_P(BothLinks, OrchestratorTest, ::testing::Values(Connecti
                          linkParamName);
 
 } // namespace
+
+TEST(SavedConfigurationText, ReadsWhatIsThereAndRefusesOtherShapes)
+{
+    struct Case {
+        const char *text;
+        std::optional<QStringList> parameters;
+        std::optional<QStringList> parametersM2;
+    };
+    const Case readable[] = {
+        {R"({"parameters":["0a","ff"],"parametersM2":null})", QStringList{"0a", "ff"}, std::nullopt},
+        {R"({"parameters":["0a"],"parametersM2":["01","02"]})", QStringList{"0a"}, QStringList{"01", "02"}},
+        {R"({"parametersM2":["01"]})", std::nullopt, QStringList{"01"}}, // a missing member keeps that image
+    };
+    for (const Case &c : readable) {
+        const SavedConfiguration::Read read = SavedConfiguration::read(QString::fromUtf8(c.text));
+        EXPECT_EQ(read.parameters, c.parameters) << c.text;
+        EXPECT_EQ(read.parametersM2, c.parametersM2) << c.text;
+    }
+    for (const char *bad : {"", "[]", R"({"parameters":"0a"})", R"({"parameters":[10]})", R"({"parametersM2":{}})"})
+        EXPECT_THROW(SavedConfiguration::read(QString::fromUtf8(bad)), JsonFormatError) << bad;
+
+    EXPECT_EQ((SavedConfiguration{{"0a", "ff", "00"}, std::nullopt}.toText()),
+              R"({"parameters":["0a","ff","00"],"parametersM2":null})");
+    EXPECT_EQ((SavedConfiguration{{}, QStringList{}}.toText()), R"({"parameters":[],"parametersM2":[]})");
+}

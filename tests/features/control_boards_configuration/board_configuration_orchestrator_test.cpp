@@ -198,6 +198,17 @@ TEST_P(OrchestratorTest, AFailedFirstWriteSendsNoSecondImageAndLetsTheMachineSle
                                          ScreenStatus::Success}));
 }
 
+TEST_P(OrchestratorTest, AnEmptyWorkingCopyIsNotWritten)
+{
+    auto bloc = make();
+    ASSERT_TRUE(codec().parameterTexts().isEmpty());
+    bloc->writeParameters();
+    settle(*bloc);
+    EXPECT_EQ(bloc->state().writeStatus, ScreenStatus::Failure);
+    EXPECT_TRUE(commands().isEmpty());
+    EXPECT_EQ(keepAwake->holders(), 0);
+}
+
 TEST_P(OrchestratorTest, AWriteGoesOnWhenTheMachineCannotBeKeptAwake)
 {
     keepAwake->available = false;

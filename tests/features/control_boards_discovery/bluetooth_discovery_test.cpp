@@ -61,13 +61,18 @@ protected:
 
 TEST_F(BluetoothDiscoveryTest, ListsEachBoardOnceInTheOrderFoundUntilNothingArrivesForTheIdleTime)
 {
+    // Boards come into range one after the other (a quicker visit could
+    // otherwise overtake a slower one: the list takes them as reported).
     SimulatedBoard *memoryOnly = central->addBoard(QStringLiteral("B"));
     memoryOnly->eeType = QByteArray::fromHex("080100");
+    memoryOnly->advertising = false;
     SimulatedBoard *late = central->addBoard(QStringLiteral("C"));
     late->advertising = false;
 
     bloc->submit();
     EXPECT_EQ(bloc->state().status, ScreenStatus::Loading);
+    ASSERT_TRUE(waitForDevices(1));
+    memoryOnly->advertising = true;
     ASSERT_TRUE(waitForDevices(2));
     EXPECT_EQ(listed(), (QStringList{kBoardId, "B"}));
 
@@ -177,19 +182,20 @@ TEST_F(BluetoothDiscoveryTest, PickingADeviceLeadsThroughTheGateToItsSummary)
     ASSERT_TRUE(waitForDevices(2));
 
     struct Case {
-        int row;
         QString deviceId;
         QString deviceName;
         bool isBoardConnected;
     };
-    for (const Case &c : {Case{0, kBoardId, "Duo", true}, Case{1, "B", "-", false}}) {
-        SCOPED_TRACE(c.row);
+    for (const Case &c : {Case{kBoardId, "Duo", true}, Case{"B", "-", false}}) {
+        SCOPED_TRACE(c.deviceId.toStdString());
+        const int row = int(listed().indexOf(c.deviceId));
+        ASSERT_GE(row, 0);
         // The completed screen gets the list as its route argument and picks the same way.
         DiscoveredDevicesModel completed;
         completed.setDeviceList(bloc->completedRouteArgs().value("devices").toList());
         for (DiscoveredDevicesModel *list : {bloc->devices(), &completed}) {
             TestRouter router;
-            const QVariantMap args = list->connectionRouteArgs(c.row);
+            const QVariantMap args = list->connectionRouteArgs(row);
             EXPECT_EQ(args.value("connectionType").value<ConnectionType>(), ConnectionType::bluetooth);
             EXPECT_EQ(args.value("deviceId").toString(), c.deviceId);
             EXPECT_EQ(args.value("deviceName").toString(), c.deviceName);

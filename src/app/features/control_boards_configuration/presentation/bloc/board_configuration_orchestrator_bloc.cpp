@@ -204,6 +204,9 @@ QCoro::Task<void> BoardConfigurationOrchestratorBloc::onSaveParametersRequested(
     update(emit, [](State &s) { s.writeStatus = ScreenStatus::Loading; });
     auto work = [&]() -> QCoro::Task<void> {
         HexConfigurationCodec &codec = service<HexConfigurationCodec>();
+        // Nothing read or loaded yet: there is nothing to send, and "sent" would be untrue.
+        if (codec.parameterTexts().isEmpty())
+            throw UnknownFailure(QStringLiteral("The working copy holds no parameter image"));
         auto writeMain = link.writeParameters(codec.parameters());
         co_await std::move(writeMain);
         // Taken only now: the second image as it is after the first write.

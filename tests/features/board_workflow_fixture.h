@@ -18,10 +18,23 @@
 #include "support/data_backend.h"
 #include "support/relay_backend.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+/// Delivers what is already queued (queued calls, deferred deletes, due
+/// timers) and what that queues in turn, without waiting for time to pass:
+/// for checks that something has not happened.
+inline void deliverQueued()
+{
+    for (int round = 0; round < 8; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
 
 /// The gateway id through which the relay reaches the simulated board.
 inline const QString kGatewayId = QStringLiteral("gw-12");

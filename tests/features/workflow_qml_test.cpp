@@ -2,6 +2,7 @@
 #include "features/control_boards_configuration/presentation/bloc/board_configuration_orchestrator_bloc.h"
 #include "features/control_boards_connection/presentation/bloc/connection_orchestrator_bloc.h"
 #include "features/control_boards_discovery/presentation/bloc/discovered_devices_model.h"
+#include "core/presentation/paged_list_model.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -123,6 +124,47 @@ TEST_F(WorkflowQmlTest, RouteArgumentsCarryTheConnectedActionThroughQml)
     router.settle();
     EXPECT_EQ(router.router.stackNames(), QStringList{"ControlBoardsConfigurationSummaryRoute"});
     EXPECT_EQ(router.top().args->value("boardInfo").value<ControlBoardInfo>().boardId, "12.2");
+}
+
+} // namespace
+
+namespace {
+
+/// Each screen of the board discovery and connection, opened by its route's
+/// page and given its route arguments, loads without a QML warning; without
+/// a reachable board each ends in its failure view (the full screen tests
+/// drive them through the router).
+TEST_F(WorkflowQmlTest, TheDiscoveryAndConnectionScreensLoad)
+{
+    central->setAdapterState(BleAdapterState::off);
+    const QVariantMap connection = BoardRoutes::connectionArgs(ConnectionType::internet, QStringLiteral("gw/12"),
+                                                               QStringLiteral("Duo"), true, {});
+    const std::pair<QString, QVariantMap> screens[] = {
+        {QStringLiteral("ControlBoardsDiscoveryBluetoothRoute"), {}},
+        {QStringLiteral("ControlBoardsDiscoveryBluetoothCompletedRoute"), {{"devices", QVariantList{}}}},
+        {QStringLiteral("ControlBoardsDiscoveryInternetRoute"), {}},
+        {QStringLiteral("ControlBoardsConnectionRoute"), connection},
+    };
+    for (const auto &[route, args] : screens) {
+        SCOPED_TRACE(route.toStdString());
+        const QUrl url = AppRouter::pageUrl(route);
+        ASSERT_FALSE(url.toString().endsWith("PlaceholderScreen.qml"));
+        QQmlComponent component(&engine, url);
+        std::unique_ptr<QObject> page(component.createWithInitialProperties(args));
+        ASSERT_TRUE(page) << component.errorString().toStdString();
+        ASSERT_TRUE(TestEnv::waitUntil([&] {
+            if (route.endsWith("CompletedRoute"))
+                return true;
+            if (route.endsWith("InternetRoute")) { // no gateway on the backend
+                auto *list = page->findChild<QObject *>(QStringLiteral("controlBoardsDiscoveryInternet.list"));
+                return list && list->property("status").toInt() == PagedListModel::Empty;
+            }
+            auto *retry = page->findChild<QObject *>(QStringLiteral("retryButton"));
+            return retry && retry->property("visible").toBool();
+        })) << "the screen did not settle";
+        page.reset();
+        deliverQueued();
+    }
 }
 
 } // namespace

@@ -49,7 +49,7 @@ protected:
     void idle(std::chrono::milliseconds by)
     {
         clock.advance(by);
-        TestEnv::spin(5ms);
+        deliverQueued();
     }
     bool scanning() { return service<BluetoothService>().scanResultStream().isScanning(); }
 
@@ -83,8 +83,10 @@ TEST_F(BluetoothDiscoveryTest, ListsEachBoardOnceInTheOrderFoundUntilNothingArri
 
     // A retry while listening: the same boards are reported again, listed once.
     bloc->submit();
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return central->scansStarted == 2 && board->count("read eeType") == 2; }));
-    TestEnv::spin(20ms);
+    ASSERT_TRUE(TestEnv::waitUntil([&] {
+        return board->disconnects == 2 && memoryOnly->disconnects == 2 && late->disconnects == 2;
+    }));
+    deliverQueued();
     EXPECT_EQ(listed(), (QStringList{kBoardId, "B", "C"}));
 
     idle(9999ms);
@@ -171,7 +173,7 @@ TEST_F(BluetoothDiscoveryTest, AMachineGoingAwayStopsTheScan)
     bloc.reset();
     EXPECT_TRUE(TestEnv::waitUntil([&] { return !scanning(); }));
     EXPECT_EQ(clock.pendingCount(), 0u);
-    TestEnv::spin(10ms); // the listening ends
+    deliverQueued(); // the listening ends
 }
 
 TEST_F(BluetoothDiscoveryTest, PickingADeviceLeadsThroughTheGateToItsSummary)

@@ -108,8 +108,9 @@ TEST_F(GatewayDiscoveryTest, TypingRefreshesOnce500msAfterTheLastChangeAndFinish
     clock.advance(300ms);
     controller->setSearchText(QStringLiteral(" gw-1 "));
     clock.advance(499ms);
-    TestEnv::spin(5ms);
-    EXPECT_EQ(listRequests().size(), 1) << "still typing";
+    deliverQueued();
+    EXPECT_EQ(controller->gateways()->status(), PagedListModel::Ongoing) << "still typing";
+    EXPECT_EQ(listRequests().size(), 1);
     clock.advance(1ms);
     ASSERT_TRUE(waitForList());
     ASSERT_EQ(listRequests().size(), 2);
@@ -121,8 +122,9 @@ TEST_F(GatewayDiscoveryTest, TypingRefreshesOnce500msAfterTheLastChangeAndFinish
     ASSERT_TRUE(waitForList());
     EXPECT_EQ(listRequests().size(), 3);
     clock.advance(1s);
-    TestEnv::spin(5ms);
-    EXPECT_EQ(listRequests().size(), 3) << "the pending delay was dropped";
+    deliverQueued();
+    EXPECT_EQ(controller->gateways()->status(), PagedListModel::Ongoing) << "the pending delay was dropped";
+    EXPECT_EQ(listRequests().size(), 3);
     EXPECT_EQ(controller->gateways()->rowCount(), 2);
 }
 
@@ -238,13 +240,17 @@ TEST_F(GatewayDiscoveryTest, TwoQuickTapsOpenOnlyTheFirstGateway)
 
 TEST_F(GatewayDiscoveryTest, AListGoneDuringAPickOpensNothing)
 {
+    board->eeType = QByteArray::fromHex("080100"); // the pick ends with the first answer
     addGateways({kGatewayId});
-    relay.script("get_EEpromRC", {RelayScript::delayed(30ms)});
     controller->start();
     ASSERT_TRUE(waitForList());
     controller->select(0);
     controller.reset();
-    TestEnv::spin(60ms);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return relay.delivered.size() == 1; }));
+    // The answer was sent before this second request: once that one is back,
+    // the pick has met the list's absence.
+    TestEnv::run(service<MqttService>().getEepromRc(kGatewayId));
+    deliverQueued();
     EXPECT_TRUE(opened.isEmpty());
 }
 

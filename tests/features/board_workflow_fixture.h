@@ -65,9 +65,7 @@ protected:
         harness.registerCore();
         auto &c = *harness.container;
         c.registerSingleton<AppDatabase>(std::make_unique<AppDatabase>(dir.filePath(QStringLiteral("orvapp.sqlite"))));
-        auto recording = std::make_unique<RecordingKeepAwake>();
-        keepAwake = recording.get();
-        c.registerSingleton<KeepAwake>(std::move(recording));
+        m_previousKeepAwake = KeepAwake::setInstance(keepAwakeLayer);
         c.registerLazySingleton<HexConfigurationCodec>([] { return std::make_unique<HexConfigurationCodec>(); });
         c.registerLazySingleton<ControlBoardEntryService>([] { return std::make_unique<ControlBoardEntryService>(); });
         c.registerLazySingleton<ControlBoardModelService>([] { return std::make_unique<ControlBoardModelService>(); });
@@ -84,6 +82,8 @@ protected:
         signIn(QStringLiteral("technician"));
         storeModel(2);
     }
+
+    ~BoardWorkflowTest() override { KeepAwake::setInstance(m_previousKeepAwake); }
 
     static QString deviceIdOn(ConnectionType link) { return link == ConnectionType::bluetooth ? kBoardId : kGatewayId; }
 
@@ -171,7 +171,11 @@ protected:
     RelayBackend relay{harness.backend};
     std::shared_ptr<SimulatedCentral> central = std::make_shared<SimulatedCentral>();
     SimulatedBoard *board = central->addBoard(kBoardId);
-    RecordingKeepAwake *keepAwake = nullptr;
+    std::shared_ptr<RecordingKeepAwake> keepAwakeLayer = std::make_shared<RecordingKeepAwake>();
+    RecordingKeepAwake *keepAwake = keepAwakeLayer.get();
+
+private:
+    std::shared_ptr<KeepAwake> m_previousKeepAwake;
 };
 
 /// The same for each link.

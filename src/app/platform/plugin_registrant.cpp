@@ -1,5 +1,7 @@
 #include "platform/plugin_registrant.h"
 
+#include "platform/keep_awake/keep_awake.h"
+
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
@@ -21,7 +23,8 @@ std::vector<PluginRegistrant::Plugin> PluginRegistrant::plugins()
                  QDir().mkpath(QStandardPaths::writableLocation(location));
          }},
         {QStringLiteral("preferences"), [] { QSettings::setDefaultFormat(QSettings::IniFormat); }},
-        {QStringLiteral("keep_awake"), [] {}},
+        // Made now; it reaches the platform only at the first long device operation.
+        {QStringLiteral("keep_awake"), [] { KeepAwake::current(); }},
     };
 }
 

@@ -10,7 +10,6 @@
 #include "features/firmware/utils/firmware_codec.h"
 #include "features/memory_configuration/utils/memory_codec.h"
 #include "features/memory_configuration/utils/remote_codec.h"
-#include "platform/keep_awake/keep_awake.h"
 #include "services/app_service.h"
 #include "services/auth_service.h"
 #include "services/bluetooth_service/board_model_lookup.h"
@@ -35,9 +34,6 @@ QCoro::Task<void> registerServices(ServiceContainer &container)
 {
     // 1: the local-notifications plugin, the process's one instance.
     container.registerSingleton<LocalNotifications>(NotificationModule().localNotifications());
-    // 1b: the keep-awake switch of long device operations; it reaches the
-    // platform only at the first operation.
-    container.registerLazySingleton<KeepAwake>([] { return KeepAwake::createDefault(); });
     // 2: the local database (eager; no SQL until the first statement).
     container.registerSingleton<AppDatabase>(std::make_unique<AppDatabase>());
     // 3: the shared HTTP client (base URL from the environment, error reporter).

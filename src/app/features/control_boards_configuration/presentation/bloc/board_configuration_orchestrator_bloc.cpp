@@ -41,19 +41,15 @@ QCoro::Task<FailurePtr> attempt(std::function<QCoro::Task<void>()> work)
     co_return failure;
 }
 
-/// Switches the keep-awake on or off. Best effort: a missing or failing
-/// platform layer is logged and the work goes on.
-QCoro::Task<void> keepAwake(bool on)
+/// Switches the process's keep-awake on and returns it, so the same one is
+/// switched off again. Best effort: a failing platform layer is logged (by
+/// the layer) and the work goes on.
+QCoro::Task<std::shared_ptr<KeepAwake>> keepAwakeOn()
 {
-    KeepAwake *layer = nullptr;
-    try {
-        layer = &service<KeepAwake>();
-    } catch (const std::exception &e) {
-        qCWarning(lcUi) << "No keep-awake layer:" << e.what();
-        co_return;
-    }
-    auto switched = on ? layer->enable() : layer->disable();
-    co_await std::move(switched);
+    std::shared_ptr<KeepAwake> layer = KeepAwake::current();
+    auto on = layer->enable();
+    co_await std::move(on);
+    co_return layer;
 }
 
 void finish(Emitter<State> &emit, ScreenStatus::Status State::*status, const FailurePtr &failure)
@@ -199,8 +195,8 @@ QCoro::Task<void> BoardConfigurationOrchestratorBloc::onSaveParametersRequested(
     const State start = emit.state();
     const BoardLink link(start.connectionType, start.deviceId);
 
-    auto on = keepAwake(true);
-    co_await std::move(on);
+    auto on = keepAwakeOn();
+    const std::shared_ptr<KeepAwake> awake = co_await std::move(on);
     update(emit, [](State &s) { s.writeStatus = ScreenStatus::Loading; });
     auto work = [&]() -> QCoro::Task<void> {
         HexConfigurationCodec &codec = service<HexConfigurationCodec>();
@@ -219,7 +215,7 @@ QCoro::Task<void> BoardConfigurationOrchestratorBloc::onSaveParametersRequested(
     const FailurePtr failure = co_await std::move(attempted);
     // Off before the outcome is shown: the machine may sleep again once the
     // user sees the write has ended.
-    auto off = keepAwake(false);
+    auto off = awake->disable();
     co_await std::move(off);
     finish(emit, &State::writeStatus, failure);
 }

@@ -136,6 +136,8 @@ TestResponse RelayBackend::handle(const RecordedRequest &request, bool publish)
     TestResponse r = TestResponse::json(publish ? QJsonObject{} : answer);
     if (command == QLatin1String("start_firmware"))
         r.delayMs = int(startDelay.count());
+    if (step.kind == RelayScript::late)
+        r.delayMs = int(step.delay.count());
     if (step.kind == RelayScript::rawBody)
         r.body = step.body;
     if (step.kind == RelayScript::patch) {

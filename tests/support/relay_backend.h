@@ -21,6 +21,7 @@ struct RelayScript {
         hang,        // the backend answers only after `delay` (longer than the client waits)
         rawBody,     // the board is reached; the answer's body is replaced by `body`
         patch,       // the board's answer with `set` put in and `remove` taken out
+        late,        // the board's answer, sent after `delay` (within the client's wait)
     };
     Kind kind = normal;
     int httpStatus = 500;
@@ -32,6 +33,7 @@ struct RelayScript {
     static RelayScript fail(int code) { RelayScript s{status}; s.httpStatus = code; return s; }
     static RelayScript silent() { return {boardSilent}; }
     static RelayScript slow(std::chrono::milliseconds d) { RelayScript s{hang}; s.delay = d; return s; }
+    static RelayScript delayed(std::chrono::milliseconds d) { RelayScript s{late}; s.delay = d; return s; }
     static RelayScript raw(QByteArray b) { RelayScript s{rawBody}; s.body = std::move(b); return s; }
     static RelayScript patched(QJsonObject set, QStringList remove = {})
     {

@@ -1,12 +1,11 @@
 #include "platform/notifications/dbus_local_notifications.h"
+#include "support/private_session_bus.h"
 #include "support/test_env.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusContext>
-#include <QProcess>
 #include <QSet>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -68,52 +67,31 @@ Q_SIGNALS:
     void NotificationClosed(uint id, uint reason);
 };
 
-/// A private session bus (a dbus-daemon of our own) with the fake service
-/// on it.
+/// A private session bus with the fake service on it.
 class DBusNotificationsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty())
-            GTEST_SKIP() << "dbus-daemon is not installed (package dbus): the D-Bus notifications are not tested here";
-        m_daemon.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nosyslog"),
-                                QStringLiteral("--print-address=1")});
-        if (!m_daemon.waitForStarted(5000) || !TestEnv::waitUntil([&] { return m_daemon.canReadLine(); }, 5s)) {
-            GTEST_SKIP() << "a private session bus could not be started: "
-                         << m_daemon.readAllStandardError().toStdString();
-        }
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-        QDBusConnection serverBus = QDBusConnection::connectToBus(m_address, QStringLiteral("fake-server"));
+        if (!bus.isRunning())
+            GTEST_SKIP() << bus.skipReason().toStdString() << ": the D-Bus notifications are not tested here";
+        QDBusConnection serverBus = bus.connect(QStringLiteral("fake-server"));
         ASSERT_TRUE(serverBus.isConnected()) << serverBus.lastError().message().toStdString();
         ASSERT_TRUE(serverBus.registerObject(DBusLocalNotifications::kPath, &server,
                                              QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
         ASSERT_TRUE(serverBus.registerService(DBusLocalNotifications::kService));
-        QDBusConnection clientBus = QDBusConnection::connectToBus(m_address, QStringLiteral("client"));
+        QDBusConnection clientBus = bus.connect(QStringLiteral("client"));
         ASSERT_TRUE(clientBus.isConnected());
         notifications = std::make_unique<DBusLocalNotifications>(clientBus);
         ASSERT_TRUE(TestEnv::run(notifications->initialize()));
     }
 
-    void TearDown() override
-    {
-        notifications.reset();
-        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("fake-server"));
-        if (m_daemon.state() != QProcess::NotRunning) {
-            m_daemon.terminate();
-            m_daemon.waitForFinished(5000);
-        }
-    }
+    void TearDown() override { notifications.reset(); }
 
     void show(const QString &body) { TestEnv::run(notifications->show(0, QStringLiteral("OrvApp"), body)); }
 
+    PrivateSessionBus bus;
     FakeNotificationServer server;
     std::unique_ptr<DBusLocalNotifications> notifications;
-
-private:
-    QProcess m_daemon;
-    QString m_address;
 };
 
 TEST_F(DBusNotificationsTest, ShowingTheSameIdReplacesTheNotification)

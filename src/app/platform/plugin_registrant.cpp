@@ -3,6 +3,7 @@
 #include "core/storage/app_folders.h"
 #include "platform/deep_links/deep_link_source.h"
 #include "platform/deep_links/platform_deep_links.h"
+#include "platform/keep_awake/keep_awake.h"
 #include "platform/package_info/package_info.h"
 #include "platform/window_size/window_frame.h"
 
@@ -61,11 +62,9 @@ std::vector<PluginRegistrant::Plugin> PluginRegistrant::plugins(std::unique_ptr<
         // 12
         {QStringLiteral("sqlite"), {},
          QStringLiteral("the library links SQLite and calls it directly, so there is nothing to register")},
-        // 13: keep-the-screen-awake. NOT WIRED YET: its layer
-        // (platform/keep_awake, a D-Bus inhibit) is being built; its
-        // registration step goes here when it lands, and the entry keeps its
-        // place in the order until then.
-        {QStringLiteral("keep_awake"), {}},
+        // 13: keep-the-screen-awake (a D-Bus inhibit on Linux). Made now; it
+        // reaches the platform only at the first long device operation.
+        {QStringLiteral("keep_awake"), [] { KeepAwake::current(); }},
         // 14: the main window's frame, remembered between starts.
         {QStringLiteral("window_size"), [] { WindowFrame::install(); }},
     };

@@ -1,3 +1,4 @@
+#include "core/presentation/text_translator.h"
 #include "features/firmware/firmware_fixture.h"
 
 #include "features/firmware/utils/firmware_entry_value.h"
@@ -79,7 +80,7 @@ TEST_F(FirmwarePagesTest, TransferPagesShowTheirOutcome)
             "the retry panel");
     EXPECT_FALSE(qml.find(QStringLiteral("firmwareUpload.progress"))->isVisible());
     EXPECT_EQ(qml.find(QStringLiteral("firmwareUpload.retry"))->property("text").toString(),
-              QStringLiteral("failures.invalid_firmware_file")); // no texts loaded here: the key
+              TextTranslator::current().tr(QStringLiteral("failures.invalid_firmware_file")));
     EXPECT_TRUE(boardUntouched());
 
     ASSERT_TRUE(qml.load("FirmwareUpdateScreen { anchors.fill: parent; orchestratorBloc: testMachine }"));

@@ -8,6 +8,7 @@
 #include "features/memory_configuration/utils/memory_configuration_utils.h"
 #include "features/memory_configuration/utils/memory_logging.h"
 #include "models/bluetooth/bluetooth_failures.h"
+#include "platform/keep_awake/keep_awake.h"
 #include "services/bluetooth_service/bluetooth_service.h"
 #include "services/mqtt_service/mqtt_service.h"
 #include "services/user_service.h"
@@ -55,9 +56,9 @@ MemoryConfigurationOrchestratorBloc::MemoryConfigurationOrchestratorBloc(QString
                                                                          ConnectionType connectionType,
                                                                          bool isConnected, QObject *parent)
     : Bloc(State::initial(std::move(deviceId), connectionType, isConnected), parent)
-    // Placeholder until whoever creates the workflow hands in the platform's
-    // keep-the-screen-awake layer (setKeepAwake): the switch does nothing.
-    , m_keepAwake([](bool) {})
+    // The platform's keep-awake (best effort; tests hand in their own with
+    // setKeepAwake). The instance switched on is the one switched off.
+    , m_keepAwake([awake = KeepAwake::current()](bool on) { fireAndForget(on ? awake->enable() : awake->disable()); })
 {
     const auto handle = [this](auto member) {
         return [this, member](const auto &event, Emit &emit) { return (this->*member)(event, emit); };

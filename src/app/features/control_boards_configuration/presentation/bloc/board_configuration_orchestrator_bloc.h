@@ -1,0 +1,195 @@
+#pragma once
+
+#include "core/enums/enums.h"
+#include "core/presentation/screen_state.h"
+#include "core/presentation/state_machine.h"
+#include "models/bluetooth/control_board_info.h"
+#include "models/entities/control_board_model.h"
+
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+#include <variant>
+
+using Enums::ConnectionType;
+
+// Events of the board configuration workflow.
+
+/// Read the board's parameter image(s) into the working copy (the summary,
+/// when it opens and from its retry panel).
+struct ConfigurationRequested {};
+/// Write the whole working copy to the board (the editors and the load
+/// screen, after changing the working copy).
+struct SaveParametersRequested {};
+/// Write a new board password.
+struct SavePasswordRequested {
+    QString password;
+};
+/// Read the status and diagnostics block again.
+struct DiagnosticsRequested {};
+/// Store the working copy as a new saved entry.
+struct SaveConfigurationRequested {
+    QString name;
+    QString address;
+    bool operator==(const SaveConfigurationRequested &) const = default;
+};
+
+using BoardConfigurationOrchestratorEvent = std::variant<ConfigurationRequested, SaveParametersRequested,
+                                                         SavePasswordRequested, DiagnosticsRequested,
+                                                         SaveConfigurationRequested>;
+
+/// Where one board's configuration workflow stands. Three statuses, one per
+/// kind of work: `readStatus` (configuration read and diagnostics re-read),
+/// `writeStatus` (parameter and password writes) and `saveStatus` (saving an
+/// entry). A status keeps its last value until the same kind of work runs
+/// again; `error` keeps the last failure of any kind (look at a status first).
+struct BoardConfigurationOrchestratorState {
+    Q_GADGET
+    QML_ANONYMOUS
+    Q_PROPERTY(bool bluetooth READ isBluetooth)
+    Q_PROPERTY(QString deviceId MEMBER deviceId)
+    /// The board model's code ("12.2"); empty when the workflow has none.
+    Q_PROPERTY(QString boardId READ boardIdText)
+    Q_PROPERTY(ScreenStatus::Status readStatus MEMBER readStatus)
+    Q_PROPERTY(ScreenStatus::Status writeStatus MEMBER writeStatus)
+    Q_PROPERTY(ScreenStatus::Status saveStatus MEMBER saveStatus)
+    /// Some work runs (any status is loading).
+    Q_PROPERTY(bool busy READ isBusy)
+    Q_PROPERTY(bool hasError READ hasError)
+    /// The last failure as the user reads it (translated); empty without one.
+    Q_PROPERTY(QString errorText READ errorText)
+    Q_PROPERTY(bool isWarning READ isWarning)
+    Q_PROPERTY(bool hasBoardInfo READ hasBoardInfo)
+    Q_PROPERTY(bool hasBoardModel READ hasBoardModel)
+    Q_PROPERTY(QString boardModelName READ boardModelName)
+    Q_PROPERTY(QString firmwareVersion READ firmwareVersion)
+
+public:
+    ConnectionType connectionType = ConnectionType::bluetooth;
+    /// The Bluetooth device id, or the board or gateway id the relay topics carry.
+    QString deviceId;
+    std::optional<QString> boardId;
+    ScreenStatus::Status readStatus = ScreenStatus::Initial;
+    ScreenStatus::Status writeStatus = ScreenStatus::Initial;
+    ScreenStatus::Status saveStatus = ScreenStatus::Initial;
+    /// Compared by identity: the same failure raised again is a new state.
+    FailurePtr error;
+    /// First the block found by discovery, then the last one re-read.
+    std::optional<ControlBoardInfo> boardInfo;
+    /// The model found by the last configuration read (none until then);
+    /// compared by identity.
+    std::shared_ptr<const ControlBoardModel> boardModel;
+
+    [[nodiscard]] bool isBluetooth() const { return connectionType == ConnectionType::bluetooth; }
+    [[nodiscard]] QString boardIdText() const { return boardId.value_or(QString()); }
+    [[nodiscard]] bool isBusy() const
+    {
+        return readStatus == ScreenStatus::Loading || writeStatus == ScreenStatus::Loading
+            || saveStatus == ScreenStatus::Loading;
+    }
+    [[nodiscard]] bool hasError() const { return error != nullptr; }
+    [[nodiscard]] QString errorText() const { return screenErrorText(error.get()); }
+    [[nodiscard]] bool isWarning() const { return error && !error->isFailure(); }
+    [[nodiscard]] bool hasBoardInfo() const { return boardInfo.has_value(); }
+    [[nodiscard]] bool hasBoardModel() const { return boardModel != nullptr; }
+    [[nodiscard]] QString boardModelName() const { return boardModel ? boardModel->name() : QString(); }
+    [[nodiscard]] QString firmwareVersion() const { return boardInfo ? boardInfo->firmwareVersion : QString(); }
+
+    bool operator==(const BoardConfigurationOrchestratorState &) const = default;
+};
+
+/// The state machine behind every screen of one board's configuration: reads
+/// the board's parameter image(s) into the one working copy
+/// (HexConfigurationCodec in the service container), writes the working copy
+/// and a new board password back, re-reads the status block, and stores the
+/// working copy as a saved entry. Every board operation goes over the
+/// workflow's link (Bluetooth or the backend's relay).
+///
+/// Lifetime: the configuration summary creates it (declared in its page, or
+/// built in C++ and given to the page), hands it to each editor as the route
+/// argument `bloc`, and disposes of it when it goes away; editors never close
+/// it. Handlers never touch the object after a wait, so it may go while work
+/// runs: that work ends quietly (a started board write still switches the
+/// keep-awake off).
+///
+/// Events: handlers of different events run side by side (a read does not
+/// wait for a write); a repeat of the same event while it runs is dropped, so
+/// a double press writes the board once.
+///
+/// QML: bind `state.*`; listen to readStatusChanged / writeStatusChanged /
+/// saveStatusChanged, each emitted once for every change of that status (the
+/// summary toasts on every change of the write status); send events through
+/// the invokables, which never throw. The board password goes in through
+/// writePassword() and is neither kept nor logged.
+class BoardConfigurationOrchestratorBloc
+    : public Bloc<BoardConfigurationOrchestratorEvent, BoardConfigurationOrchestratorState> {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(BoardConfigurationOrchestratorState state READ state NOTIFY stateChanged)
+    // Set once, from the summary's route arguments, before the first event.
+    /// The ControlBoardInfo found by discovery, or nothing (a device without a board).
+    Q_PROPERTY(QVariant boardInfo READ boardInfoArgument WRITE setBoardInfo NOTIFY setupChanged)
+    /// The board model found by discovery (shared_ptr<const ControlBoardModel>),
+    /// or nothing; only its code is kept (`state.boardId`): the read looks the
+    /// model up again.
+    Q_PROPERTY(QVariant boardModel READ boardModelArgument WRITE setBoardModel NOTIFY setupChanged)
+    /// ConnectionType (or its name, "bluetooth" / "internet").
+    Q_PROPERTY(QVariant connectionType READ connectionTypeArgument WRITE setConnectionType NOTIFY setupChanged)
+    Q_PROPERTY(QString deviceId READ deviceId WRITE setDeviceId NOTIFY setupChanged)
+
+public:
+    using State = BoardConfigurationOrchestratorState;
+
+    explicit BoardConfigurationOrchestratorBloc(QObject *parent = nullptr);
+    BoardConfigurationOrchestratorBloc(std::optional<ControlBoardInfo> boardInfo, std::optional<QString> boardId,
+                                       ConnectionType connectionType, QString deviceId, QObject *parent = nullptr);
+
+    /// ConfigurationRequested: does nothing without board info or model code.
+    Q_INVOKABLE void requestConfiguration();
+    /// SaveParametersRequested.
+    Q_INVOKABLE void writeParameters();
+    /// SavePasswordRequested.
+    Q_INVOKABLE void writePassword(const QString &password);
+    /// DiagnosticsRequested.
+    Q_INVOKABLE void requestDiagnostics();
+    /// SaveConfigurationRequested (name and address as typed).
+    Q_INVOKABLE void saveConfiguration(const QString &name, const QString &address);
+
+    [[nodiscard]] QVariant boardInfoArgument() const;
+    void setBoardInfo(const QVariant &boardInfo);
+    [[nodiscard]] QVariant boardModelArgument() const { return m_boardModelArgument; }
+    void setBoardModel(const QVariant &boardModel);
+    [[nodiscard]] QVariant connectionTypeArgument() const;
+    void setConnectionType(const QVariant &connectionType);
+    [[nodiscard]] QString deviceId() const { return state().deviceId; }
+    void setDeviceId(const QString &deviceId);
+
+Q_SIGNALS:
+    void setupChanged();
+    /// The status changed from one published state to the next.
+    void readStatusChanged(ScreenStatus::Status status);
+    void writeStatusChanged(ScreenStatus::Status status);
+    void saveStatusChanged(ScreenStatus::Status status);
+
+private:
+    void registerHandlers();
+    /// Adds `event`; any error is logged, never thrown (QML calls this).
+    void send(BoardConfigurationOrchestratorEvent event);
+    /// The creation values can change only until the first event.
+    bool canSetUp(const char *what) const;
+    void setUp(const std::function<void(State &)> &change);
+    void reportStatusChanges();
+
+    static QCoro::Task<void> onConfigurationRequested(const ConfigurationRequested &, Emitter<State> &emit);
+    static QCoro::Task<void> onSaveParametersRequested(const SaveParametersRequested &, Emitter<State> &emit);
+    static QCoro::Task<void> onSavePasswordRequested(const SavePasswordRequested &event, Emitter<State> &emit);
+    static QCoro::Task<void> onDiagnosticsRequested(const DiagnosticsRequested &, Emitter<State> &emit);
+    static QCoro::Task<void> onSaveConfigurationRequested(const SaveConfigurationRequested &event,
+                                                          Emitter<State> &emit);
+
+    bool m_started = false;
+    QVariant m_boardModelArgument;
+    State m_published; // the statuses QML was last told about
+};

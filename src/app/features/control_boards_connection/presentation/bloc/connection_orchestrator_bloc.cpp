@@ -1,0 +1,203 @@
+#include "features/control_boards_connection/presentation/bloc/connection_orchestrator_bloc.h"
+
+#include "core/di/service_container.h"
+#include "core/presentation/overlay_requests.h"
+#include "core/presentation/text_translator.h"
+#include "core/utils/error_utils.h"
+#include "core/utils/logging.h"
+#include "features/control_boards_configuration/utils/board_link.h"
+#include "features/control_boards_discovery/utils/board_routes.h"
+#include "services/user_service.h"
+
+#include <QPointer>
+
+namespace {
+
+using State = ConnectionOrchestratorState;
+
+void update(Emitter<State> &emit, const std::function<void(State &)> &change)
+{
+    if (emit.isDone())
+        return;
+    State next = emit.state();
+    change(next);
+    emit(std::move(next));
+}
+
+/// A new status; the password goes unless the board's password is asked for.
+void settle(State &s, ScreenStatus::Status status, std::optional<QString> password = std::nullopt)
+{
+    s.status = status;
+    s.passwordRequested = password.has_value();
+    s.password = std::move(password);
+}
+
+} // namespace
+
+ConnectionOrchestratorBloc::ConnectionOrchestratorBloc(QObject *parent)
+    : ConnectionOrchestratorBloc(ConnectionType::bluetooth, QString(), false, parent)
+{
+}
+
+ConnectionOrchestratorBloc::ConnectionOrchestratorBloc(ConnectionType connectionType, QString deviceId,
+                                                       bool isBoardConnected, QObject *parent)
+    : Bloc(State{{}, connectionType, std::move(deviceId), isBoardConnected, false, std::nullopt}, parent)
+{
+    on<ConnectionRequested>(&onConnectionRequested, EventPolicy::droppable);
+    on<PasswordVerificationFailed>([](const PasswordVerificationFailed &, Emitter<State> &emit) -> QCoro::Task<void> {
+        update(emit, [](State &s) {
+            if (!s.passwordRequested)
+                return; // nothing was asked: a late or repeated answer
+            settle(s, ScreenStatus::Failure);
+            s.exception = std::make_shared<PasswordVerificationFailure>(QStringLiteral("Wrong password inserted"));
+        });
+        co_return;
+    });
+    on<PasswordVerificationSucceeded>(
+        [](const PasswordVerificationSucceeded &, Emitter<State> &emit) -> QCoro::Task<void> {
+            update(emit, [](State &s) {
+                if (s.passwordRequested)
+                    settle(s, ScreenStatus::Success);
+            });
+            co_return;
+        });
+}
+
+QCoro::Task<void> ConnectionOrchestratorBloc::onConnectionRequested(const ConnectionRequested &, Emitter<State> &emit)
+{
+    if (emit.isDone())
+        co_return;
+    update(emit, [](State &s) { settle(s, ScreenStatus::Loading); });
+    const State start = emit.state();
+    // Nothing but a memory attached: no board password to ask for.
+    if (!start.isBoardConnected) {
+        update(emit, [](State &s) { settle(s, ScreenStatus::Success); });
+        co_return;
+    }
+    const BoardLink link(start.connectionType, start.deviceId);
+    std::optional<QString> password;
+    FailurePtr failure;
+    auto work = [&]() -> QCoro::Task<void> {
+        auto findMe = service<UserService>().findMe();
+        const User user = co_await std::move(findMe);
+        // Administrators never type a board password; it is not even read.
+        if (user.role() == Role::administrator)
+            co_return;
+        auto read = link.readPassword();
+        const QString text = co_await std::move(read);
+        // Any other length (none at all included) means the board has no password.
+        if (text.size() == kPasswordLength)
+            password = text;
+    };
+    auto attempted = ErrorUtils::runWithErrorHandling(
+        work, [&failure](const CustomException &f, const HttpClientError *) { failure = f.clone(); });
+    co_await std::move(attempted);
+    update(emit, [&](State &s) {
+        if (failure) {
+            settle(s, ScreenStatus::Failure);
+            s.exception = failure;
+        } else if (password) {
+            settle(s, ScreenStatus::Loading, password);
+        } else {
+            settle(s, ScreenStatus::Success);
+        }
+    });
+}
+
+void ConnectionOrchestratorBloc::send(ConnectionOrchestratorEvent event)
+{
+    try {
+        m_started = true;
+        add(std::move(event));
+    } catch (const std::exception &e) {
+        qCWarning(lcUi) << "Connection event refused:" << e.what();
+    }
+}
+
+void ConnectionOrchestratorBloc::requestConnection()
+{
+    send(ConnectionRequested{});
+}
+
+void ConnectionOrchestratorBloc::askPassword()
+{
+    if (!state().passwordRequested || !state().password)
+        return;
+    const TextTranslator &t = TextTranslator::current();
+    const QString prefix = QStringLiteral("core.presentation.widgets.password_bottom_sheet.");
+    QPointer<ConnectionOrchestratorBloc> self(this);
+    PasswordBottomSheet::show(
+        t.tr(prefix + QStringLiteral("error")),
+        [self] {
+            if (self)
+                self->send(PasswordVerificationSucceeded{});
+        },
+        state().password->left(kPasswordLength), t.tr(prefix + QStringLiteral("subtitle")),
+        t.tr(prefix + QStringLiteral("title")),
+        [self] {
+            if (self)
+                self->send(PasswordVerificationFailed{});
+        });
+}
+
+bool ConnectionOrchestratorBloc::verifyPassword(const QString &code)
+{
+    const State &s = state();
+    if (!s.passwordRequested || !s.password || code.size() != kPasswordLength
+        || code != s.password->left(kPasswordLength))
+        return false;
+    send(PasswordVerificationSucceeded{});
+    return true;
+}
+
+void ConnectionOrchestratorBloc::passwordDismissed()
+{
+    send(PasswordVerificationFailed{});
+}
+
+bool ConnectionOrchestratorBloc::runOnConnected(const QVariant &onConnected, QObject *page)
+{
+    try {
+        return BoardRoutes::runOnConnected(onConnected, page);
+    } catch (const std::exception &e) {
+        qCWarning(lcUi) << "Opening the board failed:" << e.what();
+        return false;
+    }
+}
+
+bool ConnectionOrchestratorBloc::canSetUp() const
+{
+    if (m_started)
+        qCWarning(lcUi) << "Connection gate: the route's values cannot change once it has started";
+    return !m_started && !isClosed();
+}
+
+void ConnectionOrchestratorBloc::setUp(const std::function<void(State &)> &change)
+{
+    if (!canSetUp())
+        return;
+    State next = state();
+    change(next);
+    emitState(std::move(next));
+    Q_EMIT setupChanged();
+}
+
+void ConnectionOrchestratorBloc::setConnectionType(const QVariant &connectionType)
+{
+    const std::optional<ConnectionType> type = BoardRoutes::connectionTypeOf(connectionType);
+    if (!type) {
+        qCWarning(lcUi) << "Connection gate: unknown connection type" << connectionType;
+        return;
+    }
+    setUp([&](State &s) { s.connectionType = *type; });
+}
+
+void ConnectionOrchestratorBloc::setDeviceId(const QString &deviceId)
+{
+    setUp([&](State &s) { s.deviceId = deviceId; });
+}
+
+void ConnectionOrchestratorBloc::setBoardConnected(bool connected)
+{
+    setUp([&](State &s) { s.isBoardConnected = connected; });
+}

@@ -1,0 +1,93 @@
+#include "features/control_boards_discovery/presentation/bloc/discovered_devices_model.h"
+
+#include "features/control_boards_discovery/utils/board_routes.h"
+
+DiscoveredDevicesModel::DiscoveredDevicesModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+int DiscoveredDevicesModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_devices.size());
+}
+
+QVariant DiscoveredDevicesModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= m_devices.size())
+        return {};
+    const CustomBluetoothDevice &device = *m_devices.at(index.row());
+    switch (role) {
+    case RemoteIdRole:
+        return device.remoteId();
+    case NameRole:
+        return device.name();
+    case SubtitleRole:
+        return device.model() ? device.model()->name() : QStringLiteral("-");
+    case HasBoardRole:
+        return device.boardInfo().has_value();
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> DiscoveredDevicesModel::roleNames() const
+{
+    return {{RemoteIdRole, "remoteId"}, {NameRole, "name"}, {SubtitleRole, "subtitle"}, {HasBoardRole, "hasBoard"}};
+}
+
+void DiscoveredDevicesModel::setDevices(const QList<CustomBluetoothDevice> &devices)
+{
+    bool grows = devices.size() >= m_devices.size();
+    for (qsizetype i = 0; grows && i < m_devices.size(); ++i)
+        grows = devices.at(i).remoteId() == m_devices.at(i)->remoteId();
+    if (grows) {
+        if (devices.size() == m_devices.size())
+            return;
+        beginInsertRows({}, int(m_devices.size()), int(devices.size()) - 1);
+        for (qsizetype i = m_devices.size(); i < devices.size(); ++i)
+            m_devices.append(std::make_shared<const CustomBluetoothDevice>(devices.at(i)));
+        endInsertRows();
+    } else {
+        beginResetModel();
+        m_devices.clear();
+        for (const CustomBluetoothDevice &d : devices)
+            m_devices.append(std::make_shared<const CustomBluetoothDevice>(d));
+        endResetModel();
+    }
+    Q_EMIT countChanged();
+}
+
+QVariantList DiscoveredDevicesModel::deviceList() const
+{
+    QVariantList out;
+    for (const DevicePtr &d : m_devices)
+        out.append(QVariant::fromValue(d));
+    return out;
+}
+
+void DiscoveredDevicesModel::setDeviceList(const QVariantList &devices)
+{
+    beginResetModel();
+    m_devices.clear();
+    for (const QVariant &v : devices) {
+        if (v.metaType() == QMetaType::fromType<DevicePtr>()) {
+            if (DevicePtr d = v.value<DevicePtr>())
+                m_devices.append(std::move(d));
+        }
+    }
+    endResetModel();
+    Q_EMIT countChanged();
+}
+
+QVariantMap DiscoveredDevicesModel::connectionRouteArgs(int row) const
+{
+    if (row < 0 || row >= m_devices.size())
+        return {};
+    const CustomBluetoothDevice &d = *m_devices.at(row);
+    const QVariantMap summary =
+        BoardRoutes::summaryArgs(d.boardInfo(), d.model(), ConnectionType::bluetooth, d.remoteId(), d.eeprom());
+    return BoardRoutes::connectionArgs(ConnectionType::bluetooth, d.remoteId(),
+                                       d.model() ? d.model()->name() : QStringLiteral("-"), d.boardInfo().has_value(),
+                                       summary);
+}

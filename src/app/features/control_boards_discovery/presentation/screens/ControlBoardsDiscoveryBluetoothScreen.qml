@@ -1,0 +1,34 @@
+import QtQuick
+import OrvApp
+
+// Scans for boards over Bluetooth and lists them as they are found; once the
+// scan falls idle it gives way to the list of everything found. Leaving it
+// stops the scan.
+BaseSecondaryScreen {
+    id: root
+    objectName: "controlBoardsDiscoveryBluetooth"
+
+    readonly property BluetoothDiscoveryBloc bloc: BluetoothDiscoveryBloc {}
+
+    Component.onCompleted: bloc.submit()
+    Component.onDestruction: bloc.stop()
+
+    Connections {
+        target: root.bloc
+        function onStateChanged() {
+            if (root.bloc.state.status === ScreenStatus.Success)
+                App.router.replaceWith("ControlBoardsDiscoveryBluetoothCompletedRoute", root.bloc.completedRouteArgs())
+        }
+    }
+
+    ControlBoardsDiscoveryBluetoothView {
+        anchors.fill: parent
+        failed: root.bloc.state.status === ScreenStatus.Failure
+        errorText: root.bloc.state.errorText
+        devices: root.bloc.devices
+        retryAction: function () { root.bloc.submit() }
+        pickAction: function (row) {
+            App.router.replaceWith("ControlBoardsConnectionRoute", root.bloc.devices.connectionRouteArgs(row))
+        }
+    }
+}

@@ -1,0 +1,86 @@
+import QtQuick
+import QtQuick.Layouts
+import OrvApp
+
+// What the Bluetooth scan shows while it runs: the scanning animation, the
+// texts and the boards found so far; after a failure the retry panel.
+Item {
+    id: root
+    property bool failed: false
+    property string errorText
+    property var devices: null
+    property var retryAction: null
+    property var pickAction: null
+
+    RetryError {
+        objectName: "controlBoardsDiscoveryBluetooth.retry"
+        anchors.centerIn: parent
+        width: parent.width
+        visible: root.failed
+        text: root.errorText
+        retryAction: root.retryAction
+    }
+    Flickable {
+        anchors.fill: parent
+        visible: !root.failed
+        contentWidth: width
+        contentHeight: Math.max(column.implicitHeight, height)
+        clip: true
+        ColumnLayout {
+            id: column
+            width: parent.width
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 0
+            LottieView {
+                objectName: "controlBoardsDiscoveryBluetooth.animation"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredWidth: 200
+                Layout.preferredHeight: 200
+                source: "qrc:/qt/qml/OrvApp/assets/gifs/scanning.json"
+            }
+            Text {
+                Layout.fillWidth: true
+                Layout.topMargin: 16
+                text: Tr.tr("features.control_boards_discovery.presentation.screens.bluetooth.title")
+                font: Theme.font(24, Font.Bold)
+                color: Theme.colorOnSurface
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+            Text {
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                text: Tr.tr("features.control_boards_discovery.presentation.screens.bluetooth.subtitle")
+                font: Theme.font(16, Font.Normal)
+                color: Theme.grey
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.leftMargin: 32
+                Layout.rightMargin: 32
+                Layout.topMargin: 16
+                Layout.bottomMargin: 16
+                height: 1
+                color: Theme.lightGrey
+            }
+            Text {
+                Layout.fillWidth: true
+                text: Tr.tr("features.control_boards_discovery.presentation.screens.bluetooth.caption")
+                font: Theme.font(12, Font.Normal)
+                color: Theme.grey
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+            ControlBoardsDiscoveryDevicesList {
+                objectName: "controlBoardsDiscoveryBluetooth.devices"
+                screenName: "controlBoardsDiscoveryBluetooth"
+                Layout.fillWidth: true
+                Layout.topMargin: 16
+                model: root.devices
+                pickAction: root.pickAction
+            }
+        }
+    }
+}

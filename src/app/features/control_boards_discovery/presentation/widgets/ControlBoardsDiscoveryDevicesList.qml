@@ -1,0 +1,27 @@
+import QtQuick
+import OrvApp
+
+// The boards found by a scan (a DiscoveredDevicesModel, or any model with the
+// roles name and subtitle): at most 200 high, scrolling inside itself, 10
+// between rows. `pickAction(row)` opens one.
+ListView {
+    id: root
+    property string screenName: "devices"
+    property var pickAction: null
+
+    implicitHeight: Math.min(contentHeight, 200)
+    height: implicitHeight
+    visible: count > 0
+    spacing: 10
+    clip: true
+    interactive: contentHeight > height
+    delegate: ControlBoardsDiscoveryDeviceCard {
+        required property int index
+        required property string name
+        required subtitle // the role fills the card's own subtitle
+        objectName: root.screenName + ".row." + index
+        width: ListView.view ? ListView.view.width : 0
+        title: name
+        pickAction: function () { if (typeof root.pickAction === "function") root.pickAction(index) }
+    }
+}

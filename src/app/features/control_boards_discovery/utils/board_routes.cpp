@@ -1,0 +1,96 @@
+#include "features/control_boards_discovery/utils/board_routes.h"
+
+#include "app/app.h"
+#include "core/routing/app_router.h"
+#include "core/routing/route_args.h"
+#include "core/utils/logging.h"
+
+#include <QPointer>
+
+namespace {
+QPointer<AppRouter> &routerOverride()
+{
+    static QPointer<AppRouter> r;
+    return r;
+}
+bool g_overridden = false;
+} // namespace
+
+namespace BoardRoutes {
+
+QVariantMap summaryArgs(const std::optional<ControlBoardInfo> &boardInfo,
+                        const std::shared_ptr<const ControlBoardModel> &boardModel, ConnectionType connectionType,
+                        const QString &deviceId, const Eeprom &eeprom)
+{
+    QVariantMap args{
+        {QStringLiteral("boardInfo"), boardInfo ? QVariant::fromValue(*boardInfo) : QVariant()},
+        {QStringLiteral("deviceId"), deviceId},
+        {QStringLiteral("connectionType"), QVariant::fromValue(connectionType)},
+        {QStringLiteral("eeprom"), QVariant::fromValue(eeprom)},
+    };
+    if (boardModel)
+        args.insert(QStringLiteral("boardModel"), QVariant::fromValue(boardModel));
+    return args;
+}
+
+QVariantMap connectionArgs(ConnectionType connectionType, const QString &deviceId, const QString &deviceName,
+                           bool isBoardConnected, const QVariantMap &summary)
+{
+    const ConnectedCallback onConnected = [summary](QObject *) {
+        AppRouter *r = router();
+        if (!r) {
+            qCWarning(lcUi) << "No router: the configuration summary cannot be opened";
+            return;
+        }
+        // The connection page is the top one: it gives way to the summary.
+        r->replaceWith(QStringLiteral("ControlBoardsConfigurationSummaryRoute"), summary);
+    };
+    return {
+        {QStringLiteral("connectionType"), QVariant::fromValue(connectionType)},
+        {QStringLiteral("deviceId"), deviceId},
+        {QStringLiteral("deviceName"), deviceName},
+        {QStringLiteral("isBoardConnected"), isBoardConnected},
+        {QStringLiteral("onConnected"), QVariant::fromValue(onConnected)},
+    };
+}
+
+std::optional<ConnectionType> connectionTypeOf(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<ConnectionType>())
+        return value.value<ConnectionType>();
+    if (value.metaType().id() == QMetaType::QString)
+        return Enums::fromName<ConnectionType>(value.toString());
+    if (value.metaType().id() == QMetaType::Int || value.metaType().id() == QMetaType::Double) {
+        const int number = value.toInt();
+        if (number == int(ConnectionType::internet) || number == int(ConnectionType::bluetooth))
+            return ConnectionType(number);
+    }
+    return std::nullopt;
+}
+
+bool runOnConnected(const QVariant &callback, QObject *page)
+{
+    if (callback.metaType() != QMetaType::fromType<ConnectedCallback>())
+        return false;
+    const auto action = callback.value<ConnectedCallback>();
+    if (!action)
+        return false;
+    action(page);
+    return true;
+}
+
+AppRouter *router()
+{
+    if (g_overridden)
+        return routerOverride();
+    App *app = App::instance();
+    return app ? app->router() : nullptr;
+}
+
+void setRouter(AppRouter *r)
+{
+    routerOverride() = r;
+    g_overridden = r != nullptr;
+}
+
+} // namespace BoardRoutes

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/enums/enums.h"
+#include "models/bluetooth/control_board_info.h"
+#include "models/bluetooth/eeprom.h"
+#include "models/entities/control_board_model.h"
+
+#include <QObject>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+
+class AppRouter;
+
+using Enums::ConnectionType;
+
+/// The arguments of the routes that lead from a discovered board to its
+/// configuration summary, as the discovery screens hand them to the router.
+/// Entities travel as C++ values inside the QVariants: ControlBoardInfo and
+/// Eeprom as values, the model as std::shared_ptr<const ControlBoardModel>.
+namespace BoardRoutes {
+
+/// ControlBoardsConfigurationSummaryRoute: boardInfo (null for a device
+/// without a board), boardModel (left out without one), deviceId,
+/// connectionType, eeprom.
+QVariantMap summaryArgs(const std::optional<ControlBoardInfo> &boardInfo,
+                        const std::shared_ptr<const ControlBoardModel> &boardModel, ConnectionType connectionType,
+                        const QString &deviceId, const Eeprom &eeprom);
+
+/// ControlBoardsConnectionRoute; its onConnected replaces the connection
+/// page with the summary of `summary` (summaryArgs()).
+QVariantMap connectionArgs(ConnectionType connectionType, const QString &deviceId, const QString &deviceName,
+                           bool isBoardConnected, const QVariantMap &summary);
+
+/// A connection type as routes and QML carry it: the enum value, its name
+/// ("bluetooth", "internet") or its number; none for anything else.
+std::optional<ConnectionType> connectionTypeOf(const QVariant &value);
+
+/// Runs a route's onConnected argument with the page that reached the board.
+/// False when `callback` holds no such action.
+bool runOnConnected(const QVariant &callback, QObject *page);
+
+/// The router the onConnected actions navigate with: the application's,
+/// unless a test has put another in place (nullptr: the application's again).
+AppRouter *router();
+void setRouter(AppRouter *router);
+
+} // namespace BoardRoutes

@@ -1,0 +1,232 @@
+#include "core/presentation/text_translator.h"
+#include "features/board_workflow_fixture.h"
+#include "features/control_boards_discovery/presentation/bloc/bluetooth_discovery_bloc.h"
+
+#include "core/presentation/kit_clock.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+using State = BluetoothDiscoveryState;
+
+/// The discovery machine on the Bluetooth link to simulated boards, its idle
+/// time driven by hand.
+class BluetoothDiscoveryTest : public BoardWorkflowTest {
+protected:
+    void SetUp() override
+    {
+        BoardWorkflowTest::SetUp();
+        bloc = std::make_unique<BluetoothDiscoveryBloc>(clock, 10s);
+        QObject::connect(bloc.get(), &StateMachineBase::stateChanged, bloc.get(),
+                         [this] { states.push_back(bloc->state()); });
+        QObject::connect(bloc.get(), &StateMachineBase::failed, bloc.get(), [this] { ++failuresShown; });
+    }
+    void TearDown() override
+    {
+        // As the screen does: the machine goes once its listening has ended.
+        if (bloc) {
+            QPointer<StateMachineBase> machine(bloc.release());
+            machine->disposeWhenIdle();
+            EXPECT_TRUE(TestEnv::waitUntil([&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return machine.isNull();
+            }));
+        }
+    }
+
+    QStringList listed() const
+    {
+        QStringList ids;
+        for (const auto &d : bloc->state().devices)
+            ids.append(d.remoteId());
+        return ids;
+    }
+    bool waitForDevices(int count)
+    {
+        return TestEnv::waitUntil([&] { return bloc->state().count() >= count; });
+    }
+    /// Lets the idle time pass and waits for what follows.
+    void idle(std::chrono::milliseconds by)
+    {
+        clock.advance(by);
+        deliverQueued();
+    }
+    bool scanning() { return service<BluetoothService>().scanResultStream().isScanning(); }
+
+    ManualClock clock;
+    std::unique_ptr<BluetoothDiscoveryBloc> bloc;
+    std::vector<State> states;
+    int failuresShown = 0;
+};
+
+TEST_F(BluetoothDiscoveryTest, ListsEachBoardOnceInTheOrderFoundUntilNothingArrivesForTheIdleTime)
+{
+    // Boards come into range one after the other (a quicker visit could
+    // otherwise overtake a slower one: the list takes them as reported).
+    SimulatedBoard *memoryOnly = central->addBoard(QStringLiteral("B"));
+    memoryOnly->eeType = QByteArray::fromHex("080100");
+    memoryOnly->advertising = false;
+    SimulatedBoard *late = central->addBoard(QStringLiteral("C"));
+    late->advertising = false;
+
+    bloc->submit();
+    EXPECT_EQ(bloc->state().status, ScreenStatus::Loading);
+    ASSERT_TRUE(waitForDevices(1));
+    memoryOnly->advertising = true;
+    ASSERT_TRUE(waitForDevices(2));
+    EXPECT_EQ(listed(), (QStringList{kBoardId, "B"}));
+
+    idle(9s); // a device 9 s after the last one is still taken
+    late->advertising = true;
+    ASSERT_TRUE(waitForDevices(3));
+    EXPECT_EQ(listed(), (QStringList{kBoardId, "B", "C"}));
+
+    // A retry while listening: the same boards are reported again, listed once.
+    bloc->submit();
+    ASSERT_TRUE(TestEnv::waitUntil([&] {
+        return board->disconnects == 2 && memoryOnly->disconnects == 2 && late->disconnects == 2;
+    }));
+    deliverQueued();
+    EXPECT_EQ(listed(), (QStringList{kBoardId, "B", "C"}));
+
+    idle(9999ms);
+    EXPECT_EQ(bloc->state().status, ScreenStatus::Loading);
+    idle(1ms);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return bloc->state().status == ScreenStatus::Success; }));
+    EXPECT_EQ(bloc->state().count(), 3);
+
+    // What the list shows of each device.
+    DiscoveredDevicesModel &model = *bloc->devices();
+    ASSERT_EQ(model.rowCount(), 3);
+    const auto role = [&](int row, int r) { return model.data(model.index(row), r); };
+    EXPECT_EQ(role(0, DiscoveredDevicesModel::SubtitleRole).toString(), "Duo");
+    EXPECT_TRUE(role(0, DiscoveredDevicesModel::HasBoardRole).toBool());
+    EXPECT_EQ(role(1, DiscoveredDevicesModel::SubtitleRole).toString(), "-");
+    EXPECT_FALSE(role(1, DiscoveredDevicesModel::HasBoardRole).toBool());
+    EXPECT_EQ(role(1, DiscoveredDevicesModel::NameRole).toString(), "Velmora");
+}
+
+TEST_F(BluetoothDiscoveryTest, AScanThatFindsNothingEndsAfterTheIdleTimeWithAnEmptyList)
+{
+    board->advertising = false;
+    bloc->submit();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return scanning(); }));
+    idle(10s);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return bloc->state().status == ScreenStatus::Success; }));
+    EXPECT_EQ(bloc->completedRouteArgs().value("devices").toList().size(), 0);
+    EXPECT_EQ(bloc->runningHandlers(), 0);
+}
+
+TEST_F(BluetoothDiscoveryTest, AScanErrorIsShownOnceAndTheScanGoesOn)
+{
+    board->advertising = false;
+    bloc->submit();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return scanning(); }));
+    idle(8s);
+    central->emitScanError(clientError(22, QStringLiteral("scan interrupted")));
+    ASSERT_EQ(bloc->state().status, ScreenStatus::Failure);
+    EXPECT_EQ(failuresShown, 1);
+    EXPECT_EQ(bloc->state().errorText(), TextTranslator::current().tr(QStringLiteral("failures.bluetooth_operation")));
+
+    idle(8s); // the error restarted the idle time
+    board->advertising = true;
+    ASSERT_TRUE(waitForDevices(1)) << "devices found after the error are still listed";
+    EXPECT_EQ(failuresShown, 1);
+    idle(10s);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return bloc->state().status == ScreenStatus::Success; }));
+    EXPECT_EQ(listed(), QStringList{kBoardId});
+}
+
+TEST_F(BluetoothDiscoveryTest, WithTheAdapterOffTheScanFailsAndARetryScansAgain)
+{
+    central->setAdapterState(BleAdapterState::off);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !service<BluetoothService>().isBluetoothAvailable(); }));
+    bloc->submit();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return bloc->runningHandlers() == 0; }));
+    EXPECT_EQ(bloc->state().status, ScreenStatus::Failure);
+    EXPECT_EQ(failuresShown, 1);
+    EXPECT_EQ(bloc->state().exception->className(), "BluetoothOperationFailure");
+    EXPECT_TRUE(bloc->state().exception->message().contains("failures.bluetooth_not_available"));
+
+    central->setAdapterState(BleAdapterState::on);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return service<BluetoothService>().isBluetoothAvailable(); }));
+    bloc->submit();
+    ASSERT_TRUE(waitForDevices(1));
+    EXPECT_EQ(bloc->state().status, ScreenStatus::Loading);
+}
+
+TEST_F(BluetoothDiscoveryTest, LeavingTheScreenStopsTheScanAndTheListening)
+{
+    bloc->submit();
+    ASSERT_TRUE(waitForDevices(1));
+    ASSERT_TRUE(scanning());
+    bloc->stop();
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return !scanning(); }));
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return bloc->runningHandlers() == 0; })) << "no wait for the idle time";
+    EXPECT_EQ(clock.pendingCount(), 0u);
+}
+
+TEST_F(BluetoothDiscoveryTest, AMachineGoingAwayStopsTheScan)
+{
+    bloc->submit();
+    ASSERT_TRUE(waitForDevices(1));
+    bloc.reset();
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return !scanning(); }));
+    EXPECT_EQ(clock.pendingCount(), 0u);
+    deliverQueued(); // the listening ends
+}
+
+TEST_F(BluetoothDiscoveryTest, PickingADeviceLeadsThroughTheGateToItsSummary)
+{
+    SimulatedBoard *memoryOnly = central->addBoard(QStringLiteral("B"), QStringLiteral("Velmora"), QString());
+    memoryOnly->eeType = QByteArray::fromHex("080100");
+    bloc->submit();
+    ASSERT_TRUE(waitForDevices(2));
+
+    struct Case {
+        QString deviceId;
+        QString deviceName;
+        bool isBoardConnected;
+    };
+    for (const Case &c : {Case{kBoardId, "Duo", true}, Case{"B", "-", false}}) {
+        SCOPED_TRACE(c.deviceId.toStdString());
+        const int row = int(listed().indexOf(c.deviceId));
+        ASSERT_GE(row, 0);
+        // The completed screen gets the list as its route argument and picks the same way.
+        DiscoveredDevicesModel completed;
+        completed.setDeviceList(bloc->completedRouteArgs().value("devices").toList());
+        for (DiscoveredDevicesModel *list : {bloc->devices(), &completed}) {
+            TestRouter router;
+            const QVariantMap args = list->connectionRouteArgs(row);
+            EXPECT_EQ(args.value("connectionType").value<ConnectionType>(), ConnectionType::bluetooth);
+            EXPECT_EQ(args.value("deviceId").toString(), c.deviceId);
+            EXPECT_EQ(args.value("deviceName").toString(), c.deviceName);
+            EXPECT_EQ(args.value("isBoardConnected").toBool(), c.isBoardConnected);
+
+            router.open(QStringLiteral("ControlBoardsConnectionRoute"), args);
+            ASSERT_EQ(router.top().name, "ControlBoardsConnectionRoute");
+            ASSERT_TRUE(BoardRoutes::runOnConnected(router.top().args->value("onConnected"), nullptr));
+            router.settle();
+            const RouteRecord summary = router.top();
+            ASSERT_EQ(summary.name, "ControlBoardsConfigurationSummaryRoute");
+            EXPECT_EQ(router.router.depth(), 1) << "the gate gave way to the summary";
+            EXPECT_EQ(summary.args->value("deviceId").toString(), c.deviceId);
+            EXPECT_EQ(summary.args->value("connectionType").value<ConnectionType>(), ConnectionType::bluetooth);
+            const QVariant info = summary.args->value("boardInfo");
+            const auto model = summary.args->value("boardModel").value<std::shared_ptr<const ControlBoardModel>>();
+            if (c.isBoardConnected) {
+                EXPECT_EQ(info.value<ControlBoardInfo>().boardId, "12.2");
+                ASSERT_TRUE(model);
+                EXPECT_EQ(model->externalCode(), "12.2");
+            } else {
+                EXPECT_TRUE(info.isNull());
+                EXPECT_FALSE(model);
+            }
+            EXPECT_EQ(summary.args->value("eeprom").value<Eeprom>().isBoardConnected(), c.isBoardConnected);
+        }
+    }
+    EXPECT_TRUE(bloc->devices()->connectionRouteArgs(5).isEmpty());
+}
+
+} // namespace

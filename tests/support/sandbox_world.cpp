@@ -33,9 +33,20 @@ QJsonObject SandboxWorld::user() const
     return auth.accounts.value(kEmail).user;
 }
 
+QByteArray SandboxWorld::parameterImage(int size, int seed)
+{
+    QByteArray out(size, '\0');
+    for (int i = 0; i < size; ++i)
+        out[i] = char((i * 13 + seed * 29) % 256);
+    return out;
+}
+
 void SandboxWorld::fillBackend()
 {
     auth.addAccount(kEmail, kPassword);
+    // The board configuration's advanced mode is open to this account.
+    auth.accounts[kEmail].properties = QJsonObject{
+        {QStringLiteral("control_board_configuration_advanced_mode"), QJsonObject{{QStringLiteral("password"), kAdvancedModeCode}}}};
     const QJsonObject me = user();
     for (const QString &code : {QStringLiteral("it"), QStringLiteral("en")})
         auth.translations.insert(code, packagedTranslations(code));
@@ -86,17 +97,29 @@ void SandboxWorld::addBoards()
     gateBoard->firmwareName = QByteArray("DUO_V1_5").append(QByteArray(8, '\0'));
     gateBoard->slots[0] = SimulatedBoard::memoryRecord(0, 1193046, 0x21, 0x00, 7).mid(2);
     gateBoard->slots[1] = SimulatedBoard::memoryRecord(1, 4660, 0x03, 0x00, 12).mid(2);
+    gateBoard->parameters = parameterImage(kParametersSize, 1);
+    gateBoard->parametersM2 = parameterImage(kParametersM2Size, 2);
 
     doorBoard = central->addBoard(kDoorBoard);
     doorBoard->statusBlock = SimulatedBoard::statusBlockFor(14, 1);
     doorBoard->eeType = QByteArray::fromHex("080000");
     doorBoard->firmwareName = QByteArray("UNO_V2_0").append(QByteArray(8, '\0'));
     doorBoard->rssi = -72;
+    doorBoard->parameters = parameterImage(kParametersSize, 3);
+    doorBoard->parametersM2 = parameterImage(kParametersM2Size, 4);
 
     memoryOnlyBoard = central->addBoard(kMemoryOnlyBoard);
     memoryOnlyBoard->eeType = QByteArray::fromHex("010100");
     memoryOnlyBoard->slots[0] = SimulatedBoard::memoryRecord(0, 5592405, 0x12, 0x34, 3).mid(2);
     memoryOnlyBoard->rssi = -80;
+
+    secondGateBoard = central->addBoard(kSecondGateBoard);
+    secondGateBoard->statusBlock = SimulatedBoard::statusBlockFor(12, 2);
+    secondGateBoard->eeType = QByteArray::fromHex("010000");
+    secondGateBoard->firmwareName = QByteArray("DUO_V1_6").append(QByteArray(8, '\0'));
+    secondGateBoard->parameters = parameterImage(kParametersSize, 5);
+    secondGateBoard->parametersM2 = parameterImage(kParametersM2Size, 6);
+    secondGateBoard->rssi = -65;
 
     relay.attach(kGateGateway, gateBoard);
     relay.attach(kDoorGateway, doorBoard);

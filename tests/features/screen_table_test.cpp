@@ -6,8 +6,14 @@
 // Adding a screen: add one row to kScreens below (route name and sample
 // arguments; a `makeArgs` function for arguments that are objects, such as
 // a workflow's state machine or an entity).
+#include "app/app.h"
+#include "core/di/service_container.h"
 #include "core/routing/app_router.h"
+#include "features/control_boards_configuration/presentation/bloc/board_configuration_orchestrator_bloc.h"
+#include "features/control_boards_discovery/utils/board_routes.h"
+#include "services/control_board_model_service.h"
 #include "support/app_driver.h"
+#include "support/test_env.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +36,24 @@ struct ScreenRow {
     std::function<QVariantMap(AppDriver &)> makeArgs = {};
 };
 
+/// A board workflow's orchestrator for the sandbox's gate board, living as
+/// long as the application.
+QVariant boardWorkflow(AppDriver &app)
+{
+    return QVariant::fromValue<QObject *>(new BoardConfigurationOrchestratorBloc(
+        std::nullopt, QStringLiteral("12.2"), ConnectionType::bluetooth, SandboxWorld::kGateBoard, &app.app()));
+}
+
+/// The summary of the sandbox's gate board as discovery hands it over.
+QVariantMap gateBoardSummary(AppDriver &app)
+{
+    const auto model = std::make_shared<const ControlBoardModel>(
+        TestEnv::run(service<ControlBoardModelService>().findOneByBoardId(QStringLiteral("12.2"))));
+    const QStringList block = HexUtils::toHexBytes(HexUtils::fromByteArray(app.world().gateBoard->statusBlock));
+    return BoardRoutes::summaryArgs(ControlBoardInfo::fromHex(block), model, ConnectionType::bluetooth,
+                                    SandboxWorld::kGateBoard, Eeprom(DeviceBytes{1, 0, 0}));
+}
+
 // One row per screen, in the route table's order.
 const std::vector<ScreenRow> kScreens = {
     {QStringLiteral("HomeRoute")},
@@ -40,6 +64,19 @@ const std::vector<ScreenRow> kScreens = {
     {QStringLiteral("EmailSentRoute"), {{QStringLiteral("subtitle"), QStringLiteral("Open the link we sent you")}}},
     {QStringLiteral("EmailConfirmedRoute")},
     {QStringLiteral("ResetPasswordRoute"), {{QStringLiteral("code"), QStringLiteral("reset-code-1")}}},
+    {QStringLiteral("ControlBoardsConfigurationLoadRoute"), {{QStringLiteral("boardId"), QStringLiteral("12.2")}},
+     [](AppDriver &app) { return QVariantMap{{QStringLiteral("bloc"), boardWorkflow(app)}}; }},
+    {QStringLiteral("ControlBoardsConfigurationSaveRoute"), {},
+     [](AppDriver &app) { return QVariantMap{{QStringLiteral("bloc"), boardWorkflow(app)}}; }},
+    {QStringLiteral("ControlBoardsConfigurationSummaryRoute"), {}, gateBoardSummary},
+    {QStringLiteral("ControlBoardsConnectionRoute"), {},
+     [](AppDriver &app) {
+         return BoardRoutes::connectionArgs(ConnectionType::bluetooth, SandboxWorld::kDoorBoard, QStringLiteral("Uno 24V"),
+                                            true, gateBoardSummary(app));
+     }},
+    {QStringLiteral("ControlBoardsDiscoveryBluetoothCompletedRoute"), {{QStringLiteral("devices"), QVariantList{}}}},
+    {QStringLiteral("ControlBoardsDiscoveryBluetoothRoute")},
+    {QStringLiteral("ControlBoardsDiscoveryInternetRoute")},
     {QStringLiteral("SyncRoute")},
     {QStringLiteral("RemoteButtonAssociationRoute"),
      {{QStringLiteral("buttonNumber"), 2}, {QStringLiteral("channelNumber"), 3}}},

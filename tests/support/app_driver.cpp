@@ -323,14 +323,18 @@ bool AppDriver::type(const QString &objectName, const QString &text)
     if (!item->hasActiveFocus())
         return false;
     item->setProperty("text", QString());
+    // The field may go with what the text does (a PIN sheet closes on the right code).
+    const QPointer<QQuickItem> field(item);
     for (const QChar c : text) {
+        if (!field)
+            return false;
         if (c.unicode() < 0x80)
             QTest::keyClick(m_window, char(c.unicode()));
         else
             QTest::sendKeyEvent(QTest::Click, m_window, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
     QCoreApplication::processEvents();
-    return item->property("text").toString() == text;
+    return field && field->property("text").toString() == text;
 }
 
 bool AppDriver::click(const QString &objectName)

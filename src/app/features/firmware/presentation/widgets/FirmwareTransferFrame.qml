@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import OrvApp
 
 // The frame of the download and upload pages: the heading over the progress
@@ -10,9 +11,14 @@ Item {
     property string headingSubtitle: ""
     property string objectPrefix: "firmware"
     readonly property bool failed: controller && controller.state.status === ScreenStatus.Failure
+    // The page has left the stack (replaced by the next page): its hold goes,
+    // a moment later, once the page that took its place holds the screen.
+    property bool leftStack: false
+    StackView.onRemoved: letGo.start()
+    Timer { id: letGo; interval: 0; onTriggered: root.leftStack = true }
 
     function leave() {
-        if (root.controller && !root.controller.state.busy)
+        if (root.controller && !root.controller.state.holding)
             KitNavigation.pop()
     }
 

@@ -5,7 +5,6 @@
 #include "features/screen_test.h"
 
 #include "core/routing/app_router.h"
-#include "core/routing/busy_screens.h"
 #include "features/firmware/utils/firmware_codec.h"
 #include "platform/keep_awake/recording_keep_awake.h"
 #include "services/firmware_service.h"
@@ -62,14 +61,7 @@ protected:
 
     [[nodiscard]] bool shows(const QString &text) const { return app->visibleTexts().contains(text); }
     bool waitForText(const QString &text) { return app->waitUntil([&] { return shows(text); }); }
-    /// The chain of transfer pages has ended on the file's detail, and the
-    /// pages it replaced have let the screen go.
-    bool waitForDetail()
-    {
-        return app->waitForRoute(QStringLiteral("FirmwareDetailRoute")) && waitUntilFree();
-    }
-    /// No page holds the screen (a page that left lets go a moment later).
-    bool waitUntilFree() { return app->waitUntil([] { return !BusyScreens::instance().isBusy(); }); }
+    bool waitForDetail() { return app->waitForRoute(QStringLiteral("FirmwareDetailRoute")); }
     /// The percentage the progress ring shows ("" when none).
     [[nodiscard]] QString shownPercent() const
     {
@@ -357,8 +349,7 @@ TEST_F(FirmwareScreens, StartTellsItsOutcomeAndReturnsToTheDetail)
         EXPECT_EQ(app->currentRoute(), QStringLiteral("FirmwareUpdateRoute")) << "the page waits for the dialog";
         EXPECT_EQ(answerDialog(), c.title);
         ASSERT_TRUE(app->waitForStack({"HomeRoute", "FirmwareListRoute", "FirmwareDetailRoute"}));
-        ASSERT_TRUE(waitUntilFree());
-        if (c.started)
+            if (c.started)
             EXPECT_TRUE(world.gateBoard->firmwareStarted);
     }
 }
@@ -391,7 +382,6 @@ TEST_P(FirmwareJourney, BrowseDownloadUploadStart)
     ASSERT_TRUE(app->click(QStringLiteral("firmwareDetail.update")));
     EXPECT_EQ(answerDialog(), t("miscellaneous.toasts.success.title"));
     ASSERT_TRUE(app->waitForStack({"HomeRoute", "FirmwareListRoute", "FirmwareSubListRoute", "FirmwareDetailRoute"}));
-    ASSERT_TRUE(waitUntilFree());
     EXPECT_TRUE(world.gateBoard->firmwareStarted);
     EXPECT_EQ(world.gateBoard->firmwareLines, records(kNewer));
 

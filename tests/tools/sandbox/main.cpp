@@ -128,7 +128,7 @@ int main(int argc, char **argv)
         world.backend.setFault("GET", QStringLiteral("/memory-types"), {.delayMs = 5000});
     if (parser.isSet(slowBoards)) {
         using namespace std::chrono_literals;
-        world.central->timings = {.connect = 300ms, .discover = 150ms, .gatt = 15ms, .notify = 40ms};
+        world.central->timings = {.connect = 100ms, .discover = 50ms, .gatt = 10ms, .notify = 40ms};
         world.relay.startDelay = 3s;
         for (SimulatedBoard *board : {world.gateBoard, world.doorBoard})
             board->scriptAnswers(QStringLiteral("fwStart"), QList<SimAnswer>(100, SimAnswer(SimAnswer::normal, 3s)));

@@ -8,7 +8,7 @@ BaseLoadingScreen {
     id: page
     objectName: "firmwareUpdate"
     required property FirmwareOrchestratorBloc orchestratorBloc
-    // The page has left the stack: its hold goes a moment later.
+    // The page has left the stack: its hold goes.
     property bool leftStack: false
 
     headingTitle: Tr.tr("features.firmware.presentation.screens.update.title")
@@ -27,8 +27,7 @@ BaseLoadingScreen {
     // The start must not be cut, nor anything come on top before the page has
     // told its outcome and left: back refused, links held until it has gone.
     ScreenBusy { active: controller.state.holding && !page.leftStack }
-    StackView.onRemoved: letGo.start()
-    Timer { id: letGo; interval: 0; onTriggered: page.leftStack = true }
+    StackView.onRemoved: page.leftStack = true
     Connections {
         target: controller
         function onOutcome(titleKey, messageKey, confirmKey) {

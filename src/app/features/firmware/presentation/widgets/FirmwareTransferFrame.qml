@@ -11,11 +11,9 @@ Item {
     property string headingSubtitle: ""
     property string objectPrefix: "firmware"
     readonly property bool failed: controller && controller.state.status === ScreenStatus.Failure
-    // The page has left the stack (replaced by the next page): its hold goes,
-    // a moment later, once the page that took its place holds the screen.
+    // The page has left the stack (replaced by the next page): its hold goes.
     property bool leftStack: false
-    StackView.onRemoved: letGo.start()
-    Timer { id: letGo; interval: 0; onTriggered: root.leftStack = true }
+    StackView.onRemoved: root.leftStack = true
 
     function leave() {
         if (root.controller && !root.controller.state.holding)

@@ -11,8 +11,6 @@
 
 #include <QRegularExpression>
 
-#include <algorithm>
-
 using namespace std::chrono_literals;
 
 namespace {
@@ -99,10 +97,11 @@ private:
     std::shared_ptr<KeepAwake> m_previousKeepAwake;
 };
 
-// The world's firmware files are whole Intel HEX images of many records:
-// what a person browses in the sandbox can really be uploaded.
-TEST_F(FirmwareScreens, WorldOffersRealFirmwareImagesInFolders)
+// The world's firmware files are whole Intel HEX images of many records, in
+// folders: what a person browses in the sandbox can really be uploaded.
+TEST(FirmwareSandboxWorld, OffersRealFirmwareImagesInFolders)
 {
+    SandboxWorld world;
     ASSERT_GE(world.data.firmwareFiles.size(), 4);
     for (auto it = world.data.firmwareFiles.cbegin(); it != world.data.firmwareFiles.cend(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
@@ -110,7 +109,7 @@ TEST_F(FirmwareScreens, WorldOffersRealFirmwareImagesInFolders)
         EXPECT_GE(FirmwareCodec::parseFirmwareText(it.value()).size(), 30);
     }
     EXPECT_TRUE(world.data.firmwareFiles.contains(kRunning));
-    EXPECT_EQ(boardName(), QStringLiteral("DUO_V1_5"));
+    EXPECT_EQ(FirmwareCodec::decodeFirmwareName(HexUtils::fromByteArray(world.gateBoard->firmwareName)), QStringLiteral("DUO_V1_5"));
 }
 
 // The list shows the board's firmware and the top folders; a folder opens

@@ -6,13 +6,17 @@
 // Adding a screen: add one row to kScreens below (route name and sample
 // arguments; a `makeArgs` function for arguments that are objects, such as
 // a workflow's state machine or an entity).
+#include "app/app.h"
 #include "core/routing/app_router.h"
+#include "features/firmware/presentation/bloc/firmware_orchestrator_bloc.h"
+#include "features/firmware/utils/firmware_entry_value.h"
 #include "support/app_driver.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QMetaProperty>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <gtest/gtest.h>
 
@@ -30,6 +34,25 @@ struct ScreenRow {
     std::function<QVariantMap(AppDriver &)> makeArgs = {};
 };
 
+/// The firmware workflow's machine for the gate board over Bluetooth, as its
+/// list page hands it on; it goes with the application.
+QVariantMap firmwareMachine(AppDriver &app, const QString &name)
+{
+    auto *machine = new FirmwareOrchestratorBloc(ConnectionType::bluetooth, SandboxWorld::kGateBoard, {}, &app.app());
+    QQmlEngine::setObjectOwnership(machine, QQmlEngine::CppOwnership);
+    return {{name, QVariant::fromValue(machine)}};
+}
+
+/// A firmware file of the listing. The samples end at once, leaving the
+/// board alone: the download asks for a file the backend does not offer, the
+/// upload for one that was never downloaded.
+QVariantMap firmwareFile(AppDriver &app, const QString &path)
+{
+    QVariantMap args = firmwareMachine(app, QStringLiteral("orchestratorBloc"));
+    args.insert(QStringLiteral("entry"), QVariant::fromValue(FirmwareEntryValue(FileSystemEntry(std::nullopt, path, FileSystemEntryType::file))));
+    return args;
+}
+
 // One row per screen, in the route table's order.
 const std::vector<ScreenRow> kScreens = {
     {QStringLiteral("HomeRoute")},
@@ -44,6 +67,18 @@ const std::vector<ScreenRow> kScreens = {
     {QStringLiteral("RemoteButtonAssociationRoute"),
      {{QStringLiteral("buttonNumber"), 2}, {QStringLiteral("channelNumber"), 3}}},
     {QStringLiteral("SplashRoute")},
+    {QStringLiteral("FirmwareListRoute"),
+     {{QStringLiteral("connectionType"), QStringLiteral("bluetooth")}, {QStringLiteral("deviceId"), SandboxWorld::kGateBoard}}},
+    {QStringLiteral("FirmwareSubListRoute"), {{QStringLiteral("dir"), QStringLiteral("duo/beta")}},
+     [](AppDriver &app) { return firmwareMachine(app, QStringLiteral("orchestratorBloc")); }},
+    {QStringLiteral("FirmwareDownloadRoute"), {},
+     [](AppDriver &app) { return firmwareFile(app, QStringLiteral("retired/NOT_OFFERED.hex")); }},
+    {QStringLiteral("FirmwareUpdateRoute"), {},
+     [](AppDriver &app) { return firmwareMachine(app, QStringLiteral("orchestratorBloc")); }},
+    {QStringLiteral("FirmwareUploadRoute"), {},
+     [](AppDriver &app) { return firmwareFile(app, QStringLiteral("duo/DUO_V1_6.hex")); }},
+    {QStringLiteral("FirmwareDetailRoute"), {{QStringLiteral("firmware"), QStringLiteral("DUO_V1_5")}},
+     [](AppDriver &app) { return firmwareMachine(app, QStringLiteral("bloc")); }},
 };
 
 QString screenFileOf(const QString &route)

@@ -1,5 +1,7 @@
 #include "support/sandbox_world.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,10 +14,19 @@ QJsonObject packagedTranslations(const QString &code)
     return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
 }
 
-QByteArray sampleFirmware()
+/// The firmware tree the backend offers: every file below
+/// "tests/data/firmware/sandbox", by its path relative to that folder.
+QMap<QString, QByteArray> sandboxFirmware()
 {
-    QFile file(QStringLiteral(ORVAPP_TEST_DATA_DIR "/firmware/sample.hex"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const QDir root(QStringLiteral(ORVAPP_TEST_DATA_DIR "/firmware/sandbox"));
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            files.insert(root.relativeFilePath(file.fileName()), file.readAll());
+    }
+    return files;
 }
 } // namespace
 
@@ -71,10 +82,11 @@ void SandboxWorld::fillBackend()
     data.gateways = {DataBackend::gateway(QStringLiteral("gateway-1"), kGateGateway, duo, 900),
                      DataBackend::gateway(QStringLiteral("gateway-2"), kDoorGateway, uno, 901)};
 
-    const QByteArray firmware = sampleFirmware();
-    data.firmwareFiles.insert(QStringLiteral("duo/DUO_V1_6.hex"), firmware);
-    data.firmwareFiles.insert(QStringLiteral("duo/beta/DUO_V1_7_BETA.hex"), firmware);
-    data.firmwareFiles.insert(QStringLiteral("uno/UNO_V2_0.hex"), firmware);
+    // Real Intel HEX images, in folders: the gate board runs DUO_V1_5, the
+    // door board UNO_V2_0.
+    const QMap<QString, QByteArray> firmware = sandboxFirmware();
+    for (auto it = firmware.cbegin(); it != firmware.cend(); ++it)
+        data.firmwareFiles.insert(it.key(), it.value());
 }
 
 void SandboxWorld::addBoards()

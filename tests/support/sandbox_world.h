@@ -13,8 +13,9 @@
 /// The world the sandbox and the screen tests run the application in: the
 /// test backend on loopback with a signed-up account and its records (board
 /// models with their layouts, saved board configurations, gateways, memories
-/// and memory types, remotes, firmware files), three simulated boards that
-/// the Bluetooth scan finds, and the backend's relay bound to two of them.
+/// and memory types, remotes, the firmware tree of "tests/data/firmware/sandbox"),
+/// three simulated boards that the Bluetooth scan finds, and the backend's
+/// relay bound to two of them.
 ///
 /// Tests change any part of it before (or while) the application runs.
 class SandboxWorld {

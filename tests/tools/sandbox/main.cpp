@@ -78,6 +78,9 @@ int main(int argc, char **argv)
                                       QStringLiteral("The backend fails the synchronisation (status 500)."));
     const QCommandLineOption slowSync(QStringLiteral("slow-sync"),
                                       QStringLiteral("The backend takes 5 s for the synchronisation (to see its screen)."));
+    const QCommandLineOption slowBoards(QStringLiteral("slow-boards"),
+                                        QStringLiteral("The boards answer at a real board's pace (firmware progress, "
+                                                       "a start that takes 3 s)."));
     const QCommandLineOption png(QStringLiteral("png"), QStringLiteral("Render one screen to FILE and exit."),
                                  QStringLiteral("file"));
     const QCommandLineOption route(QStringLiteral("route"), QStringLiteral("--png: the route to show (default: the start)."),
@@ -91,7 +94,7 @@ int main(int argc, char **argv)
     const QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("Print the application's log."));
     const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size (default 420x820)."),
                                   QStringLiteral("WxH"), QStringLiteral("420x820"));
-    parser.addOptions({offline, bluetoothOff, failSync, slowSync, png, route, arg, signedIn, step, size, verbose});
+    parser.addOptions({offline, bluetoothOff, failSync, slowSync, slowBoards, png, route, arg, signedIn, step, size, verbose});
     parser.process(application);
     // The printed e-mails stay readable: only warnings of the application.
     if (!parser.isSet(verbose))
@@ -123,6 +126,13 @@ int main(int argc, char **argv)
         world.backend.setFault("GET", QStringLiteral("/memory-types"), {.status = 500});
     if (parser.isSet(slowSync))
         world.backend.setFault("GET", QStringLiteral("/memory-types"), {.delayMs = 5000});
+    if (parser.isSet(slowBoards)) {
+        using namespace std::chrono_literals;
+        world.central->timings = {.connect = 100ms, .discover = 50ms, .gatt = 10ms, .notify = 40ms};
+        world.relay.startDelay = 3s;
+        for (SimulatedBoard *board : {world.gateBoard, world.doorBoard})
+            board->scriptAnswers(QStringLiteral("fwStart"), QList<SimAnswer>(100, SimAnswer(SimAnswer::normal, 3s)));
+    }
 
     AppDriver::Options options;
     options.transitions = !picture;

@@ -728,6 +728,11 @@ TEST_P(EditorTest, ListsShowTheWorkingCopyAndOpenTheirEditors)
     ASSERT_TRUE(EditorRoutes::entityOf<ControlBoardParameter>(edit.value("param")));
     EXPECT_EQ(EditorRoutes::entityOf<ControlBoardParameter>(edit.value("param"))->accessIndex(), 9);
     EXPECT_TRUE(params.editRouteArgs(4).isEmpty());
+    // A route argument may carry the entity itself rather than a shared pointer to it.
+    const auto plain = EditorRoutes::entityOf<ControlBoardParameter>(QVariant::fromValue(page.at(1)));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->accessIndex(), 9);
+    EXPECT_FALSE(EditorRoutes::entityOf<ControlBoardOutput>(QVariant::fromValue(page.at(1))));
 
     const ControlBoardOutput &output = layout().outputs()[0];
     struct Case {

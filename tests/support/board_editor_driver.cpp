@@ -95,7 +95,10 @@ QVariantMap editorArgs(BoardConfigurationOrchestratorBloc *bloc, const QString &
         const auto *block = at(layout.dipSwitches(), pick.value(QStringLiteral("dipSwitch")).toInt());
         return block ? EditorRoutes::dipSwitches(*block, bloc) : QVariantMap();
     }
-    return EditorRoutes::blocOnly(bloc);
+    // The other routes of the workflow: the machine and the given arguments as they are.
+    QVariantMap args = pick;
+    args.insert(EditorRoutes::blocOnly(bloc));
+    return args;
 }
 
 int editorStatus(const AppDriver &app)

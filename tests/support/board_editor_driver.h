@@ -25,7 +25,8 @@ BoardConfigurationOrchestratorBloc *readGateBoard(AppDriver &app, ConnectionType
 /// The arguments of an editor route for the workflow's model, the layout
 /// entity picked by `pick`: "params" page number, "param" "page.index",
 /// "output" index, "outputFunctionIndex" number, "dipSwitch" index. Every
-/// route gets `bloc`. Empty when the pick does not exist in the layout.
+/// route gets `bloc`; other routes get `pick` as it is. Empty when the pick
+/// does not exist in the layout.
 QVariantMap editorArgs(BoardConfigurationOrchestratorBloc *bloc, const QString &route, const QVariantMap &pick = {});
 
 /// The status of the editor page on top (ScreenStatus::Status as an int, -1 without an editor).

@@ -11,6 +11,7 @@
 #include "features/firmware/presentation/bloc/firmware_orchestrator_bloc.h"
 #include "features/firmware/utils/firmware_entry_value.h"
 #include "support/app_driver.h"
+#include "support/board_editor_driver.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,6 +54,15 @@ QVariantMap firmwareFile(AppDriver &app, const QString &path)
     return args;
 }
 
+/// The arguments of a board configuration editor: the sandbox's gate board
+/// read over Bluetooth, and the layout entity `pick` names.
+std::function<QVariantMap(AppDriver &)> boardEditor(const QString &route, const QVariantMap &pick = {})
+{
+    return [route, pick](AppDriver &app) {
+        return BoardEditorDriver::editorArgs(BoardEditorDriver::readGateBoard(app, ConnectionType::bluetooth), route, pick);
+    };
+}
+
 // One row per screen, in the route table's order.
 const std::vector<ScreenRow> kScreens = {
     {QStringLiteral("HomeRoute")},
@@ -67,6 +77,23 @@ const std::vector<ScreenRow> kScreens = {
     {QStringLiteral("SettingsRemotesConfigurationRoute")},
     {QStringLiteral("SettingsRoute")},
     {QStringLiteral("LocaleRoute")},
+    {QStringLiteral("ControlBoardsConfigurationOutputsListRoute"), {},
+     boardEditor(QStringLiteral("ControlBoardsConfigurationOutputsListRoute"), {{QStringLiteral("output"), 0}})},
+    {QStringLiteral("ControlBoardsConfigurationOutputsEditRoute"), {},
+     boardEditor(QStringLiteral("ControlBoardsConfigurationOutputsEditRoute"),
+                 {{QStringLiteral("output"), 0}, {QStringLiteral("outputFunctionIndex"), 1}})},
+    {QStringLiteral("ControlBoardsConfigurationParamsListRoute"), {},
+     boardEditor(QStringLiteral("ControlBoardsConfigurationParamsListRoute"), {{QStringLiteral("params"), 0}})},
+    {QStringLiteral("ControlBoardsConfigurationParamsEditRoute"), {},
+     boardEditor(QStringLiteral("ControlBoardsConfigurationParamsEditRoute"), {{QStringLiteral("param"), QStringLiteral("0.2")}})},
+    {QStringLiteral("ControlBoardsConfigurationAdvancedModeRoute"), {},
+     boardEditor(QStringLiteral("ControlBoardsConfigurationAdvancedModeRoute"))},
+    {QStringLiteral("ControlBoardsConfigurationDiagnosticsRoute"), {},
+     boardEditor(QStringLiteral("ControlBoardsConfigurationDiagnosticsRoute"))},
+    {QStringLiteral("ControlBoardsConfigurationDipSwitchesRoute"), {},
+     boardEditor(QStringLiteral("ControlBoardsConfigurationDipSwitchesRoute"), {{QStringLiteral("dipSwitch"), 0}})},
+    {QStringLiteral("ControlBoardsConfigurationSetPasswordRoute"), {},
+     boardEditor(QStringLiteral("ControlBoardsConfigurationSetPasswordRoute"))},
     {QStringLiteral("SyncRoute")},
     {QStringLiteral("RemoteButtonAssociationRoute"),
      {{QStringLiteral("buttonNumber"), 2}, {QStringLiteral("channelNumber"), 3}}},

@@ -351,12 +351,27 @@ bool AppDriver::click(const QString &objectName)
     QQuickItem *item = find(objectName);
     if (!item || !m_window)
         return false;
+    // Positioners place their children when the window polishes: a page
+    // made a moment ago may not be laid out yet.
+    settleLayout();
     polishAround(item);
     scrollIntoView(item);
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
     QCoreApplication::processEvents();
     return true;
+}
+
+void AppDriver::settleLayout() const
+{
+    if (!m_window)
+        return;
+    bool drawn = false;
+    const QMetaObject::Connection c =
+        QObject::connect(m_window, &QQuickWindow::frameSwapped, m_window, [&drawn] { drawn = true; }, Qt::QueuedConnection);
+    m_window->update();
+    waitUntil([&] { return drawn; }, std::chrono::seconds(1));
+    QObject::disconnect(c);
 }
 
 void AppDriver::leaveField()

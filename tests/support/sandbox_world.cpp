@@ -14,6 +14,15 @@ QJsonObject packagedTranslations(const QString &code)
     return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
 }
 
+/// The layout of a sandbox board model ("duo", "uno"): parameters, DIP
+/// switches, outputs and diagnostics with plain-text names.
+QJsonObject sandboxModelSettings(const QString &model)
+{
+    QFile file(QStringLiteral(ORVAPP_TEST_DATA_DIR "/models/sandbox_models.json"));
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object().value(model).toObject()
+                                          : QJsonObject();
+}
+
 /// The firmware tree the backend offers: every file below
 /// "tests/data/firmware/sandbox", by its path relative to that folder.
 QMap<QString, QByteArray> sandboxFirmware()
@@ -35,6 +44,7 @@ SandboxWorld::SandboxWorld()
     backend.start();
     fillBackend();
     addBoards();
+    fillBoardSettings();
 }
 
 SandboxWorld::~SandboxWorld() = default;
@@ -51,8 +61,10 @@ void SandboxWorld::fillBackend()
     for (const QString &code : {QStringLiteral("it"), QStringLiteral("en")})
         auth.translations.insert(code, packagedTranslations(code));
 
-    const QJsonObject duo = DataBackend::model(QStringLiteral("model-duo"), QStringLiteral("12.2"), QStringLiteral("Duo 230V"), 7);
-    const QJsonObject uno = DataBackend::model(QStringLiteral("model-uno"), QStringLiteral("14.1"), QStringLiteral("Uno 24V"), 8);
+    QJsonObject duo = DataBackend::model(QStringLiteral("model-duo"), QStringLiteral("12.2"), QStringLiteral("Duo 230V"), 7);
+    QJsonObject uno = DataBackend::model(QStringLiteral("model-uno"), QStringLiteral("14.1"), QStringLiteral("Uno 24V"), 8);
+    duo.insert(QStringLiteral("settings"), sandboxModelSettings(QStringLiteral("duo")));
+    uno.insert(QStringLiteral("settings"), sandboxModelSettings(QStringLiteral("uno")));
     data.users = {me};
     data.models = {duo, uno};
 
@@ -112,4 +124,37 @@ void SandboxWorld::addBoards()
 
     relay.attach(kGateGateway, gateBoard);
     relay.attach(kDoorGateway, doorBoard);
+}
+
+void SandboxWorld::fillBoardSettings()
+{
+    // The gate board (Duo, two engines): values for every parameter, DIP
+    // switch and output of its model's layout.
+    QByteArray &main = gateBoard->parameters;
+    main[4] = char(75);          // motor force %
+    main[5] = char(60);          // opening speed %
+    main[6] = char(1);           // soft stop
+    main[18] = char(120);        // pause time 120 s (word 9)
+    main[20] = char(0x2c);       // working time 300 s (word 10)
+    main[21] = char(0x01);
+    main[40] = char(0x05);       // DIP switches 1 and 3 on (word 20)
+    main[60] = char(0x21);       // courtesy light on while moving, flashing light blinking (word 30)
+    main[62] = char(0x03);       // auxiliary output: electric lock (word 31)
+    gateBoard->parametersM2 = QByteArray(64, '\0');
+    gateBoard->parametersM2[4] = char(70);  // motor 2 force %
+    gateBoard->parametersM2[8] = char(4);   // motor 2 delay s
+    // Its status block: an obstacle error, and the inputs, DIP switches and
+    // trimmers the layout reads (words 12 and 13, bytes 28 and 29).
+    QByteArray &status = gateBoard->statusBlock;
+    status[20] = char(0x09);     // external power, battery charging
+    status[21] = char(0x02);     // obstacle
+    status[24] = char(0x0b);     // inputs: photocells and stop at rest, open and close active
+    status[26] = char(0xa5);
+    status[28] = char(180);
+    status[29] = char(64);
+
+    // The door board (Uno, one engine).
+    doorBoard->parameters[4] = char(40);
+    doorBoard->parameters[18] = char(30);
+    doorBoard->parameters[40] = char(0x01);
 }

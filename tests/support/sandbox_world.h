@@ -54,4 +54,6 @@ public:
 private:
     void fillBackend();
     void addBoards();
+    /// Parameter images and status blocks that the board models' layouts show.
+    void fillBoardSettings();
 };

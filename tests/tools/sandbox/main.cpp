@@ -12,6 +12,7 @@
 #include "platform/deep_links/local_socket_deep_link_source.h"
 #include "platform/connectivity/connectivity_checker.h"
 #include "support/app_driver.h"
+#include "support/board_editor_driver.h"
 #include "support/sandbox_world.h"
 
 #include <QCommandLineParser>
@@ -91,10 +92,16 @@ int main(int argc, char **argv)
     const QCommandLineOption step(QStringLiteral("step"),
                                   QStringLiteral("--png: click:NAME, type:NAME=TEXT, link:URL or route:NAME, in order."),
                                   QStringLiteral("step"));
+    const QCommandLineOption board(QStringLiteral("board"),
+                                   QStringLiteral("--png: read the gate board over LINK (bluetooth, internet) and hand its "
+                                                  "workflow to the route as `bloc`; --arg picks the layout entity "
+                                                  "(params=PAGE, param=PAGE.INDEX, output=INDEX, "
+                                                  "outputFunctionIndex=N, dipSwitch=INDEX)."),
+                                   QStringLiteral("link"));
     const QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("Print the application's log."));
     const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size (default 420x820)."),
                                   QStringLiteral("WxH"), QStringLiteral("420x820"));
-    parser.addOptions({offline, bluetoothOff, failSync, slowSync, slowBoards, png, route, arg, signedIn, step, size, verbose});
+    parser.addOptions({offline, bluetoothOff, failSync, slowSync, slowBoards, png, route, arg, signedIn, step, size, board, verbose});
     parser.process(application);
     // The printed e-mails stay readable: only warnings of the application.
     if (!parser.isSet(verbose))
@@ -164,8 +171,16 @@ int main(int argc, char **argv)
             QVariantMap args;
             for (const QString &pair : parser.values(arg))
                 args.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
-            app.router().replaceAll({RouteTable::application().build(parser.value(route), args)});
-            ok = app.waitForRoute(parser.value(route));
+            if (parser.isSet(board)) {
+                const auto link = Enums::fromName<ConnectionType>(parser.value(board));
+                auto *workflow = link ? BoardEditorDriver::readGateBoard(app, *link) : nullptr;
+                args = workflow ? BoardEditorDriver::editorArgs(workflow, parser.value(route), args) : QVariantMap();
+                ok = !args.isEmpty();
+            }
+            if (ok) {
+                app.router().replaceAll({RouteTable::application().build(parser.value(route), args)});
+                ok = app.waitForRoute(parser.value(route));
+            }
         }
         for (const QString &s : parser.values(step)) {
             if (ok && !runStep(app, s)) {

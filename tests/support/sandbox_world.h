@@ -13,10 +13,10 @@
 /// The world the sandbox and the screen tests run the application in: the
 /// test backend on loopback with a signed-up account and its records (board
 /// models with their layouts, saved board configurations, gateways, memories
-/// and memory types, remotes, firmware files), four simulated boards that
-/// the Bluetooth scan finds (two of them of the same model, to carry a saved
-/// configuration from one to the other), and the backend's relay bound to
-/// two of them.
+/// and memory types, remotes, the firmware tree of "tests/data/firmware/sandbox"),
+/// four simulated boards that the Bluetooth scan finds (two of them of the
+/// same model, to carry a saved configuration from one to the other), and the
+/// backend's relay bound to two of them.
 ///
 /// Tests change any part of it before (or while) the application runs.
 class SandboxWorld {
@@ -65,4 +65,6 @@ public:
 private:
     void fillBackend();
     void addBoards();
+    /// Parameter images and status blocks that the board models' layouts show.
+    void fillBoardSettings();
 };

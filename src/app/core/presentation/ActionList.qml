@@ -30,7 +30,7 @@ Item {
                     color: root.borderColor
                 }
                 ActionListTile {
-                    objectName: modelData.objectName ? modelData.objectName : "tile" + index
+                    objectName: modelData.objectName || ("tile" + index)
                     width: parent.width
                     item: modelData
                     topRadius: index === 0 ? 15 : 0

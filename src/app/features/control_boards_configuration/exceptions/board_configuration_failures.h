@@ -8,3 +8,9 @@
 /// the ones read from the board. Raised before the working copy is touched,
 /// so neither the working copy nor the board changes.
 ORV_DECLARE_CUSTOM_EXCEPTION(InvalidSavedConfigurationFailure, "failures.invalid_saved_configuration", true)
+
+/// An editor's value cannot go into the working copy of the board's
+/// parameter image: the image read from the board does not reach that
+/// place, holds a byte that is not hexadecimal, or has no second-engine
+/// image. Raised before anything is sent, so the board is left as it was.
+ORV_DECLARE_CUSTOM_EXCEPTION(WorkingCopyFailure, "failures.working_copy", true)

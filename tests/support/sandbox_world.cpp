@@ -121,16 +121,12 @@ void SandboxWorld::addBoards()
     gateBoard->firmwareName = QByteArray("DUO_V1_5").append(QByteArray(8, '\0'));
     gateBoard->slots[0] = SimulatedBoard::memoryRecord(0, 1193046, 0x21, 0x00, 7).mid(2);
     gateBoard->slots[1] = SimulatedBoard::memoryRecord(1, 4660, 0x03, 0x00, 12).mid(2);
-    gateBoard->parameters = parameterImage(kParametersSize, 1);
-    gateBoard->parametersM2 = parameterImage(kParametersM2Size, 2);
 
     doorBoard = central->addBoard(kDoorBoard);
     doorBoard->statusBlock = SimulatedBoard::statusBlockFor(14, 1);
     doorBoard->eeType = QByteArray::fromHex("080000");
     doorBoard->firmwareName = QByteArray("UNO_V2_0").append(QByteArray(8, '\0'));
     doorBoard->rssi = -72;
-    doorBoard->parameters = parameterImage(kParametersSize, 3);
-    doorBoard->parametersM2 = parameterImage(kParametersM2Size, 4);
 
     memoryOnlyBoard = central->addBoard(kMemoryOnlyBoard);
     memoryOnlyBoard->eeType = QByteArray::fromHex("010100");

@@ -48,9 +48,11 @@ bool runStep(AppDriver &app, const QString &step)
     const QString rest = step.section(QLatin1Char(':'), 1);
     if (kind == QLatin1String("click"))
         return app.waitForItem(rest) && app.click(rest);
-    if (kind == QLatin1String("type"))
-        return app.waitForItem(rest.section(QLatin1Char('='), 0, 0))
-            && app.type(rest.section(QLatin1Char('='), 0, 0), rest.section(QLatin1Char('='), 1));
+    if (kind == QLatin1String("type")) {
+        // A field may go with what it was given (a PIN sheet closes on the right code).
+        const QString name = rest.section(QLatin1Char('='), 0, 0);
+        return app.waitForItem(name) && (app.type(name, rest.section(QLatin1Char('='), 1)) || !app.find(name));
+    }
     if (kind == QLatin1String("link")) {
         app.sendLink(rest);
         return true;

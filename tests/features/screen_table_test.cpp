@@ -7,6 +7,7 @@
 // arguments; a `makeArgs` function for arguments that are objects, such as
 // a workflow's state machine or an entity).
 #include "core/routing/app_router.h"
+#include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
 #include "support/app_driver.h"
 
 #include <QDir>
@@ -30,6 +31,22 @@ struct ScreenRow {
     std::function<QVariantMap(AppDriver &)> makeArgs = {};
 };
 
+/// A memory workflow's orchestrator for the memory-only board over Bluetooth
+/// (the window owns it).
+QVariantMap memoryWorkflow(AppDriver &app)
+{
+    auto *bloc = new MemoryConfigurationOrchestratorBloc(SandboxWorld::kMemoryOnlyBoard, ConnectionType::bluetooth, true,
+                                                         app.window());
+    return {{QStringLiteral("bloc"), QVariant::fromValue<QObject *>(bloc)}};
+}
+
+QVariantMap sampleRemote(AppDriver &)
+{
+    const Remote remote(std::nullopt, QStringLiteral("Gate"), QStringLiteral("1193046"), QStringLiteral("7"),
+                        RemoteType::physical, QList<RemoteButton>{RemoteButton(std::nullopt, 1, 2, {}, {})}, {}, {});
+    return {{QStringLiteral("remote"), QVariant::fromValue(remote)}};
+}
+
 // One row per screen, in the route table's order.
 const std::vector<ScreenRow> kScreens = {
     {QStringLiteral("HomeRoute")},
@@ -40,6 +57,17 @@ const std::vector<ScreenRow> kScreens = {
     {QStringLiteral("EmailSentRoute"), {{QStringLiteral("subtitle"), QStringLiteral("Open the link we sent you")}}},
     {QStringLiteral("EmailConfirmedRoute")},
     {QStringLiteral("ResetPasswordRoute"), {{QStringLiteral("code"), QStringLiteral("reset-code-1")}}},
+    {QStringLiteral("MemoryConfigurationRemotesAddRoute"), {{QStringLiteral("showImportButton"), true}}, memoryWorkflow},
+    {QStringLiteral("MemoryConfigurationRemotesEditRoute"), {}, sampleRemote},
+    {QStringLiteral("MemoryConfigurationRemotesLinkVirtualRoute"), {}, memoryWorkflow},
+    {QStringLiteral("MemoryConfigurationRemotesSummaryRoute"), {}, memoryWorkflow},
+    {QStringLiteral("MemoryConfigurationInfoRoute"), {}, memoryWorkflow},
+    {QStringLiteral("MemoryConfigurationListRoute"), {}, memoryWorkflow},
+    {QStringLiteral("MemoryConfigurationOperationChoiceRoute"),
+     {{QStringLiteral("deviceId"), SandboxWorld::kMemoryOnlyBoard}, {QStringLiteral("connectionType"), QStringLiteral("bluetooth")},
+      {QStringLiteral("isConnected"), true}}},
+    {QStringLiteral("MemoryConfigurationSetupRoute"), {}, memoryWorkflow},
+    {QStringLiteral("MemoryConfigurationSummaryRoute"), {}, memoryWorkflow},
     {QStringLiteral("SyncRoute")},
     {QStringLiteral("RemoteButtonAssociationRoute"),
      {{QStringLiteral("buttonNumber"), 2}, {QStringLiteral("channelNumber"), 3}}},

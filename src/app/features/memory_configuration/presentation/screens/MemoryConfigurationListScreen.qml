@@ -93,7 +93,8 @@ BaseSecondaryScreen {
                 backgroundColor: "#D8F3D8"
                 foregroundColor: "#2E8F2D"
                 loading: running
-                pressAction: running ? null : function () { page.controller.findRemote() }
+                // A press while it runs does nothing (the controller ignores it).
+                pressAction: function () { page.controller.findRemote() }
             }
         }
     }

@@ -65,8 +65,8 @@ BaseSecondaryScreen {
             backgroundColor: Theme.lightGrey
             foregroundColor: Theme.colorOnSurface
             loading: page.viewState.importing
-            pressAction: page.viewState.importEnabled && !page.viewState.importing
-                         ? function () { page.controller.importMemory() } : null
+            // A press during the import does nothing (the controller ignores it).
+            pressAction: page.viewState.importEnabled ? function () { page.controller.importMemory() } : null
         }
         CustomElevatedButton {
             objectName: "memoryConfigurationRemotesAdd.add"

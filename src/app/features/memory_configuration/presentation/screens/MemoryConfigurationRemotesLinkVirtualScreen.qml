@@ -70,7 +70,8 @@ BaseSecondaryScreen {
             backgroundColor: "#D8F3D8"
             foregroundColor: "#2E8F2D"
             loading: page.viewState.busy
-            pressAction: page.viewState.canStart ? function () { page.controller.start() } : null
+            // A press while a procedure runs does nothing (the controller ignores it).
+            pressAction: page.viewState.virtualCount >= 1 ? function () { page.controller.start() } : null
         }
     }
 }

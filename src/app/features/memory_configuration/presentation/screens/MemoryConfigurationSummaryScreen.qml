@@ -157,8 +157,9 @@ BaseSecondaryScreen {
                 backgroundColor: "#3CC13B"
                 foregroundColor: "white"
                 loading: page.viewState.busy
-                pressAction: page.viewState.busy ? null : function () {
-                    if (form.validate())
+                // A press while busy does nothing (the controller ignores it).
+                pressAction: function () {
+                    if (!page.viewState.busy && form.validate())
                         page.controller.write(form.values())
                 }
             }

@@ -41,6 +41,7 @@ BaseSecondaryScreen {
                     Layout.fillWidth: true
                     Text {
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 0 // gives way to the row's other items
                         textFormat: Text.PlainText
                         text: Tr.tr("features.memory_configuration.presentation.screens.remotes.link_virtual.subtitle.virtual_remotes_count")
                         font: Theme.bodyHeavy

@@ -70,23 +70,31 @@ BaseSecondaryScreen {
                 onChosen: memoryType => page.controller.selectMemoryType(memoryType)
             }
 
-            RowLayout {
+            // The label at its own width (cut to the row), the warning right after it.
+            Item {
+                id: storageHeading
                 Layout.fillWidth: true
-                spacing: 8
-                Text {
-                    textFormat: Text.PlainText
-                    text: Tr.tr("features.memory_configuration.presentation.screens.setup.subtitle.used_storage")
-                    font: Theme.subheaderHeavy
-                    color: Theme.colorOnSurface
+                implicitHeight: storageRow.implicitHeight
+                Row {
+                    id: storageRow
+                    spacing: 8
+                    Text {
+                        width: Math.min(implicitWidth, storageHeading.width - 28)
+                        elide: Text.ElideRight
+                        textFormat: Text.PlainText
+                        text: Tr.tr("features.memory_configuration.presentation.screens.setup.subtitle.used_storage")
+                        font: Theme.subheaderHeavy
+                        color: Theme.colorOnSurface
+                    }
+                    KitIcon {
+                        objectName: "memoryConfigurationSetup.fullWarning"
+                        visible: page.viewState.full
+                        name: "warning"
+                        width: 20; height: 20
+                        color: Theme.warning
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
                 }
-                KitIcon {
-                    objectName: "memoryConfigurationSetup.fullWarning"
-                    visible: page.viewState.full
-                    name: "warning"
-                    width: 20; height: 20
-                    color: Theme.warning
-                }
-                Item { Layout.fillWidth: true }
             }
             MemoryConfigurationStorageProgress {
                 Layout.fillWidth: true
@@ -101,6 +109,7 @@ BaseSecondaryScreen {
                 Text {
                     objectName: "memoryConfigurationSetup.virtualCount"
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 0 // gives way to the row's other items
                     textFormat: Text.PlainText
                     text: Tr.tr("features.memory_configuration.presentation.screens.setup.subtitle.virtual_remotes_count",
                                 { number: page.viewState.virtualCount })
@@ -131,6 +140,7 @@ BaseSecondaryScreen {
                 spacing: 8
                 Text {
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 0 // gives way to the row's other items
                     textFormat: Text.PlainText
                     text: Tr.tr("features.memory_configuration.presentation.screens.setup.subtitle.remotes_list")
                     font: Theme.subheaderHeavy

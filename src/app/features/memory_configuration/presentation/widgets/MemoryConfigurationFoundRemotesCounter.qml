@@ -9,6 +9,7 @@ RowLayout {
     spacing: 8
     Text {
         Layout.fillWidth: true
+        Layout.preferredWidth: 0 // gives way to the row's other items
         textFormat: Text.PlainText
         text: Tr.tr("features.memory_configuration.presentation.widgets.remotes.found_remotes_counter.title")
         font: Theme.bodyHeavy

@@ -29,6 +29,7 @@ ColumnLayout {
         Text {
             objectName: root.rowPrefix + ".used"
             Layout.fillWidth: true
+            Layout.preferredWidth: 0 // gives way to the row's other items
             textFormat: Text.PlainText
             text: Tr.tr("models.memory.used_space") + " " + root.used
             font: Theme.captionLight

@@ -15,6 +15,20 @@ QString DaoBase::pageClause(int page)
     return QStringLiteral(" LIMIT %1 OFFSET %2").arg(kPageSize).arg(static_cast<qint64>(page) * kPageSize);
 }
 
+QString DaoBase::containsText(const QString &term)
+{
+    QString out;
+    out.reserve(term.size() + 2);
+    out += QLatin1Char('%');
+    for (const QChar ch : term) {
+        if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
+            out += QLatin1Char('\\');
+        out += ch;
+    }
+    out += QLatin1Char('%');
+    return out;
+}
+
 QString DaoBase::placeholders(std::size_t count)
 {
     QStringList marks;

@@ -157,6 +157,10 @@ protected:
     static QString pageClause(int page);
     /// "%term%": the term keeps the LIKE meaning of % and _.
     static QString containsPattern(const QString &term) { return QLatin1Char('%') + term + QLatin1Char('%'); }
+    /// "%term%" for `LIKE ? ESCAPE '\\'` (kLikeEscape): % and _ of the term
+    /// are plain characters, as a person typing a search means them.
+    static QString containsText(const QString &term);
+    static inline const QString kLikeEscape = QStringLiteral(" ESCAPE '\\'");
     /// "?, ?, ?"
     static QString placeholders(std::size_t count);
     /// The non-null value under `key`, or none.

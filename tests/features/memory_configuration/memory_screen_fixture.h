@@ -2,8 +2,11 @@
 
 #include "core/di/service_container.h"
 #include "features/memory_configuration/presentation/cubit/memory_remotes_list_model.h"
+#include "core/utils/hex_utils.h"
 #include "features/memory_configuration/utils/memory_configuration_utils.h"
+#include "features/memory_configuration/utils/remote_codec.h"
 #include "features/screen_test.h"
+#include "support/test_env.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -158,6 +161,41 @@ protected:
         for (const Remote &remote : memory ? memory->remotes().value_or(QList<Remote>()) : QList<Remote>())
             codes << remote.code();
         return codes;
+    }
+    /// Remotes as code and buttons ("4660: 1/3 2/1"), sorted by code; with
+    /// `firstButton` only the first button, which is all a receiver memory
+    /// keeps of a remote.
+    [[nodiscard]] static QStringList describe(const QList<Remote> &remotes, bool firstButton = false)
+    {
+        QStringList out;
+        for (const Remote &remote : remotes) {
+            QStringList buttons;
+            for (const RemoteButton &b : remote.remoteButtons().value_or(QList<RemoteButton>()))
+                buttons << QStringLiteral("%1/%2").arg(b.order()).arg(b.channel());
+            if (firstButton)
+                buttons = buttons.mid(0, 1);
+            buttons.sort();
+            out << remote.code() + QStringLiteral(": ") + buttons.join(QLatin1Char(' '));
+        }
+        out.sort();
+        return out;
+    }
+    /// The board's receiver memory read as the application reads it.
+    [[nodiscard]] static QStringList boardRemotes(const SimulatedBoard &board)
+    {
+        QList<Remote> remotes;
+        for (const QByteArray &record : board.memoryRecords()) {
+            const DeviceBytes bytes = HexUtils::fromByteArray(record);
+            if (!RemoteCodec::isEmptyData(bytes))
+                remotes << TestEnv::run(service<RemoteCodec>().parseRemoteData(bytes, true, true));
+        }
+        return describe(remotes);
+    }
+    /// The working copy's remotes (what the pages show).
+    [[nodiscard]] static QStringList workingRemotes(bool firstButton = false)
+    {
+        const std::optional<Memory> &memory = workingCopy().memory();
+        return describe(memory ? memory->remotes().value_or(QList<Remote>()) : QList<Remote>(), firstButton);
     }
     /// The remote codes stored in the board's receiver memory, slot by slot.
     [[nodiscard]] static QList<quint32> boardCodes(const SimulatedBoard &board)

@@ -411,9 +411,15 @@ TEST_F(MemoryScreens, SummaryLocksWithAPasswordAndWritesTheMemoryWithProgress)
             busyWhileWriting = busyWhileWriting && BusyScreens::instance().isBusy();
         }
     });
+    // The board takes its time over the third record: back is refused meanwhile.
+    board.scriptAnswers(QStringLiteral("eeWrite"), {{}, {}, SimAnswer(SimAnswer::normal, std::chrono::milliseconds(1500))});
     ASSERT_TRUE(app->click("memoryConfigurationSummary.write"));
     confirm(true);
     typePin("123456");
+    ASSERT_TRUE(AppDriver::waitUntil([&] { return summary->state().progressText() == "2/30"; }));
+    ASSERT_TRUE(clickBack());
+    TestEnv::drainEvents();
+    EXPECT_EQ(app->currentRoute(), kSummary) << "back is refused while the memory is written";
     ASSERT_TRUE(app->waitForToast("T:features.memory_configuration.presentation.screens.summary.toasts.success.memory_saved"));
     ASSERT_TRUE(app->waitForStack({"HomeRoute", kChoice}));
     EXPECT_EQ(progress.value(0), "1/30");

@@ -1,5 +1,7 @@
 #include "core/database/daos/memory_dao.h"
 
+#include "core/database/daos/file_dao.h"
+
 MemoryDao::MemoryDao(AppDatabase &db)
     : SyncedTableDao(db, db.memory(), QStringLiteral("memories"))
 {
@@ -56,14 +58,17 @@ QCoro::Task<std::vector<MemoryJoinedRow>> MemoryDao::findAll(int page, std::opti
         }
     }
     if (search) {
-        const QString pattern = containsPattern(*search);
+        // The typed text is bound and means "contains": its %, _ and \ are
+        // plain characters.
+        const QString pattern = containsPattern(FileDao::escapeLike(*search));
+        const QString like = QStringLiteral(" LIKE ? ESCAPE '\\'");
         if (searchRemoteCodes) {
-            conditions << QStringLiteral("(") + m_table.name.qualified() + QStringLiteral(" LIKE ? OR ")
-                    + m_db.remote().code.qualified() + QStringLiteral(" LIKE ?)");
+            conditions << QStringLiteral("(") + m_table.name.qualified() + like + QStringLiteral(" OR ")
+                    + m_db.remote().code.qualified() + like + QStringLiteral(")");
             params.emplace_back(pattern);
             params.emplace_back(pattern);
         } else {
-            conditions << m_table.name.qualified() + QStringLiteral(" LIKE ?");
+            conditions << m_table.name.qualified() + like;
             params.emplace_back(pattern);
         }
     }

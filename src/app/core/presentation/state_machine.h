@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <stdexcept>
 #include <unordered_map>
@@ -89,8 +90,26 @@ public:
             Q_EMIT failed();
     }
 
+protected:
+    /// Calls `report(before, now)` after each published state, `before` being
+    /// the state last reported: a listener may publish a newer state before a
+    /// report returns, and that state's changes are then reported against
+    /// this one, each once. Used to turn state changes into signals.
+    void reportChanges(std::function<void(const State &before, const State &now)> report)
+    {
+        m_reported = m_state;
+        QObject::connect(this, &StateMachineBase::stateChanged, this, [this, report = std::move(report)] {
+            const State now = m_state;
+            const State before = *std::exchange(m_reported, now);
+            report(before, now);
+        });
+    }
+    /// Counts `state` as reported (values set up before any work are no change).
+    void markReported(const State &state) { m_reported = state; }
+
 private:
     State m_state;
+    std::optional<State> m_reported; // what reportChanges() last reported on
 };
 
 /// Emits `state` only if `machine` is still open.

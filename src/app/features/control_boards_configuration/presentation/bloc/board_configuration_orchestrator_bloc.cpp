@@ -78,8 +78,7 @@ BoardConfigurationOrchestratorBloc::BoardConfigurationOrchestratorBloc(std::opti
                  .boardInfo = std::move(boardInfo)},
            parent)
 {
-    m_published = state();
-    connect(this, &StateMachineBase::stateChanged, this, &BoardConfigurationOrchestratorBloc::reportStatusChanges);
+    reportChanges([this](const State &before, const State &now) { reportStatusChanges(before, now); });
     registerHandlers();
 }
 
@@ -131,12 +130,8 @@ void BoardConfigurationOrchestratorBloc::saveConfiguration(const QString &name, 
     send(SaveConfigurationRequested{name, address});
 }
 
-void BoardConfigurationOrchestratorBloc::reportStatusChanges()
+void BoardConfigurationOrchestratorBloc::reportStatusChanges(const State &previous, const State &current)
 {
-    // A listener below may publish a newer state before this returns; that
-    // state's changes are then reported against this one, each once.
-    const State current = state();
-    const State previous = std::exchange(m_published, current);
     if (previous.readStatus != current.readStatus)
         Q_EMIT readStatusChanged(current.readStatus);
     if (previous.writeStatus != current.writeStatus)

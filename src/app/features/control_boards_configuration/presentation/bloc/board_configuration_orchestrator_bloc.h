@@ -180,7 +180,7 @@ private:
     /// The creation values can change only until the first event.
     bool canSetUp(const char *what) const;
     void setUp(const std::function<void(State &)> &change);
-    void reportStatusChanges();
+    void reportStatusChanges(const State &previous, const State &current);
 
     static QCoro::Task<void> onConfigurationRequested(const ConfigurationRequested &, Emitter<State> &emit);
     static QCoro::Task<void> onSaveParametersRequested(const SaveParametersRequested &, Emitter<State> &emit);
@@ -191,5 +191,4 @@ private:
 
     bool m_started = false;
     QVariant m_boardModelArgument;
-    State m_published; // the statuses QML was last told about
 };

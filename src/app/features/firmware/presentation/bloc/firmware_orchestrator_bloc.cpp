@@ -222,7 +222,6 @@ FirmwareOrchestratorBloc::FirmwareOrchestratorBloc(ConnectionType connectionType
                                                    FirmwareOrchestratorOptions options, QObject *parent)
     : Bloc(State{.connectionType = connectionType, .deviceId = std::move(deviceId)}, parent)
     , m_context(std::make_shared<FirmwareOrchestratorContext>())
-    , m_published(state())
 {
     m_context->options = std::move(options);
     const Context ctx = m_context;
@@ -238,7 +237,7 @@ FirmwareOrchestratorBloc::FirmwareOrchestratorBloc(ConnectionType connectionType
         [ctx](const UploadFirmwareRequested &e, Emitter<State> &emit) { return onUploadFirmware(e, emit, ctx); });
     on<UpdateFirmwareRequested>(
         [ctx](const UpdateFirmwareRequested &e, Emitter<State> &emit) { return onUpdateFirmware(e, emit, ctx); });
-    connect(this, &StateMachineBase::stateChanged, this, &FirmwareOrchestratorBloc::reportStatusChanges);
+    reportChanges([this](const State &before, const State &now) { reportStatusChanges(before, now); });
 }
 
 void FirmwareOrchestratorBloc::requestFirmwareName()
@@ -275,10 +274,8 @@ bool FirmwareOrchestratorBloc::startTransfer(FirmwareOrchestratorEvent event)
     return true;
 }
 
-void FirmwareOrchestratorBloc::reportStatusChanges()
+void FirmwareOrchestratorBloc::reportStatusChanges(const State &before, const State &now)
 {
-    const State now = state();
-    const State before = std::exchange(m_published, now);
     if (before.firmwareNameReadStatus != now.firmwareNameReadStatus)
         Q_EMIT firmwareNameReadStatusChanged(now.firmwareNameReadStatus);
     if (before.firmwareDownloadStatus != now.firmwareDownloadStatus)

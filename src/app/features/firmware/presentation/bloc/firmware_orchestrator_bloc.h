@@ -153,8 +153,7 @@ Q_SIGNALS:
 
 private:
     bool startTransfer(FirmwareOrchestratorEvent event);
-    void reportStatusChanges();
+    void reportStatusChanges(const State &before, const State &now);
 
     std::shared_ptr<FirmwareOrchestratorContext> m_context;
-    State m_published; // the statuses last reported
 };

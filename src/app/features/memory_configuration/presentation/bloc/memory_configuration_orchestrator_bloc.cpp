@@ -81,8 +81,7 @@ MemoryConfigurationOrchestratorBloc::MemoryConfigurationOrchestratorBloc(QString
     on<RefreshFoundRemotes>(handle(&MemoryConfigurationOrchestratorBloc::onRefreshFoundRemotes));
     on<PasswordVerificationFailed>(handle(&MemoryConfigurationOrchestratorBloc::onPasswordVerificationFailed));
 
-    m_published = state();
-    connect(this, &StateMachineBase::stateChanged, this, &MemoryConfigurationOrchestratorBloc::onStateChanged);
+    reportChanges([this](const State &previous, const State &current) { reportStatusChanges(previous, current); });
     // Closing ends a running listen or find: their handlers switch the
     // notifications off and close the link.
     connect(this, &StateMachineBase::closedChanged, this, [this] {
@@ -110,12 +109,8 @@ void MemoryConfigurationOrchestratorBloc::stopWaiting()
     }
 }
 
-void MemoryConfigurationOrchestratorBloc::onStateChanged()
+void MemoryConfigurationOrchestratorBloc::reportStatusChanges(const State &previous, const State &current)
 {
-    // A listener below may publish a newer state before this returns; that
-    // state's changes are then reported against this one, each once.
-    const State current = state();
-    const State previous = std::exchange(m_published, current);
     using Op = MemoryOperation::Operation;
     const std::pair<Op, ScreenStatus::Status State::*> statuses[] = {
         {MemoryOperation::AddRemote, &State::addRemoteStatus},
@@ -209,7 +204,7 @@ void MemoryConfigurationOrchestratorBloc::setUp(const std::function<void(State &
         return;
     State next = state();
     change(next);
-    m_published = next; // creation values are no status change
+    markReported(next); // creation values are no status change
     emitState(std::move(next));
     Q_EMIT setupChanged();
 }

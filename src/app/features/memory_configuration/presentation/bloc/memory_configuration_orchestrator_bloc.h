@@ -164,7 +164,7 @@ private:
                                          bool lockChanged, MemoryOrchestratorTimings timings);
     /// Completes the running listen and find, so their handlers end.
     void stopWaiting();
-    void onStateChanged();
+    void reportStatusChanges(const State &previous, const State &current);
     void keepAwake(bool awake) const;
 
     /// Best-effort clean-up steps of the failure paths: logged, never thrown.
@@ -176,6 +176,5 @@ private:
     KeepAwakeSwitch m_keepAwake;
     std::shared_ptr<ListenSession> m_listen;
     std::shared_ptr<FindSession> m_find;
-    State m_published; // the state the signals last reported on
     bool m_started = false;
 };

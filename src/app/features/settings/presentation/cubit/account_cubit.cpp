@@ -30,15 +30,11 @@ AccountCubit::AccountCubit(QObject *parent)
 {
     on<AccountLoadRequested>(&AccountCubit::onLoad, EventPolicy::restartable);
     on<AccountDeleteRequested>(&AccountCubit::onDelete, EventPolicy::droppable);
-    connect(this, &StateMachineBase::stateChanged, this, &AccountCubit::reportDeleteChanges);
+    reportChanges([this](const AccountState &previous, const AccountState &current) { reportDeleteChanges(previous, current); });
 }
 
-void AccountCubit::reportDeleteChanges()
+void AccountCubit::reportDeleteChanges(const AccountState &previous, const AccountState &current)
 {
-    // A listener below may publish a newer state before this returns; that
-    // state is then compared with this one, so each change is told once.
-    const AccountState current = state();
-    const AccountState previous = std::exchange(m_published, current);
     if (current.deleteStatus == ScreenStatus::Success && previous.deleteStatus != ScreenStatus::Success)
         Q_EMIT deleted();
     if (current.deleteStatus == ScreenStatus::Failure && current.exception

@@ -73,9 +73,8 @@ Q_SIGNALS:
     void deleteFailed();
 
 private:
-    void reportDeleteChanges();
+    void reportDeleteChanges(const AccountState &previous, const AccountState &current);
     static QCoro::Task<void> onLoad(const AccountLoadRequested &event, Emitter<AccountState> &emit);
     static QCoro::Task<void> onDelete(const AccountDeleteRequested &event, Emitter<AccountState> &emit);
 
-    AccountState m_published; // the deletion QML was last told about
 };

@@ -78,6 +78,13 @@ void collectTexts(QQuickItem *item, QStringList &out)
 /// person scrolls to a control before using it.
 void scrollIntoView(QQuickItem *item)
 {
+    // Positioners and layouts place what changed since the last frame only
+    // when they are polished: place everything around the item first.
+    QList<QQuickItem *> chain;
+    for (QQuickItem *p = item; p; p = p->parentItem())
+        chain.prepend(p);
+    for (QQuickItem *p : chain)
+        p->ensurePolished();
     for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
         if (!p->inherits("QQuickFlickable"))
             continue;

@@ -220,6 +220,10 @@ TEST_F(ConfigurationScreens, TheAdvancedModeOpensWithTheAccountsAccessCode)
     ASSERT_TRUE(app->click(kSummary + ".advancedMode"));
     ASSERT_TRUE(app->waitForItem("pinInput"));
     EXPECT_EQ(holdersOf(SandboxWorld::kAdvancedModeCode), QStringList{}) << "the access code is no QML property";
+    app->type("pinInput", "741853");
+    ASSERT_TRUE(app->waitUntil([&] { return visible("sheetError"); }));
+    EXPECT_EQ(textOf("sheetError"), t("core.presentation.widgets.password_bottom_sheet.error"));
+    EXPECT_EQ(app->currentRoute(), "ControlBoardsConfigurationSummaryRoute");
     app->type("pinInput", SandboxWorld::kAdvancedModeCode);
     ASSERT_TRUE(app->waitForStack({"HomeRoute", "ControlBoardsConfigurationSummaryRoute", "ControlBoardsConfigurationAdvancedModeRoute"}));
 }

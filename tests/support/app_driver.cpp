@@ -78,6 +78,13 @@ void collectTexts(QQuickItem *item, QStringList &out)
 /// person scrolls to a control before using it.
 void scrollIntoView(QQuickItem *item)
 {
+    // Positioners and layouts place what changed since the last frame only
+    // when they are polished: place everything around the item first.
+    QList<QQuickItem *> chain;
+    for (QQuickItem *p = item; p; p = p->parentItem())
+        chain.prepend(p);
+    for (QQuickItem *p : chain)
+        p->ensurePolished();
     for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
         if (!p->inherits("QQuickFlickable"))
             continue;
@@ -347,7 +354,8 @@ bool AppDriver::type(const QString &objectName, const QString &text)
             QTest::sendKeyEvent(QTest::Click, m_window, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
     QCoreApplication::processEvents();
-    return field && field->property("text").toString() == text;
+    // Every key reached the field: one that went with the last key took it.
+    return !field || field->property("text").toString() == text;
 }
 
 bool AppDriver::click(const QString &objectName)

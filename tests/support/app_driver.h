@@ -103,7 +103,8 @@ public:
     [[nodiscard]] QQuickItem *find(const QString &objectName) const;
     bool waitForItem(const QString &objectName, Duration timeout = kWait);
     /// Types `text` into the field (a CustomTextField or a text input) with
-    /// key events, replacing what it held; the field keeps the focus.
+    /// key events, replacing what it held; the field keeps the focus (or
+    /// goes with the last key, as a PIN sheet does on the right code).
     bool type(const QString &objectName, const QString &text);
     /// Clicks the middle of the item.
     bool click(const QString &objectName);

@@ -188,7 +188,7 @@ void SandboxWorld::fillBoardSettings()
     main[40] = char(0x05);       // DIP switches 1 and 3 on (word 20)
     main[60] = char(0x21);       // courtesy light on while moving, flashing light blinking (word 30)
     main[62] = char(0x03);       // auxiliary output: electric lock (word 31)
-    gateBoard->parametersM2 = QByteArray(64, '\0');
+    gateBoard->parametersM2 = QByteArray(kParametersM2Size, '\0');
     gateBoard->parametersM2[4] = char(70);  // motor 2 force %
     gateBoard->parametersM2[8] = char(4);   // motor 2 delay s
     // Its status block: an obstacle error, and the inputs, DIP switches and

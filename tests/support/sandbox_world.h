@@ -36,8 +36,9 @@ public:
     static inline const QByteArray kGateBoardPassword = QByteArrayLiteral("A1B2C3");
     /// The account's access code of the board configuration's advanced mode.
     static inline const QString kAdvancedModeCode = QStringLiteral("741852");
-    /// Sizes of the parameter images of the two-engine boards.
-    static constexpr int kParametersSize = 128;
+    /// Sizes of the parameter images of the gate board's model (a saved
+    /// configuration fits every board of that model).
+    static constexpr int kParametersSize = 256;
     static constexpr int kParametersM2Size = 64;
 
     SandboxWorld();

@@ -257,6 +257,20 @@ TEST_P(SaveLoadTest, ListsTheUsersEntriesOfTheBoardsModelPageByPageWithADelayedS
     EXPECT_EQ(list.status(), PagedListModel::Empty);
 }
 
+TEST_P(SaveLoadTest, AListStartedBeforeItKnowsTheModelAsksAgainOnceItDoes)
+{
+    storeEntry(QStringLiteral("Gate"), savedText(pattern(64, 1), std::nullopt));
+    // A page may start its list before its bindings have given the model.
+    load = std::make_unique<LoadConfigurationBloc>(clock);
+    load->setBloc(workflow.get());
+    load->start();
+    ASSERT_TRUE(waitForList());
+    EXPECT_EQ(load->entries()->status(), PagedListModel::Empty);
+    load->setBoardId(QStringLiteral("12.2"));
+    ASSERT_TRUE(waitForList());
+    EXPECT_EQ(listedNames(), QStringList{"Gate"});
+}
+
 TEST_P(SaveLoadTest, AGoodEntryIsWrittenAndTheBoardEndsWithExactlyItsBytes)
 {
     const qint64 id = storeEntry(QStringLiteral("Saved"), savedText(pattern(64, 5), pattern(32, 6)));

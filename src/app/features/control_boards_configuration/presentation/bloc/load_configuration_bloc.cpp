@@ -105,6 +105,9 @@ void LoadConfigurationBloc::setBoardId(const QString &boardId)
         return;
     m_boardId = boardId;
     Q_EMIT setupChanged();
+    // The page may have asked for its first rows before it knew the model.
+    if (m_entries->status() != PagedListModel::Idle)
+        refresh();
 }
 
 void LoadConfigurationBloc::start()

@@ -150,7 +150,13 @@ void ConfigurationSummaryCubit::rebuild()
         next.menu.append(QVariantMap{{QStringLiteral("key"), QString::fromLatin1(key)},
                                      {QStringLiteral("title"), translated(kSummary + QStringLiteral("menu.") + QString::fromLatin1(key))}});
     }
+    const bool menuChanges = next.menu != state().menu;
+    const bool infoChanges = next.infoRows != state().infoRows;
     emitState(std::move(next));
+    if (menuChanges)
+        Q_EMIT menuChanged();
+    if (infoChanges)
+        Q_EMIT infoRowsChanged();
 }
 
 void ConfigurationSummaryCubit::reportWrite(ScreenStatus::Status status)

@@ -78,6 +78,10 @@ class ConfigurationSummaryCubit : public Cubit<ConfigurationSummaryState> {
     Q_PROPERTY(QString deviceId READ deviceId WRITE setDeviceId NOTIFY setupChanged)
     /// Eeprom (what is attached to the device).
     Q_PROPERTY(QVariant eeprom READ eepromArgument WRITE setEeprom NOTIFY setupChanged)
+    /// state.menu and state.infoRows, told only when they change (the page's
+    /// rows are not made again for every state of the workflow).
+    Q_PROPERTY(QVariantList menu READ menu NOTIFY menuChanged)
+    Q_PROPERTY(QVariantList infoRows READ infoRows NOTIFY infoRowsChanged)
 
 public:
     using State = ConfigurationSummaryState;
@@ -89,6 +93,8 @@ public:
     ~ConfigurationSummaryCubit() override;
 
     [[nodiscard]] BoardConfigurationOrchestratorBloc *bloc() const { return m_bloc; }
+    [[nodiscard]] QVariantList menu() const { return state().menu; }
+    [[nodiscard]] QVariantList infoRows() const { return state().infoRows; }
 
     /// Reads the board's configuration (the page opens; the retry panel).
     Q_INVOKABLE void open();
@@ -122,6 +128,8 @@ public:
 
 Q_SIGNALS:
     void setupChanged();
+    void menuChanged();
+    void infoRowsChanged();
 
 private:
     void rebuild();

@@ -83,7 +83,7 @@ BaseSecondaryScreen {
                     objectName: "controlBoardsConfigurationSummary.info"
                     Layout.fillWidth: true
                     visible: !root.summary.boardNotConnected
-                    rows: root.summary.infoRows
+                    rows: machine.infoRows
                 }
                 RowLayout {
                     objectName: "controlBoardsConfigurationSummary.notConnected"
@@ -104,7 +104,7 @@ BaseSecondaryScreen {
                 ActionList {
                     objectName: "controlBoardsConfigurationSummary.menu"
                     Layout.fillWidth: true
-                    items: root.summary.menu.map(row => ({
+                    items: machine.menu.map(row => ({
                         objectName: "controlBoardsConfigurationSummary.row." + row.key,
                         title: row.title,
                         titleFont: Theme.bodyHeavy,

@@ -69,6 +69,12 @@ TEST_F(MemoryDaoTest, FindAllGivesEachMemoryOnceWithFiltersAndSearch)
         {QStringLiteral("z9"), {}, false, {}},
         {QStringLiteral("z9"), {}, true, {QStringLiteral("alpha")}},
         {QStringLiteral("ETA"), {}, true, {QStringLiteral("beta")}},
+        // % and _ are plain characters, in names and in remote codes.
+        {QStringLiteral("%"), {}, true, {}},
+        {QStringLiteral("_"), {}, false, {}},
+        {QStringLiteral("_"), {}, true, {QStringLiteral("alpha")}},
+        {QStringLiteral("y_"), {}, true, {QStringLiteral("alpha")}},
+        {QStringLiteral("X_"), {}, true, {}},
         {std::nullopt, {{QStringLiteral("userId"), other}}, false, {QStringLiteral("beta")}},
         {QStringLiteral("a"), {{QStringLiteral("userId"), user}}, false, {QStringLiteral("alpha")}},
     };

@@ -40,10 +40,16 @@ const std::vector<ScreenRow> kScreens = {
     {QStringLiteral("EmailSentRoute"), {{QStringLiteral("subtitle"), QStringLiteral("Open the link we sent you")}}},
     {QStringLiteral("EmailConfirmedRoute")},
     {QStringLiteral("ResetPasswordRoute"), {{QStringLiteral("code"), QStringLiteral("reset-code-1")}}},
+    {QStringLiteral("ControlBoardsEntriesDetailRoute"), {{QStringLiteral("id"), 1}}},
+    {QStringLiteral("ControlBoardsEntriesListRoute")},
+    {QStringLiteral("ControlBoardsEntriesEditRoute"), {{QStringLiteral("id"), 1}}},
     {QStringLiteral("SyncRoute")},
     {QStringLiteral("RemoteButtonAssociationRoute"),
      {{QStringLiteral("buttonNumber"), 2}, {QStringLiteral("channelNumber"), 3}}},
     {QStringLiteral("SplashRoute")},
+    {QStringLiteral("MemoriesListRoute")},
+    {QStringLiteral("MemoriesDetailRoute"), {{QStringLiteral("id"), 1}}},
+    {QStringLiteral("MemoriesEditRoute"), {{QStringLiteral("id"), 1}}},
 };
 
 QString screenFileOf(const QString &route)

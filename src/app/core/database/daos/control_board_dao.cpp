@@ -53,7 +53,7 @@ QCoro::Task<std::vector<ControlBoardJoinedRow>> ControlBoardDao::findAll(int pag
         params.emplace_back(id);
     }
     if (search && !search->isEmpty()) {
-        sql += QStringLiteral(" AND ") + m_table.name.qualified() + QStringLiteral(" LIKE ?");
+        sql += QStringLiteral(" AND ") + m_table.name.qualified() + QStringLiteral(" LIKE ?") + kLikeEscape;
         params.emplace_back(containsPattern(*search));
     }
     sql += newestFirst(m_table) + pageClause(page);

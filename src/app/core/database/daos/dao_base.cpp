@@ -15,6 +15,18 @@ QString DaoBase::pageClause(int page)
     return QStringLiteral(" LIMIT %1 OFFSET %2").arg(kPageSize).arg(static_cast<qint64>(page) * kPageSize);
 }
 
+QString DaoBase::escapeLike(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
+            out += QLatin1Char('\\');
+        out += ch;
+    }
+    return out;
+}
+
 QString DaoBase::placeholders(std::size_t count)
 {
     QStringList marks;

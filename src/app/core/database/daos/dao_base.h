@@ -155,8 +155,13 @@ protected:
     static QString newestFirst(const TableDescriptor &table);
     /// " LIMIT 10 OFFSET p*10", or nothing for -1; composed from integers only.
     static QString pageClause(int page);
-    /// "%term%": the term keeps the LIKE meaning of % and _.
-    static QString containsPattern(const QString &term) { return QLatin1Char('%') + term + QLatin1Char('%'); }
+    /// `text` with \, % and _ escaped for LIKE ... ESCAPE '\' (kLikeEscape).
+    static QString escapeLike(const QString &text);
+    /// "%term%" for `LIKE ?` followed by kLikeEscape: the typed % and _ are
+    /// plain characters, so a search means "contains the text".
+    static QString containsPattern(const QString &term) { return QLatin1Char('%') + escapeLike(term) + QLatin1Char('%'); }
+    /// The clause every LIKE with an escaped pattern carries.
+    static inline const QString kLikeEscape = QStringLiteral(" ESCAPE '\\'");
     /// "?, ?, ?"
     static QString placeholders(std::size_t count);
     /// The non-null value under `key`, or none.

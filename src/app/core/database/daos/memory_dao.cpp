@@ -58,12 +58,13 @@ QCoro::Task<std::vector<MemoryJoinedRow>> MemoryDao::findAll(int page, std::opti
     if (search) {
         const QString pattern = containsPattern(*search);
         if (searchRemoteCodes) {
-            conditions << QStringLiteral("(") + m_table.name.qualified() + QStringLiteral(" LIKE ? OR ")
-                    + m_db.remote().code.qualified() + QStringLiteral(" LIKE ?)");
+            conditions << QStringLiteral("(") + m_table.name.qualified() + QStringLiteral(" LIKE ?") + kLikeEscape
+                    + QStringLiteral(" OR ") + m_db.remote().code.qualified() + QStringLiteral(" LIKE ?") + kLikeEscape
+                    + QStringLiteral(")");
             params.emplace_back(pattern);
             params.emplace_back(pattern);
         } else {
-            conditions << m_table.name.qualified() + QStringLiteral(" LIKE ?");
+            conditions << m_table.name.qualified() + QStringLiteral(" LIKE ?") + kLikeEscape;
             params.emplace_back(pattern);
         }
     }
@@ -188,7 +189,7 @@ QCoro::Task<std::vector<MemoryTypeData>> MemoryTypeDao::findAll(int page, std::o
         + m_table.quotedTableName() + QStringLiteral(" WHERE ") + m_table.isDeleted.quoted() + QStringLiteral(" = 0");
     std::vector<SqlValue> params;
     if (search && !search->isEmpty()) {
-        sql += QStringLiteral(" AND ") + m_table.type.quoted() + QStringLiteral(" LIKE ?");
+        sql += QStringLiteral(" AND ") + m_table.type.quoted() + QStringLiteral(" LIKE ?") + kLikeEscape;
         params.emplace_back(containsPattern(*search));
     }
     sql += QStringLiteral(" ORDER BY ") + m_table.size.quoted() + QStringLiteral(" ASC") + pageClause(page);

@@ -1,13 +1,14 @@
 import QtQuick
-import QtQuick.Layouts
 import OrvApp
 
 // Frame of the edit page of one stored record: loads it by `recordId` when
-// the page shows, shows the spinner, the retry panel or the form (this
-// frame's children, LabeledFields 16 apart in a scrolling column), and the
-// save button in the app bar. Save checks the form and hands its values to
-// the edit machine; after a save the page says so and pops with
-// {"refresh": true}; a failure shows a toast and keeps the form as typed.
+// the page shows, shows the spinner, the retry panel or the form (the
+// page's KitForm, given as `form` and placed as this frame's child, in a
+// scrolling area), and the save button in the app bar. Save checks the form
+// and hands its values to the edit machine; after a save the page says so
+// and pops with {"refresh": true}; a failure shows a toast and keeps the
+// form as typed. (The form and its fields are declared by the page, in one
+// file: a field unregisters from its form when the page goes.)
 BaseSecondaryScreen {
     id: root
     // The edit machine (a RecordEditBloc with its `loader`).
@@ -15,8 +16,8 @@ BaseSecondaryScreen {
     property int recordId: 0
     // The success toast's message (translated).
     property string savedMessage: ""
-    readonly property alias form: form
-    default property alias fields: fieldColumn.data
+    property KitForm form: null
+    default property alias content: formHolder.data
 
     trailing: Component {
         CustomActionButton {
@@ -25,8 +26,8 @@ BaseSecondaryScreen {
             color: Theme.primary
             loading: root.editor.state.loading
             pressAction: root.editor.canSave ? function () {
-                if (form.validate())
-                    root.editor.save(form.values())
+                if (root.form.validate())
+                    root.editor.save(root.form.values())
             } : null
         }
     }
@@ -51,17 +52,13 @@ BaseSecondaryScreen {
 
         Flickable {
             anchors.fill: parent
-            contentHeight: form.implicitHeight
+            contentHeight: root.form ? root.form.implicitHeight : 0
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            KitForm {
-                id: form
+            Item {
+                id: formHolder
                 width: parent.width
-                ColumnLayout {
-                    id: fieldColumn
-                    width: parent.width
-                    spacing: 16
-                }
+                height: childrenRect.height
             }
         }
     }

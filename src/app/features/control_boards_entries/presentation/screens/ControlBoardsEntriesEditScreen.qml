@@ -16,24 +16,35 @@ BaseRecordEditScreen {
     recordId: page.id
     savedMessage: Tr.tr("features.control_boards_entries.presentation.screens.edit.toasts.success.board_saved")
 
-    LabeledField {
-        Layout.fillWidth: true
-        label: Tr.tr("models.control_board_entry.name")
-        CustomTextField {
-            objectName: "controlBoardsEntriesEdit.name"
-            name: "name"
-            initialValue: machine.loader.entry.name
-            validator: text => machine.fieldError("name", page.form.values())
-        }
-    }
-    LabeledField {
-        Layout.fillWidth: true
-        label: Tr.tr("models.control_board_entry.address")
-        CustomTextField {
-            objectName: "controlBoardsEntriesEdit.address"
-            name: "address"
-            initialValue: machine.loader.entry.address
-            validator: text => machine.fieldError("address", page.form.values())
+    form: editForm
+
+    KitForm {
+        id: editForm
+        width: parent.width
+        ColumnLayout {
+            width: parent.width
+            spacing: 16
+
+            LabeledField {
+                Layout.fillWidth: true
+                label: Tr.tr("models.control_board_entry.name")
+                CustomTextField {
+                    objectName: "controlBoardsEntriesEdit.name"
+                    name: "name"
+                    initialValue: machine.loader.entry.name
+                    validator: text => machine.fieldError("name", editForm.values())
+                }
+            }
+            LabeledField {
+                Layout.fillWidth: true
+                label: Tr.tr("models.control_board_entry.address")
+                CustomTextField {
+                    objectName: "controlBoardsEntriesEdit.address"
+                    name: "address"
+                    initialValue: machine.loader.entry.address
+                    validator: text => machine.fieldError("address", editForm.values())
+                }
+            }
         }
     }
 }

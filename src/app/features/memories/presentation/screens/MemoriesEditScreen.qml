@@ -16,24 +16,35 @@ BaseRecordEditScreen {
     recordId: page.id
     savedMessage: Tr.tr("features.memories.presentation.screens.edit.toasts.success.memory_saved")
 
-    LabeledField {
-        Layout.fillWidth: true
-        label: Tr.tr("models.memory.name")
-        CustomTextField {
-            objectName: "memoriesEdit.name"
-            name: "name"
-            initialValue: machine.loader.memory.name
-            validator: text => machine.fieldError("name", page.form.values())
-        }
-    }
-    LabeledField {
-        Layout.fillWidth: true
-        label: Tr.tr("models.memory.address")
-        CustomTextField {
-            objectName: "memoriesEdit.address"
-            name: "address"
-            initialValue: machine.loader.memory.address
-            validator: text => machine.fieldError("address", page.form.values())
+    form: editForm
+
+    KitForm {
+        id: editForm
+        width: parent.width
+        ColumnLayout {
+            width: parent.width
+            spacing: 16
+
+            LabeledField {
+                Layout.fillWidth: true
+                label: Tr.tr("models.memory.name")
+                CustomTextField {
+                    objectName: "memoriesEdit.name"
+                    name: "name"
+                    initialValue: machine.loader.memory.name
+                    validator: text => machine.fieldError("name", editForm.values())
+                }
+            }
+            LabeledField {
+                Layout.fillWidth: true
+                label: Tr.tr("models.memory.address")
+                CustomTextField {
+                    objectName: "memoriesEdit.address"
+                    name: "address"
+                    initialValue: machine.loader.memory.address
+                    validator: text => machine.fieldError("address", editForm.values())
+                }
+            }
         }
     }
 }

@@ -248,9 +248,9 @@ TEST_F(AppWindowTest, ATapNothingHandlesTakesTheKeyboardFocusAway)
     expectMirrored({"SyncRoute", "SettingsRoute"});
     QQuickItem *back = nullptr;
     ASSERT_TRUE(TestEnv::waitUntil([&] {
-        for (QQuickItem *item : quickWindow->findChildren<QQuickItem *>("placeholderBack")) {
+        for (QQuickItem *item : quickWindow->findChildren<QQuickItem *>("backControl")) {
             for (QQuickItem *up = item; up; up = up->parentItem()) {
-                if (up->objectName() == "placeholder:SettingsRoute" && item->isVisible())
+                if (up->objectName() == "settings" && item->isVisible())
                     back = item;
             }
         }

@@ -92,10 +92,10 @@ TEST_F(ControlBoardDaoTest, SearchAndBoardFilter)
         {std::nullopt, none, {QStringLiteral("100%"), QStringLiteral("a_c"), QStringLiteral("xABCy")}},
         {QString(), none, {QStringLiteral("100%"), QStringLiteral("a_c"), QStringLiteral("xABCy")}},
         {QStringLiteral("abc"), none, {QStringLiteral("xABCy")}},
-        // % and _ are plain characters: a search means "contains the text".
+        // What is typed is searched as it stands: % and _ are plain characters.
         {QStringLiteral("%"), none, {QStringLiteral("100%")}},
-        {QStringLiteral("_"), none, {QStringLiteral("a_c")}},
         {QStringLiteral("a_c"), none, {QStringLiteral("a_c")}},
+        {QStringLiteral("_"), none, {QStringLiteral("a_c")}},
         {QStringLiteral("0%"), none, {QStringLiteral("100%")}},
         {QStringLiteral("1%0"), none, {}},
         {QStringLiteral("\\"), none, {}},

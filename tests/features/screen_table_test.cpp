@@ -6,13 +6,23 @@
 // Adding a screen: add one row to kScreens below (route name and sample
 // arguments; a `makeArgs` function for arguments that are objects, such as
 // a workflow's state machine or an entity).
+#include "app/app.h"
+#include "core/di/service_container.h"
 #include "core/routing/app_router.h"
+#include "features/control_boards_configuration/presentation/bloc/board_configuration_orchestrator_bloc.h"
+#include "features/control_boards_discovery/utils/board_routes.h"
+#include "features/firmware/presentation/bloc/firmware_orchestrator_bloc.h"
+#include "features/firmware/utils/firmware_entry_value.h"
+#include "services/control_board_model_service.h"
 #include "support/app_driver.h"
+#include "support/board_editor_driver.h"
+#include "support/test_env.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QMetaProperty>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <gtest/gtest.h>
 
@@ -30,6 +40,52 @@ struct ScreenRow {
     std::function<QVariantMap(AppDriver &)> makeArgs = {};
 };
 
+/// A board workflow's orchestrator for the sandbox's gate board, living as
+/// long as the application.
+QVariant boardWorkflow(AppDriver &app)
+{
+    return QVariant::fromValue<QObject *>(new BoardConfigurationOrchestratorBloc(
+        std::nullopt, QStringLiteral("12.2"), ConnectionType::bluetooth, SandboxWorld::kGateBoard, &app.app()));
+}
+
+/// The summary of the sandbox's gate board as discovery hands it over.
+QVariantMap gateBoardSummary(AppDriver &app)
+{
+    const auto model = std::make_shared<const ControlBoardModel>(
+        TestEnv::run(service<ControlBoardModelService>().findOneByBoardId(QStringLiteral("12.2"))));
+    const QStringList block = HexUtils::toHexBytes(HexUtils::fromByteArray(app.world().gateBoard->statusBlock));
+    return BoardRoutes::summaryArgs(ControlBoardInfo::fromHex(block), model, ConnectionType::bluetooth,
+                                    SandboxWorld::kGateBoard, Eeprom(DeviceBytes{1, 0, 0}));
+}
+
+/// The firmware workflow's machine for the gate board over Bluetooth, as its
+/// list page hands it on; it goes with the application.
+QVariantMap firmwareMachine(AppDriver &app, const QString &name)
+{
+    auto *machine = new FirmwareOrchestratorBloc(ConnectionType::bluetooth, SandboxWorld::kGateBoard, {}, &app.app());
+    QQmlEngine::setObjectOwnership(machine, QQmlEngine::CppOwnership);
+    return {{name, QVariant::fromValue(machine)}};
+}
+
+/// A firmware file of the listing. The samples end at once, leaving the
+/// board alone: the download asks for a file the backend does not offer, the
+/// upload for one that was never downloaded.
+QVariantMap firmwareFile(AppDriver &app, const QString &path)
+{
+    QVariantMap args = firmwareMachine(app, QStringLiteral("orchestratorBloc"));
+    args.insert(QStringLiteral("entry"), QVariant::fromValue(FirmwareEntryValue(FileSystemEntry(std::nullopt, path, FileSystemEntryType::file))));
+    return args;
+}
+
+/// The arguments of a board configuration editor: the sandbox's gate board
+/// read over Bluetooth, and the layout entity `pick` names.
+std::function<QVariantMap(AppDriver &)> boardEditor(const QString &route, const QVariantMap &pick = {})
+{
+    return [route, pick](AppDriver &app) {
+        return BoardEditorDriver::editorArgs(BoardEditorDriver::readGateBoard(app, ConnectionType::bluetooth), route, pick);
+    };
+}
+
 // One row per screen, in the route table's order.
 const std::vector<ScreenRow> kScreens = {
     {QStringLiteral("HomeRoute")},
@@ -43,6 +99,40 @@ const std::vector<ScreenRow> kScreens = {
     {QStringLiteral("ControlBoardsEntriesDetailRoute"), {{QStringLiteral("id"), 1}}},
     {QStringLiteral("ControlBoardsEntriesListRoute")},
     {QStringLiteral("ControlBoardsEntriesEditRoute"), {{QStringLiteral("id"), 1}}},
+    {QStringLiteral("ControlBoardsConfigurationLoadRoute"), {{QStringLiteral("boardId"), QStringLiteral("12.2")}},
+     [](AppDriver &app) { return QVariantMap{{QStringLiteral("bloc"), boardWorkflow(app)}}; }},
+    {QStringLiteral("ControlBoardsConfigurationSaveRoute"), {},
+     [](AppDriver &app) { return QVariantMap{{QStringLiteral("bloc"), boardWorkflow(app)}}; }},
+    {QStringLiteral("ControlBoardsConfigurationSummaryRoute"), {}, gateBoardSummary},
+    {QStringLiteral("ControlBoardsConnectionRoute"), {},
+     [](AppDriver &app) {
+         return BoardRoutes::connectionArgs(ConnectionType::bluetooth, SandboxWorld::kDoorBoard, QStringLiteral("Uno 24V"),
+                                            true, gateBoardSummary(app));
+     }},
+    {QStringLiteral("ControlBoardsDiscoveryBluetoothCompletedRoute"), {{QStringLiteral("devices"), QVariantList{}}}},
+    {QStringLiteral("ControlBoardsDiscoveryBluetoothRoute")},
+    {QStringLiteral("ControlBoardsDiscoveryInternetRoute")},
+    {QStringLiteral("SettingsAccountRoute")},
+    {QStringLiteral("SettingsRemotesConfigurationRoute")},
+    {QStringLiteral("SettingsRoute")},
+    {QStringLiteral("LocaleRoute")},
+    {QStringLiteral("ControlBoardsConfigurationOutputsListRoute"), {},
+     boardEditor(QStringLiteral("ControlBoardsConfigurationOutputsListRoute"), {{QStringLiteral("output"), 0}})},
+    {QStringLiteral("ControlBoardsConfigurationOutputsEditRoute"), {},
+     boardEditor(QStringLiteral("ControlBoardsConfigurationOutputsEditRoute"),
+                 {{QStringLiteral("output"), 0}, {QStringLiteral("outputFunctionIndex"), 1}})},
+    {QStringLiteral("ControlBoardsConfigurationParamsListRoute"), {},
+     boardEditor(QStringLiteral("ControlBoardsConfigurationParamsListRoute"), {{QStringLiteral("params"), 0}})},
+    {QStringLiteral("ControlBoardsConfigurationParamsEditRoute"), {},
+     boardEditor(QStringLiteral("ControlBoardsConfigurationParamsEditRoute"), {{QStringLiteral("param"), QStringLiteral("0.2")}})},
+    {QStringLiteral("ControlBoardsConfigurationAdvancedModeRoute"), {},
+     boardEditor(QStringLiteral("ControlBoardsConfigurationAdvancedModeRoute"))},
+    {QStringLiteral("ControlBoardsConfigurationDiagnosticsRoute"), {},
+     boardEditor(QStringLiteral("ControlBoardsConfigurationDiagnosticsRoute"))},
+    {QStringLiteral("ControlBoardsConfigurationDipSwitchesRoute"), {},
+     boardEditor(QStringLiteral("ControlBoardsConfigurationDipSwitchesRoute"), {{QStringLiteral("dipSwitch"), 0}})},
+    {QStringLiteral("ControlBoardsConfigurationSetPasswordRoute"), {},
+     boardEditor(QStringLiteral("ControlBoardsConfigurationSetPasswordRoute"))},
     {QStringLiteral("SyncRoute")},
     {QStringLiteral("RemoteButtonAssociationRoute"),
      {{QStringLiteral("buttonNumber"), 2}, {QStringLiteral("channelNumber"), 3}}},
@@ -50,6 +140,18 @@ const std::vector<ScreenRow> kScreens = {
     {QStringLiteral("MemoriesListRoute")},
     {QStringLiteral("MemoriesDetailRoute"), {{QStringLiteral("id"), 1}}},
     {QStringLiteral("MemoriesEditRoute"), {{QStringLiteral("id"), 1}}},
+    {QStringLiteral("FirmwareListRoute"),
+     {{QStringLiteral("connectionType"), QStringLiteral("bluetooth")}, {QStringLiteral("deviceId"), SandboxWorld::kGateBoard}}},
+    {QStringLiteral("FirmwareSubListRoute"), {{QStringLiteral("dir"), QStringLiteral("duo/beta")}},
+     [](AppDriver &app) { return firmwareMachine(app, QStringLiteral("orchestratorBloc")); }},
+    {QStringLiteral("FirmwareDownloadRoute"), {},
+     [](AppDriver &app) { return firmwareFile(app, QStringLiteral("retired/NOT_OFFERED.hex")); }},
+    {QStringLiteral("FirmwareUpdateRoute"), {},
+     [](AppDriver &app) { return firmwareMachine(app, QStringLiteral("orchestratorBloc")); }},
+    {QStringLiteral("FirmwareUploadRoute"), {},
+     [](AppDriver &app) { return firmwareFile(app, QStringLiteral("duo/DUO_V1_6.hex")); }},
+    {QStringLiteral("FirmwareDetailRoute"), {{QStringLiteral("firmware"), QStringLiteral("DUO_V1_5")}},
+     [](AppDriver &app) { return firmwareMachine(app, QStringLiteral("bloc")); }},
 };
 
 QString screenFileOf(const QString &route)

@@ -85,4 +85,23 @@ TEST_F(BusyScreensTest, APageThatGoesAwayReleasesItsMark)
     EXPECT_EQ(router.currentName(), "SettingsRoute") << "back works again";
 }
 
+// A busy page replaced by the next busy page of its chain (a download by
+// its upload) lets go before the next one holds: the links keep waiting.
+TEST_F(BusyScreensTest, LinksWaitThroughAHandOverBetweenBusyPages)
+{
+    auto first = std::make_unique<ScreenBusy>();
+    first->setActive(true);
+    links.send(QUrl("orvapp:///email-confirmed"));
+    settle();
+    auto second = std::make_unique<ScreenBusy>();
+    first.reset();
+    second->setActive(true);
+    settle();
+    EXPECT_EQ(router.heldLinkCount(), 1);
+    EXPECT_EQ(router.currentName(), "SettingsRoute");
+    second.reset();
+    settle();
+    EXPECT_EQ(router.currentName(), "EmailConfirmedRoute");
+}
+
 } // namespace

@@ -93,6 +93,19 @@ void scrollIntoView(QQuickItem *item)
     }
 }
 
+/// Lays out the positioners and layouts around `item` now, from the window
+/// down, as the next frame would: a page that was rebuilt while hidden (a
+/// language switch under another page) has its rows placed before the
+/// click lands, as a person would only click after seeing them.
+void polishAround(QQuickItem *item)
+{
+    QList<QQuickItem *> chain;
+    for (QQuickItem *p = item; p; p = p->parentItem())
+        chain.prepend(p);
+    for (QQuickItem *p : chain)
+        p->ensurePolished();
+}
+
 QString kindName(int kind)
 {
     switch (kind) {
@@ -323,14 +336,18 @@ bool AppDriver::type(const QString &objectName, const QString &text)
     if (!item->hasActiveFocus())
         return false;
     item->setProperty("text", QString());
+    // The field may go with what the text does (a PIN sheet closes on the right code).
+    const QPointer<QQuickItem> field(item);
     for (const QChar c : text) {
+        if (!field)
+            return false;
         if (c.unicode() < 0x80)
             QTest::keyClick(m_window, char(c.unicode()));
         else
             QTest::sendKeyEvent(QTest::Click, m_window, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
     QCoreApplication::processEvents();
-    return item->property("text").toString() == text;
+    return field && field->property("text").toString() == text;
 }
 
 bool AppDriver::click(const QString &objectName)
@@ -338,11 +355,27 @@ bool AppDriver::click(const QString &objectName)
     QQuickItem *item = find(objectName);
     if (!item || !m_window)
         return false;
+    // Positioners place their children when the window polishes: a page
+    // made a moment ago may not be laid out yet.
+    settleLayout();
+    polishAround(item);
     scrollIntoView(item);
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
     QCoreApplication::processEvents();
     return true;
+}
+
+void AppDriver::settleLayout() const
+{
+    if (!m_window)
+        return;
+    bool drawn = false;
+    const QMetaObject::Connection c =
+        QObject::connect(m_window, &QQuickWindow::frameSwapped, m_window, [&drawn] { drawn = true; }, Qt::QueuedConnection);
+    m_window->update();
+    waitUntil([&] { return drawn; }, std::chrono::seconds(1));
+    QObject::disconnect(c);
 }
 
 void AppDriver::leaveField()

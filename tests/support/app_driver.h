@@ -134,6 +134,8 @@ public:
 
 private:
     void isolateFolders();
+    /// Waits for the window's next frame, so every item has its place.
+    void settleLayout() const;
     [[nodiscard]] bool viewShowsRouter() const;
 
     SandboxWorld &m_world;

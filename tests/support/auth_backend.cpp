@@ -11,7 +11,7 @@ AuthBackend::AuthBackend(TestBackend &backend)
         const auto it = accounts.constFind(identifier);
         if (it == accounts.cend() || it->password != body.value("password").toString())
             return TestResponse::json(QJsonObject{{"error", QJsonObject{{"message", "Invalid identifier or password"}}}}, 400);
-        const auto [jwt, refresh] = issueTokens();
+        const auto [jwt, refresh] = issueTokens(identifier);
         QJsonObject answer{{"jwt", jwt}, {"refreshToken", refresh}, {"user", it->user}};
         if (!it->properties.isEmpty())
             answer.insert("properties", it->properties);
@@ -61,8 +61,13 @@ AuthBackend::AuthBackend(TestBackend &backend)
         return TestResponse::json(accounts.isEmpty() ? QJsonObject() : accounts.begin()->user);
     });
     backend.route("DELETE", "/users/me", [this](const RecordedRequest &r, const QStringList &) {
-        if (!isValidAccessToken(QString::fromUtf8(r.header("authorization")).mid(7)))
+        const QString token = QString::fromUtf8(r.header("authorization")).mid(7);
+        if (!isValidAccessToken(token))
             return TestResponse::json(QJsonObject{{"error", "Unauthorized"}}, 401);
+        // The account is gone: it no longer signs in.
+        const QString owner = ownerOf(token);
+        if (accounts.remove(owner) > 0)
+            deletedAccounts.append(owner);
         return TestResponse::json(QJsonObject{{"ok", true}});
     });
     backend.route("GET", "/translations/{code}", [this](const RecordedRequest &, const QStringList &captures) {
@@ -98,13 +103,17 @@ void AuthBackend::addAccount(const QString &email, const QString &password)
     accounts.insert(email, Account{password, userRecord(email, 7 + accounts.size()), {}});
 }
 
-QPair<QString, QString> AuthBackend::issueTokens()
+QPair<QString, QString> AuthBackend::issueTokens(const QString &owner)
 {
     ++m_serial;
     const QString jwt = QStringLiteral("jwt-%1").arg(m_serial);
     const QString refresh = QStringLiteral("refresh-%1").arg(m_serial);
     m_accessTokens.insert(jwt);
     m_refreshTokens.insert(refresh);
+    if (!owner.isEmpty()) {
+        m_owners.insert(jwt, owner);
+        m_owners.insert(refresh, owner);
+    }
     return {jwt, refresh};
 }
 
@@ -143,6 +152,6 @@ TestResponse AuthBackend::handleRefresh(const RecordedRequest &request)
     if (!m_refreshTokens.remove(presented))
         return TestResponse::json(QJsonObject{{"error", "Invalid refresh token"}}, 401);
     ++refreshCount;
-    const auto [jwt, refresh] = issueTokens();
+    const auto [jwt, refresh] = issueTokens(m_owners.value(presented));
     return TestResponse::json(QJsonObject{{"jwt", jwt}, {"refreshToken", refresh}});
 }

@@ -26,8 +26,10 @@ public:
     static QJsonObject userRecord(const QString &email, qint64 id = 7);
     void addAccount(const QString &email, const QString &password);
 
-    /// Issues a fresh pair (as a sign-in would) and returns it.
-    QPair<QString, QString> issueTokens();
+    /// Issues a fresh pair (as a sign-in of `owner` would) and returns it.
+    QPair<QString, QString> issueTokens(const QString &owner = {});
+    /// The e-mail of the account an access token was issued to ("" when none).
+    [[nodiscard]] QString ownerOf(const QString &accessToken) const { return m_owners.value(accessToken); }
     /// Every access token issued so far stops working (refresh tokens stay).
     void expireAccessTokens();
     /// Every refresh token stops working.
@@ -38,6 +40,8 @@ public:
     void protectedRoute(const QByteArray &method, const QString &path, const QJsonValue &body, int status = 200);
 
     QHash<QString, Account> accounts;
+    /// E-mails of the accounts deleted through DELETE /users/me, in order.
+    QStringList deletedAccounts;
     QHash<QString, QJsonObject> translations; // by language code
     QJsonValue locales;
     /// The refresh tokens in the order they were presented.
@@ -65,4 +69,5 @@ private:
     int m_serial = 0;
     QSet<QString> m_accessTokens;
     QSet<QString> m_refreshTokens;
+    QHash<QString, QString> m_owners; // access and refresh tokens -> e-mail
 };

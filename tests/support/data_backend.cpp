@@ -302,9 +302,8 @@ DataBackend::DataBackend(TestBackend &backend)
         return TestResponse::json(out, 201);
     });
 
-    m_backend.route("DELETE", QStringLiteral("/users/me"), [](const RecordedRequest &, const QStringList &) {
-        return TestResponse::empty(204);
-    });
+    // DELETE /users/me is the account endpoints' (AuthBackend): the same
+    // pattern here would replace it.
 
     m_backend.route("GET", QStringLiteral("/gateways"), [this](const RecordedRequest &request, const QStringList &) {
         const QString search = request.query.queryItemValue(QStringLiteral("search"), QUrl::FullyDecoded);

@@ -1,5 +1,7 @@
 #include "support/sandbox_world.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,10 +14,28 @@ QJsonObject packagedTranslations(const QString &code)
     return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
 }
 
-QByteArray sampleFirmware()
+/// The layout of a sandbox board model ("duo", "uno"): parameters, DIP
+/// switches, outputs and diagnostics with plain-text names.
+QJsonObject sandboxModelSettings(const QString &model)
 {
-    QFile file(QStringLiteral(ORVAPP_TEST_DATA_DIR "/firmware/sample.hex"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QFile file(QStringLiteral(ORVAPP_TEST_DATA_DIR "/models/sandbox_models.json"));
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object().value(model).toObject()
+                                          : QJsonObject();
+}
+
+/// The firmware tree the backend offers: every file below
+/// "tests/data/firmware/sandbox", by its path relative to that folder.
+QMap<QString, QByteArray> sandboxFirmware()
+{
+    const QDir root(QStringLiteral(ORVAPP_TEST_DATA_DIR "/firmware/sandbox"));
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            files.insert(root.relativeFilePath(file.fileName()), file.readAll());
+    }
+    return files;
 }
 } // namespace
 
@@ -24,6 +44,7 @@ SandboxWorld::SandboxWorld()
     backend.start();
     fillBackend();
     addBoards();
+    fillBoardSettings();
 }
 
 SandboxWorld::~SandboxWorld() = default;
@@ -33,15 +54,28 @@ QJsonObject SandboxWorld::user() const
     return auth.accounts.value(kEmail).user;
 }
 
+QByteArray SandboxWorld::parameterImage(int size, int seed)
+{
+    QByteArray out(size, '\0');
+    for (int i = 0; i < size; ++i)
+        out[i] = char((i * 13 + seed * 29) % 256);
+    return out;
+}
+
 void SandboxWorld::fillBackend()
 {
     auth.addAccount(kEmail, kPassword);
+    // The board configuration's advanced mode is open to this account.
+    auth.accounts[kEmail].properties = QJsonObject{
+        {QStringLiteral("control_board_configuration_advanced_mode"), QJsonObject{{QStringLiteral("password"), kAdvancedModeCode}}}};
     const QJsonObject me = user();
     for (const QString &code : {QStringLiteral("it"), QStringLiteral("en")})
         auth.translations.insert(code, packagedTranslations(code));
 
-    const QJsonObject duo = DataBackend::model(QStringLiteral("model-duo"), QStringLiteral("12.2"), QStringLiteral("Duo 230V"), 7);
-    const QJsonObject uno = DataBackend::model(QStringLiteral("model-uno"), QStringLiteral("14.1"), QStringLiteral("Uno 24V"), 8);
+    QJsonObject duo = DataBackend::model(QStringLiteral("model-duo"), QStringLiteral("12.2"), QStringLiteral("Duo 230V"), 7);
+    QJsonObject uno = DataBackend::model(QStringLiteral("model-uno"), QStringLiteral("14.1"), QStringLiteral("Uno 24V"), 8);
+    duo.insert(QStringLiteral("settings"), sandboxModelSettings(QStringLiteral("duo")));
+    uno.insert(QStringLiteral("settings"), sandboxModelSettings(QStringLiteral("uno")));
     data.users = {me};
     data.models = {duo, uno};
 
@@ -73,10 +107,11 @@ void SandboxWorld::fillBackend()
     data.gateways = {DataBackend::gateway(QStringLiteral("gateway-1"), kGateGateway, duo, 900),
                      DataBackend::gateway(QStringLiteral("gateway-2"), kDoorGateway, uno, 901)};
 
-    const QByteArray firmware = sampleFirmware();
-    data.firmwareFiles.insert(QStringLiteral("duo/DUO_V1_6.hex"), firmware);
-    data.firmwareFiles.insert(QStringLiteral("duo/beta/DUO_V1_7_BETA.hex"), firmware);
-    data.firmwareFiles.insert(QStringLiteral("uno/UNO_V2_0.hex"), firmware);
+    // Real Intel HEX images, in folders: the gate board runs DUO_V1_5, the
+    // door board UNO_V2_0.
+    const QMap<QString, QByteArray> firmware = sandboxFirmware();
+    for (auto it = firmware.cbegin(); it != firmware.cend(); ++it)
+        data.firmwareFiles.insert(it.key(), it.value());
 }
 
 void SandboxWorld::addSavedRecords(const QJsonObject &duo, const QJsonObject &uno, const QJsonObject &small,
@@ -169,6 +204,47 @@ void SandboxWorld::addBoards()
     memoryOnlyBoard->slots[0] = SimulatedBoard::memoryRecord(0, 5592405, 0x12, 0x34, 3).mid(2);
     memoryOnlyBoard->rssi = -80;
 
+    secondGateBoard = central->addBoard(kSecondGateBoard);
+    secondGateBoard->statusBlock = SimulatedBoard::statusBlockFor(12, 2);
+    secondGateBoard->eeType = QByteArray::fromHex("010000");
+    secondGateBoard->firmwareName = QByteArray("DUO_V1_6").append(QByteArray(8, '\0'));
+    secondGateBoard->parameters = parameterImage(kParametersSize, 5);
+    secondGateBoard->parametersM2 = parameterImage(kParametersM2Size, 6);
+    secondGateBoard->rssi = -65;
+
     relay.attach(kGateGateway, gateBoard);
     relay.attach(kDoorGateway, doorBoard);
+}
+
+void SandboxWorld::fillBoardSettings()
+{
+    // The gate board (Duo, two engines): values for every parameter, DIP
+    // switch and output of its model's layout.
+    QByteArray &main = gateBoard->parameters;
+    main[4] = char(75);          // motor force %
+    main[5] = char(60);          // opening speed %
+    main[6] = char(1);           // soft stop
+    main[18] = char(120);        // pause time 120 s (word 9)
+    main[20] = char(0x2c);       // working time 300 s (word 10)
+    main[21] = char(0x01);
+    main[40] = char(0x05);       // DIP switches 1 and 3 on (word 20)
+    main[60] = char(0x21);       // courtesy light on while moving, flashing light blinking (word 30)
+    main[62] = char(0x03);       // auxiliary output: electric lock (word 31)
+    gateBoard->parametersM2 = QByteArray(64, '\0');
+    gateBoard->parametersM2[4] = char(70);  // motor 2 force %
+    gateBoard->parametersM2[8] = char(4);   // motor 2 delay s
+    // Its status block: an obstacle error, and the inputs, DIP switches and
+    // trimmers the layout reads (words 12 and 13, bytes 28 and 29).
+    QByteArray &status = gateBoard->statusBlock;
+    status[20] = char(0x09);     // external power, battery charging
+    status[21] = char(0x02);     // obstacle
+    status[24] = char(0x0b);     // inputs: photocells and stop at rest, open and close active
+    status[26] = char(0xa5);
+    status[28] = char(180);
+    status[29] = char(64);
+
+    // The door board (Uno, one engine).
+    doorBoard->parameters[4] = char(40);
+    doorBoard->parameters[18] = char(30);
+    doorBoard->parameters[40] = char(0x01);
 }

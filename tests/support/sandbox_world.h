@@ -13,8 +13,10 @@
 /// The world the sandbox and the screen tests run the application in: the
 /// test backend on loopback with a signed-up account and its records (board
 /// models with their layouts, saved board configurations, gateways, memories
-/// and memory types, remotes, firmware files), three simulated boards that
-/// the Bluetooth scan finds, and the backend's relay bound to two of them.
+/// and memory types, remotes, the firmware tree of "tests/data/firmware/sandbox"),
+/// four simulated boards that the Bluetooth scan finds (two of them of the
+/// same model, to carry a saved configuration from one to the other), and the
+/// backend's relay bound to two of them.
 ///
 /// Tests change any part of it before (or while) the application runs.
 class SandboxWorld {
@@ -28,6 +30,7 @@ public:
     static inline const QString kGateBoard = QStringLiteral("5A:00:00:00:00:01");     // board password A1B2C3
     static inline const QString kDoorBoard = QStringLiteral("5A:00:00:00:00:02");     // no board password
     static inline const QString kMemoryOnlyBoard = QStringLiteral("5A:00:00:00:00:03"); // a receiver memory alone
+    static inline const QString kSecondGateBoard = QStringLiteral("5A:00:00:00:00:04"); // the gate board's model, no password
     static inline const QString kGateGateway = QStringLiteral("GW-0001");
     static inline const QString kDoorGateway = QStringLiteral("GW-0002");
     static inline const QByteArray kGateBoardPassword = QByteArrayLiteral("A1B2C3");
@@ -36,6 +39,11 @@ public:
     static inline const QString kOtherEmail = QStringLiteral("marco@orvapp.test");
     static inline const QString kOtherAccountsEntry = QStringLiteral("Marco's shop, roller door");
     static inline const QString kOtherAccountsMemory = QStringLiteral("Marco's shop");
+    /// The account's access code of the board configuration's advanced mode.
+    static inline const QString kAdvancedModeCode = QStringLiteral("741852");
+    /// Sizes of the parameter images of the two-engine boards.
+    static constexpr int kParametersSize = 128;
+    static constexpr int kParametersM2Size = 64;
 
     SandboxWorld();
     ~SandboxWorld();
@@ -54,6 +62,10 @@ public:
     SimulatedBoard *gateBoard = nullptr;
     SimulatedBoard *doorBoard = nullptr;
     SimulatedBoard *memoryOnlyBoard = nullptr;
+    SimulatedBoard *secondGateBoard = nullptr;
+
+    /// `size` bytes that differ from one `seed` to another.
+    static QByteArray parameterImage(int size, int seed);
 
 private:
     void fillBackend();
@@ -62,4 +74,6 @@ private:
     /// one of each of another account.
     void addSavedRecords(const QJsonObject &duo, const QJsonObject &uno, const QJsonObject &small,
                          const QJsonObject &large);
+    /// Parameter images and status blocks that the board models' layouts show.
+    void fillBoardSettings();
 };

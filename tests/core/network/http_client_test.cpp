@@ -1,5 +1,7 @@
 #include "core/network/api_client.h"
 #include "core/network/network_info.h"
+#include "core/utils/error_utils.h"
+#include "services/app_service.h"
 #include "support/core_fixture.h"
 #include "support/gate.h"
 #include "support/test_env.h"
@@ -251,6 +253,78 @@ TEST_F(HttpClientTest, RedirectsToAnotherOriginAreNotFollowed)
     EXPECT_EQ(failureOf(client().download("/away", target)).statusCode(), 302);
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_TRUE(elsewhere.requests().isEmpty());
+}
+
+// With the debug switch on a failure shows its developer text: for a failed
+// request that is the client error's message, which must never carry the
+// bearer token, the request body, the answer or a query value.
+TEST_F(HttpClientTest, DeveloperTextOfAFailedRequestHoldsNoSecret)
+{
+    service<AppService>().setDebugMode(true);
+    api().setBearerToken("token-abc");
+    client().options().receiveTimeout = 300ms;
+    const QJsonObject answer{{"error", "hunter2 token-abc secret-code"}};
+    const auto slow = [answer](const RecordedRequest &, const QStringList &) {
+        TestResponse r = TestResponse::json(answer);
+        r.delayMs = 2000;
+        return r;
+    };
+    const auto cut = [](const RecordedRequest &, const QStringList &) {
+        return TestResponse::onTheWire("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 400\r\n\r\n"
+                                       "{\"echo\": \"hunter2 secret-code\"");
+    };
+    const auto garbled = [](const RecordedRequest &, const QStringList &) {
+        return TestResponse::raw("{hunter2 secret-code", 200);
+    };
+    for (const QByteArray method : {QByteArray("GET"), QByteArray("POST")}) {
+        harness.backend.routeJson(method, "/refused", answer, 400);
+        harness.backend.routeJson(method, "/down", answer, 503);
+        harness.backend.route(method, "/cut", cut);
+        harness.backend.routeJson(method, "/dropped", answer);
+        harness.backend.setFault(method, "/dropped", {.dropConnection = true});
+        harness.backend.route(method, "/slow", slow);
+        harness.backend.route(method, "/garbled", garbled);
+    }
+
+    for (const char *path : {"/refused", "/down", "/cut", "/dropped", "/slow", "/garbled"}) {
+        for (const bool post : {false, true}) {
+            SCOPED_TRACE(std::string(post ? "POST " : "GET ") + path);
+            FailurePtr failure;
+            auto request = [path, post]() -> QCoro::Task<void> {
+                HttpClient &http = service<ApiClient>().httpClient();
+                auto call = post ? http.post(QString::fromLatin1(path), QJsonObject{{"password", "hunter2"}})
+                                 : http.get(QString::fromLatin1(path), QUrlQuery{{"code", "secret-code"}});
+                co_await std::move(call);
+            };
+            TestEnv::run(ErrorUtils::runWithErrorHandling(
+                request, [&failure](const CustomException &f, const HttpClientError *) { failure = f.clone(); }));
+            ASSERT_TRUE(failure);
+            const QString shown = ErrorUtils::getErrorMessage(failure.get());
+            EXPECT_TRUE(shown.startsWith("UnknownFailure(message: ")) << shown.toStdString();
+            for (const char *secret : {"hunter2", "token-abc", "secret-code", "Bearer"})
+                EXPECT_FALSE(shown.contains(QLatin1String(secret))) << shown.toStdString();
+        }
+    }
+}
+
+TEST(HttpClientErrorText, AddressesLoseQueryFragmentAndUserPart)
+{
+    const struct {
+        const char *message;
+        const char *kept;
+    } cases[] = {
+        {"Error transferring http://127.0.0.1:8080/reset-password?code=abc123 - server replied: Gone",
+         "Error transferring http://127.0.0.1:8080/reset-password - server replied: Gone"},
+        {"Unable to open https://ada:hunter2@api.example.com/a/b#abc123", "Unable to open https://api.example.com/a/b"},
+        {"orvapp:///email-confirmed?token=abc123&x=1 failed", "orvapp:///email-confirmed failed"},
+        {"Connection refused", "Connection refused"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(HttpClientError::withoutSecrets(QString::fromLatin1(c.message)), QString::fromLatin1(c.kept));
+        const HttpClientError error(HttpClientError::Kind::Unknown, {}, std::nullopt, QString::fromLatin1(c.message));
+        EXPECT_EQ(error.message(), QString::fromLatin1(c.kept));
+        EXPECT_FALSE(error.describe().contains("abc123"));
+    }
 }
 
 TEST(ApiClientBaseUrl, OnlyHttpsOrLoopback)

@@ -167,6 +167,27 @@ TEST_F(BluetoothDiscoveryTest, LeavingTheScreenStopsTheScanAndTheListening)
     EXPECT_EQ(clock.pendingCount(), 0u);
 }
 
+TEST_F(BluetoothDiscoveryTest, LeavingRightAfterARetryStopsTheScanTheRetryStarted)
+{
+    bloc->submit();
+    ASSERT_TRUE(waitForDevices(1));
+    bloc->submit(); // the retry's scan is still starting when the user leaves
+    bloc->stop();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return bloc->runningHandlers() == 0; }));
+    deliverQueued();
+    EXPECT_FALSE(scanning());
+
+    // A machine that goes leaves the scan of the one that followed it alone.
+    auto next = std::make_unique<BluetoothDiscoveryBloc>(clock, 10s);
+    bloc->submit(); // closed: nothing starts
+    next->submit();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return scanning(); }));
+    deliverQueued();
+    EXPECT_TRUE(scanning());
+    next->stop();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return next->runningHandlers() == 0 && !scanning(); }));
+}
+
 TEST_F(BluetoothDiscoveryTest, AMachineGoingAwayStopsTheScan)
 {
     bloc->submit();

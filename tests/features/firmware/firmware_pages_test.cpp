@@ -66,9 +66,10 @@ TEST_F(FirmwarePagesTest, SubListAndDetailPagesShowTheirArguments)
     EXPECT_EQ(textOf(QStringLiteral("summaryValue")), QStringLiteral("GATE_V2"));
 }
 
-// A failed upload shows its retry panel with the failure's text; back then
-// leaves. An update that ends leaves once its dialog has been answered.
-TEST_F(FirmwarePagesTest, TransferPagesShowTheirOutcome)
+// A failed upload shows its retry panel with the failure's text, and no
+// longer holds the screen: back leaves. (The update page leaves through the
+// router: the screen tests follow it.)
+TEST_F(FirmwarePagesTest, FailedUploadShowsItsRetryAndLetsTheUserLeave)
 {
     placeFile(QStringLiteral("bad_checksum.hex"), QStringLiteral("BAD.hex"));
     auto machine = makeOrchestrator(ConnectionType::bluetooth);
@@ -79,12 +80,17 @@ TEST_F(FirmwarePagesTest, TransferPagesShowTheirOutcome)
     waitFor([&] { return qml.find(QStringLiteral("firmwareUpload.retry")) && qml.find(QStringLiteral("firmwareUpload.retry"))->isVisible(); },
             "the retry panel");
     EXPECT_FALSE(qml.find(QStringLiteral("firmwareUpload.progress"))->isVisible());
+    // The installed translator's text, whichever an earlier test left.
     EXPECT_EQ(qml.find(QStringLiteral("firmwareUpload.retry"))->property("text").toString(),
               TextTranslator::current().tr(QStringLiteral("failures.invalid_firmware_file")));
     EXPECT_TRUE(boardUntouched());
 
-    ASSERT_TRUE(qml.load("FirmwareUpdateScreen { anchors.fill: parent; orchestratorBloc: testMachine }"));
-    // No overlay in this window: the dialog is answered at once, and the page leaves.
-    waitFor([&] { return navigator->calls.contains(QStringLiteral("pop")); }, "the page to leave");
-    EXPECT_TRUE(board->firmwareStarted);
+    QQuickItem *back = nullptr;
+    for (QQuickItem *candidate : qml.root()->findChildren<QQuickItem *>(QStringLiteral("backControl"))) {
+        if (candidate->isVisible() && candidate->width() > 0)
+            back = candidate;
+    }
+    ASSERT_NE(back, nullptr);
+    qml.click(back);
+    EXPECT_EQ(navigator->calls, QStringList{QStringLiteral("pop")});
 }

@@ -120,6 +120,7 @@ TEST_P(FirmwareTransferTest, FailedUploadOffersRetry)
     EXPECT_EQ(upload->state().status, ScreenStatus::Failure);
     EXPECT_TRUE(upload->state().canRetry);
     EXPECT_FALSE(upload->state().isBusy());
+    EXPECT_FALSE(upload->state().isHolding()) << "the user may go back after a failure";
     EXPECT_FALSE(upload->state().errorText().isEmpty());
     EXPECT_TRUE(steps.empty());
 
@@ -134,6 +135,7 @@ TEST_P(FirmwareTransferTest, FailedUploadOffersRetry)
     waitEnded(*upload);
     ASSERT_EQ(steps.size(), 1u);
     EXPECT_EQ(steps[0].route, Routes::FirmwareDetailRoute);
+    EXPECT_TRUE(upload->state().isHolding()) << "held until the page has been replaced";
     EXPECT_EQ(board->firmwareLines, fixtureRecords(kFixture));
 }
 
@@ -164,9 +166,11 @@ TEST_P(FirmwareTransferTest, UpdateShowsItsOutcomeThenLeaves)
         waitEnded(*update);
         EXPECT_EQ(outcomes, QStringList{c.outcome});
         EXPECT_TRUE(steps.empty()) << "the page leaves only once the dialog is closed";
+        EXPECT_TRUE(update->state().isHolding()) << "nothing comes on top while the dialog is open";
         update->outcomeClosed();
         ASSERT_EQ(steps.size(), 1u);
-        EXPECT_EQ(steps[0].action, QStringLiteral("back"));
+        EXPECT_EQ(steps[0].action, QStringLiteral("popUntil"));
+        EXPECT_EQ(steps[0].route, Routes::FirmwareDetailRoute);
         EXPECT_FALSE(update->state().canRetry);
     }
 }

@@ -12,6 +12,7 @@
 #include "platform/deep_links/local_socket_deep_link_source.h"
 #include "platform/connectivity/connectivity_checker.h"
 #include "support/app_driver.h"
+#include "support/board_editor_driver.h"
 #include "support/sandbox_world.h"
 
 #include <QCommandLineParser>
@@ -78,6 +79,9 @@ int main(int argc, char **argv)
                                       QStringLiteral("The backend fails the synchronisation (status 500)."));
     const QCommandLineOption slowSync(QStringLiteral("slow-sync"),
                                       QStringLiteral("The backend takes 5 s for the synchronisation (to see its screen)."));
+    const QCommandLineOption slowBoards(QStringLiteral("slow-boards"),
+                                        QStringLiteral("The boards answer at a real board's pace (firmware progress, "
+                                                       "a start that takes 3 s)."));
     const QCommandLineOption png(QStringLiteral("png"), QStringLiteral("Render one screen to FILE and exit."),
                                  QStringLiteral("file"));
     const QCommandLineOption route(QStringLiteral("route"), QStringLiteral("--png: the route to show (default: the start)."),
@@ -88,10 +92,16 @@ int main(int argc, char **argv)
     const QCommandLineOption step(QStringLiteral("step"),
                                   QStringLiteral("--png: click:NAME, type:NAME=TEXT, link:URL or route:NAME, in order."),
                                   QStringLiteral("step"));
+    const QCommandLineOption board(QStringLiteral("board"),
+                                   QStringLiteral("--png: read the gate board over LINK (bluetooth, internet) and hand its "
+                                                  "workflow to the route as `bloc`; --arg picks the layout entity "
+                                                  "(params=PAGE, param=PAGE.INDEX, output=INDEX, "
+                                                  "outputFunctionIndex=N, dipSwitch=INDEX)."),
+                                   QStringLiteral("link"));
     const QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("Print the application's log."));
     const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size (default 420x820)."),
                                   QStringLiteral("WxH"), QStringLiteral("420x820"));
-    parser.addOptions({offline, bluetoothOff, failSync, slowSync, png, route, arg, signedIn, step, size, verbose});
+    parser.addOptions({offline, bluetoothOff, failSync, slowSync, slowBoards, png, route, arg, signedIn, step, size, board, verbose});
     parser.process(application);
     // The printed e-mails stay readable: only warnings of the application.
     if (!parser.isSet(verbose))
@@ -123,6 +133,13 @@ int main(int argc, char **argv)
         world.backend.setFault("GET", QStringLiteral("/memory-types"), {.status = 500});
     if (parser.isSet(slowSync))
         world.backend.setFault("GET", QStringLiteral("/memory-types"), {.delayMs = 5000});
+    if (parser.isSet(slowBoards)) {
+        using namespace std::chrono_literals;
+        world.central->timings = {.connect = 100ms, .discover = 50ms, .gatt = 10ms, .notify = 40ms};
+        world.relay.startDelay = 3s;
+        for (SimulatedBoard *board : {world.gateBoard, world.doorBoard})
+            board->scriptAnswers(QStringLiteral("fwStart"), QList<SimAnswer>(100, SimAnswer(SimAnswer::normal, 3s)));
+    }
 
     AppDriver::Options options;
     options.transitions = !picture;
@@ -154,8 +171,16 @@ int main(int argc, char **argv)
             QVariantMap args;
             for (const QString &pair : parser.values(arg))
                 args.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
-            app.router().replaceAll({RouteTable::application().build(parser.value(route), args)});
-            ok = app.waitForRoute(parser.value(route));
+            if (parser.isSet(board)) {
+                const auto link = Enums::fromName<ConnectionType>(parser.value(board));
+                auto *workflow = link ? BoardEditorDriver::readGateBoard(app, *link) : nullptr;
+                args = workflow ? BoardEditorDriver::editorArgs(workflow, parser.value(route), args) : QVariantMap();
+                ok = !args.isEmpty();
+            }
+            if (ok) {
+                app.router().replaceAll({RouteTable::application().build(parser.value(route), args)});
+                ok = app.waitForRoute(parser.value(route));
+            }
         }
         for (const QString &s : parser.values(step)) {
             if (ok && !runStep(app, s)) {

@@ -1,5 +1,7 @@
 #include "core/network/http_client_error.h"
 
+#include <QRegularExpression>
+
 QString HttpClientError::kindName(Kind kind)
 {
     switch (kind) {
@@ -21,5 +23,14 @@ QString HttpClientError::describe() const
     if (m_response)
         text += QStringLiteral(" status %1").arg(m_response->statusCode);
     text += QStringLiteral(": ") + m_message.value_or(QStringLiteral("null"));
+    return text;
+}
+
+QString HttpClientError::withoutSecrets(QString text)
+{
+    // scheme "://" [user part "@"] host and path, then the query and fragment.
+    static const QRegularExpression address(
+        QStringLiteral(R"(([A-Za-z][A-Za-z0-9+.\-]*://)(?:[^\s/?#@]*@)?([^\s?#]*)(?:[?#][^\s]*)?)"));
+    text.replace(address, QStringLiteral("\\1\\2"));
     return text;
 }

@@ -55,12 +55,14 @@ public:
         QJsonValue body; // decoded JSON, or the raw text as a string
     };
 
+    /// `message` is kept without the query, fragment and user part of any
+    /// address in it (see withoutSecrets).
     HttpClientError(Kind kind, Request request, std::optional<Response> response, std::optional<QString> message,
                     QString stackTrace = {})
         : m_kind(kind)
         , m_request(std::move(request))
         , m_response(std::move(response))
-        , m_message(std::move(message))
+        , m_message(message ? std::optional<QString>(withoutSecrets(*message)) : std::nullopt)
         , m_stackTrace(std::move(stackTrace))
         , m_what(describe().toStdString())
     {
@@ -76,6 +78,11 @@ public:
     /// Method, path, status, kind and message: nothing that may hold a secret.
     [[nodiscard]] QString describe() const;
     [[nodiscard]] static QString kindName(Kind kind);
+    /// `text` with every address in it ("scheme://...") cut to scheme, host
+    /// and path: query values (reset codes), fragments and user names or
+    /// passwords never reach a log, a crash report or the developer text
+    /// that the debug switch shows.
+    [[nodiscard]] static QString withoutSecrets(QString text);
 
     const char *what() const noexcept override { return m_what.c_str(); }
 

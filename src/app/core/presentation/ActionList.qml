@@ -3,7 +3,8 @@ import OrvApp
 
 // The standard list of tappable rows: tiles in one column with 1-pixel
 // dividers, framed by a solid or dashed border rounded 16; only the outer
-// corners of the first and last tiles are rounded.
+// corners of the first and last tiles are rounded. An item's `objectName`
+// names its tile (default "tile<index>").
 Item {
     id: root
     property var items: []
@@ -29,7 +30,7 @@ Item {
                     color: root.borderColor
                 }
                 ActionListTile {
-                    objectName: "tile" + index
+                    objectName: modelData.objectName || ("tile" + index)
                     width: parent.width
                     item: modelData
                     topRadius: index === 0 ? 15 : 0

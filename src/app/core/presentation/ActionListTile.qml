@@ -3,7 +3,7 @@ import QtQuick.Layouts
 import OrvApp
 
 // One row of an ActionList, built from an item object:
-// { icon, iconColor, picture, leading: Component, title, titleFont, titleColor, subtitle,
+// { icon, iconColor, picture, leading: Component, leadingText, leadingTextSize, title, titleFont, titleColor, subtitle,
 //   extra: Component, tapAction, trailing: Component (undefined = chevron,
 //   null = none), enabled (default true) }.
 Item {
@@ -48,13 +48,20 @@ Item {
             color: "transparent"
             Layout.preferredWidth: 24; Layout.preferredHeight: 24
         }
+        Text {
+            objectName: "tileLeadingText"
+            visible: !!root.item.leadingText
+            text: root.item.leadingText || ""
+            textFormat: Text.PlainText
+            font.pixelSize: root.item.leadingTextSize || 22
+        }
         Loader {
             active: !!root.item.leading
             visible: active
             sourceComponent: root.item.leading || null
         }
         Item {
-            visible: !!root.item.icon || !!root.item.picture || !!root.item.leading
+            visible: !!root.item.icon || !!root.item.picture || !!root.item.leading || !!root.item.leadingText
             Layout.preferredWidth: 16
         }
         ColumnLayout {

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import OrvApp
 
-// A three-dot button opening a menu under it; items: [{ icon, label, tapAction }].
+// A three-dot button opening a menu under it; items: [{ icon, label, tapAction, objectName }].
 Item {
     id: root
     property var items: []
@@ -12,7 +12,7 @@ Item {
     function open() { menu.popup(root, 0, root.height) }
 
     KitIcon { anchors.fill: parent; name: "more_vert"; color: Theme.colorOnSurface }
-    MouseArea { anchors.fill: parent; onClicked: root.open() }
+    MouseArea { objectName: "popupMenuButton"; anchors.fill: parent; onClicked: root.open() }
 
     Menu {
         id: menu
@@ -29,6 +29,7 @@ Item {
             model: root.items
             MenuItem {
                 required property var modelData
+                objectName: modelData.objectName || ""
                 height: 48
                 leftPadding: 12; rightPadding: 12; topPadding: 8; bottomPadding: 8
                 background: Rectangle { radius: 16; color: parent.down ? Theme.lightGrey : "transparent" }

@@ -52,6 +52,22 @@ KitClock &KitClock::system()
     return clock;
 }
 
+namespace {
+KitClock *g_screens = nullptr;
+} // namespace
+
+KitClock &KitClock::screens()
+{
+    return g_screens ? *g_screens : system();
+}
+
+KitClock *KitClock::setScreens(KitClock *clock)
+{
+    KitClock *previous = g_screens;
+    g_screens = clock;
+    return previous;
+}
+
 KitClock::TimerId ManualClock::schedule(std::chrono::milliseconds delay, std::function<void()> callback)
 {
     const TimerId id = m_next++;

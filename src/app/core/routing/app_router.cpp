@@ -37,10 +37,16 @@ AppRouter::AppRouter(std::shared_ptr<RouteGuard> guard, DeepLinkSource *links, Q
 {
     if (m_links)
         connect(m_links, &DeepLinkSource::linkReceived, this, &AppRouter::handleLink);
-    connect(&BusyScreens::instance(), &BusyScreens::busyChanged, this, [this](bool busy) {
-        if (!busy)
-            releaseHeldLinks();
-    });
+    // Queued: a busy page that is replaced by the next busy page of its
+    // chain (a download by its upload) lets go before the next one holds;
+    // held links open only if no screen is busy once that has settled.
+    connect(
+        &BusyScreens::instance(), &BusyScreens::busyChanged, this,
+        [this](bool busy) {
+            if (!busy)
+                releaseHeldLinks();
+        },
+        Qt::QueuedConnection);
 }
 
 AppRouter::~AppRouter() = default;

@@ -53,8 +53,9 @@ QCoro::Task<std::vector<ControlBoardJoinedRow>> ControlBoardDao::findAll(int pag
         params.emplace_back(id);
     }
     if (search && !search->isEmpty()) {
+        // The typed text is bound, its % and _ taken as they are.
         sql += QStringLiteral(" AND ") + m_table.name.qualified() + QStringLiteral(" LIKE ?") + kLikeEscape;
-        params.emplace_back(containsPattern(*search));
+        params.emplace_back(containsText(*search));
     }
     sql += newestFirst(m_table) + pageClause(page);
     const SqlResult result = co_await run(std::move(sql), std::move(params), tx);

@@ -27,6 +27,11 @@ QString DaoBase::escapeLike(const QString &text)
     return out;
 }
 
+QString DaoBase::containsText(const QString &term)
+{
+    return QLatin1Char('%') + escapeLike(term) + QLatin1Char('%');
+}
+
 QString DaoBase::placeholders(std::size_t count)
 {
     QStringList marks;

@@ -157,10 +157,11 @@ protected:
     static QString pageClause(int page);
     /// `text` with \, % and _ escaped for LIKE ... ESCAPE '\' (kLikeEscape).
     static QString escapeLike(const QString &text);
-    /// "%term%" for `LIKE ?` followed by kLikeEscape: the typed % and _ are
-    /// plain characters, so a search means "contains the text".
-    static QString containsPattern(const QString &term) { return QLatin1Char('%') + escapeLike(term) + QLatin1Char('%'); }
-    /// The clause every LIKE with an escaped pattern carries.
+    /// "%term%": the term keeps the LIKE meaning of % and _.
+    static QString containsPattern(const QString &term) { return QLatin1Char('%') + term + QLatin1Char('%'); }
+    /// "%term%" for `LIKE ? ESCAPE '\\'` (kLikeEscape): % and _ of the term
+    /// are plain characters, as a person typing a search means them.
+    static QString containsText(const QString &term);
     static inline const QString kLikeEscape = QStringLiteral(" ESCAPE '\\'");
     /// "?, ?, ?"
     static QString placeholders(std::size_t count);

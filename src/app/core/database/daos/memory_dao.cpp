@@ -56,7 +56,7 @@ QCoro::Task<std::vector<MemoryJoinedRow>> MemoryDao::findAll(int page, std::opti
         }
     }
     if (search) {
-        const QString pattern = containsPattern(*search);
+        const QString pattern = containsText(*search);
         if (searchRemoteCodes) {
             conditions << QStringLiteral("(") + m_table.name.qualified() + QStringLiteral(" LIKE ?") + kLikeEscape
                     + QStringLiteral(" OR ") + m_db.remote().code.qualified() + QStringLiteral(" LIKE ?") + kLikeEscape
@@ -190,7 +190,7 @@ QCoro::Task<std::vector<MemoryTypeData>> MemoryTypeDao::findAll(int page, std::o
     std::vector<SqlValue> params;
     if (search && !search->isEmpty()) {
         sql += QStringLiteral(" AND ") + m_table.type.quoted() + QStringLiteral(" LIKE ?") + kLikeEscape;
-        params.emplace_back(containsPattern(*search));
+        params.emplace_back(containsText(*search));
     }
     sql += QStringLiteral(" ORDER BY ") + m_table.size.quoted() + QStringLiteral(" ASC") + pageClause(page);
     const SqlResult result = co_await run(std::move(sql), std::move(params), tx);

@@ -2,7 +2,10 @@
 
 #include "core/utils/json_reader.h"
 #include "core/utils/ordered_json.h"
+#include "features/control_boards_configuration/exceptions/board_configuration_failures.h"
 #include "features/control_boards_configuration/utils/hex_configuration_codec.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -33,6 +36,22 @@ std::optional<QStringList> readTexts(const JsonReader &reader, const QString &me
     return out;
 }
 
+/// Refuses an image with an item that is not two hexadecimal digits, or of
+/// another length than the board's.
+void checkImage(const QStringList &saved, qsizetype boardLength, const QString &what)
+{
+    static const QRegularExpression twoDigits(QStringLiteral("^[0-9A-Fa-f]{2}$"));
+    for (qsizetype i = 0; i < saved.size(); ++i) {
+        if (!twoDigits.match(saved.at(i)).hasMatch())
+            throw InvalidSavedConfigurationFailure(QStringLiteral("Item %1 of the %2 is not a byte").arg(i).arg(what));
+    }
+    if (saved.size() != boardLength)
+        throw InvalidSavedConfigurationFailure(QStringLiteral("The %1 has %2 bytes; the board's has %3")
+                                                   .arg(what)
+                                                   .arg(saved.size())
+                                                   .arg(boardLength));
+}
+
 } // namespace
 
 SavedConfiguration SavedConfiguration::of(const HexConfigurationCodec &codec)
@@ -55,4 +74,18 @@ SavedConfiguration::Read SavedConfiguration::read(const QString &text)
 {
     const JsonReader reader = JsonReader::parse(text.toUtf8(), kRecord);
     return {readTexts(reader, kParameters), readTexts(reader, kParametersM2)};
+}
+
+void SavedConfiguration::checkFits(const Read &saved, const HexConfigurationCodec &codec)
+{
+    if (!saved.parameters)
+        throw InvalidSavedConfigurationFailure(QStringLiteral("The saved configuration holds no parameter image"));
+    if (codec.parameterTexts().isEmpty())
+        throw InvalidSavedConfigurationFailure(QStringLiteral("No parameter image was read from the board"));
+    checkImage(*saved.parameters, codec.parameterTexts().size(), QStringLiteral("parameter image"));
+    if (saved.parametersM2) {
+        if (!codec.parametersM2Texts())
+            throw InvalidSavedConfigurationFailure(QStringLiteral("The board has no second engine for the saved second image"));
+        checkImage(*saved.parametersM2, codec.parametersM2Texts()->size(), QStringLiteral("second engine's image"));
+    }
 }

@@ -30,4 +30,12 @@ struct SavedConfiguration {
         std::optional<QStringList> parametersM2;
     };
     static Read read(const QString &text);
+
+    /// Whether `saved` may replace the images of the working copy of a
+    /// board whose images were read into `codec`: the main image is there
+    /// and every item of both is exactly two hexadecimal digits; the main
+    /// image is as long as the working copy's, and a second image is as long
+    /// as the working copy's second image (a board without one takes none).
+    /// Throws InvalidSavedConfigurationFailure naming the mismatch.
+    static void checkFits(const Read &saved, const HexConfigurationCodec &codec);
 };

@@ -54,6 +54,35 @@ QVariantMap connectionArgs(ConnectionType connectionType, const QString &deviceI
     };
 }
 
+QVariantMap paramsListArgs(const QList<ControlBoardParameter> &page, QObject *bloc)
+{
+    QVariantList params;
+    params.reserve(page.size());
+    for (const ControlBoardParameter &p : page)
+        params.append(QVariant::fromValue(p));
+    return {{QStringLiteral("params"), params}, {QStringLiteral("bloc"), QVariant::fromValue(bloc)}};
+}
+
+QVariantMap dipSwitchesArgs(const ControlBoardDipSwitch &dipSwitch, QObject *bloc)
+{
+    return {{QStringLiteral("dipSwitch"), QVariant::fromValue(dipSwitch)}, {QStringLiteral("bloc"), QVariant::fromValue(bloc)}};
+}
+
+QVariantMap outputsListArgs(const ControlBoardOutput &output, QObject *bloc)
+{
+    return {{QStringLiteral("output"), QVariant::fromValue(output)}, {QStringLiteral("bloc"), QVariant::fromValue(bloc)}};
+}
+
+QVariantMap blocArgs(QObject *bloc)
+{
+    return {{QStringLiteral("bloc"), QVariant::fromValue(bloc)}};
+}
+
+QVariantMap loadArgs(QObject *bloc, const QString &boardId)
+{
+    return {{QStringLiteral("bloc"), QVariant::fromValue(bloc)}, {QStringLiteral("boardId"), boardId}};
+}
+
 std::optional<ConnectionType> connectionTypeOf(const QVariant &value)
 {
     if (value.metaType() == QMetaType::fromType<ConnectionType>())

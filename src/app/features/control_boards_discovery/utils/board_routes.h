@@ -33,6 +33,33 @@ QVariantMap summaryArgs(const std::optional<ControlBoardInfo> &boardInfo,
 QVariantMap connectionArgs(ConnectionType connectionType, const QString &deviceId, const QString &deviceName,
                            bool isBoardConnected, const QVariantMap &summary);
 
+// The routes the configuration summary opens. Entities travel as values in
+// the QVariants (a parameter page as a QVariantList of ControlBoardParameter,
+// a DIP switch block as ControlBoardDipSwitch, an output as
+// ControlBoardOutput); `bloc` is the workflow's orchestrator, which the
+// receiving screen uses and never closes.
+
+/// ControlBoardsConfigurationParamsListRoute: one parameter page.
+QVariantMap paramsListArgs(const QList<ControlBoardParameter> &page, QObject *bloc);
+/// ControlBoardsConfigurationDipSwitchesRoute.
+QVariantMap dipSwitchesArgs(const ControlBoardDipSwitch &dipSwitch, QObject *bloc);
+/// ControlBoardsConfigurationOutputsListRoute.
+QVariantMap outputsListArgs(const ControlBoardOutput &output, QObject *bloc);
+/// The editor routes that take the orchestrator only (set password,
+/// diagnostics, save, advanced mode).
+QVariantMap blocArgs(QObject *bloc);
+/// ControlBoardsConfigurationLoadRoute: the entries of the model `boardId`.
+QVariantMap loadArgs(QObject *bloc, const QString &boardId);
+
+/// The entity a route argument carries (the entity classes have no default
+/// constructor, so QVariant::value() cannot give them); null when the value
+/// holds another type.
+template <typename T>
+const T *entityOf(const QVariant &value)
+{
+    return value.metaType() == QMetaType::fromType<T>() ? static_cast<const T *>(value.constData()) : nullptr;
+}
+
 /// A connection type as routes and QML carry it: the enum value, its name
 /// ("bluetooth", "internet") or its number; none for anything else.
 std::optional<ConnectionType> connectionTypeOf(const QVariant &value);

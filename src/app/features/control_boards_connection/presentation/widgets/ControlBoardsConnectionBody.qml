@@ -17,6 +17,7 @@ ColumnLayout {
         source: "qrc:/qt/qml/OrvApp/assets/gifs/loading.json"
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "controlBoardsConnection.title"
         Layout.fillWidth: true
         Layout.topMargin: 16
@@ -27,6 +28,7 @@ ColumnLayout {
         wrapMode: Text.Wrap
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "controlBoardsConnection.subtitle"
         Layout.fillWidth: true
         Layout.topMargin: 8

@@ -129,7 +129,7 @@ bool BluetoothDiscoveryState::operator==(const BluetoothDiscoveryState &other) c
 }
 
 BluetoothDiscoveryBloc::BluetoothDiscoveryBloc(QObject *parent)
-    : BluetoothDiscoveryBloc(KitClock::system(), kIdleTimeout, parent)
+    : BluetoothDiscoveryBloc(KitClock::screens(), kIdleTimeout, parent)
 {
 }
 

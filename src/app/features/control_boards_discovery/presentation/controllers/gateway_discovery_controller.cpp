@@ -42,7 +42,7 @@ QCoro::Task<void> open(QPointer<GatewayDiscoveryController> self, GatewaySimple 
 } // namespace
 
 GatewayDiscoveryController::GatewayDiscoveryController(QObject *parent)
-    : GatewayDiscoveryController(KitClock::system(), parent)
+    : GatewayDiscoveryController(KitClock::screens(), parent)
 {
 }
 

@@ -22,6 +22,7 @@ BaseSecondaryScreen {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 0
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: Tr.tr("features.control_boards_discovery.presentation.screens.bluetooth_completed.title")
                 font: Theme.font(24, Font.Bold)
@@ -30,6 +31,7 @@ BaseSecondaryScreen {
                 wrapMode: Text.Wrap
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 text: Tr.tr("features.control_boards_discovery.presentation.screens.bluetooth_completed.subtitle")
@@ -57,6 +59,7 @@ BaseSecondaryScreen {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "controlBoardsDiscoveryBluetoothCompleted.empty"
                 Layout.fillWidth: true
                 visible: root.found.count === 0
@@ -67,6 +70,7 @@ BaseSecondaryScreen {
                 wrapMode: Text.Wrap
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "controlBoardsDiscoveryBluetoothCompleted.scanAgain"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.maximumWidth: column.width

@@ -39,6 +39,7 @@ Item {
                 source: "qrc:/qt/qml/OrvApp/assets/gifs/scanning.json"
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 Layout.topMargin: 16
                 text: Tr.tr("features.control_boards_discovery.presentation.screens.bluetooth.title")
@@ -48,6 +49,7 @@ Item {
                 wrapMode: Text.Wrap
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 text: Tr.tr("features.control_boards_discovery.presentation.screens.bluetooth.subtitle")
@@ -66,6 +68,7 @@ Item {
                 color: Theme.lightGrey
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 text: Tr.tr("features.control_boards_discovery.presentation.screens.bluetooth.caption")
                 font: Theme.font(12, Font.Normal)

@@ -17,9 +17,10 @@ ListView {
     interactive: contentHeight > height
     delegate: ControlBoardsDiscoveryDeviceCard {
         required property int index
+        required property string remoteId
         required property string name
         required subtitle // the role fills the card's own subtitle
-        objectName: root.screenName + ".row." + index
+        objectName: root.screenName + ".row." + remoteId
         width: ListView.view ? ListView.view.width : 0
         title: name
         pickAction: function () { if (typeof root.pickAction === "function") root.pickAction(index) }

@@ -85,7 +85,7 @@ void FirmwareTransferController::retry()
 void FirmwareTransferController::outcomeClosed()
 {
     if (m_operation == Update && m_phase == Phase::done)
-        Q_EMIT navigate(QStringLiteral("back"), QString(), {});
+        Q_EMIT navigate(QStringLiteral("popUntil"), Routes::FirmwareDetailRoute, {});
 }
 
 void FirmwareTransferController::send()
@@ -173,6 +173,9 @@ void FirmwareTransferController::react(ScreenStatus::Status outcome)
 {
     m_phase = Phase::done;
     const bool succeeded = outcome == ScreenStatus::Success;
+    // The page leaves by itself after a success, and the update page after
+    // either outcome: it holds the screen until it has gone.
+    m_leaving = succeeded || m_operation == Update;
     publish(outcome, succeeded ? nullptr : m_orchestrator->state().error);
     if (m_operation == Update) {
         if (succeeded)
@@ -209,5 +212,6 @@ void FirmwareTransferController::publish(ScreenStatus::Status status, FailurePtr
     next.progress = ownProgress();
     next.indeterminate = m_operation == Update;
     next.canRetry = m_operation != Update && status == ScreenStatus::Failure;
+    next.leaving = m_leaving;
     emitState(std::move(next));
 }

@@ -26,9 +26,14 @@ struct FirmwareTransferState : ScreenState {
     Q_PROPERTY(QString progressText READ progressText)
     /// The update page shows no percentage.
     Q_PROPERTY(bool indeterminate MEMBER indeterminate)
-    /// The transfer runs: back is refused, the machine is kept awake and
-    /// incoming links wait.
+    /// The page's transfer runs (the orchestrator keeps the machine awake).
     Q_PROPERTY(bool busy READ isBusy)
+    /// The page must not be left or covered (its ScreenBusy): while its
+    /// transfer runs, and from its success (the update: its outcome) until it
+    /// has left by its own navigation, so that neither back nor a link comes
+    /// between the outcome and the page's replace or pop. Not after a failed
+    /// download or upload, which stays on the page with its retry.
+    Q_PROPERTY(bool holding READ isHolding)
     /// A retry control is offered (download and upload, after a failure).
     Q_PROPERTY(bool canRetry MEMBER canRetry)
 
@@ -36,10 +41,13 @@ public:
     int progress = 0;
     bool indeterminate = false;
     bool canRetry = false;
+    /// The page has asked to leave (or will once the update's dialog is closed).
+    bool leaving = false;
 
     [[nodiscard]] double progressValue() const { return progress / 100.0; }
     [[nodiscard]] QString progressText() const;
     [[nodiscard]] bool isBusy() const { return status == ScreenStatus::Loading; }
+    [[nodiscard]] bool isHolding() const { return isBusy() || leaving; }
 
     bool operator==(const FirmwareTransferState &) const = default;
 };
@@ -56,7 +64,8 @@ public:
 /// - download or upload failed: status failure with its text; `retry()`;
 /// - update done or failed: `outcome(title, message, confirm)` (translation
 ///   keys of the dialog); once it is closed, `outcomeClosed()` gives
-///   `navigate("back", "", {})`.
+///   `navigate("popUntil", "FirmwareDetailRoute", {})`: back to the detail
+///   that opened it, a navigation the page's own hold does not refuse.
 class FirmwareTransferController : public Cubit<FirmwareTransferState> {
     Q_OBJECT
     QML_ELEMENT
@@ -91,7 +100,8 @@ public:
 
 Q_SIGNALS:
     void setupChanged();
-    /// `action` "replace": replace this page with `route` and `args`; "back": leave it.
+    /// `action` "replace": replace this page with `route` and `args`;
+    /// "popUntil": pop pages until `route` is on top.
     void navigate(const QString &action, const QString &route, const QVariantMap &args);
     /// The update ended: show the dialog (translation keys, no cancel button).
     void outcome(const QString &titleKey, const QString &messageKey, const QString &confirmKey);
@@ -114,4 +124,5 @@ private:
     std::optional<FileSystemEntry> m_entry;
     Phase m_phase = Phase::idle;
     bool m_sawLoading = false;
+    bool m_leaving = false;
 };

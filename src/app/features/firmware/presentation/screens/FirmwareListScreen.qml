@@ -23,8 +23,15 @@ BaseSecondaryScreen {
         target: controller
         function onNavigate(route, args) { App.router.navigate(route, args) }
     }
-    // Back from a download or upload: the files and the board's name may have changed.
-    StackView.onActivated: controller.backInView()
+    // Back from a download or upload: the files and the board's name may have
+    // changed. Only once the page stays in view: while the page above it is
+    // replaced (download by upload by detail) it is current for a moment.
+    StackView.onActivated: backInView.restart()
+    Timer {
+        id: backInView
+        interval: 0
+        onTriggered: if (page.StackView.status === StackView.Active) controller.backInView()
+    }
     Component.onCompleted: controller.open()
 
     FirmwareBrowserBody {

@@ -17,6 +17,9 @@ FirmwareTransferFrame {
         orchestratorBloc: page.orchestratorBloc
         entry: page.entry
     }
+    // The transfer must not be cut, nor anything come between its success and
+    // the replace: back refused, links held until the page has gone.
+    ScreenBusy { active: page.controller.state.holding && !page.leftStack }
     Connections {
         target: page.controller
         function onNavigate(action, route, args) { App.router.replaceWith(route, args) }

@@ -9,6 +9,8 @@ ActionList {
     property bool directory: false
     property bool downloaded: false
     property var tapAction: null
+    // objectName of the downloaded mark ("<row>.downloaded").
+    property string chipName: ""
 
     items: [{ icon: root.directory ? "folder" : "file", iconColor: Theme.colorOnSurface, title: root.title,
               titleFont: Theme.bodyHeavy, extra: root.downloaded && !root.directory ? chip : undefined,
@@ -19,7 +21,7 @@ ActionList {
         Item {
             implicitWidth: mark.implicitWidth
             implicitHeight: mark.implicitHeight + 8
-            FirmwareDownloadedChip { id: mark; y: 8 }
+            FirmwareDownloadedChip { id: mark; objectName: root.chipName; y: 8 }
         }
     }
 }

@@ -44,6 +44,7 @@ Item {
                 title: row.name
                 directory: row.isDirectory
                 downloaded: row.downloaded
+                chipName: card.objectName + ".downloaded"
                 tapAction: function () { if (typeof root.tapAction === "function") root.tapAction(row.index) }
             }
         }

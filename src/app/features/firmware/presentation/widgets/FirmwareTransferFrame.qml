@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import OrvApp
 
 // The frame of the download and upload pages: the heading over the progress
@@ -10,9 +11,12 @@ Item {
     property string headingSubtitle: ""
     property string objectPrefix: "firmware"
     readonly property bool failed: controller && controller.state.status === ScreenStatus.Failure
+    // The page has left the stack (replaced by the next page): its hold goes.
+    property bool leftStack: false
+    StackView.onRemoved: root.leftStack = true
 
     function leave() {
-        if (root.controller && !root.controller.state.busy)
+        if (root.controller && !root.controller.state.holding)
             KitNavigation.pop()
     }
 

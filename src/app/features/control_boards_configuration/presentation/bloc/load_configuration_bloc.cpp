@@ -1,0 +1,215 @@
+#include "features/control_boards_configuration/presentation/bloc/load_configuration_bloc.h"
+
+#include "core/di/service_container.h"
+#include "core/presentation/overlay_requests.h"
+#include "core/utils/async.h"
+#include "core/utils/error_utils.h"
+#include "core/utils/json_reader.h"
+#include "core/utils/logging.h"
+#include "features/control_boards_configuration/exceptions/board_configuration_failures.h"
+#include "features/control_boards_configuration/utils/hex_configuration_codec.h"
+#include "features/control_boards_configuration/utils/saved_configuration.h"
+#include "services/control_board_entry_service.h"
+
+namespace {
+
+using State = LoadConfigurationState;
+
+QCoro::Task<QVariantList> fetchPage(FindAllRequest request)
+{
+    auto call = service<ControlBoardEntryService>().findAll(std::move(request));
+    const std::vector<ControlBoardEntrySimple> page = co_await std::move(call);
+    QVariantList rows;
+    for (const ControlBoardEntrySimple &e : page) {
+        rows.append(QVariantMap{{QStringLiteral("id"), e.id()},
+                                {QStringLiteral("name"), e.name()},
+                                {QStringLiteral("address"), e.address()},
+                                {QStringLiteral("modelName"), e.controlBoardModel().name()}});
+    }
+    co_return rows;
+}
+
+/// What the saved text holds, as long as it is the saved form.
+SavedConfiguration::Read readSaved(const QString &text)
+{
+    try {
+        return SavedConfiguration::read(text);
+    } catch (const JsonFormatError &e) {
+        throw InvalidSavedConfigurationFailure(QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<void> confirmThenLoad(QPointer<LoadConfigurationBloc> self, qint64 id)
+{
+    ConfirmDialogOptions options;
+    options.confirmText = QStringLiteral("miscellaneous.buttons.write");
+    auto asked = ConfirmDialog::show(
+        QStringLiteral("features.control_boards_configuration.presentation.screens.load.dialogs.confirm.write_configuration"),
+        QStringLiteral("miscellaneous.dialogs.confirm.title"), options);
+    const std::optional<bool> answer = co_await std::move(asked);
+    if (answer == true && self && !self->isClosed())
+        self->load(id);
+}
+
+} // namespace
+
+LoadConfigurationBloc::LoadConfigurationBloc(QObject *parent)
+    : LoadConfigurationBloc(KitClock::screens(), parent)
+{
+}
+
+LoadConfigurationBloc::LoadConfigurationBloc(KitClock &clock, QObject *parent)
+    : Bloc(State{}, parent)
+    , m_entries(new PagedListModel(this))
+    , m_debouncer(new Debouncer(this))
+{
+    m_debouncer->setClock(&clock);
+    m_debouncer->setInterval(Debouncer::kSearchDelayMs);
+    connect(m_debouncer, &Debouncer::triggered, this, &LoadConfigurationBloc::refresh);
+    // A page is asked for with the search text of that moment.
+    m_entries->setFetcher([this](PageRequest page) {
+        return fetchPage(FindAllRequest(page.offset(), std::nullopt,
+                                        FilterMap{{QStringLiteral("search"), m_searchText.trimmed()},
+                                                  {QStringLiteral("boardId"), m_boardId}}));
+    });
+    // One entry at a time: a second confirmed tap while one loads is dropped.
+    on<LoadConfigurationChosen>(&LoadConfigurationBloc::onChosen, EventPolicy::droppable);
+}
+
+void LoadConfigurationBloc::setSearchText(const QString &text)
+{
+    if (text == m_searchText)
+        return;
+    m_searchText = text;
+    Q_EMIT searchTextChanged();
+    m_debouncer->trigger();
+}
+
+void LoadConfigurationBloc::setBloc(BoardConfigurationOrchestratorBloc *bloc)
+{
+    if (m_orchestrator == bloc)
+        return;
+    if (m_orchestrator) {
+        qCWarning(lcUi) << "Load configuration: the workflow cannot change";
+        return;
+    }
+    m_orchestrator = bloc;
+    if (m_orchestrator)
+        connect(m_orchestrator, &BoardConfigurationOrchestratorBloc::writeStatusChanged, this, &LoadConfigurationBloc::follow);
+    Q_EMIT setupChanged();
+}
+
+void LoadConfigurationBloc::setBoardId(const QString &boardId)
+{
+    if (boardId == m_boardId)
+        return;
+    m_boardId = boardId;
+    Q_EMIT setupChanged();
+}
+
+void LoadConfigurationBloc::start()
+{
+    m_entries->start();
+}
+
+void LoadConfigurationBloc::submitSearch()
+{
+    m_debouncer->cancel();
+    refresh();
+}
+
+void LoadConfigurationBloc::refresh()
+{
+    m_entries->refresh();
+}
+
+void LoadConfigurationBloc::choose(int row)
+{
+    if (isClosed() || state().isLoading())
+        return;
+    const QVariantList items = m_entries->items();
+    if (row < 0 || row >= items.size())
+        return;
+    bool ok = false;
+    const qint64 id = items.at(row).toMap().value(QStringLiteral("id")).toLongLong(&ok);
+    if (!ok)
+        return;
+    fireAndForget(confirmThenLoad(QPointer<LoadConfigurationBloc>(this), id));
+}
+
+void LoadConfigurationBloc::load(qint64 id)
+{
+    if (isClosed() || state().isLoading())
+        return;
+    try {
+        add(LoadConfigurationChosen{id, m_orchestrator, m_boardId});
+    } catch (const std::exception &e) {
+        qCWarning(lcUi) << "Load event refused:" << e.what();
+    }
+}
+
+void LoadConfigurationBloc::follow(ScreenStatus::Status writeStatus)
+{
+    if (isClosed() || !state().writing || writeStatus == ScreenStatus::Loading)
+        return;
+    State next;
+    if (writeStatus == ScreenStatus::Success) {
+        next.status = ScreenStatus::Success;
+        next.loadingId = state().loadingId;
+    }
+    // A failed write: back to idle (the summary tells it); the working copy
+    // keeps the entry's image.
+    emitState(std::move(next));
+}
+
+QCoro::Task<void> LoadConfigurationBloc::onChosen(const LoadConfigurationChosen &event, Emitter<State> &emit)
+{
+    if (emit.isDone())
+        co_return;
+    {
+        State loading;
+        loading.status = ScreenStatus::Loading;
+        loading.loadingId = event.id;
+        emit(std::move(loading));
+    }
+    bool sent = false;
+    FailurePtr failure;
+    auto work = [&]() -> QCoro::Task<void> {
+        auto find = service<ControlBoardEntryService>().findOne(event.id);
+        const ControlBoardEntry entry = co_await std::move(find);
+        if (emit.isDone()) // the screen went meanwhile: nothing is loaded
+            co_return;
+        const QPointer<BoardConfigurationOrchestratorBloc> orchestrator = event.orchestrator;
+        if (!orchestrator || orchestrator->isClosed())
+            throw UnknownFailure(QStringLiteral("The board's workflow has ended"));
+        if (entry.controlBoardModel().externalCode() != event.boardId)
+            throw InvalidSavedConfigurationFailure(QStringLiteral("The entry was saved for model ")
+                                                   + entry.controlBoardModel().externalCode()
+                                                   + QStringLiteral(", the board is a ") + event.boardId);
+        const SavedConfiguration::Read saved = readSaved(entry.configuration());
+        HexConfigurationCodec &codec = service<HexConfigurationCodec>();
+        SavedConfiguration::checkFits(saved, codec);
+        // A write of the editors that still runs would swallow this one.
+        if (orchestrator->state().writeStatus == ScreenStatus::Loading)
+            throw UnknownFailure(QStringLiteral("The board is being written"));
+        codec.initialize(saved.parameters, saved.parametersM2);
+        State writing = emit.state();
+        writing.writing = true;
+        emit(std::move(writing));
+        orchestrator->writeParameters();
+        sent = true;
+    };
+    auto wrapped = ErrorUtils::runWithErrorHandling(
+        std::move(work), [&failure](const CustomException &f, const HttpClientError *) { failure = f.clone(); });
+    co_await std::move(wrapped);
+    if (emit.isDone())
+        co_return;
+    if (failure) {
+        State failed;
+        failed.status = ScreenStatus::Failure;
+        failed.exception = failure;
+        emit(std::move(failed));
+    } else if (!sent) {
+        emit(State{});
+    }
+}

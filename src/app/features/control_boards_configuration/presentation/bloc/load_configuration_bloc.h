@@ -1,0 +1,104 @@
+#pragma once
+
+#include "core/presentation/debouncer.h"
+#include "core/presentation/kit_clock.h"
+#include "core/presentation/paged_list_model.h"
+#include "core/presentation/screen_state.h"
+#include "core/presentation/state_machine.h"
+#include "features/control_boards_configuration/presentation/bloc/board_configuration_orchestrator_bloc.h"
+
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+#include <variant>
+
+/// Load the saved entry `id` into the working copy and write it to the
+/// board (after the user confirmed).
+struct LoadConfigurationChosen {
+    qint64 id = 0;
+    QPointer<BoardConfigurationOrchestratorBloc> orchestrator;
+    /// The connected board's model code: only its entries may be loaded.
+    QString boardId;
+};
+
+/// Where the load screen stands. Loading while an entry is read and written
+/// (`loadingId` names it: its card shows a spinner; taps and the user's back
+/// wait), Success once the board has taken it (the page leaves), Failure
+/// when the entry could not be read or does not fit the board (the page
+/// toasts it; working copy and board untouched). A failed write goes back to
+/// idle: the summary reports it.
+struct LoadConfigurationState : ScreenState {
+    Q_GADGET
+    QML_ANONYMOUS
+    /// Local id of the entry being loaded; -1 when none.
+    Q_PROPERTY(qint64 loadingId MEMBER loadingId)
+
+public:
+    qint64 loadingId = -1;
+    /// The entry is in the working copy and its write was asked for.
+    bool writing = false;
+
+    bool operator==(const LoadConfigurationState &) const = default;
+};
+
+/// The load screen's logic: the signed-in user's saved entries of the
+/// board's model, page by page (keys 1, 2, 3 ... asked with offset key - 1,
+/// no limit, filters "search" (trimmed) and "boardId"), the search refresh
+/// 500 ms after the last change or at once when the entry is finished, and
+/// the loading of one entry: confirmed by the user, checked against the
+/// board (SavedConfiguration::checkFits), put into the working copy and
+/// written by the workflow's orchestrator.
+///
+/// Rows of `entries` (role "item") are maps {id, name, address, modelName}.
+class LoadConfigurationBloc : public Bloc<std::variant<LoadConfigurationChosen>, LoadConfigurationState> {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(LoadConfigurationState state READ state NOTIFY stateChanged)
+    Q_PROPERTY(PagedListModel *entries READ entries CONSTANT)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    // The route's arguments, set once by the page.
+    Q_PROPERTY(BoardConfigurationOrchestratorBloc *bloc READ bloc WRITE setBloc NOTIFY setupChanged)
+    Q_PROPERTY(QString boardId READ boardId WRITE setBoardId NOTIFY setupChanged)
+
+public:
+    using State = LoadConfigurationState;
+
+    explicit LoadConfigurationBloc(QObject *parent = nullptr);
+    /// `clock` drives the search delay (tests: a ManualClock that outlives this).
+    explicit LoadConfigurationBloc(KitClock &clock, QObject *parent = nullptr);
+
+    [[nodiscard]] PagedListModel *entries() const { return m_entries; }
+    [[nodiscard]] const QString &searchText() const { return m_searchText; }
+    void setSearchText(const QString &text);
+    [[nodiscard]] BoardConfigurationOrchestratorBloc *bloc() const { return m_orchestrator; }
+    void setBloc(BoardConfigurationOrchestratorBloc *bloc);
+    [[nodiscard]] const QString &boardId() const { return m_boardId; }
+    void setBoardId(const QString &boardId);
+
+    /// Loads the first page (once).
+    Q_INVOKABLE void start();
+    /// The search entry was finished: refresh now (a pending delayed refresh is dropped).
+    Q_INVOKABLE void submitSearch();
+    /// Pull-down or retry: drop every page and load again from the first.
+    Q_INVOKABLE void refresh();
+    /// A tap on the entry in `row`: nothing while an entry is being loaded;
+    /// otherwise the confirmation dialog, and the entry is loaded only when
+    /// the user confirms and this screen is still there.
+    Q_INVOKABLE void choose(int row);
+    /// Loads entry `id` without asking (the confirmed tap).
+    void load(qint64 id);
+
+Q_SIGNALS:
+    void searchTextChanged();
+    void setupChanged();
+
+private:
+    void follow(ScreenStatus::Status writeStatus);
+    static QCoro::Task<void> onChosen(const LoadConfigurationChosen &event, Emitter<State> &emit);
+
+    PagedListModel *m_entries;
+    Debouncer *m_debouncer;
+    QString m_searchText;
+    QPointer<BoardConfigurationOrchestratorBloc> m_orchestrator;
+    QString m_boardId;
+};

@@ -1,0 +1,150 @@
+#include "features/control_boards_configuration/presentation/cubit/advanced_mode_cubit.h"
+
+#include "core/di/service_container.h"
+#include "core/presentation/text_translator.h"
+#include "features/control_boards_configuration/utils/editor_rules.h"
+#include "features/control_boards_configuration/utils/hex_configuration_codec.h"
+
+namespace {
+const QString kIndexLabel = QStringLiteral("features.control_boards_configuration.presentation.screens.advanced_mode.form.index");
+const QString kValueLabel = QStringLiteral("features.control_boards_configuration.presentation.screens.advanced_mode.form.value");
+
+/// Runs `work` on the main image, whatever image the summary selected.
+template <typename F>
+auto onMainImage(HexConfigurationCodec &codec, F work)
+{
+    struct Restore {
+        HexConfigurationCodec &codec;
+        bool second;
+        ~Restore() { codec.setUseParametersM2(second); }
+    } restore{codec, codec.useParametersM2()};
+    codec.setUseParametersM2(false);
+    return work(codec);
+}
+} // namespace
+
+std::optional<DataType> AdvancedModeState::type() const
+{
+    if (dataType == QLatin1String("byte"))
+        return DataType::byte;
+    if (dataType == QLatin1String("word"))
+        return DataType::word;
+    return std::nullopt;
+}
+
+int AdvancedModeState::indexMax() const
+{
+    return type() == DataType::word ? 63 : 127;
+}
+
+int AdvancedModeState::valueMax() const
+{
+    return int(EditorRules::widthRange(type().value_or(DataType::byte)).max);
+}
+
+AdvancedModeCubit::AdvancedModeCubit(QObject *parent)
+    : BoardEditorOf(Watched::writeStatus, false, parent)
+{
+}
+
+AdvancedModeCubit::AdvancedModeCubit(BoardConfigurationOrchestratorBloc *bloc, QObject *parent)
+    : AdvancedModeCubit(parent)
+{
+    setBloc(bloc);
+    start();
+}
+
+int AdvancedModeCubit::getParamValue(int index, DataType dataType)
+{
+    try {
+        return onMainImage(service<HexConfigurationCodec>(),
+                           [&](HexConfigurationCodec &c) { return c.readParameter(index, dataType); });
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+void AdvancedModeCubit::load()
+{
+    update([](AdvancedModeState &s) { check(s); });
+}
+
+void AdvancedModeCubit::check(AdvancedModeState &s)
+{
+    if (!s.type()) {
+        s.indexError.clear();
+        s.valueError.clear();
+        s.writable = false;
+        return;
+    }
+    const TextTranslator &tr = TextTranslator::current();
+    s.indexError = EditorRules::rangeError(s.indexText, tr.tr(kIndexLabel), s.indexMax());
+    s.valueError = EditorRules::rangeError(s.valueText, tr.tr(kValueLabel), s.valueMax());
+    s.writable = s.indexError.isEmpty() && s.valueError.isEmpty();
+}
+
+void AdvancedModeCubit::chooseDataType(const QString &dataType)
+{
+    if (state().busy || (dataType != QLatin1String("byte") && dataType != QLatin1String("word")))
+        return;
+    update([&](AdvancedModeState &s) {
+        s.dataType = dataType;
+        s.indexText.clear();
+        s.valueText.clear();
+        check(s);
+    });
+}
+
+QString AdvancedModeCubit::filterIndex(const QString &previous, const QString &next) const
+{
+    return EditorRules::filterNumberEdit(previous, next, state().indexMax());
+}
+
+QString AdvancedModeCubit::filterValue(const QString &previous, const QString &next) const
+{
+    return EditorRules::filterNumberEdit(previous, next, state().valueMax());
+}
+
+void AdvancedModeCubit::setIndex(const QString &text)
+{
+    const std::optional<DataType> type = state().type();
+    if (state().busy || !type)
+        return;
+    update([&](AdvancedModeState &s) {
+        s.indexText = text;
+        if (!text.isEmpty()) {
+            const std::optional<qint64> index = EditorRules::wholeNumber(text);
+            const int at = index && *index <= std::numeric_limits<int>::max() ? int(*index) : 0;
+            s.valueText = QString::number(getParamValue(at, *type));
+        }
+        check(s);
+    });
+}
+
+void AdvancedModeCubit::setValue(const QString &text)
+{
+    if (state().busy || !state().type())
+        return;
+    update([&](AdvancedModeState &s) {
+        s.valueText = text;
+        check(s);
+    });
+}
+
+void AdvancedModeCubit::apply(HexConfigurationCodec &workingCopy)
+{
+    const AdvancedModeState &s = state();
+    const int index = int(*EditorRules::wholeNumber(s.indexText));
+    const int value = int(*EditorRules::wholeNumber(s.valueText));
+    onMainImage(workingCopy, [&](HexConfigurationCodec &c) { c.writeParameter(index, *s.type(), value); });
+}
+
+void AdvancedModeCubit::succeeded()
+{
+    update([](AdvancedModeState &s) {
+        s.indexText.clear();
+        s.valueText.clear();
+        ++s.resets;
+        check(s);
+    });
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "features/control_boards_configuration/presentation/cubit/board_editor.h"
+
+/// The advanced mode page: data type, index and value, and the write button.
+struct AdvancedModeState : BoardEditorState {
+    Q_GADGET
+    QML_ANONYMOUS
+    /// "byte", "word", or "" until one is chosen.
+    Q_PROPERTY(QString dataType MEMBER dataType)
+    Q_PROPERTY(QString indexText MEMBER indexText)
+    Q_PROPERTY(QString valueText MEMBER valueText)
+    /// The largest index and value of the chosen type (127/63, 255/65535).
+    Q_PROPERTY(int indexMax READ indexMax)
+    Q_PROPERTY(int valueMax READ valueMax)
+    /// The messages under the fields once a type is chosen ("" when they pass).
+    Q_PROPERTY(QString indexError MEMBER indexError)
+    Q_PROPERTY(QString valueError MEMBER valueError)
+    /// How often the form was emptied after a write (the page clears its fields).
+    Q_PROPERTY(int resets MEMBER resets)
+
+public:
+    QString dataType;
+    QString indexText;
+    QString valueText;
+    QString indexError;
+    QString valueError;
+    int resets = 0;
+
+    [[nodiscard]] std::optional<DataType> type() const;
+    [[nodiscard]] int indexMax() const;
+    [[nodiscard]] int valueMax() const;
+
+    bool operator==(const AdvancedModeState &) const = default;
+};
+
+/// Reads and writes any byte or word at the start of the main parameter image
+/// by its index, without the model's names and limits: byte indexes 0-127
+/// (values 0-255), word indexes 0-63 (values 0-65535). The index shows the
+/// value the working copy holds there as soon as it is typed (0 when the
+/// image does not reach it). A write the working copy refuses (the image is
+/// shorter than the index) sends nothing. No unsaved-changes confirmation.
+class AdvancedModeCubit : public BoardEditorOf<AdvancedModeState> {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(AdvancedModeState state READ state NOTIFY stateChanged)
+
+public:
+    explicit AdvancedModeCubit(QObject *parent = nullptr);
+    explicit AdvancedModeCubit(BoardConfigurationOrchestratorBloc *bloc, QObject *parent = nullptr);
+
+    /// The value at `index` of the main image, or 0 when it cannot be read.
+    static int getParamValue(int index, DataType dataType);
+
+    /// Chooses "byte" or "word" and empties both fields; anything else is ignored.
+    Q_INVOKABLE void chooseDataType(const QString &dataType);
+    /// The field filters: digits only, and no step from one number to
+    /// another above the type's largest index or value.
+    Q_INVOKABLE QString filterIndex(const QString &previous, const QString &next) const;
+    Q_INVOKABLE QString filterValue(const QString &previous, const QString &next) const;
+    /// The index changed: the value field shows what the image holds there.
+    Q_INVOKABLE void setIndex(const QString &text);
+    Q_INVOKABLE void setValue(const QString &text);
+
+protected:
+    void load() override;
+    void apply(HexConfigurationCodec &workingCopy) override;
+    void succeeded() override;
+
+private:
+    /// Recomputes the messages and whether the form may be written.
+    static void check(AdvancedModeState &s);
+};

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "core/enums/enums.h"
+#include "core/presentation/screen_state.h"
+#include "core/presentation/state_machine.h"
+#include "features/control_boards_configuration/presentation/bloc/board_configuration_orchestrator_bloc.h"
+#include "models/bluetooth/control_board_info.h"
+#include "models/bluetooth/eeprom.h"
+#include "models/entities/control_board_model.h"
+
+#include <QPointer>
+#include <QVariant>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+using Enums::ConnectionType;
+
+/// What the configuration summary shows. `status` follows the workflow's
+/// read: Loading -> the spinner, Failure -> the retry panel with
+/// `errorText`, otherwise the body.
+struct ConfigurationSummaryState : ScreenState {
+    Q_GADGET
+    QML_ANONYMOUS
+    /// The card shows the board-not-connected notice (no board information
+    /// from discovery, or no model read yet) instead of `infoRows`.
+    Q_PROPERTY(bool boardNotConnected MEMBER boardNotConnected)
+    /// The card's rows: [{label, value}], translated.
+    Q_PROPERTY(QVariantList infoRows MEMBER infoRows)
+    /// The menu's rows in order: [{key, title}], titles translated; keys
+    /// "engine.<i>", "dipSwitch.<i>", "output.<i>", "firmware", "remotes".
+    Q_PROPERTY(QVariantList menu MEMBER menu)
+    /// The four buttons (set password, diagnostics, load, save) work: the
+    /// board's model has been read.
+    Q_PROPERTY(bool buttonsEnabled MEMBER buttonsEnabled)
+    /// The app bar's overflow menu (advanced mode): discovery found a board.
+    Q_PROPERTY(bool showOverflowMenu MEMBER showOverflowMenu)
+
+public:
+    bool boardNotConnected = true;
+    QVariantList infoRows;
+    QVariantList menu;
+    bool buttonsEnabled = false;
+    bool showOverflowMenu = false;
+
+    bool operator==(const ConfigurationSummaryState &) const = default;
+};
+
+/// The hub of a connected board (the configuration summary): makes the
+/// workflow's BoardConfigurationOrchestratorBloc from the route's arguments,
+/// reads the configuration when the page opens, and decides what the page
+/// shows and where each row and button leads. It disposes of the
+/// orchestrator when it goes (a write still running ends by itself).
+///
+/// It stays on the stack under every editor and is the one place that
+/// reports the workflow's writes: a toast for each change of the write
+/// status (success: "parameters sent", also for a password; failure: the
+/// failure's text).
+///
+/// Navigation goes through the application's router (BoardRoutes::router()):
+/// a parameter page opens with the working copy switched to the second
+/// engine's image when the board has two engines and the page is not the
+/// first, and switched back when that page closes.
+class ConfigurationSummaryCubit : public Cubit<ConfigurationSummaryState> {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(ConfigurationSummaryState state READ state NOTIFY stateChanged)
+    /// The workflow's state machine, handed to every editor.
+    Q_PROPERTY(BoardConfigurationOrchestratorBloc *bloc READ bloc CONSTANT)
+    // The route's arguments, set once by the page before open().
+    /// ControlBoardInfo, or nothing for a device without a board.
+    Q_PROPERTY(QVariant boardInfo READ boardInfoArgument WRITE setBoardInfo NOTIFY setupChanged)
+    /// std::shared_ptr<const ControlBoardModel>, or nothing.
+    Q_PROPERTY(QVariant boardModel READ boardModelArgument WRITE setBoardModel NOTIFY setupChanged)
+    Q_PROPERTY(QVariant connectionType READ connectionTypeArgument WRITE setConnectionType NOTIFY setupChanged)
+    Q_PROPERTY(QString deviceId READ deviceId WRITE setDeviceId NOTIFY setupChanged)
+    /// Eeprom (what is attached to the device).
+    Q_PROPERTY(QVariant eeprom READ eepromArgument WRITE setEeprom NOTIFY setupChanged)
+
+public:
+    using State = ConfigurationSummaryState;
+
+    explicit ConfigurationSummaryCubit(QObject *parent = nullptr);
+    ConfigurationSummaryCubit(std::optional<ControlBoardInfo> boardInfo,
+                              std::shared_ptr<const ControlBoardModel> boardModel, ConnectionType connectionType,
+                              const QString &deviceId, const Eeprom &eeprom, QObject *parent = nullptr);
+    ~ConfigurationSummaryCubit() override;
+
+    [[nodiscard]] BoardConfigurationOrchestratorBloc *bloc() const { return m_bloc; }
+
+    /// Reads the board's configuration (the page opens; the retry panel).
+    Q_INVOKABLE void open();
+    /// Opens the menu row `key` (see State::menu); unknown keys do nothing.
+    Q_INVOKABLE void openMenuItem(const QString &key);
+    // The buttons; each does nothing until the model has been read.
+    Q_INVOKABLE void openSetPassword();
+    Q_INVOKABLE void openDiagnostics();
+    Q_INVOKABLE void openLoadConfiguration();
+    Q_INVOKABLE void openSaveConfiguration();
+    /// The overflow menu's entry: asks for the account's advanced-mode access
+    /// code in the PIN sheet (compared here) and opens the advanced mode on
+    /// a match; without an access code (or one shorter than the sheet's six
+    /// characters) nothing happens.
+    Q_INVOKABLE void openAdvancedMode();
+
+    [[nodiscard]] QVariant boardInfoArgument() const;
+    void setBoardInfo(const QVariant &boardInfo);
+    [[nodiscard]] QVariant boardModelArgument() const { return m_bloc->boardModelArgument(); }
+    void setBoardModel(const QVariant &boardModel);
+    [[nodiscard]] QVariant connectionTypeArgument() const { return m_bloc->connectionTypeArgument(); }
+    void setConnectionType(const QVariant &connectionType);
+    [[nodiscard]] QString deviceId() const { return m_bloc->deviceId(); }
+    void setDeviceId(const QString &deviceId);
+    [[nodiscard]] QVariant eepromArgument() const { return QVariant::fromValue(m_eeprom); }
+    void setEeprom(const QVariant &eeprom);
+
+    /// The image a parameter page edits: the second engine's for every page
+    /// but the first, and only when the board has two engines.
+    static bool pageUsesSecondEngine(const ControlBoardModel &model, int page);
+
+Q_SIGNALS:
+    void setupChanged();
+
+private:
+    void rebuild();
+    void reportWrite(ScreenStatus::Status status);
+    /// Pushes `route` with `args` on the board workflow's router.
+    void push(const QString &route, const QVariantMap &args);
+    void openParameterPage(int page);
+    [[nodiscard]] std::shared_ptr<const ControlBoardModel> model() const { return m_bloc->state().boardModel; }
+
+    QPointer<BoardConfigurationOrchestratorBloc> m_bloc;
+    std::optional<ControlBoardInfo> m_boardInfo; // as discovery found it (the card's firmware version)
+    Eeprom m_eeprom;
+};

@@ -1,0 +1,115 @@
+#include "features/control_boards_configuration/presentation/cubit/diagnostics_cubit.h"
+
+#include "core/localization/translator.h"
+#include "features/control_boards_configuration/utils/editor_rules.h"
+
+namespace {
+template <typename Flag>
+QStringList flagKeys(const QString &prefix, const QList<Flag> &flags)
+{
+    QStringList keys;
+    for (const Flag flag : flags)
+        keys << prefix + QString::number(int(flag));
+    return keys;
+}
+
+/// The short name of entry `i`, or the number of the entry when the layout names none.
+QString labelAt(const QList<ParamsText> &names, qsizetype i)
+{
+    const QString name = i < names.size() ? names.at(i).shortText() : QString();
+    return name.isEmpty() ? QString::number(i + 1) : name;
+}
+} // namespace
+
+DiagnosticsCubit::DiagnosticsCubit(QObject *parent)
+    : BoardEditorOf(Watched::readStatus, false, parent)
+    , m_inputs(GadgetListModel::of<DiagnosticsInputRow>(this))
+    , m_dipSwitches(GadgetListModel::of<DiagnosticsDipSwitchRow>(this))
+    , m_trimmers(GadgetListModel::of<DiagnosticsTrimmerRow>(this))
+{
+}
+
+DiagnosticsCubit::DiagnosticsCubit(BoardConfigurationOrchestratorBloc *bloc, QObject *parent)
+    : DiagnosticsCubit(parent)
+{
+    setBloc(bloc);
+    start();
+}
+
+void DiagnosticsCubit::setLanguage(const QString &language)
+{
+    if (language == m_language)
+        return;
+    m_language = language;
+    Q_EMIT languageChanged();
+    if (isStarted())
+        show();
+}
+
+void DiagnosticsCubit::load()
+{
+    // The block and the model come from the workflow; follow every change.
+    connect(bloc(), &StateMachineBase::stateChanged, this, [this] {
+        const auto &s = bloc()->state();
+        if (s.boardInfo != m_shownInfo || s.boardModel != m_shownModel)
+            show();
+    });
+    show();
+    update([](DiagnosticsState &s) { s.writable = true; });
+}
+
+void DiagnosticsCubit::show()
+{
+    const auto &board = bloc()->state();
+    m_shownInfo = board.boardInfo;
+    m_shownModel = board.boardModel;
+    const ControlBoardInfo info = board.boardInfo.value_or(ControlBoardInfo());
+    const QString language = m_language.isEmpty() ? Translator::instance().locale() : m_language;
+    const std::optional<ControlBoardDiagnostics> layout =
+        board.boardModel ? board.boardModel->settings().diagnostics() : std::nullopt;
+
+    QList<DiagnosticsInputRow> inputs;
+    QList<DiagnosticsDipSwitchRow> dipSwitches;
+    QList<DiagnosticsTrimmerRow> trimmers;
+    if (layout) {
+        const QList<int> &types = layout->inputs().types();
+        for (qsizetype i = 0; i < types.size() && i < info.inputs.size(); ++i) {
+            const int value = info.inputs.at(i);
+            inputs.append({labelAt(layout->inputs().translations(), i), value, EditorRules::inputDotColor(value, types.at(i))});
+        }
+        const int switches = std::min(layout->dipSwitches().dipSwitchesNumber(), EditorRules::kDipSwitchBits);
+        for (int i = 0; i < switches && i < info.dipSwitches.size(); ++i) {
+            const int value = info.dipSwitches.at(i);
+            dipSwitches.append({i + 1, value == 1, QStringLiteral("%1 (%2)").arg(i + 1).arg(value)});
+        }
+        for (int i = 0; i < layout->trimmers().trimmersNumber() && i < info.trimmers.size(); ++i)
+            trimmers.append({labelAt(layout->trimmers().translations(), i), info.trimmers.at(i)});
+    }
+    m_inputs->setItems(inputs);
+    m_dipSwitches->setItems(dipSwitches);
+    m_trimmers->setItems(trimmers);
+
+    const QStringList &models = board.boardModel ? board.boardModel->settings().models() : QStringList();
+    update([&](DiagnosticsState &s) {
+        s.maneuverCount = EditorRules::groupedCount(info.maneuverCount, language);
+        s.subModel = info.modelIndex >= 0 && info.modelIndex < models.size() ? models.at(info.modelIndex) : QStringLiteral("-");
+        s.boardId = info.boardId;
+        s.firmwareVersion = info.firmwareVersion;
+        s.warningKeys = flagKeys(QStringLiteral("diagnostics.warnings."), info.warnings);
+        s.error1Keys = flagKeys(QStringLiteral("diagnostics.errors1."), info.error1);
+        s.error2Keys = flagKeys(QStringLiteral("diagnostics.errors2."), info.error2);
+        s.hasLayout = layout.has_value();
+        s.readable = board.boardModel != nullptr; // a reload needs the layout
+    });
+}
+
+bool DiagnosticsCubit::send(BoardConfigurationOrchestratorBloc &bloc)
+{
+    bloc.requestDiagnostics();
+    return bloc.isHandling<DiagnosticsRequested>();
+}
+
+void DiagnosticsCubit::succeeded()
+{
+    Q_EMIT reloaded();
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/presentation/gadget_list_model.h"
+#include "models/entities/control_board_model.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+#include <memory>
+
+class BoardConfigurationOrchestratorBloc;
+
+/// One parameter of a page as its list shows it.
+struct ParamRow {
+    Q_GADGET
+    QML_ANONYMOUS
+    /// The row's place in the page ("0", "1", ...).
+    Q_PROPERTY(QString key MEMBER key)
+    /// The parameter's name (a translation key, or a text).
+    Q_PROPERTY(QString titleKey MEMBER titleKey)
+    /// The value and its unit ("42 s"; the unit as given, so an empty one
+    /// leaves a blank), or "N/A" when the working copy does not hold it.
+    Q_PROPERTY(QString valueText MEMBER valueText)
+
+public:
+    QString key;
+    QString titleKey;
+    QString valueText;
+    bool operator==(const ParamRow &) const = default;
+};
+
+/// The rows of a parameter page, read from the working copy (the image the
+/// summary selected); refresh() reads them again after an edit page closes.
+class ParamsListModel : public GadgetListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    /// The page (route argument `params`), set once.
+    Q_PROPERTY(QVariantList params READ paramList WRITE setParamList NOTIFY paramsChanged)
+    Q_PROPERTY(BoardConfigurationOrchestratorBloc *bloc READ bloc WRITE setBloc NOTIFY blocChanged)
+
+public:
+    using ParamPtr = std::shared_ptr<const ControlBoardParameter>;
+
+    explicit ParamsListModel(QObject *parent = nullptr);
+
+    [[nodiscard]] QVariantList paramList() const;
+    void setParamList(const QVariantList &params);
+    [[nodiscard]] BoardConfigurationOrchestratorBloc *bloc() const { return m_bloc; }
+    void setBloc(BoardConfigurationOrchestratorBloc *bloc);
+
+    /// The subtitle of a parameter: its value and unit, or "N/A".
+    static QString subtitleOf(const ControlBoardParameter &param);
+
+    /// Reads every row's value again.
+    Q_INVOKABLE void refresh();
+    /// The arguments of ControlBoardsConfigurationParamsEditRoute for `row`
+    /// (empty for a row that does not exist).
+    Q_INVOKABLE QVariantMap editRouteArgs(int row) const;
+
+Q_SIGNALS:
+    void paramsChanged();
+    void blocChanged();
+
+private:
+    QList<ParamPtr> m_params;
+    QPointer<BoardConfigurationOrchestratorBloc> m_bloc;
+};

@@ -1,0 +1,52 @@
+#include "features/control_boards_configuration/presentation/cubit/save_configuration_cubit.h"
+
+#include "core/utils/logging.h"
+
+SaveConfigurationCubit::SaveConfigurationCubit(QObject *parent)
+    : Cubit(State{}, parent)
+{
+}
+
+const FormRules &SaveConfigurationCubit::rules()
+{
+    static const FormRules rules = FormRules()
+                                       .field(QStringLiteral("name"), {FormRules::required(QStringLiteral("models.control_board_entry.name"))})
+                                       .field(QStringLiteral("address"), {FormRules::required(QStringLiteral("models.control_board_entry.address"))});
+    return rules;
+}
+
+void SaveConfigurationCubit::setBloc(BoardConfigurationOrchestratorBloc *bloc)
+{
+    if (m_bloc == bloc)
+        return;
+    if (m_bloc) {
+        qCWarning(lcUi) << "Save configuration: the workflow cannot change";
+        return;
+    }
+    m_bloc = bloc;
+    if (m_bloc)
+        connect(m_bloc, &BoardConfigurationOrchestratorBloc::saveStatusChanged, this, &SaveConfigurationCubit::follow);
+    Q_EMIT blocChanged();
+}
+
+void SaveConfigurationCubit::submit(const QVariantMap &values)
+{
+    if (!m_bloc || isClosed() || state().isLoading() || !rules().isValid(values))
+        return;
+    m_sent = true;
+    m_bloc->saveConfiguration(values.value(QStringLiteral("name")).toString(),
+                              values.value(QStringLiteral("address")).toString());
+}
+
+void SaveConfigurationCubit::follow(ScreenStatus::Status saveStatus)
+{
+    if (!m_sent || isClosed() || !m_bloc)
+        return;
+    State next = state();
+    next.status = saveStatus;
+    if (saveStatus == ScreenStatus::Failure)
+        next.exception = m_bloc->state().error;
+    if (saveStatus != ScreenStatus::Loading)
+        m_sent = false;
+    emitState(std::move(next));
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/presentation/form_rules.h"
+#include "core/presentation/screen_state.h"
+#include "core/presentation/state_machine.h"
+#include "features/control_boards_configuration/presentation/bloc/board_configuration_orchestrator_bloc.h"
+
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+/// Where the save screen stands: Loading while the save it sent runs,
+/// Success once stored (the page toasts and leaves), Failure with the
+/// workflow's failure (the page toasts and stays with the typed texts).
+struct SaveConfigurationState : ScreenState {
+    Q_GADGET
+    QML_ANONYMOUS
+
+public:
+    bool operator==(const SaveConfigurationState &) const = default;
+};
+
+/// The save screen's logic: the form's rules (name and address, both
+/// required) and the save, which the workflow's orchestrator runs
+/// (SaveConfigurationRequested: the working copy as a new entry of the
+/// signed-in user). It follows only the saves it sent itself, so a save left
+/// running by an earlier save screen does not close this one.
+class SaveConfigurationCubit : public Cubit<SaveConfigurationState> {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(SaveConfigurationState state READ state NOTIFY stateChanged)
+    /// The workflow's orchestrator (the route argument `bloc`); set once.
+    Q_PROPERTY(BoardConfigurationOrchestratorBloc *bloc READ bloc WRITE setBloc NOTIFY blocChanged)
+
+public:
+    using State = SaveConfigurationState;
+
+    explicit SaveConfigurationCubit(QObject *parent = nullptr);
+
+    /// The form's fields: "name", "address".
+    static const FormRules &rules();
+    Q_INVOKABLE QString fieldError(const QString &field, const QVariantMap &values) const
+    {
+        return rules().errorOf(field, values);
+    }
+    /// Asks the orchestrator to save when the form is valid and no save of
+    /// this screen runs; the texts go as typed.
+    Q_INVOKABLE void submit(const QVariantMap &values);
+
+    [[nodiscard]] BoardConfigurationOrchestratorBloc *bloc() const { return m_bloc; }
+    void setBloc(BoardConfigurationOrchestratorBloc *bloc);
+
+Q_SIGNALS:
+    void blocChanged();
+
+private:
+    void follow(ScreenStatus::Status saveStatus);
+
+    QPointer<BoardConfigurationOrchestratorBloc> m_bloc;
+    bool m_sent = false;
+};

@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Layouts
+import OrvApp
+
+// The signed-in user's saved configurations of the board's model, with a
+// search. A tap asks for confirmation, then the entry is checked against the
+// board, put into the working copy and written; once the board has it the
+// page goes back to the summary (which reports the write).
+BaseSecondaryScreen {
+    id: root
+    objectName: "controlBoardsConfigurationLoad"
+    required property var bloc
+    required property string boardId
+
+    headingTitle: Tr.tr("features.control_boards_configuration.presentation.screens.load.title")
+
+    LoadConfigurationBloc {
+        id: machine
+        bloc: root.bloc
+        boardId: root.boardId
+    }
+    // While an entry is loaded and written, the user's back waits.
+    ScreenBusy { active: machine.state.loading }
+    showBack: !machine.state.loading
+
+    Timer { interval: 0; running: true; onTriggered: machine.start() }
+
+    Connections {
+        target: machine
+        function onFailed() {
+            CustomToast.showFailure(machine.state.errorText, machine.state.isWarning)
+        }
+        function onStateChanged() {
+            if (machine.state.status === ScreenStatus.Success)
+                App.router.popUntil("ControlBoardsConfigurationSummaryRoute")
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 16
+        SearchField {
+            objectName: "controlBoardsConfigurationLoad.search"
+            Layout.fillWidth: true
+            label: Tr.tr("miscellaneous.texts.search")
+            changeAction: function (text) { machine.searchText = text }
+            editingCompleteAction: function () { machine.submitSearch() }
+        }
+        StandardPagedListView {
+            id: entries
+            objectName: "controlBoardsConfigurationLoad.list"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            pagedModel: machine.entries
+            spacing: 16
+            emptyText: Tr.tr("miscellaneous.lists.no_items_found")
+            retryAction: function () { machine.refresh() }
+            rowDelegate: Component {
+                ControlBoardCard {
+                    property var rowData: ({})
+                    property int rowIndex: -1
+                    objectName: "controlBoardsConfigurationLoad.row." + (rowData.id !== undefined ? rowData.id : "")
+                    name: rowData.name || ""
+                    subtitle: rowData.modelName || ""
+                    address: rowData.address || ""
+                    loading: machine.state.loadingId >= 0 && machine.state.loadingId === rowData.id
+                    tapAction: function () { machine.choose(rowIndex) }
+                }
+            }
+        }
+    }
+
+    // Pulling the list down past its top reloads it.
+    Connections {
+        target: entries.listView
+        function onDragEnded() {
+            if (entries.listView.verticalOvershoot < -64)
+                machine.refresh()
+        }
+    }
+}

@@ -1,0 +1,43 @@
+import QtQuick
+import OrvApp
+
+// The functions of one output with the names of their current values; a row
+// opens the function's edit page, and the list reads the values again when
+// that page closes.
+BaseSecondaryScreen {
+    id: page
+    objectName: "controlBoardsConfigurationOutputsList"
+    required property var output
+    required property BoardConfigurationOrchestratorBloc bloc
+
+    headingTitle: Tr.tr("features.control_boards_configuration.presentation.screens.outputs.list.title")
+
+    OutputsListModel {
+        id: rows
+        bloc: page.bloc
+        output: page.output
+    }
+
+    ControlBoardsConfigurationScrollColumn {
+        anchors.fill: parent
+        Repeater {
+            model: rows
+            delegate: ControlBoardsConfigurationCard {
+                required property int index
+                required property string key
+                required property string titleKey
+                required property string subtitleKey
+                required property var subtitleArgs
+                required property string plainSubtitle
+                objectName: page.objectName + ".row." + key
+                width: page.width - 32
+                title: titleKey !== "" ? Tr.tr(titleKey) : ""
+                subtitle: subtitleKey !== "" ? Tr.tr(subtitleKey, subtitleArgs) : plainSubtitle
+                tapAction: function () {
+                    App.router.navigateForResult("ControlBoardsConfigurationOutputsEditRoute", rows.editRouteArgs(index),
+                                                 function () { rows.refresh() })
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,76 @@
+import QtQuick
+import OrvApp
+
+// One parameter: typed or set with the slider within its range, then written
+// to the board. Leaving with a change not written asks first.
+ControlBoardsConfigurationEditorFrame {
+    id: page
+    objectName: "controlBoardsConfigurationParamsEdit"
+    required property BoardConfigurationOrchestratorBloc bloc
+    required property var param
+
+    editor: ParamEditCubit {
+        id: machine
+        bloc: page.bloc
+        param: page.param
+    }
+    readonly property var current: machine.state
+    readonly property bool editable: current.readable && !current.busy
+
+    headingTitle: current.titleKey !== "" ? Tr.tr(current.titleKey) : ""
+    headingSubtitle: current.subtitleKey !== "" ? Tr.tr(current.subtitleKey) : ""
+
+    // The field follows the machine (the slider writes into it as well).
+    function syncField() {
+        if (valueField.text !== machine.state.text)
+            valueField.text = machine.state.text
+    }
+    Connections {
+        target: machine
+        function onStateChanged() { page.syncField() }
+    }
+    Component.onCompleted: syncField()
+
+    Column {
+        width: parent.width
+        spacing: 24
+
+        CustomTextField {
+            id: valueField
+            objectName: "controlBoardsConfigurationParamsEdit.value"
+            name: "param"
+            width: parent.width
+            enabled: page.editable
+            label: page.current.readable ? "" : "N/A"
+            textFont: Theme.headlineHeavy
+            inputMethodHints: Qt.ImhDigitsOnly
+            validator: text => machine.fieldError(text)
+            changeAction: function (text) {
+                machine.setText(text)
+                valueField.validate()
+            }
+            suffix: Component {
+                Text {
+                    textFormat: Text.PlainText
+                    objectName: "controlBoardsConfigurationParamsEdit.unit"
+                    text: page.current.unit
+                    font: Theme.subheaderLight
+                    color: Theme.grey
+                }
+            }
+        }
+        CustomSlider {
+            objectName: "controlBoardsConfigurationParamsEdit.slider"
+            width: parent.width
+            enabled: page.editable
+            minimum: page.current.minimum
+            maximum: page.current.maximum
+            value: page.current.sliderValue
+            changeAction: function (value) {
+                machine.setSliderValue(value)
+                page.syncField()
+                valueField.validate()
+            }
+        }
+    }
+}

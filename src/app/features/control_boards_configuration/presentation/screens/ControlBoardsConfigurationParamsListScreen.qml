@@ -1,0 +1,41 @@
+import QtQuick
+import OrvApp
+
+// One page of a board's parameters with their values in the working copy;
+// a row opens the parameter's edit page, and the list reads the values again
+// when that page closes.
+BaseSecondaryScreen {
+    id: page
+    objectName: "controlBoardsConfigurationParamsList"
+    required property var params
+    required property BoardConfigurationOrchestratorBloc bloc
+
+    headingTitle: Tr.tr("features.control_boards_configuration.presentation.screens.params.list.title")
+
+    ParamsListModel {
+        id: rows
+        bloc: page.bloc
+        params: page.params
+    }
+
+    ControlBoardsConfigurationScrollColumn {
+        anchors.fill: parent
+        Repeater {
+            model: rows
+            delegate: ControlBoardsConfigurationCard {
+                required property int index
+                required property string key
+                required property string titleKey
+                required property string valueText
+                objectName: page.objectName + ".row." + key
+                width: page.width - 32
+                title: titleKey !== "" ? Tr.tr(titleKey) : ""
+                subtitle: valueText
+                tapAction: function () {
+                    App.router.navigateForResult("ControlBoardsConfigurationParamsEditRoute", rows.editRouteArgs(index),
+                                                 function () { rows.refresh() })
+                }
+            }
+        }
+    }
+}

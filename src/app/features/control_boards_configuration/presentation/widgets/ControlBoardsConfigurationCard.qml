@@ -1,0 +1,24 @@
+import QtQuick
+import OrvApp
+
+// One row of the configuration lists: a single-tile action list with a title
+// in subheaderHeavy, an optional subtitle and a trailing element (the
+// chevron unless the page gives a radio or a switch).
+ActionList {
+    id: root
+    property string title
+    property string subtitle
+    property var tapAction: null
+    property Component trailingElement
+    property bool rowEnabled: true
+    property bool useChevron: true
+
+    items: [{
+        title: root.title,
+        titleFont: Theme.subheaderHeavy,
+        subtitle: root.subtitle,
+        tapAction: root.tapAction,
+        enabled: root.rowEnabled,
+        trailing: root.useChevron ? undefined : root.trailingElement
+    }]
+}

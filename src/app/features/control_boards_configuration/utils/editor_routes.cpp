@@ -1,0 +1,48 @@
+#include "features/control_boards_configuration/utils/editor_routes.h"
+
+#include "features/control_boards_configuration/presentation/bloc/board_configuration_orchestrator_bloc.h"
+
+namespace EditorRoutes {
+
+QVariant blocArgument(BoardConfigurationOrchestratorBloc *bloc)
+{
+    return QVariant::fromValue<QObject *>(bloc);
+}
+
+QVariantMap paramsList(const QList<ControlBoardParameter> &params, BoardConfigurationOrchestratorBloc *bloc)
+{
+    QVariantList page;
+    page.reserve(params.size());
+    for (const ControlBoardParameter &param : params)
+        page.append(entity(param));
+    return {{QStringLiteral("params"), page}, {QStringLiteral("bloc"), blocArgument(bloc)}};
+}
+
+QVariantMap paramEdit(const ControlBoardParameter &param, BoardConfigurationOrchestratorBloc *bloc)
+{
+    return {{QStringLiteral("param"), entity(param)}, {QStringLiteral("bloc"), blocArgument(bloc)}};
+}
+
+QVariantMap outputsList(const ControlBoardOutput &output, BoardConfigurationOrchestratorBloc *bloc)
+{
+    return {{QStringLiteral("output"), entity(output)}, {QStringLiteral("bloc"), blocArgument(bloc)}};
+}
+
+QVariantMap outputEdit(const ControlBoardOutput &output, int outputFunctionIndex, BoardConfigurationOrchestratorBloc *bloc)
+{
+    return {{QStringLiteral("output"), entity(output)},
+            {QStringLiteral("outputFunctionIndex"), outputFunctionIndex},
+            {QStringLiteral("bloc"), blocArgument(bloc)}};
+}
+
+QVariantMap dipSwitches(const ControlBoardDipSwitch &dipSwitch, BoardConfigurationOrchestratorBloc *bloc)
+{
+    return {{QStringLiteral("dipSwitch"), entity(dipSwitch)}, {QStringLiteral("bloc"), blocArgument(bloc)}};
+}
+
+QVariantMap blocOnly(BoardConfigurationOrchestratorBloc *bloc)
+{
+    return {{QStringLiteral("bloc"), blocArgument(bloc)}};
+}
+
+} // namespace EditorRoutes

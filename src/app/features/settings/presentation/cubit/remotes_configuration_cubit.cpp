@@ -1,0 +1,164 @@
+#include "features/settings/presentation/cubit/remotes_configuration_cubit.h"
+
+#include "app/app.h"
+#include "core/di/service_container.h"
+#include "core/routing/route_table.h"
+#include "core/utils/error_utils.h"
+
+#include <QVariantMap>
+
+#include <algorithm>
+
+QVariantList RemotesConfigurationState::rows() const
+{
+    QVariantList out;
+    for (const auto &[button, channel] : channels)
+        out.append(QVariantMap{{QStringLiteral("button"), button}, {QStringLiteral("channel"), channel}});
+    return out;
+}
+
+std::optional<int> RemotesConfigurationState::channelOf(int button) const
+{
+    for (const auto &[b, channel] : channels) {
+        if (b == button)
+            return channel;
+    }
+    return std::nullopt;
+}
+
+RemotesConfigurationCubit::RemotesConfigurationCubit(QObject *parent)
+    : Bloc(RemotesConfigurationState{}, parent)
+{
+    on<RemotesDefaultsRequested>(&RemotesConfigurationCubit::onLoad, EventPolicy::restartable);
+    on<RemoteButtonEdited>(&RemotesConfigurationCubit::onEdited, EventPolicy::droppable);
+}
+
+ChannelChooser RemotesConfigurationCubit::routerChooser()
+{
+    return [](int button, int channel) -> QCoro::Task<std::optional<int>> {
+        App *app = App::instance();
+        if (!app || !app->router())
+            co_return std::nullopt;
+        auto push = app->router()->push(Routes::remoteButtonAssociation(button, channel));
+        const QVariant chosen = co_await std::move(push);
+        bool ok = false;
+        const int value = chosen.toInt(&ok);
+        if (!chosen.isValid() || !ok)
+            co_return std::nullopt;
+        co_return value;
+    };
+}
+
+namespace {
+/// The error's own text, as the body shows it after a failed read.
+QString errorTextOf(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const CustomException &e) {
+        return e.message();
+    } catch (const HttpClientError &e) {
+        return e.describe();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+/// The stored defaults, or the failure of reading them.
+struct ReadResult {
+    RemoteButtonChannels channels;
+    std::exception_ptr error;
+};
+
+QCoro::Task<ReadResult> readDefaults()
+{
+    ReadResult result;
+    try {
+        auto read = service<SettingsService>().getRemotesDefaultConfiguration();
+        result.channels = co_await std::move(read);
+    } catch (...) {
+        result.error = std::current_exception();
+    }
+    co_return result;
+}
+} // namespace
+
+QCoro::Task<void> RemotesConfigurationCubit::onLoad(const RemotesDefaultsRequested &,
+                                                    Emitter<RemotesConfigurationState> &emit)
+{
+    if (emit.isDone())
+        co_return;
+    RemotesConfigurationState loading = emit.state();
+    loading.loadStatus = ScreenStatus::Loading;
+    emit(loading);
+
+    auto read = readDefaults();
+    const ReadResult result = co_await std::move(read);
+    if (emit.isDone())
+        co_return;
+    RemotesConfigurationState next = emit.state();
+    if (result.error) {
+        next.loadStatus = ScreenStatus::Failure;
+        next.loadErrorText = QStringLiteral("Error: ") + errorTextOf(result.error);
+    } else {
+        next.loadStatus = ScreenStatus::Success;
+        next.loadErrorText.clear();
+        next.channels = result.channels;
+    }
+    emit(std::move(next));
+}
+
+QCoro::Task<void> RemotesConfigurationCubit::onEdited(const RemoteButtonEdited &event,
+                                                      Emitter<RemotesConfigurationState> &emit)
+{
+    if (emit.isDone() || emit.state().loadStatus != ScreenStatus::Success)
+        co_return;
+    const std::optional<int> current = emit.state().channelOf(event.button);
+    if (!current)
+        co_return;
+    std::optional<int> channel = event.channel;
+    if (!channel) {
+        if (!event.chooser)
+            co_return;
+        auto ask = event.chooser(event.button, *current);
+        channel = co_await std::move(ask);
+        // Left without choosing, or the screen is gone.
+        if (!channel || emit.isDone())
+            co_return;
+    }
+
+    RemotesConfigurationState storing = emit.state();
+    storing.status = ScreenStatus::Loading;
+    emit(storing);
+
+    RemoteButtonChannels changed = storing.channels;
+    for (auto &[button, value] : changed) {
+        if (button == event.button)
+            value = *channel;
+    }
+    auto stored = std::make_shared<RemoteButtonChannels>();
+    FailurePtr failure;
+    auto store = ErrorUtils::runWithErrorHandling(
+        [changed, stored]() -> QCoro::Task<void> {
+            auto update = service<SettingsService>().updateRemotesDefaultConfiguration(changed);
+            co_await std::move(update);
+            // What the screen shows is what is stored now.
+            auto read = service<SettingsService>().getRemotesDefaultConfiguration();
+            *stored = co_await std::move(read);
+        },
+        [&failure](const CustomException &f, const HttpClientError *) { failure = f.clone(); });
+    co_await std::move(store);
+    if (emit.isDone())
+        co_return;
+    RemotesConfigurationState next = emit.state();
+    if (failure) {
+        next.status = ScreenStatus::Failure;
+        next.exception = std::move(failure);
+    } else {
+        next.status = ScreenStatus::Success;
+        next.channels = *stored;
+    }
+    emit(std::move(next));
+}

@@ -1,0 +1,268 @@
+// The board configuration editors on the real application, over Bluetooth
+// and through the relay: the sandbox's gate board read as the summary reads
+// it, each editor's route pushed with that workflow, used as a person uses
+// it, and what reached the simulated board checked byte by byte.
+#include "core/localization/translator.h"
+#include "features/control_boards_configuration/presentation/bloc/board_configuration_orchestrator_bloc.h"
+#include "features/control_boards_configuration/utils/editor_rules.h"
+#include "features/screen_test.h"
+#include "platform/keep_awake/keep_awake.h"
+#include "support/board_editor_driver.h"
+#include "support/gate.h"
+
+#include <QQuickItem>
+
+namespace {
+
+using namespace BoardEditorDriver;
+
+/// Holds every "keep awake" request (a parameter write waits there) until open().
+class HeldKeepAwake : public KeepAwake {
+public:
+    Gate gate;
+
+protected:
+    QCoro::Task<bool> acquire() override
+    {
+        co_await gate.future();
+        co_return true;
+    }
+    QCoro::Task<void> release() override { co_return; }
+};
+
+class BoardEditorScreens : public ScreenTest, public ::testing::WithParamInterface<ConnectionType> {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        signInToHome();
+        bloc = readGateBoard(*app, GetParam());
+        ASSERT_NE(bloc, nullptr);
+        image = world.gateBoard->parameters;
+        secondImage = world.gateBoard->parametersM2;
+    }
+
+    /// Pushes an editor's route for the gate board's workflow.
+    void open(const QString &route, const QVariantMap &pick = {})
+    {
+        const QVariantMap args = editorArgs(bloc, route, pick);
+        ASSERT_FALSE(args.isEmpty());
+        app->go(route, args);
+        ASSERT_TRUE(app->waitForRoute(route));
+    }
+    [[nodiscard]] bool shows(const QString &text) const { return app->visibleTexts().contains(text); }
+    /// The board holds exactly the image read, with `change` applied.
+    void expectBoardImage(const std::function<void(QByteArray &)> &change) const
+    {
+        QByteArray expected = image;
+        change(expected);
+        EXPECT_EQ(world.gateBoard->parameters.toHex(' '), expected.toHex(' '));
+        EXPECT_EQ(world.gateBoard->parametersM2.toHex(' '), secondImage.toHex(' '));
+    }
+
+    BoardConfigurationOrchestratorBloc *bloc = nullptr;
+    QByteArray image;
+    QByteArray secondImage;
+};
+
+TEST_P(BoardEditorScreens, AParameterIsTypedCheckedWrittenAndShownInItsList)
+{
+    open("ControlBoardsConfigurationParamsListRoute", {{"params", 0}});
+    EXPECT_TRUE(shows("T:Motor force"));
+    EXPECT_TRUE(shows("75 %"));
+    EXPECT_TRUE(shows("120 s"));
+    ASSERT_TRUE(app->click("controlBoardsConfigurationParamsList.row.0"));
+    ASSERT_TRUE(app->waitForStack({"HomeRoute", "ControlBoardsConfigurationParamsListRoute", "ControlBoardsConfigurationParamsEditRoute"}));
+    EXPECT_TRUE(shows("T:Force the motor pushes with before it stops on an obstacle"));
+    EXPECT_FALSE(canWrite(*app)) << "nothing changed yet";
+
+    const std::pair<QString, QString> typed[] = {
+        {"150", "T:miscellaneous.validations.max{value=100}"},
+        {"", "T:miscellaneous.validations.required{field=T:Motor force}"},
+        {"7.5", "T:miscellaneous.validations.numeric"},
+        {"5", "T:miscellaneous.validations.min{value=10}"},
+    };
+    for (const auto &[text, message] : typed) {
+        ASSERT_TRUE(app->type("controlBoardsConfigurationParamsEdit.value", text));
+        app->leaveField();
+        EXPECT_EQ(app->fieldError("controlBoardsConfigurationParamsEdit.value"), message) << text.toStdString();
+        EXPECT_FALSE(canWrite(*app)) << text.toStdString();
+    }
+    ASSERT_TRUE(editParameter(*app, "80"));
+    expectBoardImage([](QByteArray &img) { img[4] = char(80); });
+    EXPECT_FALSE(canWrite(*app)) << "written: nothing left to write";
+
+    ASSERT_TRUE(app->click("backControl"));
+    ASSERT_TRUE(app->waitForStack({"HomeRoute", "ControlBoardsConfigurationParamsListRoute"}));
+    EXPECT_TRUE(shows("80 %")) << "the list reads the working copy again";
+    EXPECT_TRUE(app->qmlWarnings().isEmpty());
+}
+
+/// The frame every confirming editor shares: leaving with a change not
+/// written asks first; while the write runs, back is refused and asks nothing.
+TEST_P(BoardEditorScreens, LeavingAsksFirstAndWaitsForAWrite)
+{
+    struct Case {
+        QString route;
+        QVariantMap pick;
+        std::function<bool()> edit;
+        std::function<void(QByteArray &)> written;
+        std::function<bool()> editAgain;
+    };
+    const Case cases[] = {
+        {"ControlBoardsConfigurationParamsEditRoute", {{"param", "0.1"}},
+         [&] { return app->type("controlBoardsConfigurationParamsEdit.value", "66"); },
+         [](QByteArray &img) { img[5] = char(66); },
+         [&] { return app->type("controlBoardsConfigurationParamsEdit.value", "67"); }},
+        {"ControlBoardsConfigurationOutputsEditRoute", {{"output", 1}, {"outputFunctionIndex", 0}},
+         [&] { return app->click("controlBoardsConfigurationOutputsEdit.row.4"); },
+         [](QByteArray &img) { img[62] = char(0x04); },
+         [&] { return app->click("controlBoardsConfigurationOutputsEdit.row.0"); }},
+        {"ControlBoardsConfigurationDipSwitchesRoute", {{"dipSwitch", 0}},
+         [&] { return app->click("controlBoardsConfigurationDipSwitches.row.4"); },
+         [](QByteArray &img) { img[40] = char(0x15); },
+         [&] { return app->click("controlBoardsConfigurationDipSwitches.row.5"); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.route.toStdString());
+        image = world.gateBoard->parameters;
+        open(c.route, c.pick);
+        const QString page = app->page()->objectName();
+        ASSERT_TRUE(c.edit());
+
+        ASSERT_TRUE(app->click("backControl"));
+        ASSERT_TRUE(app->waitForItem("dialogContent"));
+        EXPECT_EQ(app->find("dialogContent")->property("text").toString(),
+                  "T:miscellaneous.dialogs.confirm.subtitle.unsaved_changes");
+        EXPECT_EQ(app->find("cancelButton")->property("text").toString(), "T:miscellaneous.buttons.back");
+        ASSERT_TRUE(app->click("cancelButton"));
+        ASSERT_TRUE(app->waitUntil([&] { return app->find("dialogContent") == nullptr; }));
+        EXPECT_EQ(app->currentRoute(), c.route) << "cancelled: the page stays";
+
+        auto held = std::make_shared<HeldKeepAwake>();
+        const auto previous = KeepAwake::setInstance(held);
+        ASSERT_TRUE(app->click(page + ".write"));
+        ASSERT_TRUE(app->click("backControl"));
+        app->waitUntil([] { return false; }, std::chrono::milliseconds(50));
+        EXPECT_EQ(app->find("dialogContent"), nullptr) << "no dialog while it writes";
+        EXPECT_EQ(app->currentRoute(), c.route) << "back is refused while it writes";
+        held->gate.open();
+        ASSERT_TRUE(app->waitUntil([&] { return editorStatus(*app) == ScreenStatus::Success; }));
+        KeepAwake::setInstance(previous);
+        expectBoardImage(c.written);
+
+        ASSERT_TRUE(c.editAgain()); // a new change, left on purpose
+        ASSERT_TRUE(app->click("backControl"));
+        ASSERT_TRUE(app->waitForItem("confirmButton"));
+        ASSERT_TRUE(app->click("confirmButton"));
+        ASSERT_TRUE(app->waitForStack({"HomeRoute"}));
+    }
+    EXPECT_TRUE(app->toasts().isEmpty()) << "editors leave write reports to the summary";
+}
+
+TEST_P(BoardEditorScreens, AnOutputFunctionIsChosenAndWritten)
+{
+    open("ControlBoardsConfigurationOutputsListRoute", {{"output", 0}});
+    EXPECT_TRUE(shows("T:On while moving"));
+    EXPECT_TRUE(shows("T:Blinking"));
+    ASSERT_TRUE(app->click("controlBoardsConfigurationOutputsList.row.1"));
+    ASSERT_TRUE(app->waitForRoute("ControlBoardsConfigurationOutputsEditRoute"));
+    EXPECT_TRUE(app->find("controlBoardsConfigurationOutputsEdit.radio.2")->property("selected").toBool());
+    EXPECT_FALSE(canWrite(*app));
+    ASSERT_TRUE(chooseOutputValue(*app, 1));
+    expectBoardImage([](QByteArray &img) { img[60] = char(0x11); });
+    ASSERT_TRUE(app->click("backControl"));
+    ASSERT_TRUE(app->waitForRoute("ControlBoardsConfigurationOutputsListRoute"));
+    EXPECT_TRUE(shows("T:Fixed"));
+}
+
+TEST_P(BoardEditorScreens, ADipSwitchIsTurnedOnAndWritten)
+{
+    open("ControlBoardsConfigurationDipSwitchesRoute", {{"dipSwitch", 0}});
+    EXPECT_TRUE(shows("[1] T:Automatic close"));
+    EXPECT_FALSE(shows("[4] T:Reserved")) << "a hidden switch is not shown";
+    EXPECT_TRUE(shows("[5] T:Photocells on opening"));
+    EXPECT_TRUE(app->find("controlBoardsConfigurationDipSwitches.switch.0")->property("value").toBool());
+    ASSERT_TRUE(toggleDipSwitch(*app, 1));
+    expectBoardImage([](QByteArray &img) { img[40] = char(0x07); });
+    ASSERT_TRUE(app->click("backControl"));
+    ASSERT_TRUE(app->waitForStack({"HomeRoute"})) << "written: leaves without asking";
+}
+
+TEST_P(BoardEditorScreens, TheAdvancedModeWritesAWordByItsIndex)
+{
+    open("ControlBoardsConfigurationAdvancedModeRoute");
+    EXPECT_FALSE(app->find("controlBoardsConfigurationAdvancedMode.index")->isEnabled()) << "waits for a data type";
+    ASSERT_TRUE(app->click("controlBoardsConfigurationAdvancedMode.dataType"));
+    ASSERT_TRUE(app->waitForItem("controlBoardsConfigurationAdvancedMode.dataType.word"));
+    ASSERT_TRUE(app->click("controlBoardsConfigurationAdvancedMode.dataType.word"));
+    ASSERT_TRUE(app->waitUntil([&] { return app->find("controlBoardsConfigurationAdvancedMode.index")->isEnabled(); }));
+    ASSERT_TRUE(app->type("controlBoardsConfigurationAdvancedMode.index", "9"));
+    EXPECT_EQ(app->find("controlBoardsConfigurationAdvancedMode.value")->property("text").toString(), "120");
+    app->type("controlBoardsConfigurationAdvancedMode.index", "99"); // a word index stops at 63
+    EXPECT_EQ(app->find("controlBoardsConfigurationAdvancedMode.index")->property("text").toString(), "9");
+    ASSERT_TRUE(app->type("controlBoardsConfigurationAdvancedMode.value", "1000"));
+    ASSERT_TRUE(pressWrite(*app, "controlBoardsConfigurationAdvancedMode"));
+    expectBoardImage([](QByteArray &img) { img[18] = char(0xe8); img[19] = char(0x03); });
+    EXPECT_EQ(app->find("controlBoardsConfigurationAdvancedMode.index")->property("text").toString(), "");
+    EXPECT_EQ(app->find("controlBoardsConfigurationAdvancedMode.value")->property("text").toString(), "");
+}
+
+TEST_P(BoardEditorScreens, ABoardPasswordIsCheckedConfirmedAndWritten)
+{
+    open("ControlBoardsConfigurationSetPasswordRoute");
+    ASSERT_TRUE(app->type("controlBoardsConfigurationSetPassword.password", "ab1"));
+    ASSERT_TRUE(app->click("controlBoardsConfigurationSetPassword.write"));
+    EXPECT_EQ(app->fieldError("controlBoardsConfigurationSetPassword.password"), "T:validations.equal_length{value=6}");
+    EXPECT_EQ(app->find("dialogContent"), nullptr);
+    EXPECT_EQ(app->find("controlBoardsConfigurationSetPassword.password")->property("obscure").toBool(), true);
+    ASSERT_TRUE(app->click("controlBoardsConfigurationSetPassword.password.toggle"));
+    EXPECT_EQ(app->find("controlBoardsConfigurationSetPassword.password")->property("obscure").toBool(), false);
+
+    ASSERT_TRUE(setBoardPassword(*app, "Zx81Qp"));
+    EXPECT_EQ(world.gateBoard->boardPassword, "Zx81Qp");
+    EXPECT_EQ(app->find("controlBoardsConfigurationSetPassword.password")->property("text").toString(), "")
+        << "emptied once the board has it";
+}
+
+TEST_P(BoardEditorScreens, DiagnosticsShowTheBlockAndReadItAgain)
+{
+    open("ControlBoardsConfigurationDiagnosticsRoute");
+    // Warnings 0 and 3, an obstacle; inputs of the Duo layout.
+    EXPECT_TRUE(shows("T:diagnostics.warnings.0\nT:diagnostics.warnings.3"));
+    EXPECT_TRUE(shows("T:diagnostics.errors1.1"));
+    EXPECT_TRUE(shows("N/A"));
+    EXPECT_TRUE(shows("Duo 230V Plus")) << "the sub-model's name, as the model gives it";
+    EXPECT_TRUE(shows("T:Photocell 1 (1)"));
+    EXPECT_TRUE(shows("T:Open (1)"));
+    const QStringList dots{"#ffe0e4e8", "#ffe0e4e8", "#ffe0e4e8", "#fff44336", "#ff00cc00"};
+    for (int i = 0; i < dots.size(); ++i) {
+        EXPECT_EQ(app->find("controlBoardsConfigurationDiagnostics.inputs.dot." + QString::number(i))->property("color").value<QColor>().name(QColor::HexArgb),
+                  dots.at(i)) << i;
+    }
+    EXPECT_TRUE(shows("8 (1)"));
+    EXPECT_TRUE(shows("180"));
+
+    // The counter in each language's digit grouping.
+    Translator &translator = Translator::instance();
+    const QString started = translator.locale();
+    for (const QString &language : {QStringLiteral("it"), QStringLiteral("en")}) {
+        translator.changeLocale(language);
+        ASSERT_TRUE(app->waitUntil([&] { return shows(EditorRules::groupedCount(12345, language)); })) << language.toStdString();
+    }
+    translator.changeLocale(started);
+
+    world.gateBoard->statusBlock[0] = char(0x40); // 123456 manoeuvres
+    world.gateBoard->statusBlock[1] = char(0xe2);
+    world.gateBoard->statusBlock[2] = char(0x01);
+    world.gateBoard->statusBlock[20] = 0;
+    ASSERT_TRUE(reloadDiagnostics(*app));
+    EXPECT_TRUE(app->waitForToast("T:features.control_boards_configuration.presentation.screens.diagnostics.toasts.success.diagnostics_reloaded"));
+    EXPECT_TRUE(app->waitUntil([&] { return shows(EditorRules::groupedCount(123456, started)); }));
+    EXPECT_FALSE(shows("T:diagnostics.warnings.0\nT:diagnostics.warnings.3"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLinks, BoardEditorScreens, ::testing::Values(ConnectionType::bluetooth, ConnectionType::internet),
+                         [](const ::testing::TestParamInfo<ConnectionType> &info) { return Enums::name(info.param).toStdString(); });
+
+} // namespace

@@ -1,0 +1,264 @@
+// The board discovery and connection screens in the running application:
+// the Bluetooth scan and its result list, the cloud gateway list, and the
+// board-password gate in front of the summary.
+#include "features/board_screen_test.h"
+#include "services/bluetooth_service/bluetooth_service.h"
+
+#include <QTest>
+#include <QUrlQuery>
+
+namespace {
+
+const QString kScan = QStringLiteral("controlBoardsDiscoveryBluetooth");
+const QString kFound = QStringLiteral("controlBoardsDiscoveryBluetoothCompleted");
+const QString kGateways = QStringLiteral("controlBoardsDiscoveryInternet");
+
+class DiscoveryScreens : public BoardScreenTest {
+protected:
+    const QStringList allBoards{SandboxWorld::kGateBoard, SandboxWorld::kDoorBoard, SandboxWorld::kMemoryOnlyBoard,
+                                SandboxWorld::kSecondGateBoard};
+
+    void openScan()
+    {
+        signInToHome();
+        ASSERT_TRUE(app->click("home.bluetooth"));
+        ASSERT_TRUE(app->waitForStack({"HomeRoute", "ControlBoardsDiscoveryBluetoothRoute"}));
+    }
+    bool waitForRows(const QString &screen, const QStringList &ids)
+    {
+        return app->waitUntil([&] {
+            return std::all_of(ids.begin(), ids.end(), [&](const QString &id) { return visible(screen + ".row." + id); });
+        });
+    }
+    [[nodiscard]] bool scanning() const { return service<BluetoothService>().scanResultStream().isScanning(); }
+    /// The queries of the requests for the gateway list, in order.
+    [[nodiscard]] QList<QUrlQuery> gatewayRequests() const
+    {
+        QList<QUrlQuery> out;
+        for (const RecordedRequest &r : world.backend.requests())
+            if (r.path == QLatin1String("/gateways"))
+                out.append(r.query);
+        return out;
+    }
+    /// Relay requests that carried `id`.
+    [[nodiscard]] int relayRequestsFor(const QString &id) const
+    {
+        int n = 0;
+        for (const RecordedRequest &r : world.backend.requests())
+            n += r.path.startsWith(QLatin1String("/mqtt-handler/")) && r.body.contains(id.toUtf8());
+        return n;
+    }
+};
+
+TEST_F(DiscoveryScreens, TheScanListsEachBoardAndGivesWayToTheResultWhenIdle)
+{
+    openScan();
+    ASSERT_TRUE(waitForRows(kScan, allBoards));
+    auto *list = app->find(kScan + ".devices");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->property("count").toInt(), 4) << "each board once";
+    const QStringList texts = app->visibleTexts();
+    EXPECT_TRUE(texts.contains("Duo 230V"));
+    EXPECT_TRUE(texts.contains("Uno 24V"));
+    EXPECT_TRUE(texts.contains("-")) << "the memory alone has no model";
+    EXPECT_TRUE(texts.contains(t("features.control_boards_discovery.presentation.screens.bluetooth.caption")));
+
+    pass(9s);
+    EXPECT_EQ(app->currentRoute(), "ControlBoardsDiscoveryBluetoothRoute") << "still listening";
+    pass(1s);
+    ASSERT_TRUE(app->waitForStack({"HomeRoute", "ControlBoardsDiscoveryBluetoothCompletedRoute"}));
+    EXPECT_TRUE(waitForRows(kFound, allBoards));
+    EXPECT_FALSE(visible(kFound + ".empty"));
+    EXPECT_TRUE(app->waitUntil([&] { return !scanning(); })) << "the scan stopped with its screen";
+
+    // Scan again.
+    ASSERT_TRUE(app->click(kFound + ".scanAgain"));
+    ASSERT_TRUE(app->waitForStack({"HomeRoute", "ControlBoardsDiscoveryBluetoothRoute"}));
+    EXPECT_TRUE(waitForRows(kScan, allBoards));
+}
+
+TEST_F(DiscoveryScreens, AScanThatFindsNothingShowsTheEmptyResult)
+{
+    for (SimulatedBoard *board : {world.gateBoard, world.doorBoard, world.memoryOnlyBoard, world.secondGateBoard})
+        board->advertising = false;
+    openScan();
+    ASSERT_TRUE(app->waitUntil([&] { return scanning(); }));
+    pass(10s);
+    ASSERT_TRUE(app->waitForStack({"HomeRoute", "ControlBoardsDiscoveryBluetoothCompletedRoute"}));
+    EXPECT_TRUE(visible(kFound + ".empty"));
+    EXPECT_TRUE(app->visibleTexts().contains(
+        t("features.control_boards_discovery.presentation.screens.bluetooth_completed.list.no_items_found")));
+}
+
+TEST_F(DiscoveryScreens, AScanErrorShowsTheRetryPanelWhileTheScanGoesOn)
+{
+    world.secondGateBoard->advertising = false;
+    openScan();
+    ASSERT_TRUE(waitForRows(kScan, {SandboxWorld::kGateBoard}));
+    world.central->emitScanError(clientError(22, QStringLiteral("scan interrupted")));
+    ASSERT_TRUE(app->waitUntil([&] { return visible(kScan + ".retry"); }));
+    EXPECT_EQ(app->find(kScan + ".retry")->property("text").toString(), t("failures.bluetooth_operation"));
+    EXPECT_TRUE(scanning());
+
+    // A board found after the error is still taken; the idle end shows them all.
+    pass(9s); // the error started the idle time again
+    world.secondGateBoard->advertising = true;
+    ASSERT_TRUE(app->waitUntil([&] { return world.secondGateBoard->disconnects > 0; })) << "visited by the scan";
+    TestEnv::drainEvents();
+    pass(10s);
+    ASSERT_TRUE(app->waitForStack({"HomeRoute", "ControlBoardsDiscoveryBluetoothCompletedRoute"}));
+    EXPECT_TRUE(waitForRows(kFound, allBoards));
+}
+
+TEST_F(DiscoveryScreens, TheRetryPanelScansAgainAndLeavingStopsTheScan)
+{
+    openScan();
+    world.central->emitScanError(clientError(22, QStringLiteral("scan interrupted")));
+    ASSERT_TRUE(app->waitUntil([&] { return visible(kScan + ".retry"); }));
+    ASSERT_TRUE(app->click("retryButton"));
+    ASSERT_TRUE(app->waitUntil([&] { return !visible(kScan + ".retry"); }));
+    EXPECT_TRUE(waitForRows(kScan, allBoards));
+
+    app->router().back();
+    ASSERT_TRUE(app->waitForStack({"HomeRoute"}));
+    EXPECT_TRUE(app->waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the page goes
+        return !scanning();
+    }));
+}
+
+TEST_F(DiscoveryScreens, TheGatewayListPagesAndSearchesAfterTheTypingStops)
+{
+    signInToHome();
+    ASSERT_TRUE(app->click("home.internet"));
+    ASSERT_TRUE(app->waitForStack({"HomeRoute", "ControlBoardsDiscoveryInternetRoute"}));
+    ASSERT_TRUE(waitForRows(kGateways, {SandboxWorld::kGateGateway, SandboxWorld::kDoorGateway}));
+    TestEnv::drainEvents();
+    const QList<QUrlQuery> pages = gatewayRequests();
+    ASSERT_FALSE(pages.isEmpty());
+    for (int i = 0; i < pages.size(); ++i)
+        EXPECT_EQ(pages[i].queryItemValue("offset"), QString::number(i));
+    EXPECT_TRUE(app->visibleTexts().contains("12.2")) << "the registered model's code";
+
+    ASSERT_TRUE(app->type(kGateways + ".search", "0002 "));
+    pass(499ms);
+    EXPECT_EQ(gatewayRequests().size(), pages.size()) << "still typing";
+    pass(1ms);
+    ASSERT_TRUE(app->waitUntil([&] {
+        return !visible(kGateways + ".row." + SandboxWorld::kGateGateway) && visible(kGateways + ".row." + SandboxWorld::kDoorGateway);
+    }));
+    ASSERT_EQ(gatewayRequests().size(), pages.size() + 1) << "one search for the whole text";
+    EXPECT_EQ(gatewayRequests().at(pages.size()).queryItemValue("search"), "0002") << "trimmed";
+    EXPECT_EQ(gatewayRequests().at(pages.size()).queryItemValue("offset"), "0");
+
+    // Finishing the entry searches at once.
+    ASSERT_TRUE(app->type(kGateways + ".search", "nothing"));
+    QTest::keyClick(app->window(), Qt::Key_Return);
+    ASSERT_TRUE(app->waitUntil([&] { return visible("emptyText"); }));
+    EXPECT_TRUE(app->visibleTexts().contains(t("features.control_boards_discovery.presentation.screens.internet.list.no_items_found")));
+    pass(1s);
+    EXPECT_EQ(gatewayRequests().last().queryItemValue("search"), "nothing");
+}
+
+TEST_F(DiscoveryScreens, AGatewayOpensItsGateOverTheListAndThenTheSummary)
+{
+    signInToHome();
+    ASSERT_TRUE(app->click("home.internet"));
+    ASSERT_TRUE(waitForRows(kGateways, {SandboxWorld::kDoorGateway}));
+    ASSERT_TRUE(app->click(kGateways + ".row." + SandboxWorld::kDoorGateway));
+    // No board password on the door board: the gate lets the user through.
+    ASSERT_TRUE(app->waitForStack({"HomeRoute", "ControlBoardsDiscoveryInternetRoute", "ControlBoardsConfigurationSummaryRoute"}));
+    ASSERT_TRUE(app->waitUntil([&] { return app->visibleTexts().contains("Uno 24V"); }));
+    app->router().back();
+    ASSERT_TRUE(app->waitForStack({"HomeRoute", "ControlBoardsDiscoveryInternetRoute"}));
+}
+
+TEST_F(DiscoveryScreens, TwoQuickTapsOpenOneGatewayAndASilentOneOpensNothing)
+{
+    world.relay.silentWait = 400ms; // the relay gives up on a silent board after this
+    world.relay.script("get_EEpromRC", {RelayScript::silent()});
+    signInToHome();
+    ASSERT_TRUE(app->click("home.internet"));
+    ASSERT_TRUE(waitForRows(kGateways, {SandboxWorld::kGateGateway, SandboxWorld::kDoorGateway}));
+    ASSERT_TRUE(app->click(kGateways + ".row." + SandboxWorld::kGateGateway));
+    ASSERT_TRUE(app->click(kGateways + ".row." + SandboxWorld::kDoorGateway));
+    ASSERT_TRUE(app->waitUntil([&] { return visible("pickProgress"); })) << "the first gateway's spinner";
+    ASSERT_TRUE(app->waitUntil([&] { return !visible("pickProgress"); }));
+    TestEnv::drainEvents();
+    EXPECT_EQ(app->stackNames(), (QStringList{"HomeRoute", "ControlBoardsDiscoveryInternetRoute"}));
+    EXPECT_EQ(relayRequestsFor(SandboxWorld::kDoorGateway), 0) << "the second tap was ignored";
+    EXPECT_TRUE(app->toasts().isEmpty()) << "no message";
+
+    // Once it has ended, another tap is taken.
+    ASSERT_TRUE(app->click(kGateways + ".row." + SandboxWorld::kDoorGateway));
+    ASSERT_TRUE(app->waitForRoute("ControlBoardsConfigurationSummaryRoute"));
+}
+
+// --- the board-password gate ---------------------------------------------------------------------
+
+class ConnectionScreen : public BoardScreenTest {
+protected:
+    /// The gate in front of the sandbox's gate board (board password A1B2C3) on `link`.
+    void openGate(ConnectionType link)
+    {
+        signInToHome();
+        const QString deviceId = link == ConnectionType::bluetooth ? SandboxWorld::kGateBoard : SandboxWorld::kGateGateway;
+        const QVariantMap summary = BoardRoutes::summaryArgs(infoOf(*world.gateBoard), storedModel("12.2"), link,
+                                                             deviceId, Eeprom(DeviceBytes{1, 0, 0}));
+        app->go("ControlBoardsConnectionRoute",
+                BoardRoutes::connectionArgs(link, deviceId, QStringLiteral("Duo 230V"), true, summary));
+        ASSERT_TRUE(app->waitForRoute("ControlBoardsConnectionRoute"));
+    }
+    const QString password = QString::fromLatin1(SandboxWorld::kGateBoardPassword);
+};
+
+TEST_F(ConnectionScreen, TheBoardPasswordIsAskedAndComparedOutsideQml)
+{
+    for (ConnectionType link : {ConnectionType::bluetooth, ConnectionType::internet}) {
+        SCOPED_TRACE(Enums::name(link).toStdString());
+        openGate(link);
+        ASSERT_TRUE(app->waitForItem("pinInput"));
+        EXPECT_TRUE(app->visibleTexts().contains(t("features.control_boards_connection.presentation.widgets.connection_body.title")));
+        EXPECT_EQ(holdersOf(password), QStringList{}) << "the board password is no QML property";
+
+        app->type("pinInput", "A1B2C4");
+        ASSERT_TRUE(app->waitUntil([&] { return visible("sheetError"); }));
+        EXPECT_EQ(textOf("sheetError"), t("core.presentation.widgets.password_bottom_sheet.error"));
+        EXPECT_FALSE(holdersOf("A1B2C4").isEmpty()) << "the search does see what the user typed";
+        EXPECT_EQ(app->currentRoute(), "ControlBoardsConnectionRoute");
+
+        app->type("pinInput", password);
+        ASSERT_TRUE(app->waitForStack({"HomeRoute", "ControlBoardsConfigurationSummaryRoute"}));
+        EXPECT_EQ(holdersOf(password), QStringList{}) << "nor after the gate";
+        app->router().back();
+        ASSERT_TRUE(app->waitForStack({"HomeRoute"}));
+    }
+}
+
+TEST_F(ConnectionScreen, ClosingTheSheetShowsTheFailureAndARetryAsksAgain)
+{
+    openGate(ConnectionType::bluetooth);
+    ASSERT_TRUE(app->waitForItem("pinInput"));
+    QTest::keyClick(app->window(), Qt::Key_Escape);
+    ASSERT_TRUE(app->waitUntil([&] { return visible("controlBoardsConnection.retry"); }));
+    EXPECT_EQ(textOf("controlBoardsConnection.retry"), t("failures.password_verification"));
+    EXPECT_TRUE(backShown()) << "the way back is open on the failure";
+    EXPECT_EQ(app->find("pinInput"), nullptr);
+
+    const int reads = int(std::count(world.gateBoard->log.begin(), world.gateBoard->log.end(), QStringLiteral("read cbPassword")));
+    ASSERT_TRUE(app->click("retryButton"));
+    ASSERT_TRUE(app->waitForItem("pinInput"));
+    EXPECT_GT(std::count(world.gateBoard->log.begin(), world.gateBoard->log.end(), QStringLiteral("read cbPassword")), reads)
+        << "the password is read again";
+}
+
+TEST_F(ConnectionScreen, TheBackControlIsHiddenOnlyWhileConnecting)
+{
+    world.relay.script("get_password", {RelayScript::delayed(400ms)});
+    openGate(ConnectionType::internet);
+    EXPECT_FALSE(backShown());
+    ASSERT_TRUE(app->waitForItem("pinInput"));
+    EXPECT_TRUE(backShown()) << "shown while the sheet asks";
+}
+
+} // namespace

@@ -123,7 +123,8 @@ void SandboxWorld::addSavedRecords(const QJsonObject &duo, const QJsonObject &un
     const QJsonObject other = DataBackend::user(QStringLiteral("doc-other"), kOtherEmail, 40);
     data.users.append(other);
 
-    // Saved configurations: twelve of the account's (two pages of the list).
+    // Ten more saved configurations of the account: with the two above, two
+    // pages of the list.
     const QStringList places = {QStringLiteral("Bakery Bianchi, shutter"), QStringLiteral("Condominium Via Po, garage"),
                                 QStringLiteral("Farm Ferri, cattle gate"), QStringLiteral("Garden centre, sliding gate"),
                                 QStringLiteral("Gym Verdi, barrier"),      QStringLiteral("Hotel Lago, car park"),
@@ -140,7 +141,7 @@ void SandboxWorld::addSavedRecords(const QJsonObject &duo, const QJsonObject &un
     foreign.insert(QStringLiteral("address"), QStringLiteral("Via Mazzini 9, Treviso"));
     data.entries.append(foreign);
 
-    // Saved memories: twelve of the account's, the first of the large type
+    // Eleven more saved memories of the account, the first of the large type
     // holding five remotes (two virtual) and another without an address.
     QJsonArray remotes;
     for (int i = 0; i < 5; ++i) {

@@ -295,7 +295,7 @@ TEST_F(EntriesTest, AFailedSaveIsReportedOnce)
     EXPECT_EQ(run(service<ControlBoardEntryService>().findOne(id)).name(), QStringLiteral("Gate"));
 }
 
-TEST_F(EntriesTest, EditedAndDeletedEntriesReachTheBackendAtTheNextUploadAndOnesNeverSentStayLocal)
+TEST_F(EntriesTest, SavedEditedAndDeletedEntriesReachTheBackendAtTheNextUploadAndOnesNeverSentStayLocal)
 {
     data.users = {ada};
     data.models = {duo};
@@ -307,11 +307,12 @@ TEST_F(EntriesTest, EditedAndDeletedEntriesReachTheBackendAtTheNextUploadAndOnes
     const auto idOf = [&](const QString &name) {
         return int(std::find_if(stored.begin(), stored.end(), [&](const auto &e) { return e.name() == name; })->id());
     };
-    const qint64 unsent = addEntry(QStringLiteral("Saved and deleted"));
     harness.backend.clearLog();
 
     // Offline: nothing here talks to the backend.
     connectivity->kinds = {ConnectivityKind::none};
+    addEntry(QStringLiteral("Saved offline"));
+    const qint64 unsent = addEntry(QStringLiteral("Saved and deleted"));
     ControlBoardsEntriesEditBloc edit;
     edit.loader()->load(idOf(QStringLiteral("Gate")));
     ASSERT_TRUE(TestEnv::waitUntil([&] { return edit.canSave(); }));
@@ -333,7 +334,13 @@ TEST_F(EntriesTest, EditedAndDeletedEntriesReachTheBackendAtTheNextUploadAndOnes
     QStringList sent;
     for (const RecordedRequest &r : harness.backend.requests())
         sent << QString::fromLatin1(r.method) + QLatin1Char(' ') + r.path;
-    EXPECT_EQ(sent, (QStringList{"PUT /control-board-entries/e-1", "PUT /control-board-entries/e-2"}));
+    sent.sort();
+    EXPECT_EQ(sent, (QStringList{"POST /control-board-entries", "PUT /control-board-entries/e-1",
+                                 "PUT /control-board-entries/e-2"}))
+        << "the entry deleted before it was ever sent is never sent";
+    const QList<QJsonObject> posts = bodies("POST", QStringLiteral("/control-board-entries"));
+    ASSERT_EQ(posts.size(), 1);
+    EXPECT_EQ(posts[0].value("name").toString(), QStringLiteral("Saved offline"));
     const QList<QJsonObject> puts = bodies("PUT", QStringLiteral("/control-board-entries/e-1"));
     ASSERT_EQ(puts.size(), 1);
     EXPECT_EQ(puts[0].value("name").toString(), QStringLiteral("Main gate"));

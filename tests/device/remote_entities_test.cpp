@@ -91,8 +91,9 @@ TEST(RemoteEntities, EnrichesWithTheStoredRemote)
     codec.setStoredRemoteLookup([](QString code) -> QCoro::Task<Remote> {
         if (code != QLatin1String("12345"))
             throw std::runtime_error("Remote with code " + code.toStdString() + " not found");
+        // Kept in two memories: a button of each order per memory.
         co_return Remote(42, QStringLiteral("Gate"), code, QStringLiteral("3"), RemoteType::virtualRemote,
-                         QList<RemoteButton>{button(1, 1), button(2, 2)}, kStored, kStored);
+                         QList<RemoteButton>{button(1, 1), button(2, 2), button(1, 4), button(2, 3)}, kStored, kStored);
     });
     const Remote enriched = TestEnv::run(codec.enrichRemote(parsed));
     EXPECT_EQ(enriched.id(), 42);
@@ -100,7 +101,7 @@ TEST(RemoteEntities, EnrichesWithTheStoredRemote)
     EXPECT_EQ(enriched.type(), RemoteType::virtualRemote);
     EXPECT_EQ(enriched.createdAt(), kStored);
     EXPECT_EQ(enriched.counter(), "10");
-    EXPECT_EQ(enriched.remoteButtons(), QList<RemoteButton>({button(1, 3), button(2, 2)}));
+    EXPECT_EQ(enriched.remoteButtons(), QList<RemoteButton>({button(1, 3), button(2, 2)})) << "each order once";
 
     const Remote unknown = remote("999", std::nullopt);
     const Remote same = TestEnv::run(codec.enrichRemote(unknown));

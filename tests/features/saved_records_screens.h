@@ -88,6 +88,13 @@ protected:
             out << QString::fromLatin1(r.method) + QLatin1Char(' ') + r.path;
         return out;
     }
+    /// The text of the field `objectName`, empty while the page has not made
+    /// it (the form comes once the record is loaded).
+    QString fieldText(const QString &objectName) const
+    {
+        QQuickItem *field = app->find(objectName);
+        return field ? field->property("text").toString() : QString();
+    }
     void synchronise() { TestEnv::run(service<SyncService>().syncAll()); }
     bool showsText(const QString &text) const { return app->visibleTexts().contains(text); }
 };

@@ -13,6 +13,7 @@
 #include "features/control_boards_discovery/utils/board_routes.h"
 #include "features/firmware/presentation/bloc/firmware_orchestrator_bloc.h"
 #include "features/firmware/utils/firmware_entry_value.h"
+#include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
 #include "services/control_board_model_service.h"
 #include "support/app_driver.h"
 #include "support/board_editor_driver.h"
@@ -39,6 +40,22 @@ struct ScreenRow {
     /// entities); merged over `args`.
     std::function<QVariantMap(AppDriver &)> makeArgs = {};
 };
+
+/// A memory workflow's orchestrator for the memory-only board over Bluetooth
+/// (the window owns it).
+QVariantMap memoryWorkflow(AppDriver &app)
+{
+    auto *bloc = new MemoryConfigurationOrchestratorBloc(SandboxWorld::kMemoryOnlyBoard, ConnectionType::bluetooth, true,
+                                                         app.window());
+    return {{QStringLiteral("bloc"), QVariant::fromValue<QObject *>(bloc)}};
+}
+
+QVariantMap sampleRemote(AppDriver &)
+{
+    const Remote remote(std::nullopt, QStringLiteral("Gate"), QStringLiteral("1193046"), QStringLiteral("7"),
+                        RemoteType::physical, QList<RemoteButton>{RemoteButton(std::nullopt, 1, 2, {}, {})}, {}, {});
+    return {{QStringLiteral("remote"), QVariant::fromValue(remote)}};
+}
 
 /// A board workflow's orchestrator for the sandbox's gate board, living as
 /// long as the application.
@@ -99,6 +116,17 @@ const std::vector<ScreenRow> kScreens = {
     {QStringLiteral("ControlBoardsEntriesDetailRoute"), {{QStringLiteral("id"), 1}}},
     {QStringLiteral("ControlBoardsEntriesListRoute")},
     {QStringLiteral("ControlBoardsEntriesEditRoute"), {{QStringLiteral("id"), 1}}},
+    {QStringLiteral("MemoryConfigurationRemotesAddRoute"), {{QStringLiteral("showImportButton"), true}}, memoryWorkflow},
+    {QStringLiteral("MemoryConfigurationRemotesEditRoute"), {}, sampleRemote},
+    {QStringLiteral("MemoryConfigurationRemotesLinkVirtualRoute"), {}, memoryWorkflow},
+    {QStringLiteral("MemoryConfigurationRemotesSummaryRoute"), {}, memoryWorkflow},
+    {QStringLiteral("MemoryConfigurationInfoRoute"), {}, memoryWorkflow},
+    {QStringLiteral("MemoryConfigurationListRoute"), {}, memoryWorkflow},
+    {QStringLiteral("MemoryConfigurationOperationChoiceRoute"),
+     {{QStringLiteral("deviceId"), SandboxWorld::kMemoryOnlyBoard}, {QStringLiteral("connectionType"), QStringLiteral("bluetooth")},
+      {QStringLiteral("isConnected"), true}}},
+    {QStringLiteral("MemoryConfigurationSetupRoute"), {}, memoryWorkflow},
+    {QStringLiteral("MemoryConfigurationSummaryRoute"), {}, memoryWorkflow},
     {QStringLiteral("ControlBoardsConfigurationLoadRoute"), {{QStringLiteral("boardId"), QStringLiteral("12.2")}},
      [](AppDriver &app) { return QVariantMap{{QStringLiteral("bloc"), boardWorkflow(app)}}; }},
     {QStringLiteral("ControlBoardsConfigurationSaveRoute"), {},

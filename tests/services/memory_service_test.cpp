@@ -74,6 +74,31 @@ TEST_F(MemoryServiceTest, SaveWithNewAndStoredRemotesRoundTrips)
     EXPECT_EQ(run(service<RemoteService>().findOneByCode(QStringLiteral("222"))).remoteButtons()->size(), 2);
 }
 
+TEST_F(MemoryServiceTest, SearchTakesTheTypedTextLiterally)
+{
+    for (const char *name : {"Sale 50% off", "Gate A_B", "Gate AxB", "Back\\slash"})
+        run(memories().create(newMemory(QString::fromLatin1(name), std::nullopt)));
+    run(memories().create(newMemory(QStringLiteral("Codes"), QList<Remote>{remote(std::nullopt, QStringLiteral("1%2"), {})})));
+    struct Case {
+        const char *search;
+        bool remoteCodes;
+        QStringList names;
+    };
+    for (const Case &c : {Case{"%", false, {"Sale 50% off"}}, Case{"%", true, {"Codes", "Sale 50% off"}},
+                          Case{"A_B", true, {"Gate A_B"}}, Case{"_", false, {"Gate A_B"}},
+                          Case{"\\", true, {"Back\\slash"}}, Case{"gate a", false, {"Gate A_B", "Gate AxB"}}}) {
+        SCOPED_TRACE(c.search);
+        const auto listed = run(memories().findAll(FindAllRequest(
+            0, std::nullopt, FilterMap{{QStringLiteral("search"), QString::fromLatin1(c.search)},
+                                       {QStringLiteral("remoteCodeSearch"), c.remoteCodes}})));
+        QStringList names;
+        for (const MemorySimple &m : listed)
+            names << m.name();
+        names.sort();
+        EXPECT_EQ(names, c.names);
+    }
+}
+
 TEST_F(MemoryServiceTest, AFailedSaveLeavesNothingWritten)
 {
     RawSql(dbPath).exec(QStringLiteral("CREATE TRIGGER no_second_button BEFORE INSERT ON remote_button "

@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace {
 /// The application's packaged translation of `code`, as the backend serves it.
 QJsonObject packagedTranslations(const QString &code)
@@ -101,6 +103,14 @@ void SandboxWorld::fillBackend()
                                             QJsonArray{first, second});
     condo.insert(QStringLiteral("id"), 31);
     data.memories = {condo};
+    // What POST /remotes/create-virtual hands out, in order.
+    for (int i = 1; i <= 40; ++i) {
+        QJsonObject remote = DataBackend::remote(QStringLiteral("virtual-%1").arg(i), QString::number(8000000 + i), {},
+                                                 QStringLiteral("virtual"));
+        remote.insert(QStringLiteral("id"), 500 + i);
+        remote.insert(QStringLiteral("name"), QStringLiteral("Virtual %1").arg(i));
+        data.virtualRemotes.append(remote);
+    }
 
     addSavedRecords(duo, uno, small, large);
 
@@ -162,7 +172,8 @@ void SandboxWorld::addSavedRecords(const QJsonObject &duo, const QJsonObject &un
         QJsonObject memory = DataBackend::memory(QStringLiteral("memory-1%1").arg(i, 2, 10, QLatin1Char('0')), memories[i],
                                                  i == 0 ? large : small, me, i == 0 ? remotes : QJsonArray{});
         memory.insert(QStringLiteral("id"), 110 + i);
-        memory.insert(QStringLiteral("updatedAt"), DataBackend::time(10 + i));
+        // Older than the memory above, which the memory workflow's list shows first.
+        memory.insert(QStringLiteral("updatedAt"), DataBackend::time(i - 20));
         memory.insert(QStringLiteral("address"), i == 1 ? QJsonValue() : QJsonValue(QStringLiteral("Via Roma %1, Padova").arg(i + 1)));
         data.memories.append(memory);
     }
@@ -182,6 +193,25 @@ void SandboxWorld::addSavedRecords(const QJsonObject &duo, const QJsonObject &un
         texts.insert(QStringLiteral("models"), models);
         auth.translations.insert(code, texts);
     }
+}
+
+SimulatedBoard *SandboxWorld::board(const QString &nameOrId) const
+{
+    const QString name = nameOrId.trimmed();
+    if (name == QLatin1String("gate") || name.compare(kGateBoard, Qt::CaseInsensitive) == 0 || name == kGateGateway)
+        return gateBoard;
+    if (name == QLatin1String("door") || name.compare(kDoorBoard, Qt::CaseInsensitive) == 0 || name == kDoorGateway)
+        return doorBoard;
+    if (name == QLatin1String("memory") || name.compare(kMemoryOnlyBoard, Qt::CaseInsensitive) == 0)
+        return memoryOnlyBoard;
+    return nullptr;
+}
+
+void SandboxWorld::pressRemote(SimulatedBoard &board, quint32 code, int button)
+{
+    // The frame carries the key code of the button: buttons 1, 2, 3, 4 send 4, 1, 2, 3.
+    static constexpr quint8 kKeyOfButton[] = {4, 1, 2, 3};
+    board.press(code, kKeyOfButton[std::clamp(button, 1, 4) - 1], ++m_pressCounter);
 }
 
 void SandboxWorld::addBoards()

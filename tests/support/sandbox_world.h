@@ -52,6 +52,12 @@ public:
 
     /// The account's user record as the backend sends it.
     [[nodiscard]] QJsonObject user() const;
+    /// A simulated board by its device id, by the gateway that relays to it,
+    /// or by a short name ("gate", "door", "memory"); null when none.
+    [[nodiscard]] SimulatedBoard *board(const QString &nameOrId) const;
+    /// Presses button `button` (1-4) of the remote `code` near `board`: a live
+    /// frame on its remote channel, with a counter that rises per press.
+    void pressRemote(SimulatedBoard &board, quint32 code, int button = 1);
 
     TestBackend backend;
     AuthBackend auth{backend}; // before the data endpoints: its /users/me wins
@@ -68,6 +74,7 @@ public:
     static QByteArray parameterImage(int size, int seed);
 
 private:
+    quint16 m_pressCounter = 0;
     void fillBackend();
     void addBoards();
     /// The account's saved configurations and memories (enough to page), and

@@ -418,9 +418,14 @@ TEST_P(SaveLoadTest, ALoadScreenGoneWhileTheEntryIsReadChangesNothing)
 {
     const qint64 id = storeEntry(QStringLiteral("Saved"), savedText(pattern(64, 5), pattern(32, 6)));
     load = makeLoad();
-    load->load(id);
     QPointer<LoadConfigurationBloc> gone(load.release());
-    gone->disposeWhenIdle();
+    // The page goes as soon as the machine shows it is loading, before the
+    // database can answer (it may answer at once when its worker is quick).
+    QObject::connect(gone.data(), &StateMachineBase::stateChanged, gone.data(), [&gone] {
+        if (gone->state().isLoading())
+            gone->disposeWhenIdle();
+    });
+    gone->load(id);
     ASSERT_TRUE(TestEnv::waitUntil([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return gone.isNull();

@@ -75,7 +75,7 @@ TEST_F(EntriesScreens, ASavedEditReloadsTheDetailAndTheListAndBackChangesNothing
     // Saved: the detail shows the new values, and so does the list behind it.
     ASSERT_TRUE(app->click("controlBoardsEntriesDetail.edit"));
     ASSERT_TRUE(app->waitForRoute("ControlBoardsEntriesEditRoute"));
-    ASSERT_TRUE(app->waitUntil([&] { return app->find("controlBoardsEntriesEdit.name")->property("text") == villa; }));
+    ASSERT_TRUE(app->waitUntil([&] { return fieldText("controlBoardsEntriesEdit.name") == villa; }));
     ASSERT_TRUE(app->type("controlBoardsEntriesEdit.name", "Villa Rossi, side gate"));
     ASSERT_TRUE(app->click("controlBoardsEntriesEdit.save"));
     ASSERT_TRUE(app->waitForToast(t("features.control_boards_entries.presentation.screens.edit.toasts.success.board_saved")));
@@ -96,7 +96,7 @@ TEST_F(EntriesScreens, AnEmptyFieldIsRequiredAndSubmitsNothing)
     openDetail(villa);
     ASSERT_TRUE(app->click("controlBoardsEntriesDetail.edit"));
     ASSERT_TRUE(app->waitForRoute("ControlBoardsEntriesEditRoute"));
-    ASSERT_TRUE(app->waitUntil([&] { return app->find("controlBoardsEntriesEdit.address")->property("text") != ""; }));
+    ASSERT_TRUE(app->waitUntil([&] { return fieldText("controlBoardsEntriesEdit.address") != ""; }));
     ASSERT_TRUE(app->type("controlBoardsEntriesEdit.address", ""));
     ASSERT_TRUE(app->click("controlBoardsEntriesEdit.save"));
     EXPECT_EQ(app->fieldError("controlBoardsEntriesEdit.address"),
@@ -118,7 +118,7 @@ TEST_F(EntriesScreens, EditsAndDeletesMadeOfflineReachTheBackendAtTheNextSynchro
     openDetail(villa);
     ASSERT_TRUE(app->click("controlBoardsEntriesDetail.edit"));
     ASSERT_TRUE(app->waitForRoute("ControlBoardsEntriesEditRoute"));
-    ASSERT_TRUE(app->waitUntil([&] { return app->find("controlBoardsEntriesEdit.name")->property("text") == villa; }));
+    ASSERT_TRUE(app->waitUntil([&] { return fieldText("controlBoardsEntriesEdit.name") == villa; }));
     ASSERT_TRUE(app->type("controlBoardsEntriesEdit.name", "Villa Rossi, side gate"));
     ASSERT_TRUE(app->type("controlBoardsEntriesEdit.address", "Via Roma 14, Verona"));
     ASSERT_TRUE(app->click("controlBoardsEntriesEdit.save"));

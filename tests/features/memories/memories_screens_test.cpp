@@ -88,7 +88,7 @@ TEST_F(MemoriesScreens, AMemoryRenamedOfflineReachesTheBackendAtTheNextSynchroni
     openDetail("Residence Aurora");
     ASSERT_TRUE(app->click("memoriesDetail.edit"));
     ASSERT_TRUE(app->waitForRoute("MemoriesEditRoute"));
-    ASSERT_TRUE(app->waitUntil([&] { return app->find("memoriesEdit.name")->property("text") == "Residence Aurora"; }));
+    ASSERT_TRUE(app->waitUntil([&] { return fieldText("memoriesEdit.name") == "Residence Aurora"; }));
     ASSERT_TRUE(app->type("memoriesEdit.name", "Residence Aurora, block B"));
     ASSERT_TRUE(app->type("memoriesEdit.address", ""));
     ASSERT_TRUE(app->click("memoriesEdit.save"));

@@ -41,16 +41,82 @@ void say(const QString &text)
     std::fflush(stdout);
 }
 
-/// Runs one --step: click:NAME, type:NAME=TEXT, link:URL, route:ROUTE (wait for it).
+/// The arguments of MemoryConfigurationOperationChoiceRoute for a simulated
+/// board (over Bluetooth) or a gateway (over the relay), as the board's
+/// summary opens the memory workflow; empty when `name` is neither.
+QVariantMap memoryWorkflowArgs(const SandboxWorld &world, const QString &name)
+{
+    const SimulatedBoard *board = world.board(name);
+    if (!board)
+        return {};
+    const bool relay = name == SandboxWorld::kGateGateway || name == SandboxWorld::kDoorGateway;
+    QString deviceId = name;
+    if (!relay) {
+        deviceId = board == world.gateBoard ? SandboxWorld::kGateBoard
+            : board == world.doorBoard      ? SandboxWorld::kDoorBoard
+                                            : SandboxWorld::kMemoryOnlyBoard;
+    }
+    // A receiver memory is reachable: a board with a memory, or a memory alone.
+    const QByteArray &type = board->eeType;
+    const bool reachable = type.size() >= 2 && ((type.at(0) != 0 && type.at(1) == 0) || type.at(1) == 1);
+    return {{QStringLiteral("deviceId"), deviceId},
+            {QStringLiteral("connectionType"), relay ? QStringLiteral("internet") : QStringLiteral("bluetooth")},
+            {QStringLiteral("isConnected"), reachable}};
+}
+
+/// A remote pressed near a board: "BOARD CODE [BUTTON]" (button 1-4).
+bool press(SandboxWorld &world, const QStringList &words)
+{
+    SimulatedBoard *board = words.size() >= 2 ? world.board(words.at(0)) : nullptr;
+    bool ok = false;
+    const uint code = words.size() >= 2 ? words.at(1).toUInt(&ok) : 0;
+    if (!board || !ok || code == 0 || code > 0xFFFFFF)
+        return false;
+    world.pressRemote(*board, code, words.size() >= 3 ? words.at(2).toInt() : 1);
+    return true;
+}
+
+/// --arg values as the route takes them: "true"/"false" for flags, numbers for integers.
+QVariantMap routeArgs(const QString &route, const QStringList &pairs)
+{
+    QVariantMap args;
+    const RouteDefinition *definition = RouteTable::application().find(route);
+    for (const QString &pair : pairs) {
+        const QString name = pair.section(QLatin1Char('='), 0, 0);
+        const QString text = pair.section(QLatin1Char('='), 1);
+        QVariant value = text;
+        for (const RouteArgSpec &spec : definition ? definition->args : std::vector<RouteArgSpec>{}) {
+            if (spec.name != name)
+                continue;
+            if (spec.kind == RouteArgKind::flag)
+                value = text == QLatin1String("true");
+            else if (spec.kind == RouteArgKind::integer)
+                value = text.toInt();
+        }
+        args.insert(name, value);
+    }
+    return args;
+}
+
+/// Runs one --step: click:NAME, type:NAME=TEXT, link:URL, route:ROUTE (wait
+/// for it), press:BOARD=CODE (a remote pressed near a board), wait:MS.
 bool runStep(AppDriver &app, const QString &step)
 {
     const QString kind = step.section(QLatin1Char(':'), 0, 0);
     const QString rest = step.section(QLatin1Char(':'), 1);
+    if (kind == QLatin1String("press"))
+        return press(app.world(), rest.split(QLatin1Char('=')));
+    if (kind == QLatin1String("wait")) {
+        AppDriver::waitUntil([] { return false; }, std::chrono::milliseconds(rest.toInt()));
+        return true;
+    }
     if (kind == QLatin1String("click"))
         return app.waitForItem(rest) && app.click(rest);
-    if (kind == QLatin1String("type"))
-        return app.waitForItem(rest.section(QLatin1Char('='), 0, 0))
-            && app.type(rest.section(QLatin1Char('='), 0, 0), rest.section(QLatin1Char('='), 1));
+    if (kind == QLatin1String("type")) {
+        // A field may go with what it was given (a PIN sheet closes on the right code).
+        const QString name = rest.section(QLatin1Char('='), 0, 0);
+        return app.waitForItem(name) && (app.type(name, rest.section(QLatin1Char('='), 1)) || !app.find(name));
+    }
     if (kind == QLatin1String("link")) {
         app.sendLink(rest);
         return true;
@@ -90,7 +156,8 @@ int main(int argc, char **argv)
                                  QStringLiteral("name=text"));
     const QCommandLineOption signedIn(QStringLiteral("signed-in"), QStringLiteral("--png: sign in first."));
     const QCommandLineOption step(QStringLiteral("step"),
-                                  QStringLiteral("--png: click:NAME, type:NAME=TEXT, link:URL or route:NAME, in order."),
+                                  QStringLiteral("--png: click:NAME, type:NAME=TEXT, link:URL, route:NAME or "
+                                                 "press:BOARD=CODE or wait:MS, in order."),
                                   QStringLiteral("step"));
     const QCommandLineOption board(QStringLiteral("board"),
                                    QStringLiteral("--png: read the gate board over LINK (bluetooth, internet) and hand its "
@@ -168,13 +235,14 @@ int main(int argc, char **argv)
                 ok = ok && app.waitForRoute(QStringLiteral("HomeRoute"));
         }
         if (ok && parser.isSet(route)) {
-            QVariantMap args;
-            for (const QString &pair : parser.values(arg))
-                args.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+            QVariantMap args = routeArgs(parser.value(route), parser.values(arg));
             if (parser.isSet(board)) {
+                QVariantMap pick;
+                for (const QString &pair : parser.values(arg))
+                    pick.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
                 const auto link = Enums::fromName<ConnectionType>(parser.value(board));
                 auto *workflow = link ? BoardEditorDriver::readGateBoard(app, *link) : nullptr;
-                args = workflow ? BoardEditorDriver::editorArgs(workflow, parser.value(route), args) : QVariantMap();
+                args = workflow ? BoardEditorDriver::editorArgs(workflow, parser.value(route), pick) : QVariantMap();
                 ok = !args.isEmpty();
             }
             if (ok) {
@@ -203,7 +271,12 @@ int main(int argc, char **argv)
                        "  boards    %4 (board password %5), %6, %7 (memory only)\n"
                        "  gateways  %8, %9 (relay to the first two boards)\n"
                        "E-mails of the backend show here as orvapp: links: paste one and press Enter,\n"
-                       "or run the sandbox again with the link as its argument.")
+                       "or run the sandbox again with the link as its argument.\n"
+                       "Commands here:\n"
+                       "  press BOARD CODE [BUTTON]  a remote pressed near a board (BOARD: gate, door, memory\n"
+                       "                             or a device id; CODE 1-16777215; BUTTON 1-4, default 1)\n"
+                       "  memory BOARD               opens the receiver memory workflow of a board (or of a\n"
+                       "                             gateway, over the relay), as the board's summary does")
             .arg(world.backend.baseUrl(), SandboxWorld::kEmail, SandboxWorld::kPassword, SandboxWorld::kGateBoard,
                  QString::fromLatin1(SandboxWorld::kGateBoardPassword), SandboxWorld::kDoorBoard,
                  SandboxWorld::kMemoryOnlyBoard, SandboxWorld::kGateGateway, SandboxWorld::kDoorGateway));
@@ -215,7 +288,7 @@ int main(int argc, char **argv)
 
     // A link pasted here goes the same way as one from a second start.
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &application, [&input] {
+    QObject::connect(&input, &QSocketNotifier::activated, &application, [&input, &world, &app] {
         char buffer[4096];
         const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer - 1);
         if (n <= 0) {
@@ -225,8 +298,19 @@ int main(int argc, char **argv)
         const QStringList lines = QString::fromUtf8(buffer, int(n)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (const QString &line : lines) {
             const QString link = line.trimmed();
-            if (!link.isEmpty())
+            const QStringList words = link.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (words.value(0) == QLatin1String("press")) {
+                if (!press(world, words.mid(1)))
+                    say(QStringLiteral("Usage: press BOARD CODE [BUTTON]"));
+            } else if (words.value(0) == QLatin1String("memory")) {
+                const QVariantMap args = memoryWorkflowArgs(world, words.value(1));
+                if (args.isEmpty())
+                    say(QStringLiteral("Usage: memory BOARD (gate, door, memory, a device id or a gateway id)"));
+                else
+                    app.router().navigate(QStringLiteral("MemoryConfigurationOperationChoiceRoute"), args);
+            } else if (!link.isEmpty()) {
                 LocalSocketDeepLinkSource::claim({QStringLiteral("orvapp-sandbox"), link}, serverName());
+            }
         }
     });
     return application.exec();

@@ -237,9 +237,13 @@ QCoro::Task<Remote> RemoteCodec::enrichRemote(Remote remote) const
     QList<qint64> orders;
     for (const RemoteButton &b : buttons)
         orders.append(b.order());
+    // A remote kept in several memories has a button of an order per memory:
+    // each order is taken once.
     for (const RemoteButton &b : stored->remoteButtons().value_or(QList<RemoteButton>())) {
-        if (!orders.contains(b.order()))
+        if (!orders.contains(b.order())) {
+            orders.append(b.order());
             buttons.append(b);
+        }
     }
     Remote::Changes changes;
     changes.id = stored->id();

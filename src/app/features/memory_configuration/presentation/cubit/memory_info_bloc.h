@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/presentation/form_rules.h"
+#include "core/presentation/screen_state.h"
+#include "core/presentation/state_machine.h"
+#include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
+
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+#include <variant>
+
+/// The info page of a new memory. On success the page opens the remotes add
+/// page with `showImportButton`.
+struct MemoryInfoState : ScreenState {
+    Q_GADGET
+    QML_ANONYMOUS
+    /// The add page offers the import: the new memory has no id and a
+    /// receiver memory is reachable.
+    Q_PROPERTY(bool showImportButton MEMBER showImportButton)
+
+public:
+    bool showImportButton = false;
+
+    bool operator==(const MemoryInfoState &) const = default;
+};
+
+/// The form was sent.
+struct MemoryInfoSubmitted {
+    QString name;
+    std::optional<QString> address;
+};
+
+/// Makes the working copy a new memory with the typed name and address (the
+/// default memory type, the signed-in user as owner). A failure (no memory
+/// type of the default size stored yet, no signed-in user) is shown as a
+/// toast and the page stays. A submit while one runs is dropped.
+class MemoryConfigurationInfoBloc : public Bloc<std::variant<MemoryInfoSubmitted>, MemoryInfoState> {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(MemoryInfoState state READ state NOTIFY stateChanged)
+    Q_PROPERTY(MemoryConfigurationOrchestratorBloc *bloc READ bloc WRITE setBloc NOTIFY blocChanged)
+
+public:
+    explicit MemoryConfigurationInfoBloc(QObject *parent = nullptr);
+
+    /// The form's fields: "name" (required), "address".
+    static const FormRules &rules();
+    Q_INVOKABLE QString fieldError(const QString &field, const QVariantMap &values) const
+    {
+        return rules().errorOf(field, values);
+    }
+    /// Sends MemoryInfoSubmitted when the form is valid; otherwise nothing.
+    /// A blank address counts as none.
+    Q_INVOKABLE void submit(const QVariantMap &values);
+
+    [[nodiscard]] MemoryConfigurationOrchestratorBloc *bloc() const { return m_bloc; }
+    void setBloc(MemoryConfigurationOrchestratorBloc *bloc);
+
+Q_SIGNALS:
+    void blocChanged();
+
+private:
+    QPointer<MemoryConfigurationOrchestratorBloc> m_bloc;
+};

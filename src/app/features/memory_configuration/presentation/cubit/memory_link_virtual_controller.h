@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/presentation/screen_state.h"
+#include "core/presentation/state_machine.h"
+#include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
+#include "features/memory_configuration/presentation/cubit/memory_remotes_list_model.h"
+
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+/// What the virtual remote linking page shows and allows.
+struct MemoryLinkVirtualState : ScreenState {
+    Q_GADGET
+    QML_ANONYMOUS
+    Q_PROPERTY(int virtualCount MEMBER virtualCount)
+    /// A link runs: start and back are refused.
+    Q_PROPERTY(bool busy MEMBER busy)
+    Q_PROPERTY(bool canStart READ canStart)
+
+public:
+    int virtualCount = 0;
+    bool busy = false;
+
+    [[nodiscard]] bool canStart() const { return !busy && virtualCount >= 1; }
+
+    bool operator==(const MemoryLinkVirtualState &) const = default;
+};
+
+/// The virtual remote linking page: one procedure writes the code of the
+/// last virtual remote of the working copy to the receiver; once the
+/// receiver acknowledged it, that remote leaves the working copy and a
+/// success toast says so. A failure is shown as a toast and changes
+/// nothing. One procedure at a time; back is refused while it runs.
+class MemoryConfigurationLinkVirtualController : public Cubit<MemoryLinkVirtualState> {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(MemoryLinkVirtualState state READ state NOTIFY stateChanged)
+    Q_PROPERTY(MemoryConfigurationOrchestratorBloc *bloc READ bloc WRITE setBloc NOTIFY setupChanged)
+    /// The virtual remotes, the last one on top; inert rows.
+    Q_PROPERTY(MemoryConfigurationRemotesListModel *remotes READ remotes CONSTANT)
+
+public:
+    explicit MemoryConfigurationLinkVirtualController(QObject *parent = nullptr);
+
+    [[nodiscard]] MemoryConfigurationOrchestratorBloc *bloc() const { return m_bloc; }
+    void setBloc(MemoryConfigurationOrchestratorBloc *bloc);
+    [[nodiscard]] MemoryConfigurationRemotesListModel *remotes() const { return m_remotes; }
+
+    Q_INVOKABLE void start();
+    Q_INVOKABLE void leave();
+
+Q_SIGNALS:
+    void setupChanged();
+    void back();
+
+private:
+    void refresh();
+    void onStatusChanged(MemoryOperation::Operation operation, ScreenStatus::Status status);
+
+    QPointer<MemoryConfigurationOrchestratorBloc> m_bloc;
+    MemoryConfigurationRemotesListModel *m_remotes;
+    /// The code the running procedure sent.
+    std::optional<QString> m_sentCode;
+    QList<QMetaObject::Connection> m_connections;
+};

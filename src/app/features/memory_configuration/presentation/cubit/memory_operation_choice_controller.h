@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/presentation/screen_state.h"
+#include "core/presentation/state_machine.h"
+#include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
+
+#include <QVariant>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+/// The operation choice page: which cards it offers.
+struct MemoryOperationChoiceState : ScreenState {
+    Q_GADGET
+    QML_ANONYMOUS
+    /// "Create a new memory" is offered (not over the cloud relay: a new
+    /// memory is built from remotes pressed near the receiver).
+    Q_PROPERTY(bool canCreate MEMBER canCreate)
+
+public:
+    bool canCreate = true;
+
+    bool operator==(const MemoryOperationChoiceState &) const = default;
+};
+
+/// The entry of the memory workflows. It owns the workflow's orchestrator
+/// (made with the page, ended with it: a running listen stops, the object
+/// goes once its last handler ended) and starts a workflow from a card:
+/// the working copy is emptied and the orchestrator reset, then
+/// `navigate(route, {bloc})` opens the info page (create) or the memory
+/// list (edit).
+class MemoryConfigurationOperationChoiceController : public Cubit<MemoryOperationChoiceState> {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(MemoryOperationChoiceState state READ state NOTIFY stateChanged)
+    Q_PROPERTY(MemoryConfigurationOrchestratorBloc *bloc READ bloc CONSTANT)
+    // The route's arguments, set once before a card is chosen.
+    Q_PROPERTY(QString deviceId READ deviceId WRITE setDeviceId NOTIFY setupChanged)
+    Q_PROPERTY(QVariant connectionType READ connectionType WRITE setConnectionType NOTIFY setupChanged)
+    Q_PROPERTY(bool isConnected READ isConnected WRITE setConnected NOTIFY setupChanged)
+
+public:
+    explicit MemoryConfigurationOperationChoiceController(QObject *parent = nullptr);
+    ~MemoryConfigurationOperationChoiceController() override;
+
+    [[nodiscard]] MemoryConfigurationOrchestratorBloc *bloc() const { return m_bloc; }
+    [[nodiscard]] QString deviceId() const { return m_bloc->deviceId(); }
+    void setDeviceId(const QString &deviceId);
+    [[nodiscard]] QVariant connectionType() const { return m_bloc->connectionTypeArgument(); }
+    void setConnectionType(const QVariant &connectionType);
+    [[nodiscard]] bool isConnected() const { return m_bloc->isConnected(); }
+    void setConnected(bool connected);
+
+    /// The create card (ignored where it is not offered).
+    Q_INVOKABLE void create();
+    /// The edit card.
+    Q_INVOKABLE void edit();
+
+Q_SIGNALS:
+    void setupChanged();
+    /// Push `route` with `args`.
+    void navigate(const QString &route, const QVariantMap &args);
+
+private:
+    void start(const QString &route);
+    void refresh();
+
+    MemoryConfigurationOrchestratorBloc *m_bloc;
+};

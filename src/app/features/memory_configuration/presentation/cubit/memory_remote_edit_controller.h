@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/presentation/form_rules.h"
+#include "core/presentation/screen_state.h"
+#include "core/presentation/state_machine.h"
+#include "features/memory_configuration/presentation/cubit/remotes_edit_cubit.h"
+#include "models/entities/remote.h"
+
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+/// The remote being edited, as the page shows it.
+struct MemoryRemoteEditState : ScreenState {
+    Q_GADGET
+    QML_ANONYMOUS
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString code MEMBER code)
+    /// The remote has a button: its first button's card is shown.
+    Q_PROPERTY(bool hasButton MEMBER hasButton)
+    Q_PROPERTY(int buttonNumber MEMBER buttonNumber)
+    Q_PROPERTY(int channelNumber MEMBER channelNumber)
+
+public:
+    QString name;
+    QString code;
+    bool hasButton = false;
+    int buttonNumber = 0;
+    int channelNumber = 0;
+
+    bool operator==(const MemoryRemoteEditState &) const = default;
+};
+
+/// The remote edit page: the name of one remote and the channel of its
+/// first button. Changes stay here until save() puts the remote back into
+/// the working copy (in place of the remote of the same code); leaving any
+/// other way drops them. A remote without a button shows no button card.
+class MemoryConfigurationRemoteEditController : public Cubit<MemoryRemoteEditState> {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(MemoryRemoteEditState state READ state NOTIFY stateChanged)
+    /// The route's Remote (a C++ value), set once.
+    Q_PROPERTY(QVariant remote READ remoteArgument WRITE setRemote NOTIFY setupChanged)
+
+public:
+    explicit MemoryConfigurationRemoteEditController(QObject *parent = nullptr);
+
+    [[nodiscard]] QVariant remoteArgument() const;
+    void setRemote(const QVariant &remote);
+    [[nodiscard]] const std::optional<Remote> &remote() const { return m_remote; }
+
+    /// The form's fields: "name" (required), "code" (read-only).
+    static const FormRules &rules();
+    Q_INVOKABLE QString fieldError(const QString &field, const QVariantMap &values) const
+    {
+        return rules().errorOf(field, values);
+    }
+    /// The channel chosen for the first button: the remote keeps that button
+    /// alone, on that channel.
+    Q_INVOKABLE void chooseChannel(int channel);
+    /// Saves the remote with the form's name when the form is valid, then
+    /// done(); otherwise nothing.
+    Q_INVOKABLE void save(const QVariantMap &values);
+
+Q_SIGNALS:
+    void setupChanged();
+    /// The remote is back in the working copy: leave the page.
+    void done();
+
+private:
+    void refresh();
+
+    std::optional<Remote> m_remote;
+    RemotesEditCubit *m_cubit;
+};

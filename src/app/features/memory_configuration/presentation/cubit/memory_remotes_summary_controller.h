@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/presentation/screen_state.h"
+#include "core/presentation/state_machine.h"
+#include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
+#include "features/memory_configuration/presentation/cubit/memory_remotes_list_model.h"
+
+#include <QPointer>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+/// What the remotes summary page shows and allows.
+struct MemoryRemotesSummaryState : ScreenState {
+    Q_GADGET
+    QML_ANONYMOUS
+    /// Physical remotes shown.
+    Q_PROPERTY(int shownCount MEMBER shownCount)
+    /// All remotes, virtual ones included, fill the memory type.
+    Q_PROPERTY(bool full MEMBER full)
+    Q_PROPERTY(bool canProceed READ canProceed)
+    Q_PROPERTY(bool selectionMode MEMBER selectionMode)
+    Q_PROPERTY(int selectedCount MEMBER selectedCount)
+
+public:
+    int shownCount = 0;
+    bool full = false;
+    bool selectionMode = false;
+    int selectedCount = 0;
+
+    [[nodiscard]] bool canProceed() const { return shownCount >= 1; }
+
+    bool operator==(const MemoryRemotesSummaryState &) const = default;
+};
+
+/// The remotes summary page: the physical remotes of the working copy, a
+/// warning when the memory is full, deleting a selection (after a
+/// confirmation; every remote equal to a ticked one goes, virtual ones
+/// included), opening one remote to edit it, and on to the setup page.
+/// Leaving backwards keeps in the orchestrator's found remotes only those
+/// still in the memory.
+class MemoryConfigurationRemotesSummaryController : public Cubit<MemoryRemotesSummaryState> {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(MemoryRemotesSummaryState state READ state NOTIFY stateChanged)
+    Q_PROPERTY(MemoryConfigurationOrchestratorBloc *bloc READ bloc WRITE setBloc NOTIFY setupChanged)
+    Q_PROPERTY(MemoryConfigurationRemotesListModel *remotes READ remotes CONSTANT)
+
+public:
+    explicit MemoryConfigurationRemotesSummaryController(QObject *parent = nullptr);
+
+    [[nodiscard]] MemoryConfigurationOrchestratorBloc *bloc() const { return m_bloc; }
+    void setBloc(MemoryConfigurationOrchestratorBloc *bloc);
+    [[nodiscard]] MemoryConfigurationRemotesListModel *remotes() const { return m_remotes; }
+
+    /// The small delete button: selection mode on, nothing ticked.
+    Q_INVOKABLE void enterSelection();
+    /// The large delete button: nothing ticked leaves selection mode;
+    /// otherwise asks, then deletes.
+    Q_INVOKABLE void deleteSelected();
+    /// A row outside selection mode: the remote edit page.
+    Q_INVOKABLE void open(int row);
+    Q_INVOKABLE void next();
+    Q_INVOKABLE void leave();
+
+Q_SIGNALS:
+    void setupChanged();
+    void navigate(const QString &route, const QVariantMap &args);
+    void back();
+
+private:
+    void refresh();
+    static QCoro::Task<void> confirmDelete(QPointer<MemoryConfigurationRemotesSummaryController> self,
+                                           QList<Remote> selected);
+
+    QPointer<MemoryConfigurationOrchestratorBloc> m_bloc;
+    MemoryConfigurationRemotesListModel *m_remotes;
+};

@@ -1,0 +1,111 @@
+#include "features/memory_configuration/presentation/cubit/memory_screen_support.h"
+
+#include "core/di/service_container.h"
+#include "core/presentation/custom_toast.h"
+#include "core/presentation/kit_navigation.h"
+#include "core/presentation/overlay_requests.h"
+#include "core/presentation/text_translator.h"
+#include "features/memory_configuration/utils/memory_configuration_utils.h"
+
+#include <QPointer>
+
+namespace MemoryScreens {
+
+MemoryConfigurationUtils &workingCopy()
+{
+    return service<MemoryConfigurationUtils>();
+}
+
+const std::optional<Memory> &memory()
+{
+    return workingCopy().memory();
+}
+
+QList<Remote> remotesOf(const std::optional<Memory> &memory)
+{
+    return memory ? memory->remotes().value_or(QList<Remote>()) : QList<Remote>();
+}
+
+QList<Remote> physicalRemotes(const QList<Remote> &remotes)
+{
+    QList<Remote> out;
+    for (const Remote &remote : remotes) {
+        if (!isVirtual(remote))
+            out.append(remote);
+    }
+    return out;
+}
+
+QList<Remote> virtualRemotes(const QList<Remote> &remotes)
+{
+    QList<Remote> out;
+    for (const Remote &remote : remotes) {
+        if (isVirtual(remote))
+            out.append(remote);
+    }
+    return out;
+}
+
+QList<Remote> without(const QList<Remote> &remotes, const QList<Remote> &removed)
+{
+    QList<Remote> out;
+    for (const Remote &remote : remotes) {
+        if (!removed.contains(remote))
+            out.append(remote);
+    }
+    return out;
+}
+
+void setRemotes(QList<Remote> remotes)
+{
+    MemoryConfigurationUtils &utils = workingCopy();
+    if (!utils.memory())
+        return;
+    utils.setMemory(utils.memory()->copyWith({.remotes = std::optional<QList<Remote>>(std::move(remotes))}));
+}
+
+bool isCurrentRoute(const QString &routeName)
+{
+    return KitNavigation::instance().currentPageName() == routeName;
+}
+
+bool answerPassword(MemoryConfigurationOrchestratorBloc &bloc, const QString &routeName,
+                    const std::function<void()> &proceed)
+{
+    const MemoryConfigurationOrchestratorState &state = bloc.state();
+    if (!state.retrievedPassword || !isCurrentRoute(routeName))
+        return false;
+    if (!state.passwordRequired()) {
+        proceed();
+        return true;
+    }
+    const TextTranslator &t = TextTranslator::current();
+    const QString prefix = QStringLiteral("core.presentation.widgets.password_bottom_sheet.");
+    QPointer<MemoryConfigurationOrchestratorBloc> self(&bloc);
+    PasswordBottomSheet::show(
+        t.tr(prefix + QStringLiteral("error")),
+        [proceed] { proceed(); },
+        state.retrievedPassword->left(6), t.tr(prefix + QStringLiteral("subtitle")),
+        t.tr(prefix + QStringLiteral("title")), [self] {
+            if (!self)
+                return;
+            self->passwordVerificationFailed();
+            FailureToast::show(std::make_shared<PasswordVerificationFailedFailure>(QStringLiteral("Wrong password")));
+        });
+    return true;
+}
+
+void showFailureOf(const MemoryConfigurationOrchestratorState &state,
+                   std::initializer_list<MemoryOperation::Operation> operations)
+{
+    if (!state.error)
+        return;
+    for (MemoryOperation::Operation operation : operations) {
+        if (state.errorOperation == operation) {
+            FailureToast::show(state.error);
+            return;
+        }
+    }
+}
+
+} // namespace MemoryScreens

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
+#include "models/entities/memory.h"
+#include "models/entities/remote.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class MemoryConfigurationUtils;
+
+/// The route names of the memory workflow, as the router knows them.
+namespace MemoryRoutes {
+inline const QString operationChoice = QStringLiteral("MemoryConfigurationOperationChoiceRoute");
+inline const QString info = QStringLiteral("MemoryConfigurationInfoRoute");
+inline const QString list = QStringLiteral("MemoryConfigurationListRoute");
+inline const QString remotesAdd = QStringLiteral("MemoryConfigurationRemotesAddRoute");
+inline const QString remotesSummary = QStringLiteral("MemoryConfigurationRemotesSummaryRoute");
+inline const QString remotesEdit = QStringLiteral("MemoryConfigurationRemotesEditRoute");
+inline const QString linkVirtual = QStringLiteral("MemoryConfigurationRemotesLinkVirtualRoute");
+inline const QString setup = QStringLiteral("MemoryConfigurationSetupRoute");
+inline const QString summary = QStringLiteral("MemoryConfigurationSummaryRoute");
+inline const QString remoteButtonAssociation = QStringLiteral("RemoteButtonAssociationRoute");
+} // namespace MemoryRoutes
+
+/// What the memory screens share: the working copy, the remotes of the
+/// memory under edit, and the answer to the memory password.
+namespace MemoryScreens {
+
+/// The process's working copy (the service container's).
+MemoryConfigurationUtils &workingCopy();
+/// The working copy's memory, or none.
+const std::optional<Memory> &memory();
+/// All remotes of `memory` (none: the empty list).
+QList<Remote> remotesOf(const std::optional<Memory> &memory);
+[[nodiscard]] inline bool isVirtual(const Remote &remote)
+{
+    return remote.type() == RemoteType::virtualRemote;
+}
+QList<Remote> physicalRemotes(const QList<Remote> &remotes);
+QList<Remote> virtualRemotes(const QList<Remote> &remotes);
+/// `remotes` without every remote equal (code and buttons) to one of `removed`.
+QList<Remote> without(const QList<Remote> &remotes, const QList<Remote> &removed);
+/// Replaces the working copy's remote list (nothing without a memory).
+void setRemotes(QList<Remote> remotes);
+
+/// Whether the router's current page is the route `routeName`. Two stacked
+/// screens of the workflow hear the same orchestrator; only the one on top
+/// acts on a result they share (the memory password).
+bool isCurrentRoute(const QString &routeName);
+
+/// The answer to RequestPasswordForLockedMemory, as the page `routeName`
+/// acts on it: nothing unless that page is the current one and a password
+/// was read. A six-character memory password must be typed on the PIN sheet
+/// (its expected code goes to the sheet from here, never through QML):
+/// passing it runs `proceed`; closing it sends PasswordVerificationFailed
+/// and shows "Wrong password". Any other password runs `proceed` at once.
+/// Returns whether it acted.
+bool answerPassword(MemoryConfigurationOrchestratorBloc &bloc, const QString &routeName,
+                    const std::function<void()> &proceed);
+
+/// Shows the state's failure as a toast when `operation` raised it.
+void showFailureOf(const MemoryConfigurationOrchestratorState &state,
+                   std::initializer_list<MemoryOperation::Operation> operations);
+
+} // namespace MemoryScreens

@@ -1,0 +1,211 @@
+#include "features/memory_configuration/presentation/cubit/memory_summary_controller.h"
+
+#include "core/presentation/custom_toast.h"
+#include "core/presentation/overlay_requests.h"
+#include "core/presentation/text_translator.h"
+#include "core/utils/async.h"
+#include "features/memory_configuration/exceptions/memory_configuration_failures.h"
+#include "features/memory_configuration/presentation/cubit/memory_screen_support.h"
+#include "features/memory_configuration/utils/memory_configuration_utils.h"
+
+#include <QRegularExpression>
+
+namespace {
+const QString kPassword = QStringLiteral("password");
+constexpr int kPasswordLength = 6;
+} // namespace
+
+QString MemorySummaryScreenState::progressText() const
+{
+    if (!busy || writeProgress <= 0)
+        return {};
+    return QString::number(writeProgress) + QLatin1Char('/') + QString::number(capacity);
+}
+
+QString MemorySummaryScreenState::buttonKey() const
+{
+    return isConnected ? QStringLiteral("miscellaneous.buttons.write_on_device")
+                       : QStringLiteral("miscellaneous.buttons.finish");
+}
+
+MemoryConfigurationSummaryController::MemoryConfigurationSummaryController(QObject *parent)
+    : Cubit(MemorySummaryScreenState{}, parent)
+{
+    connect(&MemoryScreens::workingCopy(), &MemoryConfigurationUtils::changed, this,
+            &MemoryConfigurationSummaryController::refresh);
+    refresh();
+}
+
+const FormRules &MemoryConfigurationSummaryController::rules()
+{
+    static const FormRules rules = [] {
+        static const QRegularExpression alphanumeric(QStringLiteral("^[a-zA-Z0-9]+$"));
+        FormRules r;
+        r.field(kPassword,
+                {FormRules::required(QStringLiteral("features.memory_configuration.presentation.screens.summary.form.password")),
+                 [](const QVariant &value, const QVariantMap &) -> std::optional<QString> {
+                     if (value.toString().size() == kPasswordLength)
+                         return std::nullopt;
+                     return TextTranslator::current().tr(QStringLiteral("miscellaneous.validations.equal_length"),
+                                                         {{QStringLiteral("value"), QString::number(kPasswordLength)}});
+                 },
+                 [](const QVariant &value, const QVariantMap &) -> std::optional<QString> {
+                     if (alphanumeric.match(value.toString()).hasMatch())
+                         return std::nullopt;
+                     return TextTranslator::current().tr(QStringLiteral("miscellaneous.validations.alphanumeric"));
+                 }});
+        return r;
+    }();
+    return rules;
+}
+
+void MemoryConfigurationSummaryController::setBloc(MemoryConfigurationOrchestratorBloc *bloc)
+{
+    if (m_bloc == bloc)
+        return;
+    for (const QMetaObject::Connection &c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    m_bloc = bloc;
+    if (bloc) {
+        m_connections << connect(bloc, &StateMachineBase::stateChanged, this,
+                                 &MemoryConfigurationSummaryController::refresh)
+                      << connect(bloc, &MemoryConfigurationOrchestratorBloc::statusChanged, this,
+                                 &MemoryConfigurationSummaryController::onStatusChanged)
+                      << connect(bloc, &StateMachineBase::failed, this, [this] {
+                             if (m_bloc)
+                                 MemoryScreens::showFailureOf(m_bloc->state(), {MemoryOperation::RequestPassword,
+                                                                                MemoryOperation::SaveMemoryConfiguration});
+                         });
+    }
+    refresh();
+    Q_EMIT setupChanged();
+}
+
+void MemoryConfigurationSummaryController::refresh()
+{
+    if (isClosed())
+        return;
+    MemorySummaryScreenState next = state();
+    const MemoryConfigurationUtils &utils = MemoryScreens::workingCopy();
+    const std::optional<Memory> &memory = utils.memory();
+    const QList<Remote> all = MemoryScreens::remotesOf(memory);
+    next.name = memory ? memory->name() : QString();
+    next.address = memory && memory->address() && !memory->address()->isEmpty() ? *memory->address()
+                                                                                 : QStringLiteral("-");
+    next.usedCount = int(all.size());
+    next.virtualCount = int(MemoryScreens::virtualRemotes(all).size());
+    next.capacity = memory ? int(memory->memoryType().size()) : 0;
+    next.memoryTypeCode = memory ? memory->memoryType().type() : QString();
+    const bool blocked = memory && memory->isBlocked();
+    next.lockChoice = !utils.isLockStatusChanged() ? 0 : (blocked ? 1 : 2);
+    if (m_bloc) {
+        const MemoryConfigurationOrchestratorState &s = m_bloc->state();
+        next.fetchStatus = s.fetchEeTypeStatus;
+        next.fetchErrorText = s.fetchEeTypeStatus != ScreenStatus::Failure ? QString()
+            : s.error ? s.errorText()
+                      : screenErrorText(std::make_shared<UnknownFailure>(QStringLiteral("An unknown error occurred")).get());
+        next.isConnected = s.isConnected;
+        next.busy = s.saveMemoryConfigurationStatus == ScreenStatus::Loading
+            || s.requestPasswordStatus == ScreenStatus::Loading;
+        next.writeProgress = s.writeToMemoryProgress;
+    }
+    next.showPassword = blocked && utils.isLockStatusChanged() && next.isConnected;
+    emitState(next);
+}
+
+void MemoryConfigurationSummaryController::open()
+{
+    if (m_bloc)
+        m_bloc->fetchEeType();
+}
+
+void MemoryConfigurationSummaryController::retry()
+{
+    open();
+}
+
+void MemoryConfigurationSummaryController::setLockChoice(int choice)
+{
+    MemoryConfigurationUtils &utils = MemoryScreens::workingCopy();
+    if (!utils.memory() || choice < 0 || choice > 2)
+        return;
+    if (choice == 0) {
+        utils.setLockStatusChanged(false);
+        return;
+    }
+    utils.setMemory(utils.memory()->copyWith({.isBlocked = choice == 1}));
+    utils.setLockStatusChanged(true);
+}
+
+void MemoryConfigurationSummaryController::write(const QVariantMap &values)
+{
+    const MemorySummaryScreenState &s = state();
+    if (!m_bloc || s.busy || !MemoryScreens::memory())
+        return;
+    if (s.showPassword && !rules().isValid(values))
+        return;
+    // A password typed for a lock and hidden again by another choice is not sent.
+    m_password = s.showPassword ? std::optional<QString>(values.value(kPassword).toString()) : std::nullopt;
+    if (!s.isConnected) {
+        m_bloc->requestPasswordForLockedMemory();
+        return;
+    }
+    if (m_bloc->state().eeTypeValueOrNone() != s.capacity) {
+        m_password.reset();
+        FailureToast::show(std::make_shared<DifferentMemoryTypeFailure>(MemoryFailureMessages::differentMemoryType));
+        return;
+    }
+    fireAndForget(confirmAndRequest(QPointer<MemoryConfigurationSummaryController>(this)));
+}
+
+QCoro::Task<void> MemoryConfigurationSummaryController::confirmAndRequest(QPointer<MemoryConfigurationSummaryController> self)
+{
+    auto ask = ConfirmDialog::show(
+        QStringLiteral("features.memory_configuration.presentation.screens.summary.dialogs.confirm.write"),
+        QStringLiteral("miscellaneous.dialogs.confirm.title"),
+        {.cancelText = QStringLiteral("miscellaneous.buttons.back"), .confirmText = QStringLiteral("miscellaneous.buttons.confirm")});
+    const std::optional<bool> answer = co_await std::move(ask);
+    if (!self)
+        co_return;
+    if (answer != true || !self->m_bloc) {
+        self->m_password.reset();
+        co_return;
+    }
+    self->m_bloc->requestPasswordForLockedMemory();
+}
+
+void MemoryConfigurationSummaryController::onStatusChanged(MemoryOperation::Operation operation,
+                                                           ScreenStatus::Status status)
+{
+    if (!m_bloc)
+        return;
+    if (operation == MemoryOperation::RequestPassword && status == ScreenStatus::Success) {
+        QPointer<MemoryConfigurationSummaryController> self(this);
+        MemoryScreens::answerPassword(*m_bloc, MemoryRoutes::summary, [self] {
+            if (self)
+                self->saveStep();
+        });
+    } else if (operation == MemoryOperation::SaveMemoryConfiguration && status == ScreenStatus::Success) {
+        FailureToast::showSuccess(
+            QStringLiteral("features.memory_configuration.presentation.screens.summary.toasts.success.memory_saved"));
+        Q_EMIT popUntil(MemoryRoutes::operationChoice);
+    } else if (operation == MemoryOperation::SaveMemoryConfiguration && status == ScreenStatus::Failure) {
+        m_password.reset();
+    }
+}
+
+void MemoryConfigurationSummaryController::saveStep()
+{
+    if (!m_bloc)
+        return;
+    const QString password = m_password.value_or(QString());
+    m_password.reset();
+    m_bloc->saveWorkingCopy(password);
+}
+
+void MemoryConfigurationSummaryController::leave()
+{
+    if (!state().busy)
+        Q_EMIT back();
+}

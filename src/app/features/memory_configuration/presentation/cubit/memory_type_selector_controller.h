@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/presentation/gadget_list_model.h"
+#include "core/presentation/screen_state.h"
+#include "core/presentation/state_machine.h"
+#include "features/memory_configuration/presentation/cubit/memory_type_selector_cubit.h"
+#include "models/entities/memory.h"
+
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+/// One memory type chip.
+struct MemoryTypeChipRow {
+    Q_GADGET
+    QML_ANONYMOUS
+    Q_PROPERTY(qint64 id MEMBER id)
+    Q_PROPERTY(int size MEMBER size)
+    /// The type's code; shown as the translation of "models.memory_type.type." + code.
+    Q_PROPERTY(QString type MEMBER type)
+    Q_PROPERTY(bool selected MEMBER selected)
+
+public:
+    qint64 id = 0;
+    int size = 0;
+    QString type;
+    bool selected = false;
+
+    bool operator==(const MemoryTypeChipRow &) const = default;
+};
+
+/// The memory type selector: `status` follows its load (Loading, then
+/// Success with the chips or Failure with the retry panel's text).
+struct MemoryTypeSelectorViewState : ScreenState {
+    Q_GADGET
+    QML_ANONYMOUS
+
+public:
+    bool operator==(const MemoryTypeSelectorViewState &) const = default;
+};
+
+/// The row of stored memory types (smallest first) of the setup page, one
+/// selected by id. Choosing another type reports it through `chosen`; the
+/// selected one does nothing.
+class MemoryConfigurationMemoryTypeSelectorController : public Cubit<MemoryTypeSelectorViewState> {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(MemoryTypeSelectorViewState state READ state NOTIFY stateChanged)
+    Q_PROPERTY(GadgetListModel *types READ types CONSTANT)
+    Q_PROPERTY(qint64 selectedId READ selectedId WRITE setSelectedId NOTIFY selectedIdChanged)
+
+public:
+    explicit MemoryConfigurationMemoryTypeSelectorController(QObject *parent = nullptr);
+
+    [[nodiscard]] GadgetListModel *types() const { return m_types; }
+    [[nodiscard]] qint64 selectedId() const { return m_selectedId; }
+    void setSelectedId(qint64 id);
+    [[nodiscard]] const QList<MemoryType> &memoryTypes() const { return m_memoryTypes; }
+
+    /// Loads the types (the first time and from the retry panel).
+    Q_INVOKABLE void load();
+    /// The chip of `row`: reports its type unless it is the selected one.
+    Q_INVOKABLE void choose(int row);
+
+Q_SIGNALS:
+    void selectedIdChanged();
+    /// `memoryType` (a MemoryType value) was chosen.
+    void chosen(const QVariant &memoryType);
+
+private:
+    void fillRows();
+    static QCoro::Task<void> run(QPointer<MemoryConfigurationMemoryTypeSelectorController> self,
+                                 MemoryTypeSelectorCubit *cubit);
+
+    MemoryTypeSelectorCubit *m_cubit;
+    GadgetListModel *m_types;
+    QList<MemoryType> m_memoryTypes;
+    qint64 m_selectedId = -1;
+};

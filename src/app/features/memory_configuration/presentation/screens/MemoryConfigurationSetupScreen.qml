@@ -1,0 +1,184 @@
+import QtQuick
+import QtQuick.Layouts
+import OrvApp
+
+// The memory type, the used storage, the virtual remotes (create, link) and
+// the remotes of the memory under edit (delete a selection); next leads to
+// the summary.
+BaseSecondaryScreen {
+    id: page
+    objectName: "memoryConfigurationSetup"
+    required property MemoryConfigurationOrchestratorBloc bloc
+
+    readonly property MemoryConfigurationSetupController controller:
+        MemoryConfigurationSetupController { bloc: page.bloc }
+    readonly property var viewState: controller.state
+
+    headingTitle: Tr.tr("features.memory_configuration.presentation.screens.setup.title")
+    headingSubtitle: Tr.tr("features.memory_configuration.presentation.screens.setup.subtitle")
+    backAction: function () { page.controller.leave() }
+    trailing: Component {
+        CustomActionButton {
+            objectName: "memoryConfigurationSetup.next"
+            text: Tr.tr("miscellaneous.buttons.next")
+            pressAction: page.viewState.canProceed ? function () { page.controller.next() } : null
+        }
+    }
+
+    Component {
+        id: countDialog
+        MemoryConfigurationAddVirtualRemotesDialog {}
+    }
+
+    Connections {
+        target: page.controller
+        function onNavigate(route, args) { App.router.navigate(route, args) }
+        function onBack() { App.router.back() }
+        function onAskVirtualCount(maximum) {
+            const dialog = countDialog.createObject(page, {
+                maximum: maximum,
+                countError: text => page.controller.countError(text, maximum),
+                wholeCount: text => page.controller.wholeCount(text)
+            })
+            dialog.inserted.connect(count => page.controller.createVirtualRemotes(count))
+            dialog.open()
+        }
+    }
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: body.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        ColumnLayout {
+            id: body
+            width: parent.width
+            spacing: 16
+
+            Text {
+                Layout.fillWidth: true
+                textFormat: Text.PlainText
+                text: Tr.tr("features.memory_configuration.presentation.screens.setup.subtitle.memory_type")
+                font: Theme.subheaderHeavy
+                color: Theme.colorOnSurface
+            }
+            MemoryConfigurationMemoryTypeSelector {
+                Layout.fillWidth: true
+                rowPrefix: "memoryConfigurationSetup.memoryType"
+                selectedId: page.viewState.memoryTypeId
+                onChosen: memoryType => page.controller.selectMemoryType(memoryType)
+            }
+
+            // The label at its own width (cut to the row), the warning right after it.
+            Item {
+                id: storageHeading
+                Layout.fillWidth: true
+                implicitHeight: storageRow.implicitHeight
+                Row {
+                    id: storageRow
+                    spacing: 8
+                    Text {
+                        width: Math.min(implicitWidth, storageHeading.width - 28)
+                        elide: Text.ElideRight
+                        textFormat: Text.PlainText
+                        text: Tr.tr("features.memory_configuration.presentation.screens.setup.subtitle.used_storage")
+                        font: Theme.subheaderHeavy
+                        color: Theme.colorOnSurface
+                    }
+                    KitIcon {
+                        objectName: "memoryConfigurationSetup.fullWarning"
+                        visible: page.viewState.full
+                        name: "warning"
+                        width: 20; height: 20
+                        color: Theme.warning
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+            }
+            MemoryConfigurationStorageProgress {
+                Layout.fillWidth: true
+                rowPrefix: "memoryConfigurationSetup.storage"
+                used: page.viewState.remoteCount
+                total: page.viewState.capacity
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                Text {
+                    objectName: "memoryConfigurationSetup.virtualCount"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 0 // gives way to the row's other items
+                    textFormat: Text.PlainText
+                    text: Tr.tr("features.memory_configuration.presentation.screens.setup.subtitle.virtual_remotes_count",
+                                { number: page.viewState.virtualCount })
+                    font: Theme.bodyHeavy
+                    color: Theme.colorOnSurface
+                    wrapMode: Text.Wrap
+                }
+                CustomSmallButton {
+                    objectName: "memoryConfigurationSetup.link"
+                    visible: page.viewState.canLink
+                    text: Tr.tr("miscellaneous.buttons.link")
+                    icon: "link"
+                    backgroundColor: Theme.paleRed
+                    foregroundColor: Theme.primary
+                    pressAction: function () { page.controller.link() }
+                }
+                CustomSmallButton {
+                    objectName: "memoryConfigurationSetup.addVirtual"
+                    icon: "add"
+                    opacity: page.viewState.full ? 0.5 : 1
+                    loading: page.viewState.loading
+                    pressAction: page.viewState.canAdd ? function () { page.controller.addVirtualRemotes() } : null
+                }
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                Text {
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 0 // gives way to the row's other items
+                    textFormat: Text.PlainText
+                    text: Tr.tr("features.memory_configuration.presentation.screens.setup.subtitle.remotes_list")
+                    font: Theme.subheaderHeavy
+                    color: Theme.colorOnSurface
+                }
+                CustomSmallButton {
+                    objectName: "memoryConfigurationSetup.select"
+                    visible: !page.viewState.selectionMode
+                    text: Tr.tr("miscellaneous.buttons.delete")
+                    icon: "delete"
+                    backgroundColor: Theme.paleRed
+                    foregroundColor: Theme.primary
+                    pressAction: function () { page.controller.enterSelection() }
+                }
+                CustomSmallButton {
+                    objectName: "memoryConfigurationSetup.cancelSelection"
+                    visible: page.viewState.selectionMode
+                    icon: "close"
+                    backgroundColor: Theme.lightGrey
+                    foregroundColor: Theme.colorOnSurface
+                    pressAction: function () { page.controller.cancelSelection() }
+                }
+                CustomSmallButton {
+                    objectName: "memoryConfigurationSetup.confirmDelete"
+                    visible: page.viewState.selectionMode
+                    text: Tr.tr("miscellaneous.buttons.confirm")
+                    icon: "check"
+                    opacity: page.viewState.selectedCount > 0 ? 1 : 0.5
+                    backgroundColor: Theme.primary
+                    foregroundColor: Theme.colorOnPrimary
+                    pressAction: page.viewState.selectedCount > 0 ? function () { page.controller.deleteSelected() } : null
+                }
+            }
+            MemoryConfigurationRemotesList {
+                Layout.fillWidth: true
+                rowPrefix: "memoryConfigurationSetup"
+                model: page.controller.remotes
+            }
+        }
+    }
+}

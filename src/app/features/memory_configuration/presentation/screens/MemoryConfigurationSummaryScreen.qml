@@ -1,0 +1,168 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import OrvApp
+
+// The last step: the device's memory type is read again, the memory is
+// summed up, the receiver memory can be locked or unlocked, and the main
+// button writes the memory to the device (when one is attached) and stores
+// it. Busy while the password is read and while the memory is written.
+BaseSecondaryScreen {
+    id: page
+    objectName: "memoryConfigurationSummary"
+    required property MemoryConfigurationOrchestratorBloc bloc
+
+    readonly property MemoryConfigurationSummaryController controller:
+        MemoryConfigurationSummaryController { bloc: page.bloc }
+    readonly property var viewState: controller.state
+    property bool obscurePassword: true
+
+    ScreenBusy { active: page.viewState.busy }
+
+    headingTitle: Tr.tr("features.memory_configuration.presentation.screens.summary.title")
+    headingSubtitle: Tr.tr("features.memory_configuration.presentation.screens.summary.subtitle")
+    backAction: function () { page.controller.leave() }
+
+    Timer { interval: 0; running: true; onTriggered: page.controller.open() }
+
+    Connections {
+        target: page.controller
+        function onBack() { App.router.back() }
+        function onPopUntil(name) { App.router.popUntil(name) }
+    }
+
+    KitSpinner {
+        objectName: "memoryConfigurationSummary.fetching"
+        anchors.centerIn: parent
+        visible: page.viewState.fetchStatus === ScreenStatus.Loading
+        width: 36; height: 36; strokeWidth: 4
+    }
+    RetryError {
+        objectName: "memoryConfigurationSummary.retry"
+        anchors.centerIn: parent
+        width: parent.width
+        visible: page.viewState.fetchStatus === ScreenStatus.Failure
+        text: page.viewState.fetchErrorText
+        retryAction: function () { page.controller.retry() }
+    }
+
+    KitForm {
+        id: form
+        anchors.fill: parent
+        visible: page.viewState.fetchStatus === ScreenStatus.Initial || page.viewState.fetchStatus === ScreenStatus.Success
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 16
+
+            Flickable {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                contentHeight: body.implicitHeight
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+
+                ColumnLayout {
+                    id: body
+                    width: parent.width
+                    spacing: 16
+
+                    SummaryCard {
+                        objectName: "memoryConfigurationSummary.card"
+                        Layout.fillWidth: true
+                        rows: [
+                            { label: Tr.tr("models.memory.name"), value: page.viewState.name },
+                            { label: Tr.tr("models.memory.address"), value: page.viewState.address },
+                            { label: Tr.tr("models.memory.free_space"), value: page.viewState.freeCount },
+                            { label: Tr.tr("models.memory.used_space"), value: page.viewState.usedCount },
+                            { label: Tr.tr("models.memory.virtual_remotes"), value: page.viewState.virtualCount },
+                            { label: Tr.tr("models.memory_type.size"),
+                              value: page.viewState.capacity + " • " + Tr.tr("models.memory_type.type." + page.viewState.memoryTypeCode) }
+                        ]
+                    }
+
+                    LabeledField {
+                        Layout.fillWidth: true
+                        visible: page.viewState.isConnected
+                        label: Tr.tr("features.memory_configuration.presentation.screens.summary.text.lock_memory")
+                        ComboBox {
+                            id: lock
+                            objectName: "memoryConfigurationSummary.lock"
+                            implicitHeight: 56
+                            font: Theme.subheaderLight
+                            textRole: "text"
+                            valueRole: "value"
+                            model: [
+                                { value: 0, text: Tr.tr("features.memory_configuration.presentation.screens.summary.dropdown.memory_lock.no_change") },
+                                { value: 1, text: Tr.tr("features.memory_configuration.presentation.screens.summary.dropdown.memory_lock.lock") },
+                                { value: 2, text: Tr.tr("features.memory_configuration.presentation.screens.summary.dropdown.memory_lock.unlock") }
+                            ]
+                            currentIndex: page.viewState.lockChoice
+                            onActivated: index => page.controller.setLockChoice(index)
+                            background: Rectangle {
+                                radius: Theme.inputRadius
+                                color: Theme.inputFill
+                                border.width: lock.activeFocus ? 2 : 1
+                                border.color: lock.activeFocus ? Theme.inputFocusedBorder : Theme.inputBorder
+                            }
+                            contentItem: Text {
+                                leftPadding: 16
+                                rightPadding: lock.indicator.width + 16
+                                textFormat: Text.PlainText
+                                text: lock.displayText
+                                font: lock.font
+                                color: Theme.colorOnSurface
+                                verticalAlignment: Text.AlignVCenter
+                                elide: Text.ElideRight
+                            }
+                        }
+                    }
+
+                    // Made only while shown: a hidden password is no field of the form.
+                    Loader {
+                        Layout.fillWidth: true
+                        active: page.viewState.showPassword
+                        visible: active
+                        sourceComponent: LabeledField {
+                            label: Tr.tr("features.memory_configuration.presentation.screens.summary.form.password")
+                            CustomTextField {
+                                objectName: "memoryConfigurationSummary.password"
+                                name: "password"
+                                obscure: page.obscurePassword
+                                inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                                validator: text => page.controller.fieldError("password", form.values())
+                                suffix: Component {
+                                    KitIcon {
+                                        objectName: "memoryConfigurationSummary.showPassword"
+                                        name: page.obscurePassword ? "visibility" : "visibility_off"
+                                        width: 24; height: 24
+                                        color: Theme.grey
+                                        MouseArea {
+                                            anchors.fill: parent
+                                            onClicked: page.obscurePassword = !page.obscurePassword
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            CustomElevatedButton {
+                objectName: "memoryConfigurationSummary.write"
+                Layout.fillWidth: true
+                text: page.viewState.progressText !== "" ? page.viewState.progressText : Tr.tr(page.viewState.buttonKey)
+                icon: "check"
+                backgroundColor: "#3CC13B"
+                foregroundColor: "white"
+                loading: page.viewState.busy
+                // A press while busy does nothing (the controller ignores it).
+                pressAction: function () {
+                    if (!page.viewState.busy && form.validate())
+                        page.controller.write(form.values())
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,40 @@
+import QtQuick
+import QtQuick.Layouts
+import OrvApp
+
+// While listening (or connecting) the search indicator, then the found
+// remotes, newest first, as inert cards titled with their codes, 12 apart.
+ColumnLayout {
+    id: root
+    property bool listening: false
+    property bool connecting: false
+    property MemoryConfigurationRemotesListModel model: null
+    property string rowPrefix: "foundRemotes"
+
+    spacing: 12
+
+    MemoryConfigurationSearchRemotesIndicator {
+        objectName: root.rowPrefix + ".searchIndicator"
+        Layout.fillWidth: true
+        visible: root.listening || root.connecting
+        text: root.connecting
+              ? Tr.tr("features.memory_configuration.presentation.widgets.remotes.found_remotes_list.search_indicator.connecting")
+              : Tr.tr("features.memory_configuration.presentation.widgets.remotes.found_remotes_list.search_indicator.searching")
+    }
+    ListView {
+        id: list
+        objectName: root.rowPrefix + ".list"
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        clip: true
+        spacing: 12
+        model: root.model
+        boundsBehavior: Flickable.StopAtBounds
+        delegate: MemoryConfigurationRemoteCard {
+            required property string code
+            required title
+            objectName: root.rowPrefix + ".row." + code
+            width: ListView.view ? ListView.view.width : 0
+        }
+    }
+}

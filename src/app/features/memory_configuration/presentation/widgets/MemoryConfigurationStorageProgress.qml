@@ -1,0 +1,47 @@
+import QtQuick
+import QtQuick.Layouts
+import OrvApp
+
+// A bar filled to used ÷ total (brand red on pale red), and under it the
+// used and the free captions (the free number may be negative).
+ColumnLayout {
+    id: root
+    property int used: 0
+    property int total: 0
+    property string rowPrefix: "storage"
+
+    spacing: 8
+
+    Rectangle {
+        Layout.fillWidth: true
+        implicitHeight: 8
+        radius: 4
+        color: Theme.paleRed
+        Rectangle {
+            width: parent.width * (root.total > 0 ? Math.min(1, Math.max(0, root.used / root.total)) : 0)
+            height: parent.height
+            radius: 4
+            color: Theme.primary
+        }
+    }
+    RowLayout {
+        Layout.fillWidth: true
+        Text {
+            objectName: root.rowPrefix + ".used"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 0 // gives way to the row's other items
+            textFormat: Text.PlainText
+            text: Tr.tr("models.memory.used_space") + " " + root.used
+            font: Theme.captionLight
+            color: Theme.grey
+        }
+        Text {
+            objectName: root.rowPrefix + ".free"
+            textFormat: Text.PlainText
+            text: Tr.tr("models.memory.free_space") + " " + (root.total - root.used)
+            font: Theme.captionLight
+            color: Theme.grey
+            horizontalAlignment: Text.AlignRight
+        }
+    }
+}

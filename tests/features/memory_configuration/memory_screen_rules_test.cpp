@@ -1,0 +1,216 @@
+// The rules of the memory workflow's pages, without the application: which
+// buttons react, when a page may go on or be left, what the progress and
+// storage read, what a tap on a remote does, and the lock password's form.
+#include "core/presentation/text_translator.h"
+#include "features/memory_configuration/presentation/cubit/memory_link_virtual_controller.h"
+#include "features/memory_configuration/presentation/cubit/memory_list_controller.h"
+#include "features/memory_configuration/presentation/cubit/memory_remotes_add_controller.h"
+#include "features/memory_configuration/presentation/cubit/memory_remotes_list_model.h"
+#include "features/memory_configuration/presentation/cubit/memory_remotes_summary_controller.h"
+#include "features/memory_configuration/presentation/cubit/memory_setup_controller.h"
+#include "features/memory_configuration/presentation/cubit/memory_summary_controller.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MemoryScreenRules, RemotesAddButtonsFollowWhatRuns)
+{
+    struct Case {
+        const char *name;
+        bool listening, connecting, importing, saving, newMemory;
+        int found;
+        bool busy, canProceed, importEnabled, addEnabled, addIsStop;
+    };
+    const std::vector<Case> cases = {
+        {"new, nothing found", false, false, false, false, true, 0, false, false, true, true, false},
+        {"new, one found", false, false, false, false, true, 1, false, true, true, true, false},
+        {"stored, nothing found", false, false, false, false, false, 0, false, true, true, true, false},
+        {"connecting", false, true, false, false, true, 2, true, false, false, true, true},
+        {"listening", true, false, false, false, true, 2, true, false, false, true, true},
+        {"importing", false, false, true, false, true, 2, true, false, true, false, false},
+        {"saving", false, false, false, true, false, 2, true, false, false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryRemotesAddState s;
+        s.listening = c.listening;
+        s.connecting = c.connecting;
+        s.importing = c.importing;
+        s.saving = c.saving;
+        s.newMemory = c.newMemory;
+        s.foundCount = c.found;
+        EXPECT_EQ(s.busy(), c.busy);
+        EXPECT_EQ(s.canProceed(), c.canProceed);
+        EXPECT_EQ(s.importEnabled(), c.importEnabled);
+        EXPECT_EQ(s.addEnabled(), c.addEnabled);
+        EXPECT_EQ(s.addIsStop(), c.addIsStop);
+    }
+}
+
+TEST(MemoryScreenRules, ProgressShowsOnlyWhileItRunsAndKnowsItsSize)
+{
+    struct Case {
+        const char *name;
+        bool running;
+        int done, total;
+        QString importText, writeText;
+    };
+    const std::vector<Case> cases = {
+        {"idle", false, 5, 30, "", ""},
+        {"size not read yet", true, 0, 0, "", ""},
+        {"first slot", true, 0, 30, "0/30", ""}, // a write shows nothing before its first slot
+        {"under way", true, 7, 30, "7/30", "7/30"},
+        {"last slot", true, 30, 30, "30/30", "30/30"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryRemotesAddState add;
+        add.importing = c.running;
+        add.importProgress = c.done;
+        add.importTotal = c.total;
+        EXPECT_EQ(add.importProgressText(), c.importText);
+        MemorySummaryScreenState summary;
+        summary.busy = c.running;
+        summary.writeProgress = c.done;
+        summary.capacity = c.total;
+        EXPECT_EQ(summary.progressText(), c.writeText);
+    }
+}
+
+TEST(MemoryScreenRules, SetupStorageFullOverflownAndWhatMayStillBeAdded)
+{
+    struct Case {
+        const char *name;
+        int remotes, capacity;
+        bool creating;
+        bool full, overflown;
+        int maxNew;
+        double used;
+        bool canAdd, canProceed;
+    };
+    const std::vector<Case> cases = {
+        {"empty", 0, 30, false, false, false, 30, 0.0, true, false},
+        {"some", 15, 30, false, false, false, 15, 0.5, true, true},
+        {"creating", 15, 30, true, false, false, 15, 0.5, false, false},
+        {"full", 30, 30, false, true, false, 0, 1.0, false, true},
+        {"overflown", 31, 30, false, true, true, -1, 1.0, false, false},
+        {"no memory type", 2, 0, false, true, true, -2, 0.0, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MemorySetupScreenState s;
+        s.remoteCount = c.remotes;
+        s.capacity = c.capacity;
+        if (c.creating)
+            s.status = ScreenStatus::Loading;
+        EXPECT_EQ(s.full(), c.full);
+        EXPECT_EQ(s.overflown(), c.overflown);
+        EXPECT_EQ(s.maxNew(), c.maxNew);
+        EXPECT_DOUBLE_EQ(s.usedFraction(), c.used);
+        EXPECT_EQ(s.canAdd(), c.canAdd);
+        EXPECT_EQ(s.canProceed(), c.canProceed);
+    }
+}
+
+TEST(MemoryScreenRules, PagesGoOnOrLetGoOnlyWhenNothingRuns)
+{
+    struct Case {
+        const char *name;
+        bool expected;
+        std::function<bool()> flag;
+    };
+    const auto link = [](int count, bool busy) {
+        MemoryLinkVirtualState s;
+        s.virtualCount = count;
+        s.busy = busy;
+        return s.canStart();
+    };
+    const auto list = [](bool searching, bool connecting) {
+        MemoryListScreenState s;
+        s.searching = searching;
+        s.connecting = connecting;
+        return s.canLeave();
+    };
+    const auto remotes = [](int shown) {
+        MemoryRemotesSummaryState s;
+        s.shownCount = shown;
+        return s.canProceed();
+    };
+    const std::vector<Case> cases = {
+        {"link: one virtual remote", true, [&] { return link(1, false); }},
+        {"link: none", false, [&] { return link(0, false); }},
+        {"link: already running", false, [&] { return link(3, true); }},
+        {"list: idle", true, [&] { return list(false, false); }},
+        {"list: connecting for a remote", false, [&] { return list(false, true); }},
+        {"list: waiting for a remote", false, [&] { return list(true, false); }},
+        {"remotes: one shown", true, [&] { return remotes(1); }},
+        {"remotes: none shown", false, [&] { return remotes(0); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.flag(), c.expected);
+    }
+}
+
+TEST(MemoryScreenRules, SummaryButtonWritesOnlyWithAReceiverMemory)
+{
+    MemorySummaryScreenState s;
+    s.isConnected = true;
+    EXPECT_EQ(s.buttonKey(), "miscellaneous.buttons.write_on_device");
+    s.isConnected = false;
+    EXPECT_EQ(s.buttonKey(), "miscellaneous.buttons.finish");
+    s.capacity = 30;
+    s.usedCount = 32;
+    EXPECT_EQ(s.freeCount(), -2);
+}
+
+TEST(MemoryScreenRules, TapOnARemoteSelectsOnlyInSelectionMode)
+{
+    const auto remote = [](const char *code) {
+        return Remote(std::nullopt, QString(), QString::fromLatin1(code), QString(), RemoteType::physical,
+                      QList<RemoteButton>{RemoteButton(std::nullopt, 1, 1, {}, {})}, {}, {});
+    };
+    MemoryConfigurationRemotesListModel model;
+    model.setRemotes({remote("1"), remote("2"), remote("3")});
+    model.toggle(0);
+    EXPECT_EQ(model.selectedCount(), 0) << "outside selection mode a tap opens the remote";
+
+    model.setSelectionMode(true);
+    struct Step {
+        int row;
+        int selected;
+    };
+    for (const Step &step : {Step{0, 1}, Step{2, 2}, Step{0, 1}, Step{7, 1}, Step{-1, 1}}) {
+        SCOPED_TRACE(step.row);
+        model.toggle(step.row);
+        EXPECT_EQ(model.selectedCount(), step.selected);
+    }
+    model.setSelectionMode(false);
+    EXPECT_EQ(model.selectedCount(), 0) << "leaving selection mode forgets the selection";
+}
+
+TEST(MemoryScreenRules, LockPasswordIsSixLettersOrDigits)
+{
+    const TextTranslator &tr = TextTranslator::current();
+    const QString required = tr.tr(QStringLiteral("miscellaneous.validations.required"),
+                                   {{QStringLiteral("field"),
+                                     tr.tr(QStringLiteral("features.memory_configuration.presentation.screens.summary.form.password"))}});
+    const QString length = tr.tr(QStringLiteral("miscellaneous.validations.equal_length"), {{QStringLiteral("value"), QStringLiteral("6")}});
+    const QString alphanumeric = tr.tr(QStringLiteral("miscellaneous.validations.alphanumeric"));
+    struct Case {
+        const char *typed;
+        QString error;
+    };
+    const FormRules &rules = MemoryConfigurationSummaryController::rules();
+    for (const Case &c : {Case{"", required}, Case{"A1b2C", length}, Case{"A1b2C3d", length}, Case{"A1b2C!", alphanumeric},
+                          Case{"A1 2C3", alphanumeric}, Case{"A1b2C3", QString()}}) {
+        SCOPED_TRACE(c.typed);
+        const QVariantMap values{{QStringLiteral("password"), QString::fromLatin1(c.typed)}};
+        EXPECT_EQ(rules.errorOf(QStringLiteral("password"), values), c.error);
+    }
+}
+
+} // namespace

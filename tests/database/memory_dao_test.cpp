@@ -44,15 +44,15 @@ TEST_F(MemoryDaoTest, FindAllGivesEachMemoryOnceWithFiltersAndSearch)
     const qint64 a = run(dao->insert(QStringLiteral("alpha"), QStringLiteral("addr"), type, user, false));
     now = at(200);
     const qint64 b = run(dao->insert(QStringLiteral("beta"), std::nullopt, type, other, false));
-    for (const QString &code : {QStringLiteral("X1"), QStringLiteral("Y_2")}) {
-        const qint64 r = remote(code);
-        run(dao->insertRemotes(a, {r}));
+    const qint64 x1 = remote(QStringLiteral("X1"));
+    const qint64 y2 = remote(QStringLiteral("Y_2"));
+    for (const qint64 r : {x1, y2}) {
         button(r, a, 1);
         button(r, a, 2);
     }
     const qint64 r1 = remote(QStringLiteral("K7"));
     const qint64 r2 = remote(QStringLiteral("Z9"));
-    run(dao->insertRemotes(a, {r1, r2}));
+    run(dao->insertRemotes(a, {x1, y2, r1, r2}));
     button(r1, a, 1);
     button(r1, a, 2);
     button(r2, a, 1);
@@ -69,6 +69,12 @@ TEST_F(MemoryDaoTest, FindAllGivesEachMemoryOnceWithFiltersAndSearch)
         {QStringLiteral("z9"), {}, false, {}},
         {QStringLiteral("z9"), {}, true, {QStringLiteral("alpha")}},
         {QStringLiteral("ETA"), {}, true, {QStringLiteral("beta")}},
+        // % and _ are plain characters, in names and in remote codes.
+        {QStringLiteral("%"), {}, true, {}},
+        {QStringLiteral("_"), {}, false, {}},
+        {QStringLiteral("_"), {}, true, {QStringLiteral("alpha")}},
+        {QStringLiteral("y_"), {}, true, {QStringLiteral("alpha")}},
+        {QStringLiteral("X_"), {}, true, {}},
         {std::nullopt, {{QStringLiteral("userId"), other}}, false, {QStringLiteral("beta")}},
         {QStringLiteral("a"), {{QStringLiteral("userId"), user}}, false, {QStringLiteral("alpha")}},
     };

@@ -190,6 +190,24 @@ TEST_F(MemoryServiceTest, UploadSendsOnlyTheSignedInUsersMemoriesAndStoresTheIds
     EXPECT_EQ(rows(QStringLiteral("memory"), QStringLiteral("to_export = 0 AND server_document_id IS NOT NULL")), 2);
 }
 
+TEST_F(MemoryServiceTest, ListsShowOnlyTheSignedInUsersMemoriesWhateverTheFilterAsks)
+{
+    run(memories().create(newMemory(QStringLiteral("Ada's garage"), std::nullopt)));
+    const qint64 bobId = signIn(bob);
+    run(memories().create(newMemory(QStringLiteral("Bob's garage"), std::nullopt)));
+    signIn(ada);
+    const auto names = [&](FilterMap filters) {
+        QStringList out;
+        for (const MemorySimple &m : run(memories().findAll(FindAllRequest(-1, std::nullopt, std::move(filters)))))
+            out << m.name();
+        return out;
+    };
+    const QStringList adas{QStringLiteral("Ada's garage")};
+    EXPECT_EQ(names({}), adas);
+    EXPECT_EQ(names({{QStringLiteral("userId"), bobId}}), adas);
+    EXPECT_EQ(names({{QStringLiteral("search"), QStringLiteral("garage")}}), adas);
+}
+
 TEST_F(MemoryServiceTest, AnEditSavedWhileTheUploadRunsGoesUpNext)
 {
     data.memoryTypes = {type30};

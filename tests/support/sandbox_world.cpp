@@ -112,6 +112,8 @@ void SandboxWorld::fillBackend()
         data.virtualRemotes.append(remote);
     }
 
+    addSavedRecords(duo, uno, small, large);
+
     data.gateways = {DataBackend::gateway(QStringLiteral("gateway-1"), kGateGateway, duo, 900),
                      DataBackend::gateway(QStringLiteral("gateway-2"), kDoorGateway, uno, 901)};
 
@@ -120,6 +122,77 @@ void SandboxWorld::fillBackend()
     const QMap<QString, QByteArray> firmware = sandboxFirmware();
     for (auto it = firmware.cbegin(); it != firmware.cend(); ++it)
         data.firmwareFiles.insert(it.key(), it.value());
+}
+
+void SandboxWorld::addSavedRecords(const QJsonObject &duo, const QJsonObject &uno, const QJsonObject &small,
+                                   const QJsonObject &large)
+{
+    const QJsonObject me = user();
+    // Another account that used this machine: what the backend hands out of
+    // it lands in the local database, and the lists must never show it.
+    const QJsonObject other = DataBackend::user(QStringLiteral("doc-other"), kOtherEmail, 40);
+    data.users.append(other);
+
+    // Ten more saved configurations of the account: with the two above, two
+    // pages of the list.
+    const QStringList places = {QStringLiteral("Bakery Bianchi, shutter"), QStringLiteral("Condominium Via Po, garage"),
+                                QStringLiteral("Farm Ferri, cattle gate"), QStringLiteral("Garden centre, sliding gate"),
+                                QStringLiteral("Gym Verdi, barrier"),      QStringLiteral("Hotel Lago, car park"),
+                                QStringLiteral("School Manzoni, gate"),    QStringLiteral("Villa Neri, swing gate"),
+                                QStringLiteral("Winery Colli, 50% gate"),  QStringLiteral("Workshop_2, door")};
+    for (int i = 0; i < places.size(); ++i) {
+        QJsonObject entry = DataBackend::entry(QStringLiteral("entry-1%1").arg(i, 2, 10, QLatin1Char('0')), places[i], me,
+                                               i % 3 ? duo : uno, 110 + i);
+        entry.insert(QStringLiteral("address"), QStringLiteral("Via Garibaldi %1, Vicenza").arg(i + 1));
+        entry.insert(QStringLiteral("updatedAt"), DataBackend::time(10 + i));
+        data.entries.append(entry);
+    }
+    QJsonObject foreign = DataBackend::entry(QStringLiteral("entry-other"), kOtherAccountsEntry, other, duo, 190);
+    foreign.insert(QStringLiteral("address"), QStringLiteral("Via Mazzini 9, Treviso"));
+    data.entries.append(foreign);
+
+    // Eleven more saved memories of the account, the first of the large type
+    // holding five remotes (two virtual) and another without an address.
+    QJsonArray remotes;
+    for (int i = 0; i < 5; ++i) {
+        QJsonObject remote = DataBackend::remote(QStringLiteral("remote-3%1").arg(i), QString::number(7000 + i),
+                                                 QJsonArray{DataBackend::button(QStringLiteral("button-3%1").arg(i), 1, 1)},
+                                                 i < 2 ? QStringLiteral("virtual") : QStringLiteral("physical"));
+        remote.insert(QStringLiteral("id"), 30 + i);
+        data.remotes.append(remote);
+        remotes.append(remote);
+    }
+    const QStringList memories = {QStringLiteral("Residence Aurora"), QStringLiteral("Office park, barrier"),
+                                  QStringLiteral("Bakery Bianchi"),   QStringLiteral("Farm Ferri"),
+                                  QStringLiteral("Garden centre"),    QStringLiteral("Gym Verdi"),
+                                  QStringLiteral("Hotel Lago"),       QStringLiteral("School Manzoni"),
+                                  QStringLiteral("Villa Neri"),       QStringLiteral("Winery Colli"),
+                                  QStringLiteral("Workshop 2")};
+    for (int i = 0; i < memories.size(); ++i) {
+        QJsonObject memory = DataBackend::memory(QStringLiteral("memory-1%1").arg(i, 2, 10, QLatin1Char('0')), memories[i],
+                                                 i == 0 ? large : small, me, i == 0 ? remotes : QJsonArray{});
+        memory.insert(QStringLiteral("id"), 110 + i);
+        // Older than the memory above, which the memory workflow's list shows first.
+        memory.insert(QStringLiteral("updatedAt"), DataBackend::time(i - 20));
+        memory.insert(QStringLiteral("address"), i == 1 ? QJsonValue() : QJsonValue(QStringLiteral("Via Roma %1, Padova").arg(i + 1)));
+        data.memories.append(memory);
+    }
+    QJsonObject foreignMemory = DataBackend::memory(QStringLiteral("memory-other"), kOtherAccountsMemory, small, other);
+    foreignMemory.insert(QStringLiteral("id"), 190);
+    data.memories.append(foreignMemory);
+
+    // The memory types' names, as the backend's translations hold them.
+    for (const QString &code : {QStringLiteral("it"), QStringLiteral("en")}) {
+        QJsonObject texts = auth.translations.value(code);
+        QJsonObject models = texts.value(QStringLiteral("models")).toObject();
+        QJsonObject memoryType = models.value(QStringLiteral("memory_type")).toObject();
+        const bool italian = code == QLatin1String("it");
+        memoryType.insert(QStringLiteral("type"), QJsonObject{{QStringLiteral("std"), italian ? "Standard" : "Standard"},
+                                                              {QStringLiteral("plus"), italian ? "Estesa" : "Extended"}});
+        models.insert(QStringLiteral("memory_type"), memoryType);
+        texts.insert(QStringLiteral("models"), models);
+        auth.translations.insert(code, texts);
+    }
 }
 
 SimulatedBoard *SandboxWorld::board(const QString &nameOrId) const

@@ -34,6 +34,11 @@ public:
     static inline const QString kGateGateway = QStringLiteral("GW-0001");
     static inline const QString kDoorGateway = QStringLiteral("GW-0002");
     static inline const QByteArray kGateBoardPassword = QByteArrayLiteral("A1B2C3");
+    /// Another account whose saved configuration and memory are stored on
+    /// this machine: no list of the signed-in account shows them.
+    static inline const QString kOtherEmail = QStringLiteral("marco@orvapp.test");
+    static inline const QString kOtherAccountsEntry = QStringLiteral("Marco's shop, roller door");
+    static inline const QString kOtherAccountsMemory = QStringLiteral("Marco's shop");
     /// The account's access code of the board configuration's advanced mode.
     static inline const QString kAdvancedModeCode = QStringLiteral("741852");
     /// Sizes of the parameter images of the gate board's model (a saved
@@ -73,6 +78,10 @@ private:
     quint16 m_pressCounter = 0;
     void fillBackend();
     void addBoards();
+    /// The account's saved configurations and memories (enough to page), and
+    /// one of each of another account.
+    void addSavedRecords(const QJsonObject &duo, const QJsonObject &uno, const QJsonObject &small,
+                         const QJsonObject &large);
     /// Parameter images and status blocks that the board models' layouts show.
     void fillBoardSettings();
 };

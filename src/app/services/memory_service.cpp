@@ -73,7 +73,15 @@ std::vector<std::pair<qint64, const RemoteApiDTO *>> createdRemotes(const Memory
 
 QCoro::Task<std::vector<MemorySimple>> MemoryService::findAll(FindAllRequest request)
 {
-    const auto page = co_await MemoryRepository::offline().findAll(std::move(request));
+    // Only the signed-in user's memories, whatever "userId" asks: another
+    // account on this machine never sees them.
+    auto findMe = service<UserService>().findMe();
+    const User me = co_await std::move(findMe);
+    FilterMap filters = request.filters().value_or(FilterMap{});
+    std::erase_if(filters, [](const auto &f) { return f.first == QStringLiteral("userId"); });
+    filters.emplace_back(QStringLiteral("userId"), FilterValue(me.id()));
+    auto find = MemoryRepository::offline().findAll(FindAllRequest(request.offset(), request.limit(), std::move(filters)));
+    const auto page = co_await std::move(find);
     std::vector<MemorySimple> out;
     out.reserve(page.data.size());
     for (const MemorySimpleDbDTO &dto : page.data)

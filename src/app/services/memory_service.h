@@ -15,8 +15,9 @@
 /// the synchronisation.
 class MemoryService {
 public:
-    /// Page `offset` of ten (-1: all), newest first; filters "search",
-    /// "userId" and "remoteCodeSearch".
+    /// Page `offset` of ten (-1: all) of the signed-in user's memories (a
+    /// "userId" filter is replaced by theirs), newest first; filters "search"
+    /// and "remoteCodeSearch".
     QCoro::Task<std::vector<MemorySimple>> findAll(FindAllRequest request);
     QCoro::Task<Memory> findOne(qint64 id);
     /// Stores a new memory (marked for upload) with its remotes, their buttons

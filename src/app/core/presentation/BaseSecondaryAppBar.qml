@@ -21,6 +21,8 @@ Item {
         active: root.backShown
         anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
+        // A long label gives way to the trailing element instead of lying under it.
+        width: item ? Math.min(item.implicitWidth, root.width - (trailingLoader.item ? trailingLoader.width + 8 : 0)) : 0
         sourceComponent: CustomBackButton {
             label: root.backLabel !== "" ? root.backLabel : Tr.tr("miscellaneous.buttons.back")
             color: root.foregroundColor
@@ -33,6 +35,7 @@ Item {
         }
     }
     Loader {
+        id: trailingLoader
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         sourceComponent: root.trailing

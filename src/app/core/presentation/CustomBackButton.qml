@@ -8,7 +8,8 @@ Item {
     property var tapAction: null
     property color color: Theme.colorOnSurface
 
-    implicitWidth: row.implicitWidth + 16
+    // From the label's own width, so that a narrower button can cut the label.
+    implicitWidth: 8 + 24 + row.spacing + labelText.implicitWidth + 8
     implicitHeight: Math.max(row.implicitHeight, 24) + 12
 
     Rectangle {
@@ -24,8 +25,11 @@ Item {
         spacing: 8
         KitIcon { name: "arrow_back"; width: 24; height: 24; color: root.color; anchors.verticalCenter: parent.verticalCenter }
         Text {
+            id: labelText
             textFormat: Text.PlainText
             objectName: "backLabel"
+            width: Math.min(implicitWidth, root.width - 16 - 24 - row.spacing)
+            elide: Text.ElideRight
             text: root.label
             font: Theme.subheaderLight
             color: root.color

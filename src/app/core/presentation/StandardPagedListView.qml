@@ -37,7 +37,7 @@ Item {
             id: rowLoader
             required property int index
             required property var model // the row's roles; model.item is the row's value
-            width: ListView.view ? ListView.view.width : 0
+            width: ListView.view ? ListView.view.width - ListView.view.leftMargin - ListView.view.rightMargin : 0
             sourceComponent: root.rowDelegate
             onLoaded: {
                 if ("rowData" in rowLoader.item)
@@ -49,7 +49,7 @@ Item {
             Component.onCompleted: root.pagedModel.itemBuilt(index)
         }
         footer: Item {
-            width: ListView.view ? ListView.view.width : 0
+            width: ListView.view ? ListView.view.width - ListView.view.leftMargin - ListView.view.rightMargin : 0
             height: root.status === PagedListModel.NextPageLoading ? 64
                   : root.status === PagedListModel.NextPageError ? nextError.implicitHeight + 32 : 0
             KitSpinner {

@@ -441,7 +441,9 @@ void AppRouter::back(const QVariant &value)
         qCInfo(lcRouter) << "Back refused: a screen is busy";
         return;
     }
-    pop(value);
+    // A value from QML arrives as a script value ({"refresh": true} as an
+    // object): hand on its plain form, which the pop values are checked against.
+    pop(value.metaType() == QMetaType::fromType<QJSValue>() ? value.value<QJSValue>().toVariant() : value);
 }
 
 void AppRouter::replaceWith(const QString &name, const QVariantMap &args)

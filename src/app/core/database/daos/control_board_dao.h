@@ -20,8 +20,8 @@ public:
 
     /// Entries with both links, not soft-deleted, newest first, page of ten
     /// (-1: all). Filter "boardId" matches the model's external code, "userId"
-    /// the owner's local id; a
-    /// non-empty search matches the name (LIKE, % and _ keep their meaning).
+    /// the owner's local id; a non-empty search matches the names that contain
+    /// it (% and _ are plain characters).
     QCoro::Task<std::vector<ControlBoardJoinedRow>> findAll(int page, std::optional<QString> search = std::nullopt,
                                                             QVariantMap filters = {}, Tx *tx = nullptr);
     /// The entry with its links, soft-deleted too; fails when it has several links.

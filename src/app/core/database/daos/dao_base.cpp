@@ -15,18 +15,21 @@ QString DaoBase::pageClause(int page)
     return QStringLiteral(" LIMIT %1 OFFSET %2").arg(kPageSize).arg(static_cast<qint64>(page) * kPageSize);
 }
 
-QString DaoBase::containsText(const QString &term)
+QString DaoBase::escapeLike(const QString &text)
 {
     QString out;
-    out.reserve(term.size() + 2);
-    out += QLatin1Char('%');
-    for (const QChar ch : term) {
+    out.reserve(text.size());
+    for (const QChar ch : text) {
         if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
             out += QLatin1Char('\\');
         out += ch;
     }
-    out += QLatin1Char('%');
     return out;
+}
+
+QString DaoBase::containsText(const QString &term)
+{
+    return QLatin1Char('%') + escapeLike(term) + QLatin1Char('%');
 }
 
 QString DaoBase::placeholders(std::size_t count)

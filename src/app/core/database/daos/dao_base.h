@@ -155,6 +155,8 @@ protected:
     static QString newestFirst(const TableDescriptor &table);
     /// " LIMIT 10 OFFSET p*10", or nothing for -1; composed from integers only.
     static QString pageClause(int page);
+    /// `text` with \, % and _ escaped for LIKE ... ESCAPE '\' (kLikeEscape).
+    static QString escapeLike(const QString &text);
     /// "%term%": the term keeps the LIKE meaning of % and _.
     static QString containsPattern(const QString &term) { return QLatin1Char('%') + term + QLatin1Char('%'); }
     /// "%term%" for `LIKE ? ESCAPE '\\'` (kLikeEscape): % and _ of the term

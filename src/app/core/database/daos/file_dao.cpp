@@ -5,24 +5,12 @@ FileDao::FileDao(AppDatabase &db)
 {
 }
 
-QString FileDao::escapeLike(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar ch : text) {
-        if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
-            out += QLatin1Char('\\');
-        out += ch;
-    }
-    return out;
-}
-
 QCoro::Task<std::vector<FileData>> FileDao::findAll(QVariantMap filters, Tx *tx)
 {
     QStringList conditions;
     std::vector<SqlValue> params;
     if (const auto path = filterValue(filters, QStringLiteral("path"))) {
-        conditions << m_table.path.quoted() + QStringLiteral(" LIKE ? ESCAPE '\\'");
+        conditions << m_table.path.quoted() + QStringLiteral(" LIKE ?") + kLikeEscape;
         params.emplace_back(escapeLike(path->toString()) + QLatin1Char('%'));
     }
     if (const auto scope = filterValue(filters, QStringLiteral("scope"))) {

@@ -20,8 +20,6 @@ public:
 
     /// A relative path without empty, "." or ".." segments and without backslashes.
     static bool isSafeRelativePath(const QString &path);
-    /// `text` with \, % and _ escaped for LIKE ... ESCAPE '\'.
-    static QString escapeLike(const QString &text);
 
 private:
     // Files are recorded by insert only, which checks the path.

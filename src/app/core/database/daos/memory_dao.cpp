@@ -58,17 +58,15 @@ QCoro::Task<std::vector<MemoryJoinedRow>> MemoryDao::findAll(int page, std::opti
         }
     }
     if (search) {
-        // The typed text is bound and means "contains": its %, _ and \ are
-        // plain characters.
-        const QString pattern = containsPattern(FileDao::escapeLike(*search));
-        const QString like = QStringLiteral(" LIKE ? ESCAPE '\\'");
+        const QString pattern = containsText(*search);
         if (searchRemoteCodes) {
-            conditions << QStringLiteral("(") + m_table.name.qualified() + like + QStringLiteral(" OR ")
-                    + m_db.remote().code.qualified() + like + QStringLiteral(")");
+            conditions << QStringLiteral("(") + m_table.name.qualified() + QStringLiteral(" LIKE ?") + kLikeEscape
+                    + QStringLiteral(" OR ") + m_db.remote().code.qualified() + QStringLiteral(" LIKE ?") + kLikeEscape
+                    + QStringLiteral(")");
             params.emplace_back(pattern);
             params.emplace_back(pattern);
         } else {
-            conditions << m_table.name.qualified() + like;
+            conditions << m_table.name.qualified() + QStringLiteral(" LIKE ?") + kLikeEscape;
             params.emplace_back(pattern);
         }
     }
@@ -193,8 +191,8 @@ QCoro::Task<std::vector<MemoryTypeData>> MemoryTypeDao::findAll(int page, std::o
         + m_table.quotedTableName() + QStringLiteral(" WHERE ") + m_table.isDeleted.quoted() + QStringLiteral(" = 0");
     std::vector<SqlValue> params;
     if (search && !search->isEmpty()) {
-        sql += QStringLiteral(" AND ") + m_table.type.quoted() + QStringLiteral(" LIKE ?");
-        params.emplace_back(containsPattern(*search));
+        sql += QStringLiteral(" AND ") + m_table.type.quoted() + QStringLiteral(" LIKE ?") + kLikeEscape;
+        params.emplace_back(containsText(*search));
     }
     sql += QStringLiteral(" ORDER BY ") + m_table.size.quoted() + QStringLiteral(" ASC") + pageClause(page);
     const SqlResult result = co_await run(std::move(sql), std::move(params), tx);

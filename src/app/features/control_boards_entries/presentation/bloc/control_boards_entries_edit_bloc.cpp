@@ -1,0 +1,30 @@
+#include "features/control_boards_entries/presentation/bloc/control_boards_entries_edit_bloc.h"
+
+#include "core/di/service_container.h"
+#include "services/control_board_entry_service.h"
+
+ControlBoardsEntriesEditBloc::ControlBoardsEntriesEditBloc(QObject *parent)
+    : RecordEditBloc(parent)
+    , m_loader(new ControlBoardsEntriesDetailBloc(this))
+{
+    setLoader(m_loader, [loader = m_loader] { return loader->isLoaded(); });
+}
+
+const FormRules &ControlBoardsEntriesEditBloc::rules() const
+{
+    static const FormRules form =
+        FormRules()
+            .field(QStringLiteral("name"), {FormRules::required(QStringLiteral("models.control_board_entry.name"))})
+            .field(QStringLiteral("address"), {FormRules::required(QStringLiteral("models.control_board_entry.address"))});
+    return form;
+}
+
+std::function<QCoro::Task<void>()> ControlBoardsEntriesEditBloc::saveAction(const QVariantMap &values) const
+{
+    const ControlBoardEntry edited = m_loader->record()->copyWith(
+        {.name = values.value(QStringLiteral("name")).toString(), .address = values.value(QStringLiteral("address")).toString()});
+    return [edited]() -> QCoro::Task<void> {
+        auto update = service<ControlBoardEntryService>().update(edited);
+        co_await std::move(update);
+    };
+}

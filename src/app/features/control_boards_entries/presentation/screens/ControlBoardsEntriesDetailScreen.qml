@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Layouts
+import OrvApp
+
+// One saved board configuration: name, model, firmware version and address;
+// it can be edited or, after a confirmation, deleted (offline too: the next
+// synchronisation tells the backend).
+BaseRecordDetailScreen {
+    id: page
+    objectName: "controlBoardsEntriesDetail"
+    required property int id
+
+    ControlBoardsEntriesDetailBloc { id: machine }
+    ControlBoardsEntriesDeleteBloc { id: deleter }
+
+    headingTitle: Tr.tr("features.control_boards_entries.presentation.screens.detail.title")
+    loader: machine
+    recordId: page.id
+    editRoute: "ControlBoardsEntriesEditRoute"
+
+    Connections {
+        target: deleter
+        function onFailed() { CustomToast.showFailure(deleter.state.errorText, deleter.state.isWarning) }
+        function onStateChanged() {
+            if (deleter.state.status === ScreenStatus.Success) {
+                CustomToast.showSuccess(Tr.tr("features.control_boards_entries.presentation.screens.detail.toasts.success.configuration_deleted"))
+                App.router.back()
+            }
+        }
+    }
+
+    LabeledText {
+        width: parent.width
+        label: Tr.tr("models.control_board_entry.name")
+        value: machine.entry.name
+    }
+    RowLayout {
+        width: parent.width
+        spacing: 16
+        LabeledText {
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            label: Tr.tr("models.control_board_model.name")
+            value: machine.entry.modelName
+        }
+        LabeledText {
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            label: Tr.tr("models.control_board_entry.info.firmware_version")
+            value: machine.entry.firmwareVersion
+        }
+    }
+    LabeledText {
+        width: parent.width
+        label: Tr.tr("models.control_board_entry.address")
+        value: machine.entry.address
+    }
+
+    fab: Component {
+        Column {
+            spacing: 24
+            CustomFAB {
+                objectName: "controlBoardsEntriesDetail.delete"
+                anchors.right: parent.right
+                kind: CustomFAB.Small
+                icon: "delete"
+                backgroundColor: Theme.primary
+                foregroundColor: Theme.colorOnPrimary
+                loading: deleter.state.loading
+                pressAction: deleter.state.loading ? null : function () { deleter.remove(page.id) }
+            }
+            CustomFAB {
+                objectName: "controlBoardsEntriesDetail.edit"
+                anchors.right: parent.right
+                kind: CustomFAB.Large
+                icon: "edit"
+                text: Tr.tr("miscellaneous.buttons.edit")
+                backgroundColor: Theme.grey
+                foregroundColor: Theme.colorOnPrimary
+                pressAction: deleter.state.loading ? null : function () { page.openEdit() }
+            }
+        }
+    }
+}

@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Layouts
+import OrvApp
+
+// Renames a saved board configuration or changes its address.
+BaseRecordEditScreen {
+    id: page
+    objectName: "controlBoardsEntriesEdit"
+    required property int id
+
+    ControlBoardsEntriesEditBloc { id: machine }
+
+    headingTitle: Tr.tr("features.control_boards_entries.presentation.screens.edit.title")
+    headingSubtitle: Tr.tr("features.control_boards_entries.presentation.screens.edit.subtitle")
+    editor: machine
+    recordId: page.id
+    savedMessage: Tr.tr("features.control_boards_entries.presentation.screens.edit.toasts.success.board_saved")
+
+    form: editForm
+
+    KitForm {
+        id: editForm
+        width: parent.width
+        ColumnLayout {
+            width: parent.width
+            spacing: 16
+
+            LabeledField {
+                Layout.fillWidth: true
+                label: Tr.tr("models.control_board_entry.name")
+                CustomTextField {
+                    objectName: "controlBoardsEntriesEdit.name"
+                    name: "name"
+                    initialValue: machine.loader.entry.name
+                    validator: text => machine.fieldError("name", editForm.values())
+                }
+            }
+            LabeledField {
+                Layout.fillWidth: true
+                label: Tr.tr("models.control_board_entry.address")
+                CustomTextField {
+                    objectName: "controlBoardsEntriesEdit.address"
+                    name: "address"
+                    initialValue: machine.loader.entry.address
+                    validator: text => machine.fieldError("address", editForm.values())
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,34 @@
+#include "features/memories/presentation/bloc/memories_detail_bloc.h"
+
+#include "core/di/service_container.h"
+#include "features/memories/presentation/bloc/memories_list.h"
+#include "services/memory_service.h"
+
+#include <algorithm>
+
+MemoriesView MemoriesView::of(const Memory &memory)
+{
+    const QList<Remote> remotes = memory.remotes().value_or(QList<Remote>{});
+    const auto virtuals = std::count_if(remotes.begin(), remotes.end(),
+                                        [](const Remote &r) { return r.type() == RemoteType::virtualRemote; });
+    MemoriesView view;
+    view.name = memory.name();
+    view.address = memory.address().value_or(QString());
+    view.addressText = view.address.trimmed().isEmpty() ? QStringLiteral("-") : view.address;
+    view.memoryTypeSize = int(memory.memoryType().size());
+    view.memoryTypeKey = MemoriesList::memoryTypeKey(memory.memoryType().type());
+    view.virtualRemotes = int(virtuals);
+    view.usedSpace = int(remotes.size());
+    view.freeSpace = view.memoryTypeSize - view.usedSpace;
+    return view;
+}
+
+MemoriesDetailBloc::MemoriesDetailBloc(QObject *parent)
+    : RecordDetailBloc([](qint64 id) { return service<MemoryService>().findOne(id); }, parent)
+{
+}
+
+MemoriesView MemoriesDetailBloc::memory() const
+{
+    return record() ? MemoriesView::of(*record()) : MemoriesView{};
+}

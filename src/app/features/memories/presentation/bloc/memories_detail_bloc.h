@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/presentation/record_detail_bloc.h"
+#include "models/entities/memory.h"
+
+#include <QtQml/qqmlregistration.h>
+
+/// What the detail page shows of a saved memory: its occupancy counted from
+/// its remotes (a memory without a remote list holds none).
+struct MemoriesView {
+    Q_GADGET
+    QML_ANONYMOUS
+    Q_PROPERTY(QString name MEMBER name)
+    /// The stored address ("" when it has none).
+    Q_PROPERTY(QString address MEMBER address)
+    /// The address as shown: "-" when it has none (or only blanks).
+    Q_PROPERTY(QString addressText MEMBER addressText)
+    Q_PROPERTY(int memoryTypeSize MEMBER memoryTypeSize)
+    Q_PROPERTY(QString memoryTypeKey MEMBER memoryTypeKey)
+    Q_PROPERTY(int virtualRemotes MEMBER virtualRemotes)
+    Q_PROPERTY(int freeSpace MEMBER freeSpace)
+    Q_PROPERTY(int usedSpace MEMBER usedSpace)
+
+public:
+    QString name;
+    QString address;
+    QString addressText;
+    int memoryTypeSize = 0;
+    QString memoryTypeKey;
+    int virtualRemotes = 0;
+    int freeSpace = 0;
+    int usedSpace = 0;
+
+    static MemoriesView of(const Memory &memory);
+    bool operator==(const MemoriesView &) const = default;
+};
+
+/// Loads one saved memory by its local id (detail and edit pages).
+class MemoriesDetailBloc : public RecordDetailBloc<Memory> {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(ScreenState state READ screenState NOTIFY stateChanged)
+    Q_PROPERTY(MemoriesView memory READ memory NOTIFY stateChanged)
+
+public:
+    explicit MemoriesDetailBloc(QObject *parent = nullptr);
+
+    /// The loaded memory (empty before the first load).
+    [[nodiscard]] MemoriesView memory() const;
+
+    Q_INVOKABLE void load(int id) { loadRecord(id); }
+    Q_INVOKABLE void retry() { reload(); }
+    /// The edit page has gone with `popValue`.
+    Q_INVOKABLE void editClosed(const QVariant &popValue) { RecordDetailBloc::editClosed(popValue); }
+};

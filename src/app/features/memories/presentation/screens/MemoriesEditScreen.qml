@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Layouts
+import OrvApp
+
+// Renames a saved memory or changes its address (which may stay empty).
+BaseRecordEditScreen {
+    id: page
+    objectName: "memoriesEdit"
+    required property int id
+
+    MemoriesEditBloc { id: machine }
+
+    headingTitle: Tr.tr("features.memories.presentation.screens.edit.title")
+    headingSubtitle: Tr.tr("features.memories.presentation.screens.edit.subtitle")
+    editor: machine
+    recordId: page.id
+    savedMessage: Tr.tr("features.memories.presentation.screens.edit.toasts.success.memory_saved")
+
+    form: editForm
+
+    KitForm {
+        id: editForm
+        width: parent.width
+        ColumnLayout {
+            width: parent.width
+            spacing: 16
+
+            LabeledField {
+                Layout.fillWidth: true
+                label: Tr.tr("models.memory.name")
+                CustomTextField {
+                    objectName: "memoriesEdit.name"
+                    name: "name"
+                    initialValue: machine.loader.memory.name
+                    validator: text => machine.fieldError("name", editForm.values())
+                }
+            }
+            LabeledField {
+                Layout.fillWidth: true
+                label: Tr.tr("models.memory.address")
+                CustomTextField {
+                    objectName: "memoriesEdit.address"
+                    name: "address"
+                    initialValue: machine.loader.memory.address
+                    validator: text => machine.fieldError("address", editForm.values())
+                }
+            }
+        }
+    }
+}

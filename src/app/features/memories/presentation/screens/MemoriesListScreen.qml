@@ -1,0 +1,26 @@
+import QtQuick
+import OrvApp
+
+// The signed-in user's saved memories, searched by name; a card opens the
+// memory's detail page.
+BaseRecordListScreen {
+    id: page
+    objectName: "memoriesList"
+
+    MemoriesList { id: machine }
+
+    title: Tr.tr("features.memories.presentation.screens.list.title")
+    list: machine
+    detailRoute: "MemoriesDetailRoute"
+    rowDelegate: Component {
+        MemoriesMemoryCard {
+            property var rowData
+            property int rowIndex
+            objectName: "memoriesList.row." + (rowData ? rowData.id : "")
+            title: rowData ? rowData.name : ""
+            subtitle: rowData ? rowData.memoryTypeSize + " • " + Tr.tr(rowData.memoryTypeKey) : ""
+            address: rowData ? rowData.address : ""
+            tapAction: function () { page.openDetail(rowData.id) }
+        }
+    }
+}

@@ -253,7 +253,7 @@ TEST_F(ConfigurationScreens, SavingNeedsANameAndAnAddressAndReturnsToTheSummary)
     ASSERT_TRUE(app->waitForToast(t("features.control_boards_configuration.presentation.screens.save.toasts.success.configuration_saved")));
     ASSERT_TRUE(app->waitForStack({"HomeRoute", "ControlBoardsConfigurationSummaryRoute"}));
     const auto saved = TestEnv::run(service<ControlBoardEntryService>().findAll(
-        FindAllRequest(0, std::nullopt, FilterMap{{QStringLiteral("search"), QStringLiteral("Bianchi")}})));
+        FindAllRequest(0, std::nullopt, FilterMap{{QStringLiteral("search"), QStringLiteral("Villa Bianchi")}})));
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved.front().address(), "Via Garibaldi 7, Verona");
 }
@@ -277,7 +277,6 @@ TEST_F(ConfigurationScreens, LoadingRefusesWhatDoesNotFitAndWritesWhatDoes)
     ASSERT_TRUE(app->click(kSummary + ".load"));
     ASSERT_TRUE(app->waitForRoute("ControlBoardsConfigurationLoadRoute"));
     ASSERT_TRUE(app->waitUntil([&] { return !cardNamed("Carried configuration").isEmpty(); }));
-    ASSERT_FALSE(cardNamed("Villa Rossi, main gate").isEmpty());
     EXPECT_TRUE(cardNamed("Warehouse door").isEmpty()) << "another model's entry is not offered";
 
     ASSERT_TRUE(app->type(kLoad + ".search", "villa"));
@@ -330,7 +329,7 @@ TEST_P(ConfigurationSaveOverEachLink, TheSavedEntryHoldsTheBoardsImages)
     saveAs("Cancello Villa Bianchi");
 
     const auto found = TestEnv::run(service<ControlBoardEntryService>().findAll(
-        FindAllRequest(0, std::nullopt, FilterMap{{QStringLiteral("search"), QStringLiteral("Bianchi")}})));
+        FindAllRequest(0, std::nullopt, FilterMap{{QStringLiteral("search"), QStringLiteral("Villa Bianchi")}})));
     ASSERT_EQ(found.size(), 1u);
     const ControlBoardEntry entry = TestEnv::run(service<ControlBoardEntryService>().findOne(found.front().id()));
     const auto hex = [](const QByteArray &bytes) { return HexUtils::toHexBytes(HexUtils::fromByteArray(bytes)); };

@@ -15,22 +15,9 @@ MemoryConfigurationLinkVirtualController::MemoryConfigurationLinkVirtualControll
 
 void MemoryConfigurationLinkVirtualController::setBloc(MemoryConfigurationOrchestratorBloc *bloc)
 {
-    if (m_bloc == bloc)
+    using Self = MemoryConfigurationLinkVirtualController;
+    if (!m_link.follow(this, bloc, &Self::refresh, &Self::onStatusChanged, {MemoryOperation::VirtualRemoteLinking}))
         return;
-    for (const QMetaObject::Connection &c : std::as_const(m_connections))
-        disconnect(c);
-    m_connections.clear();
-    m_bloc = bloc;
-    if (bloc) {
-        m_connections << connect(bloc, &StateMachineBase::stateChanged, this,
-                                 &MemoryConfigurationLinkVirtualController::refresh)
-                      << connect(bloc, &MemoryConfigurationOrchestratorBloc::statusChanged, this,
-                                 &MemoryConfigurationLinkVirtualController::onStatusChanged)
-                      << connect(bloc, &StateMachineBase::failed, this, [this] {
-                             if (m_bloc)
-                                 MemoryScreens::showFailureOf(m_bloc->state(), {MemoryOperation::VirtualRemoteLinking});
-                         });
-    }
     refresh();
     Q_EMIT setupChanged();
 }
@@ -43,17 +30,17 @@ void MemoryConfigurationLinkVirtualController::refresh()
     m_remotes->setRemotes(virtuals);
     MemoryLinkVirtualState next = state();
     next.virtualCount = int(virtuals.size());
-    next.busy = m_bloc && m_bloc->state().virtualRemoteLinkingStatus == ScreenStatus::Loading;
+    next.busy = m_link.bloc() && m_link.bloc()->state().virtualRemoteLinkingStatus == ScreenStatus::Loading;
     emitState(next);
 }
 
 void MemoryConfigurationLinkVirtualController::start()
 {
-    if (!m_bloc || !state().canStart())
+    if (!m_link.bloc() || !state().canStart())
         return;
     const QList<Remote> virtuals = MemoryScreens::virtualRemotes(MemoryScreens::remotesOf(MemoryScreens::memory()));
     m_sentCode = virtuals.last().code();
-    m_bloc->startVirtualRemoteLinking(*m_sentCode);
+    m_link.bloc()->startVirtualRemoteLinking(*m_sentCode);
 }
 
 void MemoryConfigurationLinkVirtualController::onStatusChanged(MemoryOperation::Operation operation,

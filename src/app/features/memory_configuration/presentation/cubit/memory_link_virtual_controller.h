@@ -3,6 +3,7 @@
 #include "core/presentation/screen_state.h"
 #include "core/presentation/state_machine.h"
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
+#include "features/memory_configuration/presentation/cubit/memory_screen_support.h"
 #include "features/memory_configuration/presentation/cubit/memory_remotes_list_model.h"
 
 #include <QPointer>
@@ -44,7 +45,7 @@ class MemoryConfigurationLinkVirtualController : public Cubit<MemoryLinkVirtualS
 public:
     explicit MemoryConfigurationLinkVirtualController(QObject *parent = nullptr);
 
-    [[nodiscard]] MemoryConfigurationOrchestratorBloc *bloc() const { return m_bloc; }
+    [[nodiscard]] MemoryConfigurationOrchestratorBloc *bloc() const { return m_link.bloc(); }
     void setBloc(MemoryConfigurationOrchestratorBloc *bloc);
     [[nodiscard]] MemoryConfigurationRemotesListModel *remotes() const { return m_remotes; }
 
@@ -59,9 +60,8 @@ private:
     void refresh();
     void onStatusChanged(MemoryOperation::Operation operation, ScreenStatus::Status status);
 
-    QPointer<MemoryConfigurationOrchestratorBloc> m_bloc;
+    MemoryScreens::WorkflowLink m_link;
     MemoryConfigurationRemotesListModel *m_remotes;
     /// The code the running procedure sent.
     std::optional<QString> m_sentCode;
-    QList<QMetaObject::Connection> m_connections;
 };

@@ -62,22 +62,9 @@ MemoryConfigurationListController::MemoryConfigurationListController(KitClock &c
 
 void MemoryConfigurationListController::setBloc(MemoryConfigurationOrchestratorBloc *bloc)
 {
-    if (m_bloc == bloc)
+    using Self = MemoryConfigurationListController;
+    if (!m_link.follow(this, bloc, &Self::refreshState, &Self::onStatusChanged, {MemoryOperation::FindRemote}))
         return;
-    for (const QMetaObject::Connection &c : std::as_const(m_connections))
-        disconnect(c);
-    m_connections.clear();
-    m_bloc = bloc;
-    if (bloc) {
-        m_connections << connect(bloc, &StateMachineBase::stateChanged, this,
-                                 &MemoryConfigurationListController::refreshState)
-                      << connect(bloc, &MemoryConfigurationOrchestratorBloc::statusChanged, this,
-                                 &MemoryConfigurationListController::onStatusChanged)
-                      << connect(bloc, &StateMachineBase::failed, this, [this] {
-                             if (m_bloc)
-                                 MemoryScreens::showFailureOf(m_bloc->state(), {MemoryOperation::FindRemote});
-                         });
-    }
     refreshState();
     Q_EMIT setupChanged();
 }
@@ -89,8 +76,8 @@ void MemoryConfigurationListController::refreshState()
     MemoryListScreenState next = state();
     next.status = m_cubit->state().status;
     next.exception = m_cubit->state().exception;
-    if (m_bloc) {
-        const MemoryConfigurationOrchestratorState &s = m_bloc->state();
+    if (m_link.bloc()) {
+        const MemoryConfigurationOrchestratorState &s = m_link.bloc()->state();
         const bool finding = s.findRemoteStatus == ScreenStatus::Loading;
         next.connecting = finding && s.findRemoteConnecting;
         next.searching = finding && !s.findRemoteConnecting;
@@ -102,11 +89,11 @@ void MemoryConfigurationListController::refreshState()
 void MemoryConfigurationListController::onStatusChanged(MemoryOperation::Operation operation,
                                                         ScreenStatus::Status status)
 {
-    if (operation != MemoryOperation::FindRemote || status != ScreenStatus::Success || !m_bloc
-        || !m_bloc->state().foundRemote)
+    if (operation != MemoryOperation::FindRemote || status != ScreenStatus::Success || !m_link.bloc()
+        || !m_link.bloc()->state().foundRemote)
         return;
     // The pressed remote's code becomes the search, applied at once.
-    const QString code = m_bloc->state().foundRemote->code();
+    const QString code = m_link.bloc()->state().foundRemote->code();
     if (code != m_searchText) {
         m_searchText = code;
         Q_EMIT searchTextChanged();
@@ -142,9 +129,9 @@ void MemoryConfigurationListController::refresh()
 void MemoryConfigurationListController::findRemote()
 {
     const MemoryListScreenState &s = state();
-    if (!m_bloc || !s.showRemoteSearch || s.searching || s.connecting)
+    if (!m_link.bloc() || !s.showRemoteSearch || s.searching || s.connecting)
         return;
-    m_bloc->startFindRemote();
+    m_link.bloc()->startFindRemote();
 }
 
 void MemoryConfigurationListController::pick(int row)
@@ -166,10 +153,10 @@ QCoro::Task<void> MemoryConfigurationListController::load(QPointer<MemoryConfigu
 {
     auto loading = cubit->loadMemory(id);
     co_await std::move(loading);
-    if (!self || !self->m_bloc || self->m_cubit->state().status != ScreenStatus::Success)
+    if (!self || !self->m_link.bloc() || self->m_cubit->state().status != ScreenStatus::Success)
         co_return;
-    const QVariant bloc = QVariant::fromValue<QObject *>(self->m_bloc.data());
-    if (self->m_bloc->state().connectionType == ConnectionType::internet)
+    const QVariant bloc = QVariant::fromValue<QObject *>(self->m_link.bloc());
+    if (self->m_link.bloc()->state().connectionType == ConnectionType::internet)
         Q_EMIT self->navigate(MemoryRoutes::remotesSummary, {{QStringLiteral("bloc"), bloc}});
     else
         Q_EMIT self->navigate(MemoryRoutes::remotesAdd,

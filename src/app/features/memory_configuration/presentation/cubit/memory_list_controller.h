@@ -6,6 +6,7 @@
 #include "core/presentation/screen_state.h"
 #include "core/presentation/state_machine.h"
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
+#include "features/memory_configuration/presentation/cubit/memory_screen_support.h"
 #include "features/memory_configuration/presentation/cubit/memory_list_cubit.h"
 
 #include <QPointer>
@@ -86,7 +87,7 @@ public:
     /// `clock` drives the search delay (tests: a ManualClock that outlives this).
     explicit MemoryConfigurationListController(KitClock &clock, QObject *parent = nullptr);
 
-    [[nodiscard]] MemoryConfigurationOrchestratorBloc *bloc() const { return m_bloc; }
+    [[nodiscard]] MemoryConfigurationOrchestratorBloc *bloc() const { return m_link.bloc(); }
     void setBloc(MemoryConfigurationOrchestratorBloc *bloc);
     [[nodiscard]] PagedListModel *memories() const { return m_memories; }
     [[nodiscard]] const QString &searchText() const { return m_searchText; }
@@ -116,12 +117,11 @@ private:
     void onStatusChanged(MemoryOperation::Operation operation, ScreenStatus::Status status);
     static QCoro::Task<void> load(QPointer<MemoryConfigurationListController> self, MemoryListCubit *cubit, qint64 id);
 
-    QPointer<MemoryConfigurationOrchestratorBloc> m_bloc;
+    MemoryScreens::WorkflowLink m_link;
     MemoryListCubit *m_cubit;
     PagedListModel *m_memories;
     Debouncer *m_debouncer;
     QString m_searchText;
     /// The signed-in user's id, asked once per page.
     std::shared_ptr<std::optional<qint64>> m_userId = std::make_shared<std::optional<qint64>>();
-    QList<QMetaObject::Connection> m_connections;
 };

@@ -27,23 +27,10 @@ MemoryConfigurationRemotesAddController::MemoryConfigurationRemotesAddController
 
 void MemoryConfigurationRemotesAddController::setBloc(MemoryConfigurationOrchestratorBloc *bloc)
 {
-    if (m_bloc == bloc)
+    using Self = MemoryConfigurationRemotesAddController;
+    if (!m_link.follow(this, bloc, &Self::refresh, &Self::onStatusChanged,
+                       {MemoryOperation::AddRemote, MemoryOperation::ImportMemory}))
         return;
-    for (const QMetaObject::Connection &c : std::as_const(m_connections))
-        disconnect(c);
-    m_connections.clear();
-    m_bloc = bloc;
-    if (bloc) {
-        m_connections << connect(bloc, &StateMachineBase::stateChanged, this,
-                                 &MemoryConfigurationRemotesAddController::refresh)
-                      << connect(bloc, &MemoryConfigurationOrchestratorBloc::statusChanged, this,
-                                 &MemoryConfigurationRemotesAddController::onStatusChanged)
-                      << connect(bloc, &StateMachineBase::failed, this, [this] {
-                             if (m_bloc)
-                                 MemoryScreens::showFailureOf(m_bloc->state(),
-                                                              {MemoryOperation::AddRemote, MemoryOperation::ImportMemory});
-                         });
-    }
     refresh();
     Q_EMIT setupChanged();
 }
@@ -66,8 +53,8 @@ void MemoryConfigurationRemotesAddController::refresh()
     next.saving = m_cubit->state().status == ScreenStatus::Loading;
     const std::optional<Memory> &memory = MemoryScreens::memory();
     next.newMemory = !memory || !memory->id();
-    if (m_bloc) {
-        const MemoryConfigurationOrchestratorState &s = m_bloc->state();
+    if (m_link.bloc()) {
+        const MemoryConfigurationOrchestratorState &s = m_link.bloc()->state();
         const bool listen = s.addRemoteStatus == ScreenStatus::Loading;
         next.connecting = listen && s.addRemoteConnecting;
         next.listening = listen && !s.addRemoteConnecting;
@@ -83,10 +70,10 @@ void MemoryConfigurationRemotesAddController::refresh()
 void MemoryConfigurationRemotesAddController::onStatusChanged(MemoryOperation::Operation operation,
                                                               ScreenStatus::Status status)
 {
-    if (operation != MemoryOperation::RequestPassword || status != ScreenStatus::Success || !m_bloc)
+    if (operation != MemoryOperation::RequestPassword || status != ScreenStatus::Success || !m_link.bloc())
         return;
-    QPointer<MemoryConfigurationOrchestratorBloc> bloc(m_bloc);
-    MemoryScreens::answerPassword(*m_bloc, MemoryRoutes::remotesAdd, [bloc] {
+    QPointer<MemoryConfigurationOrchestratorBloc> bloc(m_link.bloc());
+    MemoryScreens::answerPassword(*m_link.bloc(), MemoryRoutes::remotesAdd, [bloc] {
         if (bloc)
             bloc->startMemoryImport();
     });
@@ -95,40 +82,40 @@ void MemoryConfigurationRemotesAddController::onStatusChanged(MemoryOperation::O
 void MemoryConfigurationRemotesAddController::onCubitState()
 {
     refresh();
-    if (m_cubit->state().status == ScreenStatus::Success && m_bloc)
-        Q_EMIT navigate(MemoryRoutes::remotesSummary, {{QStringLiteral("bloc"), QVariant::fromValue<QObject *>(m_bloc.data())}});
+    if (m_cubit->state().status == ScreenStatus::Success && m_link.bloc())
+        Q_EMIT navigate(MemoryRoutes::remotesSummary, {{QStringLiteral("bloc"), QVariant::fromValue<QObject *>(m_link.bloc())}});
 }
 
 void MemoryConfigurationRemotesAddController::importMemory()
 {
     const MemoryRemotesAddState &s = state();
-    if (!m_bloc || !s.showImportButton || !s.importEnabled() || s.importing)
+    if (!m_link.bloc() || !s.showImportButton || !s.importEnabled() || s.importing)
         return;
-    m_bloc->prepareMemoryImport();
+    m_link.bloc()->prepareMemoryImport();
 }
 
 void MemoryConfigurationRemotesAddController::toggleListening()
 {
     const MemoryRemotesAddState &s = state();
-    if (!m_bloc || !s.addEnabled())
+    if (!m_link.bloc() || !s.addEnabled())
         return;
     if (s.addIsStop())
-        m_bloc->stopAddRemotes();
+        m_link.bloc()->stopAddRemotes();
     else
-        m_bloc->startAddRemotes();
+        m_link.bloc()->startAddRemotes();
 }
 
 void MemoryConfigurationRemotesAddController::next()
 {
-    if (!m_bloc || !state().canProceed())
+    if (!m_link.bloc() || !state().canProceed())
         return;
-    fireAndForget(m_cubit->saveRemotes(m_bloc->state().foundRemotes));
+    fireAndForget(m_cubit->saveRemotes(m_link.bloc()->state().foundRemotes));
 }
 
 void MemoryConfigurationRemotesAddController::leave()
 {
-    if (!m_bloc || state().busy())
+    if (!m_link.bloc() || state().busy())
         return;
-    m_bloc->resetFoundRemotes();
+    m_link.bloc()->resetFoundRemotes();
     Q_EMIT back();
 }

@@ -3,6 +3,7 @@
 #include "core/presentation/screen_state.h"
 #include "core/presentation/state_machine.h"
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
+#include "features/memory_configuration/presentation/cubit/memory_screen_support.h"
 #include "features/memory_configuration/presentation/cubit/memory_remotes_list_model.h"
 #include "features/memory_configuration/presentation/cubit/remotes_add_cubit.h"
 
@@ -74,7 +75,7 @@ class MemoryConfigurationRemotesAddController : public Cubit<MemoryRemotesAddSta
 public:
     explicit MemoryConfigurationRemotesAddController(QObject *parent = nullptr);
 
-    [[nodiscard]] MemoryConfigurationOrchestratorBloc *bloc() const { return m_bloc; }
+    [[nodiscard]] MemoryConfigurationOrchestratorBloc *bloc() const { return m_link.bloc(); }
     void setBloc(MemoryConfigurationOrchestratorBloc *bloc);
     [[nodiscard]] bool showImportButton() const { return m_showImport; }
     void setShowImportButton(bool show);
@@ -99,9 +100,8 @@ private:
     void onStatusChanged(MemoryOperation::Operation operation, ScreenStatus::Status status);
     void onCubitState();
 
-    QPointer<MemoryConfigurationOrchestratorBloc> m_bloc;
+    MemoryScreens::WorkflowLink m_link;
     RemotesAddCubit *m_cubit;
     MemoryConfigurationRemotesListModel *m_found;
     bool m_showImport = false;
-    QList<QMetaObject::Connection> m_connections;
 };

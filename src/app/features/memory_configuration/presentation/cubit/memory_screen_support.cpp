@@ -96,7 +96,7 @@ bool answerPassword(MemoryConfigurationOrchestratorBloc &bloc, const QString &ro
 }
 
 void showFailureOf(const MemoryConfigurationOrchestratorState &state,
-                   std::initializer_list<MemoryOperation::Operation> operations)
+                   const QList<MemoryOperation::Operation> &operations)
 {
     if (!state.error)
         return;

@@ -5,6 +5,8 @@
 #include "models/entities/remote.h"
 
 #include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -64,6 +66,42 @@ bool answerPassword(MemoryConfigurationOrchestratorBloc &bloc, const QString &ro
 
 /// Shows the state's failure as a toast when `operation` raised it.
 void showFailureOf(const MemoryConfigurationOrchestratorState &state,
-                   std::initializer_list<MemoryOperation::Operation> operations);
+                   const QList<MemoryOperation::Operation> &operations);
+
+/// A page controller's link to the workflow's machine: `follow()` drops the
+/// links to the machine followed before, then calls the controller's
+/// `refresh` on each state of the new one, its `onStatus` on each status
+/// change, and shows the new failures the `shown` operations raise.
+class WorkflowLink {
+public:
+    using Operations = QList<MemoryOperation::Operation>;
+
+    /// Returns false (and changes nothing) when `bloc` is already followed.
+    template <typename Controller>
+    bool follow(Controller *owner, MemoryConfigurationOrchestratorBloc *bloc, void (Controller::*refresh)(),
+                void (Controller::*onStatus)(MemoryOperation::Operation, ScreenStatus::Status), Operations shown)
+    {
+        if (m_bloc == bloc)
+            return false;
+        for (const QMetaObject::Connection &c : std::as_const(m_connections))
+            QObject::disconnect(c);
+        m_connections.clear();
+        m_bloc = bloc;
+        if (bloc) {
+            m_connections << QObject::connect(bloc, &StateMachineBase::stateChanged, owner, refresh)
+                          << QObject::connect(bloc, &MemoryConfigurationOrchestratorBloc::statusChanged, owner, onStatus)
+                          << QObject::connect(bloc, &StateMachineBase::failed, owner, [this, shown = std::move(shown)] {
+                                 if (m_bloc)
+                                     showFailureOf(m_bloc->state(), shown);
+                             });
+        }
+        return true;
+    }
+    [[nodiscard]] MemoryConfigurationOrchestratorBloc *bloc() const { return m_bloc; }
+
+private:
+    QPointer<MemoryConfigurationOrchestratorBloc> m_bloc;
+    QList<QMetaObject::Connection> m_connections;
+};
 
 } // namespace MemoryScreens

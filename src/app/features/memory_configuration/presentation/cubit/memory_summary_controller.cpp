@@ -61,23 +61,10 @@ const FormRules &MemoryConfigurationSummaryController::rules()
 
 void MemoryConfigurationSummaryController::setBloc(MemoryConfigurationOrchestratorBloc *bloc)
 {
-    if (m_bloc == bloc)
+    using Self = MemoryConfigurationSummaryController;
+    if (!m_link.follow(this, bloc, &Self::refresh, &Self::onStatusChanged,
+                       {MemoryOperation::RequestPassword, MemoryOperation::SaveMemoryConfiguration}))
         return;
-    for (const QMetaObject::Connection &c : std::as_const(m_connections))
-        disconnect(c);
-    m_connections.clear();
-    m_bloc = bloc;
-    if (bloc) {
-        m_connections << connect(bloc, &StateMachineBase::stateChanged, this,
-                                 &MemoryConfigurationSummaryController::refresh)
-                      << connect(bloc, &MemoryConfigurationOrchestratorBloc::statusChanged, this,
-                                 &MemoryConfigurationSummaryController::onStatusChanged)
-                      << connect(bloc, &StateMachineBase::failed, this, [this] {
-                             if (m_bloc)
-                                 MemoryScreens::showFailureOf(m_bloc->state(), {MemoryOperation::RequestPassword,
-                                                                                MemoryOperation::SaveMemoryConfiguration});
-                         });
-    }
     refresh();
     Q_EMIT setupChanged();
 }
@@ -99,8 +86,8 @@ void MemoryConfigurationSummaryController::refresh()
     next.memoryTypeCode = memory ? memory->memoryType().type() : QString();
     const bool blocked = memory && memory->isBlocked();
     next.lockChoice = !utils.isLockStatusChanged() ? 0 : (blocked ? 1 : 2);
-    if (m_bloc) {
-        const MemoryConfigurationOrchestratorState &s = m_bloc->state();
+    if (m_link.bloc()) {
+        const MemoryConfigurationOrchestratorState &s = m_link.bloc()->state();
         next.fetchStatus = s.fetchEeTypeStatus;
         next.fetchErrorText = s.fetchEeTypeStatus != ScreenStatus::Failure ? QString()
             : s.error ? s.errorText()
@@ -116,8 +103,8 @@ void MemoryConfigurationSummaryController::refresh()
 
 void MemoryConfigurationSummaryController::open()
 {
-    if (m_bloc)
-        m_bloc->fetchEeType();
+    if (m_link.bloc())
+        m_link.bloc()->fetchEeType();
 }
 
 void MemoryConfigurationSummaryController::retry()
@@ -141,17 +128,17 @@ void MemoryConfigurationSummaryController::setLockChoice(int choice)
 void MemoryConfigurationSummaryController::write(const QVariantMap &values)
 {
     const MemorySummaryScreenState &s = state();
-    if (!m_bloc || s.busy || !MemoryScreens::memory())
+    if (!m_link.bloc() || s.busy || !MemoryScreens::memory())
         return;
     if (s.showPassword && !rules().isValid(values))
         return;
     // A password typed for a lock and hidden again by another choice is not sent.
     m_password = s.showPassword ? std::optional<QString>(values.value(kPassword).toString()) : std::nullopt;
     if (!s.isConnected) {
-        m_bloc->requestPasswordForLockedMemory();
+        m_link.bloc()->requestPasswordForLockedMemory();
         return;
     }
-    if (m_bloc->state().eeTypeValueOrNone() != s.capacity) {
+    if (m_link.bloc()->state().eeTypeValueOrNone() != s.capacity) {
         m_password.reset();
         FailureToast::show(std::make_shared<DifferentMemoryTypeFailure>(MemoryFailureMessages::differentMemoryType));
         return;
@@ -168,21 +155,21 @@ QCoro::Task<void> MemoryConfigurationSummaryController::confirmAndRequest(QPoint
     const std::optional<bool> answer = co_await std::move(ask);
     if (!self)
         co_return;
-    if (answer != true || !self->m_bloc) {
+    if (answer != true || !self->m_link.bloc()) {
         self->m_password.reset();
         co_return;
     }
-    self->m_bloc->requestPasswordForLockedMemory();
+    self->m_link.bloc()->requestPasswordForLockedMemory();
 }
 
 void MemoryConfigurationSummaryController::onStatusChanged(MemoryOperation::Operation operation,
                                                            ScreenStatus::Status status)
 {
-    if (!m_bloc)
+    if (!m_link.bloc())
         return;
     if (operation == MemoryOperation::RequestPassword && status == ScreenStatus::Success) {
         QPointer<MemoryConfigurationSummaryController> self(this);
-        MemoryScreens::answerPassword(*m_bloc, MemoryRoutes::summary, [self] {
+        MemoryScreens::answerPassword(*m_link.bloc(), MemoryRoutes::summary, [self] {
             if (self)
                 self->saveStep();
         });
@@ -197,11 +184,11 @@ void MemoryConfigurationSummaryController::onStatusChanged(MemoryOperation::Oper
 
 void MemoryConfigurationSummaryController::saveStep()
 {
-    if (!m_bloc)
+    if (!m_link.bloc())
         return;
     const QString password = m_password.value_or(QString());
     m_password.reset();
-    m_bloc->saveWorkingCopy(password);
+    m_link.bloc()->saveWorkingCopy(password);
 }
 
 void MemoryConfigurationSummaryController::leave()

@@ -4,6 +4,7 @@
 #include "core/presentation/screen_state.h"
 #include "core/presentation/state_machine.h"
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
+#include "features/memory_configuration/presentation/cubit/memory_screen_support.h"
 
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -82,7 +83,7 @@ class MemoryConfigurationSummaryController : public Cubit<MemorySummaryScreenSta
 public:
     explicit MemoryConfigurationSummaryController(QObject *parent = nullptr);
 
-    [[nodiscard]] MemoryConfigurationOrchestratorBloc *bloc() const { return m_bloc; }
+    [[nodiscard]] MemoryConfigurationOrchestratorBloc *bloc() const { return m_link.bloc(); }
     void setBloc(MemoryConfigurationOrchestratorBloc *bloc);
 
     /// The form's field "password": required, six characters, letters and digits.
@@ -112,8 +113,7 @@ private:
     void saveStep();
     static QCoro::Task<void> confirmAndRequest(QPointer<MemoryConfigurationSummaryController> self);
 
-    QPointer<MemoryConfigurationOrchestratorBloc> m_bloc;
-    QList<QMetaObject::Connection> m_connections;
+    MemoryScreens::WorkflowLink m_link;
     /// The password to send with the save being prepared (never logged).
     std::optional<QString> m_password;
 };

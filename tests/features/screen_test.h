@@ -37,8 +37,9 @@ protected:
     }
     void TearDown() override
     {
-        if (app)
+        if (app) {
             EXPECT_TRUE(app->qmlWarnings().isEmpty()) << app->qmlWarnings().join(QLatin1Char('\n')).toStdString();
+        }
         app.reset();
     }
 

@@ -276,7 +276,7 @@ TEST_F(HttpClientTest, DeveloperTextOfAFailedRequestHoldsNoSecret)
     const auto garbled = [](const RecordedRequest &, const QStringList &) {
         return TestResponse::raw("{hunter2 secret-code", 200);
     };
-    for (const QByteArray method : {QByteArray("GET"), QByteArray("POST")}) {
+    for (const QByteArray &method : {QByteArray("GET"), QByteArray("POST")}) {
         harness.backend.routeJson(method, "/refused", answer, 400);
         harness.backend.routeJson(method, "/down", answer, 503);
         harness.backend.route(method, "/cut", cut);

@@ -228,7 +228,7 @@ TEST_P(SummaryTest, TheMenuAndButtonsOpenTheirRoutesWithTheWorkflow)
 
     // Unknown rows open nothing.
     const int depth = router.router.depth();
-    for (const QString &key : {"engine.9", "output.x", "nothing", ""})
+    for (const char *key : {"engine.9", "output.x", "nothing", ""})
         summary->openMenuItem(key);
     router.settle();
     EXPECT_EQ(router.router.depth(), depth);

@@ -59,8 +59,9 @@ protected:
                 row = i;
         ASSERT_GE(row, 0);
         controller->select(row);
-        if (waits)
+        if (waits) {
             EXPECT_EQ(controller->selectedGatewayId(), id);
+        }
         ASSERT_TRUE(TestEnv::waitUntil([&] { return controller->selectedGatewayId().isEmpty(); }));
     }
 

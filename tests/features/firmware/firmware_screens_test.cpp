@@ -348,8 +348,9 @@ TEST_F(FirmwareScreens, StartTellsItsOutcomeAndReturnsToTheDetail)
         EXPECT_EQ(app->currentRoute(), QStringLiteral("FirmwareUpdateRoute")) << "the page waits for the dialog";
         EXPECT_EQ(answerDialog(), c.title);
         ASSERT_TRUE(app->waitForStack({"HomeRoute", "FirmwareListRoute", "FirmwareDetailRoute"}));
-            if (c.started)
+        if (c.started) {
             EXPECT_TRUE(world.gateBoard->firmwareStarted);
+        }
     }
 }
 

@@ -238,8 +238,9 @@ TEST_F(LanguageScreen, OnlineSwitchFetchesCachesAndChangesEveryText)
     ASSERT_TRUE(app->waitForStack({"HomeRoute", kSettings}));
     EXPECT_EQ(Translator::instance().locale(), other);
     EXPECT_TRUE(QFile::exists(cacheFile(other)));
-    if (!wasCached)
+    if (!wasCached) {
         EXPECT_GE(requests("GET", "/translations/" + other), 1);
+    }
     // Every text on screen now reads in the new language, without a restart.
     const QStringList texts = app->visibleTexts();
     EXPECT_TRUE(texts.contains(text("features.settings.presentation.screens.settings.title"))) << texts.join(" | ").toStdString();

@@ -11,6 +11,9 @@
 #include <QQuickItem>
 #include <QTest>
 
+#include <initializer_list>
+#include <utility>
+
 /// The memory workflow's screens in the sandbox world: opened as the board
 /// summary opens them, for the memory-only board over Bluetooth unless a
 /// test says otherwise.
@@ -78,6 +81,18 @@ protected:
     {
         world.pressRemote(board, code, button);
         ASSERT_TRUE(app->waitForItem(QStringLiteral("memoryConfigurationRemotesAdd.row.%1").arg(code)));
+    }
+
+    /// On the add page: listens, presses each remote (code, button) near
+    /// `board`, stops and goes on to the remotes summary.
+    void addRemotesAndGoOn(SimulatedBoard &board, std::initializer_list<std::pair<quint32, int>> presses)
+    {
+        startListening(board);
+        for (const auto &[code, button] : presses)
+            press(board, code, button);
+        stopListening(board);
+        ASSERT_TRUE(app->click("memoryConfigurationRemotesAdd.next"));
+        ASSERT_TRUE(app->waitForRoute(kRemotes));
     }
 
     /// The page's C++ controller (the page's `controller` property).

@@ -133,13 +133,7 @@ TEST_F(MemoryScreens, RemotesSummaryEditsARemoteThroughTheChannelChooserAndDelet
     openWorkflow();
     SimulatedBoard &board = *world.memoryOnlyBoard;
     createMemory("Garage");
-    startListening(board);
-    press(board, 777);
-    press(board, 4660);
-    press(board, 31337);
-    stopListening(board);
-    ASSERT_TRUE(app->click("memoryConfigurationRemotesAdd.next"));
-    ASSERT_TRUE(app->waitForRoute(kRemotes));
+    addRemotesAndGoOn(board, {{777, 1}, {4660, 1}, {31337, 1}});
     EXPECT_FALSE(app->find("memoryConfigurationRemotesSummary.full"));
 
     // Edit: the first button goes to channel 3, the name changes.
@@ -220,11 +214,7 @@ TEST_F(MemoryScreens, VirtualRemotesAreCreatedAndLinkedIntoTheReceiverLastFirst)
     SimulatedBoard &board = *world.gateBoard;
     pickStoredMemory();
     ASSERT_TRUE(app->waitForRoute(kAdd));
-    startListening(board);
-    press(board, 777);
-    stopListening(board);
-    ASSERT_TRUE(app->click("memoryConfigurationRemotesAdd.next"));
-    ASSERT_TRUE(app->waitForRoute(kRemotes));
+    addRemotesAndGoOn(board, {{777, 1}});
     ASSERT_TRUE(app->click("memoryConfigurationRemotesSummary.next"));
     ASSERT_TRUE(app->waitForRoute(kSetup));
     ASSERT_TRUE(app->find("memoryConfigurationSetup.link")) << "a stored memory that got remotes, over Bluetooth";
@@ -273,12 +263,7 @@ TEST_F(MemoryScreens, SetupChoosesTheMemoryTypeAndLimitsTheVirtualRemotesDialog)
     openWorkflow();
     SimulatedBoard &board = *world.memoryOnlyBoard;
     createMemory("Garage");
-    startListening(board);
-    press(board, 777);
-    press(board, 4660);
-    stopListening(board);
-    ASSERT_TRUE(app->click("memoryConfigurationRemotesAdd.next"));
-    ASSERT_TRUE(app->waitForRoute(kRemotes));
+    addRemotesAndGoOn(board, {{777, 1}, {4660, 1}});
     ASSERT_TRUE(app->click("memoryConfigurationRemotesSummary.next"));
     ASSERT_TRUE(app->waitForRoute(kSetup));
     EXPECT_FALSE(app->find("memoryConfigurationSetup.link")) << "never for a new memory";
@@ -351,12 +336,7 @@ TEST_F(MemoryScreens, SummaryLocksWithAPasswordAndWritesTheMemoryWithProgress)
     openWorkflow();
     SimulatedBoard &board = *world.memoryOnlyBoard;
     createMemory("Garage", "Via Roma 1");
-    startListening(board);
-    press(board, 777);
-    press(board, 4660, 3);
-    stopListening(board);
-    ASSERT_TRUE(app->click("memoryConfigurationRemotesAdd.next"));
-    ASSERT_TRUE(app->waitForRoute(kRemotes));
+    addRemotesAndGoOn(board, {{777, 1}, {4660, 3}});
     ASSERT_TRUE(app->click("memoryConfigurationRemotesSummary.next"));
     ASSERT_TRUE(app->waitForRoute(kSetup));
     ASSERT_TRUE(app->click("memoryConfigurationSetup.next"));
@@ -438,11 +418,7 @@ TEST_F(MemoryScreens, SummaryRefusesAnotherMemoryTypeAndAClosedPinSheetWritesNot
     SimulatedBoard &board = *world.doorBoard; // 120 slots
     openWorkflow(SandboxWorld::kDoorBoard);
     createMemory("Door");
-    startListening(board);
-    press(board, 777);
-    stopListening(board);
-    ASSERT_TRUE(app->click("memoryConfigurationRemotesAdd.next"));
-    ASSERT_TRUE(app->waitForRoute(kRemotes));
+    addRemotesAndGoOn(board, {{777, 1}});
     ASSERT_TRUE(app->click("memoryConfigurationRemotesSummary.next"));
     ASSERT_TRUE(app->waitForRoute(kSetup));
     ASSERT_TRUE(app->click("memoryConfigurationSetup.next"));
@@ -478,11 +454,7 @@ TEST_F(MemoryScreens, SummaryWithoutAReceiverMemoryOnlyStoresAndARetryReadsTheTy
     SimulatedBoard &board = *world.memoryOnlyBoard;
     openWorkflow();
     createMemory("Stored only");
-    startListening(board);
-    press(board, 777);
-    stopListening(board);
-    ASSERT_TRUE(app->click("memoryConfigurationRemotesAdd.next"));
-    ASSERT_TRUE(app->waitForRoute(kRemotes));
+    addRemotesAndGoOn(board, {{777, 1}});
     ASSERT_TRUE(app->click("memoryConfigurationRemotesSummary.next"));
     ASSERT_TRUE(app->waitForRoute(kSetup));
 

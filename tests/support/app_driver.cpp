@@ -26,6 +26,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <functional>
+
 namespace {
 
 // The warnings of the driver alive now (one at a time).
@@ -323,6 +325,22 @@ QQuickItem *AppDriver::find(const QString &objectName) const
     while (top && top->parentItem())
         top = top->parentItem();
     return findIn(top, objectName);
+}
+
+QString AppDriver::rowWhere(const QString &prefix, const char *property, const QVariant &value) const
+{
+    std::function<QString(QQuickItem *)> search = [&](QQuickItem *item) -> QString {
+        if (!item || !item->isVisible())
+            return {};
+        if (item->objectName().startsWith(prefix) && item->property(property) == value)
+            return item->objectName();
+        for (QQuickItem *child : item->childItems()) {
+            if (const QString found = search(child); !found.isEmpty())
+                return found;
+        }
+        return {};
+    };
+    return search(page());
 }
 
 bool AppDriver::waitForItem(const QString &objectName, Duration timeout)

@@ -102,6 +102,10 @@ public:
     /// anywhere in the window (overlays); null when none.
     [[nodiscard]] QQuickItem *find(const QString &objectName) const;
     bool waitForItem(const QString &objectName, Duration timeout = kWait);
+    /// The objectName of the first visible item on the current page whose
+    /// objectName starts with `prefix` (a list's rows: "<page>.row.") and
+    /// whose `property` equals `value`; empty when none is shown.
+    [[nodiscard]] QString rowWhere(const QString &prefix, const char *property, const QVariant &value) const;
     /// Types `text` into the field (a CustomTextField or a text input) with
     /// key events, replacing what it held; the field keeps the focus (or
     /// goes with the last key, as a PIN sheet does on the right code).

@@ -62,18 +62,7 @@ protected:
     /// The load page's card of the entry named `name`; empty when not shown.
     [[nodiscard]] QString cardNamed(const QString &name) const
     {
-        std::function<QString(QQuickItem *)> search = [&](QQuickItem *item) -> QString {
-            if (!item || !item->isVisible())
-                return {};
-            if (item->objectName().startsWith(kLoad + ".row.") && item->property("name").toString() == name)
-                return item->objectName();
-            for (QQuickItem *child : item->childItems()) {
-                if (const QString found = search(child); !found.isEmpty())
-                    return found;
-            }
-            return {};
-        };
-        return search(app->page());
+        return app->rowWhere(kLoad + ".row.", "name", name);
     }
     static HexConfigurationCodec &codec() { return service<HexConfigurationCodec>(); }
 };

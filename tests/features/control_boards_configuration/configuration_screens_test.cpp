@@ -47,18 +47,7 @@ protected:
     /// The load screen's card of the entry named `name`; empty when not shown.
     [[nodiscard]] QString cardNamed(const QString &name) const
     {
-        std::function<QString(QQuickItem *)> search = [&](QQuickItem *item) -> QString {
-            if (!item || !item->isVisible())
-                return {};
-            if (item->objectName().startsWith(kLoad + ".row.") && item->property("name").toString() == name)
-                return item->objectName();
-            for (QQuickItem *child : item->childItems()) {
-                if (const QString found = search(child); !found.isEmpty())
-                    return found;
-            }
-            return {};
-        };
-        return search(app->page());
+        return app->rowWhere(kLoad + ".row.", "name", name);
     }
     /// The keys of the summary's menu rows shown, from top to bottom.
     [[nodiscard]] QStringList menuRows() const

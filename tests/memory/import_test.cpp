@@ -41,8 +41,9 @@ protected:
         bloc.prepareMemoryImport();
         ASSERT_TRUE(settle());
         if (state().requestPasswordStatus == ScreenStatus::Success) {
-            if (state().passwordRequired())
+            if (state().passwordRequired()) {
                 ASSERT_TRUE(bloc.verifyPassword(QString::fromLatin1(board->memoryPassword)));
+            }
             bloc.startMemoryImport();
             ASSERT_TRUE(settle());
         }
@@ -117,8 +118,9 @@ TEST_P(ImportTest, EverySizeIsReadSlotBySlotWithProgressLockedOrNot)
         EXPECT_TRUE(board->isIdle()) << name;
         if (overBluetooth()) {
             EXPECT_EQ(board->log.filter(QStringLiteral("write eeRead")).first(), QStringLiteral("write eeRead 0000"));
-            if (c.slots > 300)
+            if (c.slots > 300) {
                 EXPECT_TRUE(board->log.contains(QStringLiteral("write eeRead 2c01"))) << "slot 300";
+            }
         }
     }
 }

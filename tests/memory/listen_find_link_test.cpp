@@ -311,8 +311,9 @@ TEST_F(LinkTestCase, VirtualRemoteCodeIsWrittenAndTheAnswerChecked)
             board->scriptAnswers(QStringLiteral("rcSubstitution"), {*c.answer});
         auto &bloc = open(ConnectionType::bluetooth);
         bloc.startVirtualRemoteLinking(c.code);
-        if (!c.written.isEmpty())
+        if (!c.written.isEmpty()) {
             EXPECT_EQ(state().virtualRemoteLinkingStatus, ScreenStatus::Loading) << c.name;
+        }
         ASSERT_TRUE(settle()) << c.name;
         const QStringList writes = board->log.filter(QStringLiteral("write rcSubstitution"));
         EXPECT_EQ(writes, c.written.isEmpty() ? QStringList() : QStringList{QStringLiteral("write rcSubstitution ") + c.written})
@@ -325,8 +326,9 @@ TEST_F(LinkTestCase, VirtualRemoteCodeIsWrittenAndTheAnswerChecked)
                 << c.name << ": " << errorMessage().toStdString();
         }
         EXPECT_TRUE(board->isIdle()) << c.name << " left the link open";
-        if (!c.written.isEmpty())
+        if (!c.written.isEmpty()) {
             EXPECT_EQ(board->count(QStringLiteral("disconnect")), 1) << c.name;
+        }
     }
     EXPECT_EQ(board->linkedCodes, (QList<quint32>{258, 0x020304, 5, 5, 5}));
 }

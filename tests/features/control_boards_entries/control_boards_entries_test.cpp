@@ -161,8 +161,9 @@ TEST_F(EntriesTest, TheDetailReloadsOnlyWhenItsEditPagePopsWithRefresh)
         ASSERT_TRUE(states.waitForStatus(ScreenStatus::Success));
         detail.editClosed(c.popValue);
         TestEnv::drainEvents();
-        if (c.reloads)
+        if (c.reloads) {
             ASSERT_TRUE(TestEnv::waitUntil([&] { return states.size() == 4; })) << c.what;
+        }
         EXPECT_EQ(states.size(), c.reloads ? 4 : 2) << c.what;
     }
 }
@@ -194,8 +195,9 @@ TEST_F(EntriesTest, DeleteRunsOnlyAfterTheUserConfirmsAndOncePerPress)
         deleter.remove(int(id));
         deleter.remove(int(id)); // a second press while the question is open
         reply.open();
-        if (c.deleted)
+        if (c.deleted) {
             ASSERT_TRUE(states.waitForStatus(ScreenStatus::Success)) << c.what;
+        }
         TestEnv::drainEvents();
         EXPECT_EQ(asked, 1) << c.what;
         EXPECT_EQ(states.statuses(), c.deleted ? (QList<ScreenStatus::Status>{ScreenStatus::Loading, ScreenStatus::Success})

@@ -23,6 +23,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <exception>
 #include <unistd.h>
 
 // A tool for people: Qt's caches still held at exit are not worth reporting.
@@ -246,8 +247,14 @@ int main(int argc, char **argv)
                 ok = !args.isEmpty();
             }
             if (ok) {
-                app.router().replaceAll({RouteTable::application().build(parser.value(route), args)});
-                ok = app.waitForRoute(parser.value(route));
+                try {
+                    app.router().replaceAll({RouteTable::application().build(parser.value(route), args)});
+                    ok = app.waitForRoute(parser.value(route));
+                } catch (const std::exception &e) {
+                    // An unknown route or arguments it does not take.
+                    say(QString::fromUtf8(e.what()));
+                    ok = false;
+                }
             }
         }
         for (const QString &s : parser.values(step)) {

@@ -48,7 +48,7 @@ TEST_F(MemoryScreens, NewMemoryCollectsPressedRemotesNewestFirstUntilStopped)
     EXPECT_EQ(app->currentRoute(), kAdd) << "back does nothing while listening";
 
     stopListening(board);
-    EXPECT_EQ(text("memoryConfigurationRemotesAdd.add"), "T:features.memory_configuration.presentation.screens.remotes.add.button.add_remotes");
+    EXPECT_EQ(text("memoryConfigurationRemotesAdd.add"), "T:features.memory_configuration.presentation.screens.remotes.add.button.add_remotes.start");
     ASSERT_TRUE(enabled("memoryConfigurationRemotesAdd.next"));
     ASSERT_TRUE(app->click("memoryConfigurationRemotesAdd.next"));
     ASSERT_TRUE(app->waitForRoute(kRemotes));

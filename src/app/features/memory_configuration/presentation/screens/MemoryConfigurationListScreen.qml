@@ -88,7 +88,7 @@ BaseSecondaryScreen {
                       ? Tr.tr("features.memory_configuration.presentation.screens.list.button.remote_code_search.connecting")
                       : page.viewState.searching
                         ? Tr.tr("features.memory_configuration.presentation.screens.list.button.remote_code_search.searching")
-                        : Tr.tr("features.memory_configuration.presentation.screens.list.button.remote_code_search")
+                        : Tr.tr("features.memory_configuration.presentation.screens.list.button.remote_code_search.label")
                 icon: "remote"
                 backgroundColor: "#D8F3D8"
                 foregroundColor: "#2E8F2D"

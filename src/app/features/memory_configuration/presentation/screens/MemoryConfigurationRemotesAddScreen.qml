@@ -73,7 +73,7 @@ BaseSecondaryScreen {
             Layout.fillWidth: true
             text: page.viewState.addIsStop
                   ? Tr.tr("features.memory_configuration.presentation.screens.remotes.add.button.add_remotes.stop")
-                  : Tr.tr("features.memory_configuration.presentation.screens.remotes.add.button.add_remotes")
+                  : Tr.tr("features.memory_configuration.presentation.screens.remotes.add.button.add_remotes.start")
             icon: page.viewState.addIsStop ? "close" : "remote"
             backgroundColor: page.viewState.addIsStop ? Theme.paleRed : "#D8F3D8"
             foregroundColor: page.viewState.addIsStop ? Theme.primary : "#2E8F2D"

@@ -14,7 +14,7 @@ BaseSecondaryScreen {
     readonly property var viewState: controller.state
 
     headingTitle: Tr.tr("features.memory_configuration.presentation.screens.remotes.link_virtual.title")
-    headingSubtitle: Tr.tr("features.memory_configuration.presentation.screens.remotes.link_virtual.subtitle")
+    headingSubtitle: Tr.tr("features.memory_configuration.presentation.screens.remotes.link_virtual.subtitle.text")
     backLabel: Tr.tr("features.memory_configuration.presentation.screens.remotes.link_virtual.button.back")
     backAction: function () { page.controller.leave() }
 

@@ -15,7 +15,7 @@ BaseSecondaryScreen {
     readonly property var viewState: controller.state
 
     headingTitle: Tr.tr("features.memory_configuration.presentation.screens.setup.title")
-    headingSubtitle: Tr.tr("features.memory_configuration.presentation.screens.setup.subtitle")
+    headingSubtitle: Tr.tr("features.memory_configuration.presentation.screens.setup.subtitle.text")
     backAction: function () { page.controller.leave() }
     trailing: Component {
         CustomActionButton {

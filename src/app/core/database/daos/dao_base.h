@@ -157,8 +157,6 @@ protected:
     static QString pageClause(int page);
     /// `text` with \, % and _ escaped for LIKE ... ESCAPE '\' (kLikeEscape).
     static QString escapeLike(const QString &text);
-    /// "%term%": the term keeps the LIKE meaning of % and _.
-    static QString containsPattern(const QString &term) { return QLatin1Char('%') + term + QLatin1Char('%'); }
     /// "%term%" for `LIKE ? ESCAPE '\\'` (kLikeEscape): % and _ of the term
     /// are plain characters, as a person typing a search means them.
     static QString containsText(const QString &term);

@@ -1,6 +1,5 @@
 #include "core/database/daos/memory_dao.h"
 
-#include "core/database/daos/file_dao.h"
 
 MemoryDao::MemoryDao(AppDatabase &db)
     : SyncedTableDao(db, db.memory(), QStringLiteral("memories"))

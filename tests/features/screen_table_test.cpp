@@ -304,7 +304,8 @@ TEST_P(ScreenTable, RouteShowsItsScreenWithItsArgumentsAndNoWarning)
             EXPECT_EQ(shown.values.value(argument.name), sample) << argument.name.toStdString();
         }
     }
-    app.waitUntil([] { return false; }, std::chrono::milliseconds(50)); // let the page settle
+    // What the page's first frame and queued work print counts too.
+    app.settle();
     EXPECT_TRUE(app.qmlWarnings().isEmpty()) << app.qmlWarnings().join(QLatin1Char('\n')).toStdString();
 }
 

@@ -1,4 +1,5 @@
 #include "core/di/service_container.h"
+#include "support/model_checks.h"
 #include "core/presentation/custom_toast.h"
 #include "core/presentation/kit_navigation.h"
 #include "core/presentation/overlay_requests.h"
@@ -21,8 +22,17 @@ ORV_DECLARE_CUSTOM_EXCEPTION(LoginInvalidCredentials, "failures.login_invalid_cr
 struct ToastTest : ::testing::Test {
     ManualClock clock;
     CustomToast &toasts = CustomToast::instance();
-    void SetUp() override { toasts.setClock(&clock); }
-    void TearDown() override { toasts.setClock(nullptr); }
+    std::unique_ptr<QAbstractItemModelTester> checked;
+    void SetUp() override
+    {
+        toasts.setClock(&clock);
+        checked = checkModel(&toasts);
+    }
+    void TearDown() override
+    {
+        checked.reset();
+        toasts.setClock(nullptr);
+    }
 };
 
 TEST_F(ToastTest, EachToastHasItsOwnUuidAndClosesAfterThreeSeconds)

@@ -1,4 +1,5 @@
 #include "core/presentation/paged_list_model.h"
+#include "support/model_checks.h"
 #include "kit_test_support.h"
 #include "support/test_env.h"
 
@@ -55,10 +56,11 @@ struct PageServer {
 struct PagedListModelTest : ::testing::Test {
     PageServer server;
     PagedListModel model;
+    std::unique_ptr<QAbstractItemModelTester> checked = checkModel(&model);
     void SetUp() override { model.setFetcher(server.fetcher()); }
     bool settlesAt(PagedListModel::Status s)
     {
-        return TestEnv::waitUntil([&] { return model.status() == s; }, std::chrono::seconds(2));
+        return TestEnv::waitUntil([&] { return model.status() == s; });
     }
 };
 

@@ -25,8 +25,8 @@ struct QmlKitTest : ::testing::Test {
     std::shared_ptr<FakeNavigator> nav = std::make_shared<FakeNavigator>();
     void SetUp() override { KitNavigation::instance().setNavigator(nav); }
     void TearDown() override { KitNavigation::instance().setNavigator(nullptr); }
-    bool appears(const QString &name) { return TestEnv::waitUntil([&] { return h.find(name) != nullptr; }, 3s); }
-    bool goes(const QString &name) { return TestEnv::waitUntil([&] { return h.find(name) == nullptr; }, 3s); }
+    bool appears(const QString &name) { return TestEnv::waitUntil([&] { return h.find(name) != nullptr; }); }
+    bool goes(const QString &name) { return TestEnv::waitUntil([&] { return h.find(name) == nullptr; }); }
 };
 
 TEST_F(QmlKitTest, ToastAppearsWithItsTitleAndGoesAfterThreeSeconds)
@@ -68,13 +68,13 @@ TEST_F(QmlKitTest, PinSheetReturnsWhatIsTypedAndNothingWhenDismissed)
     EXPECT_FALSE(h.find(QStringLiteral("sheetError"))->isVisible()) << "five characters never validate";
 
     input->setProperty("text", QStringLiteral("a1b2c3")); // other letter case: wrong
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return h.find(QStringLiteral("sheetError"))->isVisible(); }, 3s));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return h.find(QStringLiteral("sheetError"))->isVisible(); }));
     EXPECT_EQ(textOf(h.find(QStringLiteral("sheetError"))), QStringLiteral("Wrong code"));
     EXPECT_NE(h.find(QStringLiteral("pinInput")), nullptr) << "the sheet stays open";
 
     input->setProperty("text", QStringLiteral("a1B2c"));
     input->setProperty("text", QStringLiteral("a1B2c3"));
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return successes == 1; }, 3s));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return successes == 1; }));
     EXPECT_TRUE(goes(QStringLiteral("pinInput")));
     TestEnv::drainEvents(); // the closed sheet's request ends
     EXPECT_EQ(successes, 1);
@@ -85,7 +85,7 @@ TEST_F(QmlKitTest, PinSheetReturnsWhatIsTypedAndNothingWhenDismissed)
                               QStringLiteral("s"), QStringLiteral("t"), [&] { ++pops; });
     ASSERT_TRUE(appears(QStringLiteral("pinInput")));
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, QPoint(200, 40));
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return pops == 1; }, 3s));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return pops == 1; }));
     EXPECT_EQ(successes, 1);
 }
 
@@ -106,7 +106,7 @@ TEST_F(QmlKitTest, ConfirmDialogAnswersTrueFalseOrNothing)
     EXPECT_EQ(textOf(h.find(QStringLiteral("confirmButton"))), QStringLiteral("miscellaneous.buttons.save"));
     EXPECT_EQ(textOf(h.find(QStringLiteral("cancelButton"))), QStringLiteral("miscellaneous.buttons.cancel"));
     h.click(h.find(QStringLiteral("confirmButton")));
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return first.has_value(); }, 3s));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return first.has_value(); }));
     EXPECT_EQ(*first, std::optional<bool>(true));
     ASSERT_TRUE(goes(QStringLiteral("confirmButton")));
 
@@ -115,7 +115,7 @@ TEST_F(QmlKitTest, ConfirmDialogAnswersTrueFalseOrNothing)
     ASSERT_TRUE(appears(QStringLiteral("cancelButton")));
     EXPECT_EQ(textOf(h.find(QStringLiteral("confirmButton"))), QStringLiteral("miscellaneous.buttons.delete"));
     h.click(h.find(QStringLiteral("cancelButton")));
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return second.has_value(); }, 3s));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return second.has_value(); }));
     EXPECT_EQ(*second, std::optional<bool>(false));
     ASSERT_TRUE(goes(QStringLiteral("confirmButton")));
 
@@ -124,7 +124,7 @@ TEST_F(QmlKitTest, ConfirmDialogAnswersTrueFalseOrNothing)
     ASSERT_TRUE(appears(QStringLiteral("confirmButton")));
     EXPECT_FALSE(h.find(QStringLiteral("cancelButton"))->isVisible());
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, QPoint(10, 10)); // outside the dialog
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return third.has_value(); }, 3s));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return third.has_value(); }));
     EXPECT_EQ(*third, std::nullopt);
 }
 
@@ -289,25 +289,25 @@ TEST_F(QmlKitTest, PagedListShowsErrorRetryEmptyAndRows)
         })",
                        "property PagedListModel listModel"));
     ASSERT_TRUE(h.root()->setProperty("listModel", QVariant::fromValue(&model)));
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return model.status() == PagedListModel::FirstPageError; }, 3s));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return model.status() == PagedListModel::FirstPageError; }));
     QQuickItem *errorPanel = h.find(QStringLiteral("firstPageError"));
     ASSERT_NE(errorPanel, nullptr);
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return errorPanel->isVisible(); }, 3s));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return errorPanel->isVisible(); }));
     EXPECT_EQ(textOf(under(errorPanel, QStringLiteral("retryText"))), QStringLiteral("T:failures.unknown"));
 
     fail = false;
     h.click(under(errorPanel, QStringLiteral("retryButton")));
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return h.find(QStringLiteral("row0")) != nullptr; }, 3s));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return h.find(QStringLiteral("row0")) != nullptr; }));
     EXPECT_EQ(textOf(h.find(QStringLiteral("row0"))), QStringLiteral("entry 0"));
     // 12 rows of 40 fit in 820: building row 9 (third from the end) asks for page 2,
     // which is empty and ends the list.
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return model.status() == PagedListModel::Completed; }, 3s));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return model.status() == PagedListModel::Completed; }));
     EXPECT_EQ(calls, 3);
 
     rowsOnFirstPage = 0;
     model.refresh();
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return model.status() == PagedListModel::Empty; }, 3s));
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return h.find(QStringLiteral("emptyText"))->isVisible(); }, 3s));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return model.status() == PagedListModel::Empty; }));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return h.find(QStringLiteral("emptyText"))->isVisible(); }));
     EXPECT_EQ(textOf(h.find(QStringLiteral("emptyText"))), QStringLiteral("Nothing saved yet"));
 }
 
@@ -324,7 +324,7 @@ TEST_F(QmlKitTest, BreadcrumbStartsScrolledToItsLastItem)
             Breadcrumb { objectName: "one"; width: 200; items: ["Only"] }
         })"));
     QQuickItem *crumbs = h.find(QStringLiteral("long"));
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return crumbs->property("contentX").toReal() > 0; }, 3s));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return crumbs->property("contentX").toReal() > 0; }));
     EXPECT_DOUBLE_EQ(crumbs->property("contentX").toReal(),
                      crumbs->property("contentWidth").toReal() - crumbs->width());
     EXPECT_DOUBLE_EQ(h.find(QStringLiteral("one"))->property("contentX").toReal(), 0);
@@ -431,7 +431,7 @@ TEST_F(QmlKitTest, TextsThatMayComeFromTheBackendAreShownAsPlainText)
         // The popup menu, the dialog (title, content, two buttons), the sheet
         // (title, subtitle) and the toast are open too.
         return shown.size() >= 37;
-    }, 3s)) << shown.size();
+    })) << shown.size();
     for (QQuickItem *text : std::as_const(shown)) {
         QString where;
         for (QQuickItem *up = text; up; up = up->parentItem())

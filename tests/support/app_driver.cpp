@@ -174,6 +174,8 @@ AppDriver::AppDriver(SandboxWorld &world, Options options)
         PlatformDeepLinks::install(std::move(links));
     }
     CustomToast::instance().clear();
+    if (m_options.holdToasts)
+        CustomToast::instance().setClock(&m_toastClock);
 }
 
 AppDriver::~AppDriver()
@@ -181,10 +183,11 @@ AppDriver::~AppDriver()
     // The window and its pages first (the screens' machines go with them),
     // then the root object, then the services.
     m_engine.reset();
-    waitUntil([] { return false; }, Duration(30));
+    TestEnv::drainEvents();
     m_app.reset();
-    waitUntil([] { return false; }, Duration(30));
+    TestEnv::drainEvents();
     CustomToast::instance().clear();
+    CustomToast::instance().setClock(nullptr);
     m_container.reset();
 
     NotificationModule::setProvider(m_previousNotifications);
@@ -350,6 +353,7 @@ bool AppDriver::waitForItem(const QString &objectName, Duration timeout)
 
 bool AppDriver::type(const QString &objectName, const QString &text)
 {
+    waitForItem(objectName);
     QQuickItem *item = find(objectName);
     if (!item)
         return false;
@@ -378,6 +382,7 @@ bool AppDriver::type(const QString &objectName, const QString &text)
 
 bool AppDriver::click(const QString &objectName)
 {
+    waitForItem(objectName);
     QQuickItem *item = find(objectName);
     if (!item || !m_window)
         return false;
@@ -400,8 +405,17 @@ void AppDriver::settleLayout() const
     const QMetaObject::Connection c =
         QObject::connect(m_window, &QQuickWindow::frameSwapped, m_window, [&drawn] { drawn = true; }, Qt::QueuedConnection);
     m_window->update();
-    waitUntil([&] { return drawn; }, std::chrono::seconds(1));
+    waitUntil([&] { return drawn; }, std::chrono::seconds(10));
     QObject::disconnect(c);
+}
+
+void AppDriver::settle()
+{
+    TestEnv::drainEvents();
+    if (m_app)
+        waitUntil([&] { return router().isIdle() && viewShowsRouter(); });
+    settleLayout();
+    TestEnv::drainEvents();
 }
 
 void AppDriver::leaveField()

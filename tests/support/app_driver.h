@@ -2,6 +2,7 @@
 
 #include "core/di/service_container.h"
 #include "core/di/notification_module.h"
+#include "core/presentation/kit_clock.h"
 #include "platform/platform_providers.h"
 #include "support/sandbox_world.h"
 
@@ -47,7 +48,9 @@ class QQmlApplicationEngine;
 class AppDriver {
 public:
     using Duration = std::chrono::milliseconds;
-    static constexpr Duration kWait = std::chrono::seconds(10);
+    /// A cap for a hung test, never the expected duration: every wait ends
+    /// as soon as what it waits for holds.
+    static constexpr Duration kWait = std::chrono::seconds(60);
 
     struct Options {
         /// Page transitions of the StackView (off: each change is immediate).
@@ -56,6 +59,10 @@ public:
         std::unique_ptr<DeepLinkSource> links;
         /// The window's size.
         QSize size{420, 820};
+        /// Toasts stay on screen until the test dismisses them (or moves
+        /// toastClock()), however slow the machine; off: they go after their
+        /// time, as in the program (the sandbox).
+        bool holdToasts = true;
     };
 
     explicit AppDriver(SandboxWorld &world);
@@ -106,11 +113,11 @@ public:
     /// objectName starts with `prefix` (a list's rows: "<page>.row.") and
     /// whose `property` equals `value`; empty when none is shown.
     [[nodiscard]] QString rowWhere(const QString &prefix, const char *property, const QVariant &value) const;
-    /// Types `text` into the field (a CustomTextField or a text input) with
+    /// Types `text` into the field (waiting for it to be shown, as a person does) (a CustomTextField or a text input) with
     /// key events, replacing what it held; the field keeps the focus (or
     /// goes with the last key, as a PIN sheet does on the right code).
     bool type(const QString &objectName, const QString &text);
-    /// Clicks the middle of the item.
+    /// Clicks the middle of the item, once it is shown; false when it never is.
     bool click(const QString &objectName);
     /// Takes the keyboard focus away from the field that has it (its
     /// validation runs, as when the user moves on).
@@ -126,13 +133,21 @@ public:
     /// "<kind>: <message>" of the toasts on screen (kind: error, success, info, warning).
     [[nodiscard]] QStringList toasts() const;
     bool waitForToast(const QString &message, Duration timeout = kWait);
-    /// Swipes every toast away (they cover the top of the window for 3 s).
+    /// Swipes every toast away (they cover the top of the window).
     void dismissToasts();
+    /// The clock of the toasts' lifetime while they are held (Options::holdToasts).
+    [[nodiscard]] ManualClock &toastClock() { return m_toastClock; }
 
     /// QML warnings and errors printed since the driver was made.
     [[nodiscard]] QStringList qmlWarnings() const;
     /// Renders the window to a PNG.
     bool grab(const QString &path) const;
+
+    /// Lets what an action set off run its course without waiting for time to
+    /// pass: queued work is delivered, the router has ended its navigations
+    /// and the window has drawn a frame of it. For checking that something
+    /// has not happened (a refused back, a dialog that must not open).
+    void settle();
 
     /// Spins the event loop until `condition` holds.
     static bool waitUntil(const std::function<bool()> &condition, Duration timeout = kWait);
@@ -158,4 +173,5 @@ private:
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QPointer<QQuickWindow> m_window;
     std::shared_ptr<QStringList> m_warnings = std::make_shared<QStringList>();
+    ManualClock m_toastClock;
 };

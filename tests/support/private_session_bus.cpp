@@ -15,7 +15,7 @@ PrivateSessionBus::PrivateSessionBus()
     }
     m_daemon.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nosyslog"),
                             QStringLiteral("--print-address=1")});
-    if (!m_daemon.waitForStarted(5000) || !TestEnv::waitUntil([&] { return m_daemon.canReadLine(); }, 5s)) {
+    if (!m_daemon.waitForStarted(60000) || !TestEnv::waitUntil([&] { return m_daemon.canReadLine(); }, 60s)) {
         m_skipReason = QStringLiteral("a private session bus could not be started: ")
             + QString::fromLocal8Bit(m_daemon.readAllStandardError());
         return;

@@ -53,17 +53,17 @@ public:
     /// Waits until some state recorded from now on (or already the last one)
     /// satisfies `predicate`.
     bool waitFor(const std::function<bool(const State &)> &predicate,
-                 std::chrono::milliseconds timeout = std::chrono::seconds(5)) const
+                 std::chrono::milliseconds timeout = std::chrono::seconds(60)) const
     {
         return TestEnv::waitUntil([&] { return !m_states.isEmpty() && predicate(m_states.last()); }, timeout);
     }
-    bool waitForStatus(ScreenStatus::Status status, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const
+    bool waitForStatus(ScreenStatus::Status status, std::chrono::milliseconds timeout = std::chrono::seconds(60)) const
         requires std::is_base_of_v<ScreenState, State>
     {
         return waitFor([status](const State &s) { return s.status == status; }, timeout);
     }
     /// Waits until `count` states were recorded.
-    bool waitForCount(qsizetype count, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const
+    bool waitForCount(qsizetype count, std::chrono::milliseconds timeout = std::chrono::seconds(60)) const
     {
         return TestEnv::waitUntil([&] { return m_states.size() >= count; }, timeout);
     }

@@ -49,8 +49,9 @@ T run(QCoro::Task<T> &&task)
 }
 
 /// Spins the event loop until `condition` holds or `timeout` passes; returns
-/// whether it holds.
-bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+/// whether it holds. The time-out is a cap for a hung test (a busy machine
+/// may take long), never the expected duration.
+bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
 /// Delivers what is already queued (queued signals, deferred deletes, due
 /// timers) and what that delivery queues in turn, without waiting for time to

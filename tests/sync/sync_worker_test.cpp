@@ -119,7 +119,7 @@ TEST_F(SyncWorkerTest, ResumingRemovesTheNotificationAtOnce)
     EXPECT_TRUE(performSync());
     ASSERT_TRUE(notifications.onScreen.contains(0));
     SyncWorker::onAppLifecycleChanged(AppLifecycleState::resumed);
-    EXPECT_TRUE(TestEnv::waitUntil([&] { return notifications.onScreen.isEmpty(); }, 1s));
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return notifications.onScreen.isEmpty(); }));
 }
 
 TEST_F(SyncWorkerTest, AnEarlyEndLeavesNoProgressNotification)

@@ -1,4 +1,5 @@
 #include "core/presentation/gadget_list_model.h"
+#include "support/model_checks.h"
 #include "core/presentation/paged_list_model.h"
 #include "support/test_env.h"
 
@@ -39,6 +40,7 @@ TEST(GadgetListModel, DelegatesReadTheRowsPropertiesByName)
 {
     QQmlEngine engine;
     GadgetListModel *rows = GadgetListModel::of<BoardRow>(&engine);
+    const auto checked = checkModel(rows);
     rows->setItems(QList<BoardRow>{{"Gate north", -60}, {"Door east", -72}});
     QQmlComponent component(&engine);
     component.setData(kView, QUrl());
@@ -58,6 +60,7 @@ TEST(GadgetListModel, PagedRowsGetTheSameNamedRoles)
         co_return QVariantList{QVariant::fromValue(BoardRow{"Gate north", -60})};
     });
     paged.setItemType(&BoardRow::staticMetaObject);
+    const auto checked = checkModel(&paged);
     paged.start();
     ASSERT_TRUE(TestEnv::waitUntil([&] { return paged.rowCount() == 1; }));
     const QHash<int, QByteArray> roles = paged.roleNames();

@@ -1,5 +1,6 @@
 // What a user does on the account screens, through the real application.
 #include "core/routing/app_router.h"
+#include "features/auth/presentation/bloc/login_bloc.h"
 #include "core/storage/secure_storage_service.h"
 #include "features/screen_test.h"
 #include "platform/connectivity/connectivity_checker.h"
@@ -84,7 +85,11 @@ TEST_F(AuthScreens, EmptyOrMalformedFieldsNeverReachTheBackend)
     app->leaveField(); // validated when it loses the focus
     EXPECT_EQ(app->fieldError("login.email"), t("miscellaneous.validations.email"));
     ASSERT_TRUE(app->click("login.submit"));
-    app->waitUntil([] { return false; }, std::chrono::milliseconds(50));
+    // A submit that went through would have started the request at once.
+    auto *machine = app->page()->findChild<LoginBloc *>();
+    ASSERT_NE(machine, nullptr);
+    EXPECT_EQ(machine->state().status, ScreenStatus::Initial) << "the form was never sent";
+    TestEnv::drainEvents();
     EXPECT_EQ(requests("POST", "/auth/local"), 0);
 }
 

@@ -3,6 +3,7 @@
 // editor and written back; what reaches the simulated board, when an editor
 // is busy, when it asks before leaving, and what it shows.
 #include "features/board_workflow_fixture.h"
+#include "support/model_checks.h"
 #include "features/control_boards_configuration/presentation/bloc/board_configuration_orchestrator_bloc.h"
 #include "features/control_boards_configuration/presentation/cubit/advanced_mode_cubit.h"
 #include "features/control_boards_configuration/presentation/cubit/diagnostics_cubit.h"
@@ -702,6 +703,7 @@ TEST_P(EditorTest, ListsShowTheWorkingCopyAndOpenTheirEditors)
 {
     readBoard();
     ParamsListModel params;
+    const auto checkedParams = checkModel(&params);
     params.setBloc(bloc.get());
     QList<ControlBoardParameter> page = layout().parameters()[0];
     page << layout().parameters()[1][0]; // empty unit
@@ -747,6 +749,7 @@ TEST_P(EditorTest, ListsShowTheWorkingCopyAndOpenTheirEditors)
     for (const Case &c : cases)
         EXPECT_EQ(OutputsListModel::rowsOf(output, c.nibbles), QList<OutputRow>{c.row});
     OutputsListModel outputs;
+    const auto checkedOutputs = checkModel(&outputs);
     outputs.setBloc(bloc.get());
     outputs.setOutput(EditorRoutes::entity(output));
     const QVariantMap outputEdit = outputs.editRouteArgs(0);

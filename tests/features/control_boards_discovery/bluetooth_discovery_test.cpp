@@ -1,4 +1,5 @@
 #include "core/presentation/text_translator.h"
+#include "support/model_checks.h"
 #include "features/board_workflow_fixture.h"
 #include "features/control_boards_discovery/presentation/bloc/bluetooth_discovery_bloc.h"
 
@@ -216,6 +217,7 @@ TEST_F(BluetoothDiscoveryTest, PickingADeviceLeadsThroughTheGateToItsSummary)
         ASSERT_GE(row, 0);
         // The completed screen gets the list as its route argument and picks the same way.
         DiscoveredDevicesModel completed;
+        const auto checked = checkModel(&completed);
         completed.setDeviceList(bloc->completedRouteArgs().value("devices").toList());
         for (DiscoveredDevicesModel *list : {bloc->devices(), &completed}) {
             TestRouter router;

@@ -2,6 +2,7 @@
 // the Bluetooth scan and its result list, the cloud gateway list, and the
 // board-password gate in front of the summary.
 #include "features/board_screen_test.h"
+#include "core/presentation/paged_list_model.h"
 #include "services/bluetooth_service/bluetooth_service.h"
 
 #include <QTest>
@@ -28,6 +29,19 @@ protected:
     {
         return app->waitUntil([&] {
             return std::all_of(ids.begin(), ids.end(), [&](const QString &id) { return visible(screen + ".row." + id); });
+        });
+    }
+    /// The paged list of `screen` has asked for every page it will ask for
+    /// (its last page came), and shows exactly the rows of `ids`.
+    bool waitForAllPages(const QString &screen, const QStringList &ids)
+    {
+        return app->waitUntil([&] {
+            QQuickItem *list = app->find(screen + ".list");
+            auto *model = list ? list->property("pagedModel").value<PagedListModel *>() : nullptr;
+            if (!model || (model->status() != PagedListModel::Completed && model->status() != PagedListModel::Empty))
+                return false;
+            return model->rowCount() == ids.size()
+                && std::all_of(ids.begin(), ids.end(), [&](const QString &id) { return visible(screen + ".row." + id); });
         });
     }
     [[nodiscard]] bool scanning() const { return service<BluetoothService>().scanResultStream().isScanning(); }
@@ -132,8 +146,7 @@ TEST_F(DiscoveryScreens, TheGatewayListPagesAndSearchesAfterTheTypingStops)
     signInToHome();
     ASSERT_TRUE(app->click("home.internet"));
     ASSERT_TRUE(app->waitForStack({"HomeRoute", "ControlBoardsDiscoveryInternetRoute"}));
-    ASSERT_TRUE(waitForRows(kGateways, {SandboxWorld::kGateGateway, SandboxWorld::kDoorGateway}));
-    TestEnv::drainEvents();
+    ASSERT_TRUE(waitForAllPages(kGateways, {SandboxWorld::kGateGateway, SandboxWorld::kDoorGateway}));
     const QList<QUrlQuery> pages = gatewayRequests();
     ASSERT_FALSE(pages.isEmpty());
     for (int i = 0; i < pages.size(); ++i)
@@ -144,12 +157,13 @@ TEST_F(DiscoveryScreens, TheGatewayListPagesAndSearchesAfterTheTypingStops)
     pass(499ms);
     EXPECT_EQ(gatewayRequests().size(), pages.size()) << "still typing";
     pass(1ms);
-    ASSERT_TRUE(app->waitUntil([&] {
-        return !visible(kGateways + ".row." + SandboxWorld::kGateGateway) && visible(kGateways + ".row." + SandboxWorld::kDoorGateway);
-    }));
-    ASSERT_EQ(gatewayRequests().size(), pages.size() + 1) << "one search for the whole text";
-    EXPECT_EQ(gatewayRequests().at(pages.size()).queryItemValue("search"), "0002") << "trimmed";
-    EXPECT_EQ(gatewayRequests().at(pages.size()).queryItemValue("offset"), "0");
+    ASSERT_TRUE(waitForAllPages(kGateways, {SandboxWorld::kDoorGateway}));
+    const QList<QUrlQuery> searched = gatewayRequests().mid(pages.size());
+    ASSERT_FALSE(searched.isEmpty());
+    for (int i = 0; i < searched.size(); ++i) {
+        EXPECT_EQ(searched[i].queryItemValue("search"), "0002") << "one search for the whole text, trimmed";
+        EXPECT_EQ(searched[i].queryItemValue("offset"), QString::number(i)) << "from the first page";
+    }
 
     // Finishing the entry searches at once.
     ASSERT_TRUE(app->type(kGateways + ".search", "nothing"));

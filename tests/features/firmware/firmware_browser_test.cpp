@@ -1,4 +1,5 @@
 #include "features/firmware/firmware_fixture.h"
+#include "support/model_checks.h"
 
 #include "core/routing/route_table.h"
 #include "features/firmware/presentation/cubit/firmware_browser_controller.h"
@@ -59,6 +60,7 @@ protected:
     std::unique_ptr<FirmwareListController> openList()
     {
         auto list = std::make_unique<FirmwareListController>(link(), deviceIdOn(link()), options());
+        checked = checkModel(list->entries());
         QObject::connect(list.get(), &FirmwareBrowserController::navigate,
                          [this](const QString &route, const QVariantMap &args) { navigations.push_back({route, args}); });
         list->open();
@@ -79,6 +81,7 @@ protected:
     int listings() const { return harness.backend.count("GET", QStringLiteral("/firmware")); }
 
     std::vector<Navigation> navigations;
+    std::unique_ptr<QAbstractItemModelTester> checked; // the open list's rows
 };
 FIRMWARE_OVER_BOTH_LINKS(FirmwareBrowserTest);
 

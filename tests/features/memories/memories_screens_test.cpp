@@ -51,6 +51,7 @@ TEST_F(MemoriesScreens, TheMenuOpensTheListOfTheAccountsMemoriesOnly)
 
     // A card shows the memory type; without an address, no location row.
     search("memoriesList", "Office park");
+    ASSERT_TRUE(app->waitForItem(row(idOf("Office park")))) << "the list shows what it found";
     QQuickItem *card = app->find(row(idOf("Office park")));
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->property("subtitle").toString(), "30 • " + t("models.memory_type.type.std"));

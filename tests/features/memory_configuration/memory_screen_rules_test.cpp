@@ -2,6 +2,7 @@
 // buttons react, when a page may go on or be left, what the progress and
 // storage read, what a tap on a remote does, and the lock password's form.
 #include "core/presentation/text_translator.h"
+#include "support/model_checks.h"
 #include "features/memory_configuration/presentation/cubit/memory_link_virtual_controller.h"
 #include "features/memory_configuration/presentation/cubit/memory_list_controller.h"
 #include "features/memory_configuration/presentation/cubit/memory_remotes_add_controller.h"
@@ -174,6 +175,7 @@ TEST(MemoryScreenRules, TapOnARemoteSelectsOnlyInSelectionMode)
                       QList<RemoteButton>{RemoteButton(std::nullopt, 1, 1, {}, {})}, {}, {});
     };
     MemoryConfigurationRemotesListModel model;
+    const auto checked = checkModel(&model);
     model.setRemotes({remote("1"), remote("2"), remote("3")});
     model.toggle(0);
     EXPECT_EQ(model.selectedCount(), 0) << "outside selection mode a tap opens the remote";

@@ -44,7 +44,7 @@ TEST_F(MemoryScreens, NewMemoryCollectsPressedRemotesNewestFirstUntilStopped)
         << "the newest remote is on top";
     EXPECT_FALSE(enabled("memoryConfigurationRemotesAdd.next")) << "not while listening";
     ASSERT_TRUE(clickBack());
-    AppDriver::waitUntil([] { return false; }, std::chrono::milliseconds(50));
+    app->settle();
     EXPECT_EQ(app->currentRoute(), kAdd) << "back does nothing while listening";
 
     stopListening(board);

@@ -211,6 +211,9 @@ int main(int argc, char **argv)
 
     AppDriver::Options options;
     options.transitions = !picture;
+    // A picture shows the toasts its steps raised, however long they took;
+    // by hand they go after their time, as in the program.
+    options.holdToasts = picture;
     options.links = std::move(links);
     const QStringList wh = parser.value(size).split(QLatin1Char('x'));
     options.size = QSize(wh.value(0).toInt(), wh.value(1).toInt());
@@ -267,6 +270,11 @@ int main(int argc, char **argv)
         AppDriver::waitUntil([] { return false; }, std::chrono::milliseconds(400));
         if (!ok || !app.grab(parser.value(png))) {
             say(QStringLiteral("Could not render ") + parser.value(png));
+            return 1;
+        }
+        // A page that printed a QML warning is broken, whatever its picture shows.
+        if (const QStringList warnings = app.qmlWarnings(); !warnings.isEmpty()) {
+            say(QStringLiteral("QML warnings while rendering %1:\n%2").arg(parser.value(png), warnings.join(QLatin1Char('\n'))));
             return 1;
         }
         return 0;

@@ -16,7 +16,8 @@ QHash<int, QByteArray> names(const QMetaObject *gadget)
 
 QVariant read(const QMetaObject *gadget, const QVariant &row, int role)
 {
-    if (role == kItemRole || role == Qt::DisplayRole)
+    // A row has no one text to display: views read it by its named roles.
+    if (role == kItemRole)
         return row;
     const int index = role - kItemRole - 1;
     if (!gadget || index < 0 || index >= gadget->propertyCount() || row.metaType().metaObject() != gadget)

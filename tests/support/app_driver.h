@@ -134,13 +134,14 @@ public:
     /// Renders the window to a PNG.
     bool grab(const QString &path) const;
 
+    /// Waits for the window's next frame, so every item has its place.
+    void settleLayout() const;
+
     /// Spins the event loop until `condition` holds.
     static bool waitUntil(const std::function<bool()> &condition, Duration timeout = kWait);
 
 private:
     void isolateFolders();
-    /// Waits for the window's next frame, so every item has its place.
-    void settleLayout() const;
     [[nodiscard]] bool viewShowsRouter() const;
 
     SandboxWorld &m_world;

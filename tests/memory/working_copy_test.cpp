@@ -8,6 +8,7 @@
 #include "features/memory_configuration/presentation/cubit/remotes_add_cubit.h"
 #include "features/memory_configuration/presentation/cubit/remotes_edit_cubit.h"
 #include "platform/notifications/recording_local_notifications.h"
+#include "support/gate.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -149,6 +150,31 @@ TEST_F(WorkingCopyTest, SetupCubitCreatesVirtualRemotesWithoutTouchingTheWorking
     EXPECT_TRUE(run(cubit.createVirtuals(1)).isEmpty());
     EXPECT_EQ(cubit.state().status, ScreenStatus::Failure);
     EXPECT_EQ(codesOf(*workingCopy().memory()->remotes()), QStringList{QStringLiteral("1")});
+}
+
+TEST_F(WorkingCopyTest, WhatALeftWorkflowBringsLateNeverReachesTheNextOnesMemory)
+{
+    data.virtualRemotes = {DataBackend::remote(QStringLiteral("v-1"), QStringLiteral("900001"), {}, QStringLiteral("virtual"))};
+    MemoryConfigurationUtils &utils = workingCopy();
+    utils.reset();
+    utils.setMemory(newMemory(30, {physicalRemote(QStringLiteral("1"), {})}));
+
+    // The backend's answer to the left workflow's virtual remotes is held
+    // while the next workflow starts with another memory.
+    Gate answer;
+    harness.backend.setFault("POST", QStringLiteral("/remotes/create-virtual"), {.times = 1, .holdUntil = answer.future()});
+    MemorySetupCubit setup;
+    QCoro::Task<QList<Remote>> creating = setup.createVirtuals(1);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return harness.backend.count("POST", QStringLiteral("/remotes/create-virtual")) == 1; }));
+    utils.reset();
+    utils.setMemory(newMemory(120, {physicalRemote(QStringLiteral("2"), {})}));
+    answer.open();
+    const QList<Remote> late = run(std::move(creating));
+
+    EXPECT_TRUE(late.isEmpty()) << "nothing for the caller to store";
+    EXPECT_EQ(setup.state().status, ScreenStatus::Failure);
+    EXPECT_EQ(codesOf(*utils.memory()->remotes()), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(utils.memory()->memoryType().size(), 120);
 }
 
 TEST_F(WorkingCopyTest, TypeSelectorListsEveryTypeSmallestFirst)

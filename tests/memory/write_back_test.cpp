@@ -118,7 +118,7 @@ TEST_P(WriteBackTest, RefusedSlotFailsTheSaveAfterTheLaterSlotsAndStoresNothing)
     EXPECT_TRUE(board->isIdle());
 }
 
-TEST_P(WriteBackTest, PasswordIsWrittenOnlyWhenTheLockChoiceChangedToLocked)
+TEST_P(WriteBackTest, PasswordIsWrittenWhenTheLockChoiceChangedAndAnUnlockClearsIt)
 {
     struct Case {
         const char *name;
@@ -135,7 +135,9 @@ TEST_P(WriteBackTest, PasswordIsWrittenOnlyWhenTheLockChoiceChangedToLocked)
         {"lock unchanged", false, true, QStringLiteral("abc123"), before, 1, false},
         {"locked with a password", true, true, QStringLiteral("abc123"), QByteArrayLiteral("abc123"), 1, true},
         {"locked without a password", true, true, std::nullopt, none, 1, true},
-        {"unlocked: a password typed before is not sent", true, false, QStringLiteral("abc123"), before, 0, false},
+        {"unlocked: the empty password, not one typed before", true, false, QStringLiteral("abc123"), none, 0, true},
+        {"unlocked without a password", true, false, std::nullopt, none, 0, true},
+        {"unlocked, lock unchanged", false, false, std::nullopt, before, 0, false},
     };
     board->eeType = QByteArray::fromHex("010000");
     for (const Case &c : cases) {

@@ -5,6 +5,7 @@
 #include "kit_test_support.h"
 #include "qml_harness.h"
 
+#include <QPointer>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -87,6 +88,33 @@ TEST_F(QmlKitTest, PinSheetReturnsWhatIsTypedAndNothingWhenDismissed)
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, QPoint(200, 40));
     ASSERT_TRUE(TestEnv::waitUntil([&] { return pops == 1; }));
     EXPECT_EQ(successes, 1);
+}
+
+TEST_F(QmlKitTest, PinSheetClearsARefusedEntryAndTakesTheKeyboardAgain)
+{
+    ASSERT_TRUE(h.load("AppOverlay { anchors.fill: parent }"));
+    int successes = 0, pops = 0;
+    PasswordBottomSheet::show(QStringLiteral("Wrong code"), [&] { ++successes; }, QStringLiteral("a1b2c3"),
+                              QStringLiteral("s"), QStringLiteral("t"), [&] { ++pops; });
+    ASSERT_TRUE(appears(QStringLiteral("pinInput")));
+    QPointer<QQuickItem> input = h.find(QStringLiteral("pinInput"));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return input && input->hasActiveFocus(); }, 3s));
+    const auto typeKeys = [&](const char *keys) {
+        for (const char *c = keys; *c; ++c)
+            QTest::keyClick(h.window(), *c); // where the keyboard goes: no click, no forced focus
+    };
+
+    typeKeys("a1b2c4");
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return h.find(QStringLiteral("sheetError"))->isVisible(); }, 3s));
+    ASSERT_TRUE(input);
+    EXPECT_EQ(input->property("text").toString(), QString()) << "the boxes are empty again";
+    EXPECT_TRUE(input->hasActiveFocus()) << "typing goes on without a click";
+
+    typeKeys("a1b2c3");
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return successes == 1; }, 3s));
+    EXPECT_TRUE(goes(QStringLiteral("pinInput")));
+    TestEnv::drainEvents();
+    EXPECT_EQ(pops, 0);
 }
 
 TEST_F(QmlKitTest, ConfirmDialogAnswersTrueFalseOrNothing)

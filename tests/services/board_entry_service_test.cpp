@@ -267,6 +267,29 @@ TEST_F(BoardEntryServiceTest, ModelsAreFoundByBoardIdAndARecreatedModelUpdatesIt
     EXPECT_EQ(run(service<ControlBoardModelService>().findOneByBoardId(QStringLiteral("12.2"))).name(), QStringLiteral("Duo II"));
 }
 
+TEST_F(BoardEntryServiceTest, AModelRecreatedUnderNewIdsTakesThemSoLaterPullsFindItByThem)
+{
+    data.models = {duo};
+    run(service<ControlBoardModelService>().pull());
+    // Deleted and made again on the backend: new server id and document id, same code.
+    data.models = {DataBackend::model(QStringLiteral("mdl-70"), QStringLiteral("12.2"), QStringLiteral("Duo II"), 70)};
+    run(service<ControlBoardModelService>().pull());
+
+    EXPECT_EQ(rows(QStringLiteral("control_board_model")), 1);
+    EXPECT_EQ(rows(QStringLiteral("control_board_model"),
+                   QStringLiteral("external_code = '12.2' AND server_id = 70 AND server_document_id = 'mdl-70'")),
+              1);
+    EXPECT_TRUE(run(service<ControlBoardModelService>().existsFromServer(QStringLiteral("mdl-70"))));
+    EXPECT_FALSE(run(service<ControlBoardModelService>().existsFromServer(QStringLiteral("mdl-7"))));
+
+    // The next change of the new record reaches the same row by its document id.
+    data.models = {DataBackend::model(QStringLiteral("mdl-70"), QStringLiteral("12.2"), QStringLiteral("Duo III"), 70)};
+    EXPECT_GT(run(service<ControlBoardModelService>().pullOne(ControlBoardModelApiDTO::fromJson(data.models.first()))), 0);
+    EXPECT_EQ(rows(QStringLiteral("control_board_model")), 1);
+    EXPECT_EQ(run(service<ControlBoardModelService>().findOneByBoardId(QStringLiteral("12.2"))).name(),
+              QStringLiteral("Duo III"));
+}
+
 TEST_F(BoardEntryServiceTest, OnlineRepositoryEncodesIdsAsOneSegment)
 {
     data.models = {DataBackend::model(QStringLiteral("mdl-1"), QStringLiteral("0A1"))};

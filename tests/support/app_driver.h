@@ -148,14 +148,14 @@ public:
     /// and the window has drawn a frame of it. For checking that something
     /// has not happened (a refused back, a dialog that must not open).
     void settle();
+    /// Waits for the window's next frame, so every item has its place.
+    void settleLayout() const;
 
     /// Spins the event loop until `condition` holds.
     static bool waitUntil(const std::function<bool()> &condition, Duration timeout = kWait);
 
 private:
     void isolateFolders();
-    /// Waits for the window's next frame, so every item has its place.
-    void settleLayout() const;
     [[nodiscard]] bool viewShowsRouter() const;
 
     SandboxWorld &m_world;

@@ -138,6 +138,8 @@ TestResponse RelayBackend::handle(const RecordedRequest &request, bool publish)
         r.delayMs = int(startDelay.count());
     if (step.kind == RelayScript::late)
         r.delayMs = int(step.delay.count());
+    if (step.kind == RelayScript::held)
+        r.holdUntil = step.until;
     if (step.kind == RelayScript::rawBody)
         r.body = step.body;
     if (step.kind == RelayScript::patch) {

@@ -22,6 +22,7 @@ struct RelayScript {
         rawBody,     // the board is reached; the answer's body is replaced by `body`
         patch,       // the board's answer with `set` put in and `remove` taken out
         late,        // the board's answer, sent after `delay` (within the client's wait)
+        held,        // the board's answer, sent once `until` has finished (a Gate's future)
     };
     Kind kind = normal;
     int httpStatus = 500;
@@ -29,11 +30,13 @@ struct RelayScript {
     QJsonObject set;
     QStringList remove;
     std::chrono::milliseconds delay{0};
+    QFuture<void> until;
 
     static RelayScript fail(int code) { RelayScript s{status}; s.httpStatus = code; return s; }
     static RelayScript silent() { return {boardSilent}; }
     static RelayScript slow(std::chrono::milliseconds d) { RelayScript s{hang}; s.delay = d; return s; }
     static RelayScript delayed(std::chrono::milliseconds d) { RelayScript s{late}; s.delay = d; return s; }
+    static RelayScript heldUntil(QFuture<void> f) { RelayScript s{held}; s.until = std::move(f); return s; }
     static RelayScript raw(QByteArray b) { RelayScript s{rawBody}; s.body = std::move(b); return s; }
     static RelayScript patched(QJsonObject set, QStringList remove = {})
     {

@@ -2,6 +2,7 @@
 
 #include "core/utils/deferred.h"
 
+#include <QCoroFuture>
 #include <QTimer>
 
 #include <algorithm>
@@ -547,6 +548,8 @@ QCoro::Task<QByteArray> SimulatedCentral::read(const QString &deviceId, const QB
     if (!c->read)
         throw BleClientError(fn, kPlatform, BleClientError::codeNotSupported, QStringLiteral("Read not permitted"));
     b->log.append(QStringLiteral("read ") + name);
+    if (b->m_readHolds.contains(name))
+        co_await b->m_readHolds.take(name);
     auto d = pendingOn<QByteArray>(b->m_pending);
     const quint64 generation = b->m_linkGeneration;
     QTimer::singleShot(timings.gatt, b, [b, d, name, generation]() mutable {

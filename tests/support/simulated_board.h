@@ -3,6 +3,7 @@
 #include "platform/bluetooth/ble_central.h"
 
 #include <QBluetoothUuid>
+#include <QFuture>
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -111,6 +112,10 @@ public:
     /// How the next writes to `characteristic` are answered, one per write;
     /// afterwards the board answers normally.
     void scriptAnswers(const QString &characteristic, QList<SimAnswer> answers);
+    /// Holds the board's answer to the next read of `characteristic` until
+    /// `until` finishes (a Gate's future): the read is logged when it
+    /// arrives and answered with the board's bytes of the moment it is let go.
+    void holdNextRead(const QString &characteristic, QFuture<void> until) { m_readHolds.insert(characteristic, until); }
 
     // --- board state
     QByteArray statusBlock = statusBlockFor(12, 2);
@@ -183,6 +188,7 @@ private:
     int m_dropCountdown = 0;
     QHash<QString, QList<std::optional<BleClientError>>> m_failures;
     QHash<QString, QList<SimAnswer>> m_answers;
+    QHash<QString, QFuture<void>> m_readHolds;
     struct Pending {
         std::function<bool()> done;
         std::function<void(std::exception_ptr)> fail;

@@ -216,6 +216,8 @@ void TestBackend::handle(RecordedRequest request, QTcpSocket *socket)
             response.contentType = "application/json";
         }
         response.delayMs += it->fault.delayMs;
+        if (it->fault.holdUntil)
+            response.holdUntil = it->fault.holdUntil;
         drop = it->fault.dropConnection;
         if (it->fault.times > 0 && --it->fault.times == 0)
             m_faults.erase(it);
@@ -232,7 +234,9 @@ void TestBackend::handle(RecordedRequest request, QTcpSocket *socket)
         }
         write(guard, response);
     };
-    if (response.delayMs > 0)
+    if (response.holdUntil)
+        response.holdUntil->then(this, send);
+    else if (response.delayMs > 0)
         QTimer::singleShot(response.delayMs, this, send);
     else
         send();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFuture>
 #include <QHash>
 #include <QJsonValue>
 #include <QList>
@@ -39,6 +40,9 @@ struct TestResponse {
     QByteArray contentType = "application/json";
     QList<QPair<QByteArray, QByteArray>> headers;
     int delayMs = 0;
+    /// When set, the answer is sent only once this future has finished (a
+    /// Gate's future): a request held for as long as the test needs.
+    std::optional<QFuture<void>> holdUntil;
     /// When set, these bytes are sent as the whole answer (status line,
     /// headers and body exactly as given) and the connection is then closed:
     /// answers the server itself would never frame, such as a chunked body
@@ -73,6 +77,8 @@ public:
         bool malformedBody = false;
         bool dropConnection = false;
         int times = -1;
+        /// Answers only once this future has finished (a Gate's future).
+        std::optional<QFuture<void>> holdUntil;
     };
 
     explicit TestBackend(QObject *parent = nullptr);

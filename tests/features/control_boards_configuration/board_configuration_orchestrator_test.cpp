@@ -3,6 +3,7 @@
 #include "features/control_boards_configuration/utils/saved_configuration.h"
 
 #include "core/utils/json_reader.h"
+#include "support/gate.h"
 
 namespace {
 
@@ -364,6 +365,69 @@ TEST_P(OrchestratorTest, AReadEndingAfterItsWorkflowClosedLeavesTheWorkingCopyAl
     bloc->close();
     settle(*bloc);
     EXPECT_EQ(codec().parameterTexts(), QStringList{"77"});
+}
+
+TEST_P(OrchestratorTest, AReadOfALeftBoardNeverReachesTheNextBoardsWorkingCopy)
+{
+    // The gate board (two engines) and a door board of another model (one engine).
+    storeModel(2);
+    storeModel(1, QStringLiteral("14.1"), QStringLiteral("Uno"), 8);
+    board->parameters = pattern(300, 3);
+    board->parametersM2 = pattern(40, 5);
+    const QString doorId = QStringLiteral("AA:BB:CC:00:00:02");
+    const QString doorGateway = QStringLiteral("gw-14");
+    SimulatedBoard *door = central->addBoard(doorId);
+    door->statusBlock = SimulatedBoard::statusBlockFor(14, 1);
+    door->parameters = pattern(200, 9);
+    const QByteArray doorImage = door->parameters;
+    relay.attach(doorGateway, door);
+
+    // The gate board's answer to its configuration read is held; its
+    // workflow has been left, but nothing has closed it yet.
+    Gate gateAnswer;
+    if (link() == ConnectionType::bluetooth)
+        board->holdNextRead(QStringLiteral("cbParameters"), gateAnswer.future());
+    else
+        relay.script(QStringLiteral("get_parameters"), {RelayScript::heldUntil(gateAnswer.future())});
+    auto gate = make();
+    gate->requestConfiguration();
+    ASSERT_TRUE(TestEnv::waitUntil([&] {
+        return board->count(QStringLiteral("read cbParameters")) + relay.delivered.count(QStringLiteral("get_parameters ") + kGatewayId) > 0;
+    }));
+
+    // The door board's workflow reads the same characteristic, then the gate's answer comes.
+    BoardConfigurationOrchestratorBloc doorFlow(ControlBoardInfo::fromHex(hexOf(door->statusBlock)), QStringLiteral("14.1"),
+                                                link(), link() == ConnectionType::bluetooth ? doorId : doorGateway);
+    read(doorFlow);
+    EXPECT_EQ(codec().parameterTexts(), hexOf(doorImage)) << "the door's read got the door's answer";
+    gateAnswer.open();
+    settle(*gate);
+
+    EXPECT_EQ(gate->state().readStatus, ScreenStatus::Failure) << "the left board's read is dropped";
+    EXPECT_EQ(codec().parameterTexts(), hexOf(doorImage));
+    EXPECT_FALSE(codec().parametersM2Texts().has_value());
+
+    // A change written to the door reaches the door alone, without a second image.
+    codec().writeParameter(4, DataType::byte, 42);
+    QByteArray expected = doorImage;
+    expected[4] = char(42);
+    const QByteArray gateImage = board->parameters;
+    const QByteArray gateImageM2 = board->parametersM2;
+    board->log.clear();
+    relay.delivered.clear();
+    doorFlow.writeParameters();
+    settle(doorFlow);
+    EXPECT_EQ(doorFlow.state().writeStatus, ScreenStatus::Success) << doorFlow.state().errorText().toStdString();
+    EXPECT_EQ(door->parameters, expected);
+    EXPECT_EQ(door->count(QStringLiteral("write cbParametersM2")) + relay.delivered.filter(QStringLiteral("set_parametersM2")).size(), 0);
+
+    // Nor does the left workflow send the door's image to its own board.
+    gate->writeParameters();
+    settle(*gate);
+    EXPECT_EQ(gate->state().writeStatus, ScreenStatus::Failure);
+    EXPECT_EQ(board->parameters, gateImage);
+    EXPECT_EQ(board->parametersM2, gateImageM2);
+    EXPECT_EQ(board->count(QStringLiteral("write")) + relay.delivered.filter(QStringLiteral(" ") + kGatewayId).size(), 0);
 }
 
 TEST_P(OrchestratorTest, AnOrchestratorGoingAwayDuringAWriteStillLetsTheMachineSleep)

@@ -253,3 +253,20 @@ TEST_F(BluetoothDiscoveryTest, PickingADeviceLeadsThroughTheGateToItsSummary)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DiscoveredDevices, ABoardTheDeviceReportsIsBehindTheGateEvenWithoutItsStatusBlock)
+{
+    // A board is attached (memory-type block 1, 0, 0) but its status block
+    // was not decoded with a known model: the gate must still read its password.
+    DiscoveredDevicesModel list;
+    list.setDevices({CustomBluetoothDevice(QStringLiteral("A"), QStringLiteral("Velmora"), std::nullopt, nullptr,
+                                           Eeprom(DeviceBytes{1, 0, 0})),
+                     CustomBluetoothDevice(QStringLiteral("B"), QStringLiteral("Velmora"), std::nullopt, nullptr,
+                                           Eeprom(DeviceBytes{1, 1, 0}))});
+    EXPECT_TRUE(list.connectionRouteArgs(0).value("isBoardConnected").toBool());
+    EXPECT_FALSE(list.connectionRouteArgs(1).value("isBoardConnected").toBool()) << "a receiver memory alone";
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 #include "features/board_screen_test.h"
 #include "core/presentation/paged_list_model.h"
 #include "services/bluetooth_service/bluetooth_service.h"
+#include "support/gate.h"
 
 #include <QTest>
 #include <QUrlQuery>
@@ -89,6 +90,31 @@ TEST_F(DiscoveryScreens, TheScanListsEachBoardAndGivesWayToTheResultWhenIdle)
     ASSERT_TRUE(app->click(kFound + ".scanAgain"));
     ASSERT_TRUE(app->waitForStack({"HomeRoute", "ControlBoardsDiscoveryBluetoothRoute"}));
     EXPECT_TRUE(waitForRows(kScan, allBoards));
+}
+
+TEST_F(DiscoveryScreens, ATapOpensTheBoardItsRowShowedWhileTheListFills)
+{
+    // The gate board is listed first; the other boards are found only later.
+    Gate others;
+    for (SimulatedBoard *b : {world.doorBoard, world.memoryOnlyBoard, world.secondGateBoard})
+        b->holdNextRead(QStringLiteral("eeType"), others.future());
+    openScan();
+    ASSERT_TRUE(waitForRows(kScan, {SandboxWorld::kGateBoard}));
+    QQuickItem *gateRow = app->find(kScan + ".row." + SandboxWorld::kGateBoard);
+    ASSERT_NE(gateRow, nullptr);
+    app->settleLayout();
+    const QPointF aimedAt = gateRow->mapToScene(QPointF(gateRow->width() / 2, gateRow->height() / 2));
+
+    others.open();
+    ASSERT_TRUE(waitForRows(kScan, allBoards));
+    app->settleLayout();
+    EXPECT_EQ(gateRow->mapToScene(QPointF(gateRow->width() / 2, gateRow->height() / 2)), aimedAt)
+        << "a row stays where it was while boards are added";
+
+    // The tap where the gate board's row was shown opens the gate board, behind its password.
+    QTest::mouseClick(app->window(), Qt::LeftButton, {}, aimedAt.toPoint());
+    ASSERT_TRUE(app->waitForRoute("ControlBoardsConnectionRoute"));
+    EXPECT_TRUE(app->waitForItem("pinInput")) << "the gate board holds a password";
 }
 
 TEST_F(DiscoveryScreens, AScanThatFindsNothingShowsTheEmptyResult)
@@ -235,10 +261,12 @@ TEST_F(ConnectionScreen, TheBoardPasswordIsAskedAndComparedOutsideQml)
         EXPECT_TRUE(app->visibleTexts().contains(t("features.control_boards_connection.presentation.widgets.connection_body.title")));
         EXPECT_EQ(holdersOf(password), QStringList{}) << "the board password is no QML property";
 
+        app->type("pinInput", "A1B2C");
+        EXPECT_FALSE(holdersOf("A1B2C").isEmpty()) << "the search does see what the user typed";
         app->type("pinInput", "A1B2C4");
         ASSERT_TRUE(app->waitUntil([&] { return visible("sheetError"); }));
         EXPECT_EQ(textOf("sheetError"), t("core.presentation.widgets.password_bottom_sheet.error"));
-        EXPECT_FALSE(holdersOf("A1B2C4").isEmpty()) << "the search does see what the user typed";
+        EXPECT_EQ(holdersOf("A1B2C4"), QStringList{}) << "a refused entry is cleared";
         EXPECT_EQ(app->currentRoute(), "ControlBoardsConnectionRoute");
 
         app->type("pinInput", password);

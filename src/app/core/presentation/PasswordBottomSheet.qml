@@ -6,7 +6,8 @@ import OrvApp
 // The PIN sheet shown for PasswordBottomSheet::show: a modal sheet rising from
 // the bottom with a drag bar; dragging it down, tapping the backdrop or Escape
 // closes it. The request verifies each six-character entry; the expected code
-// never reaches this side.
+// never reaches this side. A refused entry keeps the error shown, empties the
+// boxes and takes the keyboard again.
 Popup {
     id: root
     objectName: "passwordBottomSheet"
@@ -81,7 +82,11 @@ Popup {
                         root.showError = false
                         root.close()
                     } else {
+                        // A refused entry is cleared and typing starts again at
+                        // the first box, without a click.
                         root.showError = true
+                        pin.clear()
+                        pin.takeFocus()
                     }
                 }
             }

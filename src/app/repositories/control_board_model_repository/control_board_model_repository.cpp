@@ -58,22 +58,35 @@ QCoro::Task<qint64> ControlBoardModelOfflineRepository::createFromServer(Control
 QCoro::Task<qint64> ControlBoardModelOfflineRepository::updateFromServer(ControlBoardModelApiDTO dto, Tx *tx)
 {
     AppDatabase &database = db();
-    auto row = co_await database.controlBoardModelDao().findOneBy(dto.documentId(),
-                                                                 database.controlBoardModel().serverDocumentId, tx);
-    if (!row)
-        row = co_await database.controlBoardModelDao().findOneBy(dto.externalCode(),
-                                                                database.controlBoardModel().externalCode, tx);
-    if (!row)
-        throw DbNotFoundFailure(QStringLiteral("Control board model with documentId ") + dto.documentId()
-                                + QStringLiteral(" not found in local database."));
-    const qint64 id = row->id;
-    // The data access object matches the row by external code; a row found by
-    // document id whose code changed on the backend is matched by its own.
-    ControlBoardModelCompanion record = dto.toDb().copyWith([&](ControlBoardModelCompanion &c) {
-        c.id = id;
-        c.externalCode = row->externalCode;
-    });
-    co_return co_await database.controlBoardModelDao().updateFromServer(std::move(record), tx);
+    // One unit: the row is never left with the new settings under the old ids.
+    co_return co_await database.transaction(
+        [&database, &dto](Tx &t) -> QCoro::Task<qint64> {
+            ControlBoardModelDao &dao = database.controlBoardModelDao();
+            auto row = co_await dao.findOneBy(dto.documentId(), database.controlBoardModel().serverDocumentId, &t);
+            if (!row)
+                row = co_await dao.findOneBy(dto.externalCode(), database.controlBoardModel().externalCode, &t);
+            if (!row)
+                throw DbNotFoundFailure(QStringLiteral("Control board model with documentId ") + dto.documentId()
+                                        + QStringLiteral(" not found in local database."));
+            const qint64 id = row->id;
+            // The data access object matches the row by external code; a row found by
+            // document id whose code changed on the backend is matched by its own.
+            ControlBoardModelCompanion record = dto.toDb().copyWith([&](ControlBoardModelCompanion &c) {
+                c.id = id;
+                c.externalCode = row->externalCode;
+            });
+            auto update = dao.updateFromServer(std::move(record), &t);
+            const qint64 updated = co_await std::move(update);
+            // A model deleted and made again on the backend keeps its code under
+            // new ids: the row takes them, so the next pull finds it by them.
+            if (row->serverId != std::optional<qint64>(dto.id())
+                || row->serverDocumentId != std::optional<QString>(dto.documentId())) {
+                auto ids = dao.updateServerMetadata(id, dto.id(), dto.documentId(), &t);
+                co_await std::move(ids);
+            }
+            co_return updated;
+        },
+        tx);
 }
 
 QCoro::Task<std::optional<QDateTime>> ControlBoardModelOfflineRepository::getLastSyncDate(Tx *tx)

@@ -39,6 +39,18 @@ void HexConfigurationCodec::initialize(const std::optional<QStringList> &paramet
         m_parametersM2 = std::move(*second);
 }
 
+bool HexConfigurationCodec::fillFromRead(quint64 ticket, const QStringList &parameters,
+                                         const std::optional<QStringList> &parametersM2)
+{
+    if (ticket == 0 || ticket != m_newestRead)
+        return false;
+    initialize(parameters, parametersM2);
+    if (!parametersM2) // one engine: no second image left from an earlier board or entry
+        clearParametersM2();
+    m_filledBy = ticket;
+    return true;
+}
+
 void HexConfigurationCodec::clearParametersM2()
 {
     m_parametersM2.reset();

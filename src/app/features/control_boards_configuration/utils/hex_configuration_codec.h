@@ -39,6 +39,21 @@ public:
     [[nodiscard]] bool useParametersM2() const { return m_useParametersM2; }
     void setUseParametersM2(bool use) { m_useParametersM2 = use; }
 
+    /// Which board's read the working copy holds. Each configuration read
+    /// takes a new ticket when it starts (`beginRead`); only the newest read
+    /// fills the copy (`fillFromRead`), so a read that ends after a later one
+    /// began, on this board or another, never replaces what that one brings.
+    /// The ticket of the read that filled it is kept: a workflow sends the
+    /// copy only while no other workflow's read has filled it since
+    /// (`filledByAnotherRead`). Tickets start at 1; 0 is "no read".
+    quint64 beginRead() { return m_newestRead = ++m_lastTicket; }
+    /// Fills the copy with a board's images (no second image: none is
+    /// kept) when `ticket` is still the newest read; false when it was
+    /// dropped. A malformed text throws HexFormatError and changes nothing.
+    bool fillFromRead(quint64 ticket, const QStringList &parameters, const std::optional<QStringList> &parametersM2);
+    /// The copy was filled by a read other than `ticket` (none: never filled by a read).
+    [[nodiscard]] bool filledByAnotherRead(quint64 ticket) const { return m_filledBy != 0 && m_filledBy != ticket; }
+
     /// byte: byte[index]; word: byte[2i] + 256 * byte[2i+1].
     [[nodiscard]] int readParameter(int index, DataType width) const;
     /// Throws std::invalid_argument for a value outside 0-255 (byte) or
@@ -63,4 +78,7 @@ private:
     QStringList m_parameters;
     std::optional<QStringList> m_parametersM2;
     bool m_useParametersM2 = false;
+    quint64 m_lastTicket = 0;
+    quint64 m_newestRead = 0;
+    quint64 m_filledBy = 0;
 };

@@ -40,18 +40,20 @@ void MemoryConfigurationUtils::setHasAddedRemotes(bool added)
 QCoro::Task<void> MemoryConfigurationUtils::initialize(std::optional<QString> address, QString name)
 {
     QPointer<MemoryConfigurationUtils> self(this);
+    const quint64 generation = m_generation;
     const qint64 size = m_defaultMemoryTypeSize;
     auto findType = service<MemoryTypeService>().findOneBySize(size);
     const MemoryType type = co_await std::move(findType);
     auto findUser = service<UserService>().findMe();
     const User user = co_await std::move(findUser);
-    if (!self)
+    if (!self || !self->isCurrent(generation))
         co_return;
     setMemory(Memory(std::nullopt, std::move(name), std::move(address), type, user, std::nullopt, {}, {}, false, false));
 }
 
 void MemoryConfigurationUtils::reset()
 {
+    ++m_generation;
     m_memory.reset();
     m_isLockStatusChanged = false;
     Q_EMIT changed();

@@ -41,10 +41,18 @@ public:
 
     [[nodiscard]] const std::optional<Memory> &memory() const { return m_memory; }
     void setMemory(std::optional<Memory> memory);
+    /// Which workflow the working copy serves: a new number at every reset()
+    /// (each workflow, and each memory loaded, starts with one). Work that
+    /// waited for a board, the backend or the database notes it before the
+    /// wait and writes only while it is unchanged (`isCurrent`), so what a
+    /// left workflow brings late never reaches the next workflow's memory.
+    [[nodiscard]] quint64 generation() const { return m_generation; }
+    [[nodiscard]] bool isCurrent(quint64 generation) const { return generation == m_generation; }
     [[nodiscard]] bool hasMemory() const { return m_memory.has_value(); }
 
     /// The user chose to lock or to unlock the memory: the write-back then
-    /// writes the memory password (for a lock).
+    /// writes the memory password (the one given for a lock, the empty one
+    /// for an unlock).
     [[nodiscard]] bool isLockStatusChanged() const { return m_isLockStatusChanged; }
     void setLockStatusChanged(bool changed);
 
@@ -59,6 +67,7 @@ public:
     /// user as owner, no remotes, not deleted, not locked. Fails with the
     /// failures of the two lookups (no memory type of that size stored, no
     /// signed-in user); the working copy is then left as it was.
+    /// A reset() while it runs leaves the working copy to the new workflow.
     QCoro::Task<void> initialize(std::optional<QString> address, QString name);
 
     /// Drops the memory and the lock choice; `hasAddedRemotes` stays (the
@@ -73,4 +82,5 @@ private:
     std::optional<Memory> m_memory;
     bool m_isLockStatusChanged = false;
     bool m_hasAddedRemotes = false;
+    quint64 m_generation = 0;
 };

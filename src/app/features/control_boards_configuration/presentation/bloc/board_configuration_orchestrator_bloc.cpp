@@ -52,6 +52,14 @@ QCoro::Task<std::shared_ptr<KeepAwake>> keepAwakeOn()
     co_return layer;
 }
 
+/// Refuses to send or store a working copy that another workflow's read has
+/// filled since this workflow's own read: it holds another board's images.
+void requireOwnWorkingCopy(const HexConfigurationCodec &codec, const State &workflow)
+{
+    if (codec.filledByAnotherRead(workflow.workingCopyTicket))
+        throw UnknownFailure(QStringLiteral("The working copy holds another board's configuration"));
+}
+
 void finish(Emitter<State> &emit, ScreenStatus::Status State::*status, const FailurePtr &failure)
 {
     update(emit, [&](State &s) {
@@ -154,7 +162,18 @@ QCoro::Task<void> BoardConfigurationOrchestratorBloc::onConfigurationRequested(c
         co_return;
     const BoardLink link(start.connectionType, start.deviceId);
     const QString boardId = *start.boardId;
-    update(emit, [](State &s) { s.readStatus = ScreenStatus::Loading; });
+    // From now on no read begun earlier, by this workflow or another one,
+    // fills the working copy.
+    quint64 ticket = 0;
+    try {
+        ticket = service<HexConfigurationCodec>().beginRead();
+    } catch (const std::exception &e) {
+        qCWarning(lcUi) << "Board configuration: no working copy:" << e.what();
+    }
+    update(emit, [ticket](State &s) {
+        s.readStatus = ScreenStatus::Loading;
+        s.workingCopyTicket = ticket;
+    });
 
     auto work = [&]() -> QCoro::Task<void> {
         auto lookup = service<ControlBoardModelService>().findOneByBoardId(boardId);
@@ -168,14 +187,13 @@ QCoro::Task<void> BoardConfigurationOrchestratorBloc::onConfigurationRequested(c
             auto readSecond = link.readParametersM2();
             second = HexUtils::toHexBytes(co_await std::move(readSecond));
         }
-        // A read that ends after its workflow was closed must not replace the
-        // working copy another board's workflow may be using by now.
+        // A read that ends after its workflow was closed, or after another
+        // read began (another board's workflow may be using the working copy
+        // by now), must not replace the working copy.
         if (emit.isDone())
             co_return;
-        HexConfigurationCodec &codec = service<HexConfigurationCodec>();
-        codec.initialize(main, second);
-        if (!second) // one engine: no second image left from an earlier board or entry
-            codec.clearParametersM2();
+        if (!service<HexConfigurationCodec>().fillFromRead(ticket, main, second))
+            throw UnknownFailure(QStringLiteral("A newer configuration read took the working copy"));
     };
     auto attempted = attempt(work);
     const FailurePtr failure = co_await std::move(attempted);
@@ -195,6 +213,7 @@ QCoro::Task<void> BoardConfigurationOrchestratorBloc::onSaveParametersRequested(
     update(emit, [](State &s) { s.writeStatus = ScreenStatus::Loading; });
     auto work = [&]() -> QCoro::Task<void> {
         HexConfigurationCodec &codec = service<HexConfigurationCodec>();
+        requireOwnWorkingCopy(codec, start);
         // Nothing read or loaded yet: there is nothing to send, and "sent" would be untrue.
         if (codec.parameterTexts().isEmpty())
             throw UnknownFailure(QStringLiteral("The working copy holds no parameter image"));
@@ -271,7 +290,9 @@ QCoro::Task<void> BoardConfigurationOrchestratorBloc::onSaveConfigurationRequest
     update(emit, [](State &s) { s.saveStatus = ScreenStatus::Loading; });
     auto work = [&]() -> QCoro::Task<void> {
         // The working copy as it is now.
-        const QString configuration = SavedConfiguration::of(service<HexConfigurationCodec>()).toText();
+        const HexConfigurationCodec &codec = service<HexConfigurationCodec>();
+        requireOwnWorkingCopy(codec, start);
+        const QString configuration = SavedConfiguration::of(codec).toText();
         auto findMe = service<UserService>().findMe();
         const User user = co_await std::move(findMe);
         if (!start.boardModel || !start.boardInfo)

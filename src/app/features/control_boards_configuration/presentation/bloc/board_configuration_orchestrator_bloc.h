@@ -81,6 +81,9 @@ public:
     /// The model found by the last configuration read (none until then);
     /// compared by identity.
     std::shared_ptr<const ControlBoardModel> boardModel;
+    /// The working copy's ticket of this workflow's last configuration read
+    /// (0: none yet); see HexConfigurationCodec::beginRead.
+    quint64 workingCopyTicket = 0;
 
     [[nodiscard]] bool isBluetooth() const { return connectionType == ConnectionType::bluetooth; }
     [[nodiscard]] QString boardIdText() const { return boardId.value_or(QString()); }
@@ -113,6 +116,12 @@ public:
 /// it. Handlers never touch the object after a wait, so it may go while work
 /// runs: that work ends quietly (a started board write still switches the
 /// keep-awake off).
+///
+/// The working copy is shared by every workflow, and a left workflow may not
+/// be closed yet when the next one starts: a read fills it only while it is
+/// the newest read begun by any workflow (an older one ends in failure), and
+/// a write or save refuses once another workflow's read has filled it, so
+/// one board's configuration never reaches another board.
 ///
 /// Events: handlers of different events run side by side (a read does not
 /// wait for a write); a repeat of the same event while it runs is dropped, so

@@ -87,7 +87,10 @@ QVariantMap DiscoveredDevicesModel::connectionRouteArgs(int row) const
     const CustomBluetoothDevice &d = *m_devices.at(row);
     const QVariantMap summary =
         BoardRoutes::summaryArgs(d.boardInfo(), d.model(), ConnectionType::bluetooth, d.remoteId(), d.eeprom());
+    // A board is attached when its memory-type block says so, whether or not
+    // its status block could be read with a known model: such a board is
+    // never let through without its password.
+    const bool boardAttached = d.boardInfo().has_value() || d.eeprom().isBoardConnected();
     return BoardRoutes::connectionArgs(ConnectionType::bluetooth, d.remoteId(),
-                                       d.model() ? d.model()->name() : QStringLiteral("-"), d.boardInfo().has_value(),
-                                       summary);
+                                       d.model() ? d.model()->name() : QStringLiteral("-"), boardAttached, summary);
 }

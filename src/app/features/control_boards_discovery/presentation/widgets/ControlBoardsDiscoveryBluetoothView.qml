@@ -76,10 +76,15 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
             }
+            // The list's whole room is kept from the start: the column is
+            // centred, so a list that grew would move every row above the new
+            // one, and a tap aimed at a row would land on the next board.
             ControlBoardsDiscoveryDevicesList {
                 objectName: "controlBoardsDiscoveryBluetooth.devices"
                 screenName: "controlBoardsDiscoveryBluetooth"
+                visible: true
                 Layout.fillWidth: true
+                Layout.preferredHeight: maximumHeight
                 Layout.topMargin: 16
                 model: root.devices
                 pickAction: root.pickAction

@@ -9,7 +9,9 @@ ListView {
     property string screenName: "devices"
     property var pickAction: null
 
-    implicitHeight: Math.min(contentHeight, 200)
+    readonly property int maximumHeight: 200
+
+    implicitHeight: Math.min(contentHeight, maximumHeight)
     height: implicitHeight
     visible: count > 0
     spacing: 10

@@ -70,11 +70,11 @@ SlotDefaults slotDefaults(const QList<Remote> &remotes)
 
 /// What the write-back sends: one record per slot of the memory type (the
 /// remotes in order, then empty records), the password bytes when the lock
-/// was chosen, and the lock. Built whole before the first write, so a remote
+/// choice changed, and the lock. Built whole before the first write, so a remote
 /// that cannot be encoded stops the save with nothing written.
 struct MemoryImage {
     QList<DeviceBytes> records;
-    /// The password to write: only when the lock choice changed to locked.
+    /// The password to write: only when the lock choice changed (empty on an unlock).
     std::optional<QString> password;
     bool locked = false;
 };
@@ -92,10 +92,11 @@ MemoryImage imageOf(const Memory &memory, const std::optional<QString> &password
                                  : RemoteCodec::emptyRecord(slot));
     }
     image.locked = memory.isBlocked();
-    // An unlock sends no password: a text typed for a lock and then left
-    // behind never reaches the receiver.
-    if (lockChanged && image.locked) {
-        image.password = password.value_or(QString());
+    // A changed lock choice always writes a password: the one given for a
+    // lock, the empty one for an unlock (a text typed for a lock and then left
+    // behind never reaches the receiver, and the old password goes with the lock).
+    if (lockChanged) {
+        image.password = image.locked ? password.value_or(QString()) : QString();
         // Refuses anything the receiver could not give back.
         (void)service<MemoryCodec>().encodePassword(*image.password);
     }

@@ -18,11 +18,15 @@ QCoro::Task<void> MemoryListCubit::loadMemory(qint64 id)
     safeEmit(*this, state().copyWith(ScreenStatus::Loading));
     MemoryConfigurationUtils &utils = service<MemoryConfigurationUtils>();
     utils.reset();
+    const quint64 generation = utils.generation();
     FailurePtr failure;
     auto work = ErrorUtils::runWithErrorHandling(
-        [&utils, id]() -> QCoro::Task<void> {
+        [&utils, id, generation]() -> QCoro::Task<void> {
             auto find = service<MemoryService>().findOne(id);
             Memory memory = co_await std::move(find);
+            // Another memory or workflow took the working copy meanwhile.
+            if (!utils.isCurrent(generation))
+                throw UnknownFailure(QStringLiteral("The memory being configured changed"));
             utils.setMemory(std::move(memory));
         },
         [&failure](const CustomException &f, const HttpClientError *) { failure = f.clone(); });

@@ -18,10 +18,14 @@ QCoro::Task<QList<Remote>> MemorySetupCubit::createVirtuals(int count)
     safeEmit(*this, state().copyWith(ScreenStatus::Loading));
     QList<Remote> result;
     FailurePtr failure;
+    const quint64 generation = service<MemoryConfigurationUtils>().generation();
     auto work = ErrorUtils::runWithErrorHandling(
-        [&result, count]() -> QCoro::Task<void> {
+        [&result, count, generation]() -> QCoro::Task<void> {
             auto create = service<RemoteService>().createVirtuals(count);
             const std::vector<Remote> created = co_await std::move(create);
+            // The workflow was left meanwhile: these remotes are not the next memory's.
+            if (!service<MemoryConfigurationUtils>().isCurrent(generation))
+                throw UnknownFailure(QStringLiteral("The memory being configured changed"));
             // Read after the backend answered: the list the caller stores is
             // the working copy as it is now.
             const std::optional<Memory> &memory = service<MemoryConfigurationUtils>().memory();

@@ -23,6 +23,7 @@ QCoro::Task<void> RemotesAddCubit::saveRemotes(QList<Remote> found)
             MemoryConfigurationUtils &utils = service<MemoryConfigurationUtils>();
             if (!utils.memory())
                 throw UnknownFailure(QStringLiteral("No memory is being configured"));
+            const quint64 generation = utils.generation();
             const Memory memory = *utils.memory();
             QSet<QString> foundCodes;
             for (const Remote &remote : found)
@@ -39,6 +40,8 @@ QCoro::Task<void> RemotesAddCubit::saveRemotes(QList<Remote> found)
                 remotes.append(co_await std::move(enrich));
             }
             remotes.append(kept);
+            if (!utils.isCurrent(generation))
+                throw UnknownFailure(QStringLiteral("The memory being configured changed"));
             utils.setHasAddedRemotes(!found.isEmpty());
             utils.setMemory(memory.copyWith({.remotes = std::optional<QList<Remote>>(std::move(remotes))}));
         },

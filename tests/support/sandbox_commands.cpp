@@ -41,10 +41,7 @@ bool drop(SandboxWorld &world, const QStringList &words)
     SimulatedBoard *board = words.size() == 1 ? world.board(words.at(0)) : nullptr;
     if (!board)
         return false;
-    if (board->isConnected())
-        board->dropLink();
-    else
-        board->dropLinkAtOperation(1);
+    board->dropLinkAtOperation(1);
     return true;
 }
 

@@ -13,9 +13,9 @@ namespace SandboxCommands {
 bool press(SandboxWorld &world, const QStringList &words);
 
 /// A board's Bluetooth link lost, as if it went out of range: words
-/// "BOARD". At once when the board is connected, else at its next radio step
-/// (the next read or write of the workflow that uses it). A person can so
-/// try a link lost in the middle of a write.
+/// "BOARD". It goes at the board's next radio step (the next read or write
+/// of the workflow that uses it, connected or not), so a person can try a
+/// link lost in the middle of a write.
 bool drop(SandboxWorld &world, const QStringList &words);
 
 /// The arguments of MemoryConfigurationOperationChoiceRoute for a simulated

@@ -613,7 +613,7 @@ TEST_P(EditorTest, DiagnosticsShowTheLastBlockAndReadItAgain)
     EXPECT_FALSE(diagnostics.reload());
     settle();
     EXPECT_EQ(reloads, 1);
-    EXPECT_EQ(diagnostics.state().maneuverCount, "1,000");
+    EXPECT_EQ(diagnostics.state().maneuverCount, "1.000");
     EXPECT_TRUE(diagnostics.state().warningKeys.isEmpty());
     EXPECT_EQ(diagnostics.inputs()->rows().at(0).value<DiagnosticsInputRow>().color, "#FF00CC00");
     EXPECT_EQ(diagnostics.inputs()->rows().at(1).value<DiagnosticsInputRow>().color, "#FFF44336");
@@ -624,7 +624,7 @@ TEST_P(EditorTest, DiagnosticsShowTheLastBlockAndReadItAgain)
     ASSERT_TRUE(diagnostics.reload());
     settle();
     EXPECT_EQ(reloads, 1);
-    EXPECT_EQ(diagnostics.state().maneuverCount, "1,000");
+    EXPECT_EQ(diagnostics.state().maneuverCount, "1.000");
     EXPECT_FALSE(diagnostics.state().busy);
     EXPECT_EQ(bloc->state().readStatus, ScreenStatus::Failure);
 }

@@ -67,7 +67,7 @@ QVariantMap routeArgs(const QString &route, const QStringList &pairs)
 
 /// Runs one --step: click:NAME, type:NAME=TEXT, link:URL, route:ROUTE (wait
 /// for it), press:BOARD=CODE (a remote pressed near a board), drop:BOARD (the
-/// board's Bluetooth link lost now, or at its next radio step), wait:MS.
+/// board's Bluetooth link lost at its next radio step), wait:MS.
 bool runStep(AppDriver &app, const QString &step)
 {
     const QString kind = step.section(QLatin1Char(':'), 0, 0);
@@ -253,8 +253,8 @@ int main(int argc, char **argv)
                        "                             or a device id; CODE 1-16777215; BUTTON 1-4, default 1)\n"
                        "  memory BOARD               opens the receiver memory workflow of a board (or of a\n"
                        "                             gateway, over the relay), as the board's summary does\n"
-                       "  drop BOARD                 the board's Bluetooth link is lost: now when it is connected,\n"
-                       "                             else at its next read or write (try it, then write)")
+                       "  drop BOARD                 the board's Bluetooth link is lost at its next read or write\n"
+                       "                             (type it, then write from an editor)")
             .arg(world.backend.baseUrl(), SandboxWorld::kEmail, SandboxWorld::kPassword, SandboxWorld::kGateBoard,
                  QString::fromLatin1(SandboxWorld::kGateBoardPassword), SandboxWorld::kDoorBoard,
                  SandboxWorld::kMemoryOnlyBoard, SandboxWorld::kGateGateway, SandboxWorld::kDoorGateway)

@@ -5,10 +5,11 @@
 #include "core/database/app_database.h"
 #include "core/di/notification_module.h"
 #include "core/localization/translation_cache_service.h"
-#include "core/localization/translator.h"
 #include "core/network/api_client.h"
 #include "core/presentation/custom_toast.h"
+#include "core/presentation/text_translator.h"
 #include "core/storage/secure_storage_service.h"
+#include "core/utils/async.h"
 #include "features/control_boards_configuration/utils/hex_configuration_codec.h"
 #include "features/firmware/utils/firmware_codec.h"
 #include "features/memory_configuration/utils/memory_codec.h"
@@ -31,7 +32,6 @@
 #include "services/settings_service.h"
 #include "services/sync_service/sync_service.h"
 #include "services/user_service.h"
-#include "core/utils/async.h"
 
 namespace {
 /// Tells the user, once the window shows, that the local data could not be
@@ -39,7 +39,7 @@ namespace {
 QCoro::Task<void> tellLocalDataUnreadable()
 {
     co_await FirstFrameGate::passed();
-    CustomToast::instance().showFailure(Translator::instance().tr(QStringLiteral("failures.local_data_unreadable")));
+    CustomToast::instance().showFailure(TextTranslator::current().tr(QStringLiteral("failures.local_data_unreadable")));
 }
 } // namespace
 

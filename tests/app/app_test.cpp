@@ -158,12 +158,9 @@ protected:
         app.reset();
     }
 
-    /// A screen is named after its route ("HomeRoute": "home"); a route
-    /// without screen shows the placeholder.
+    /// A screen is named after its route ("HomeRoute": "home").
     static QString pageObjectName(const QString &route)
     {
-        if (AppRouter::pageUrl(route).fileName() == "PlaceholderScreen.qml")
-            return "placeholder:" + route;
         QString name = route.chopped(5);
         name[0] = name[0].toLower();
         return name;

@@ -120,6 +120,43 @@ TEST(DeepLinkProcesses, StaleSocketIsTakenOverAndBadMessagesAreRefused)
     EXPECT_EQ(received.links, QList<QUrl>{QUrl("orvapp:///email-confirmed")});
 }
 
+// The tail of a refused over-long line is no link of its own: everything up
+// to the next newline goes with it, whether the line arrives whole or its
+// start was refused before the rest came.
+TEST(DeepLinkProcesses, TailOfAnOverLongLineIsDiscarded)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("links");
+    LocalSocketDeepLinkSource::Claim claim = LocalSocketDeepLinkSource::claim({"orvapp"}, name);
+    ASSERT_TRUE(claim.source);
+    Received received(*claim.source);
+    claim.source->activate();
+
+    const QByteArray forged = QByteArray(4097, 'a') + "orvapp:///login";
+    const QByteArray last = "orvapp:///email-confirmed\n";
+    const QList<QList<QByteArray>> messages = {
+        {forged + "\n" + last},                       // all at once
+        {QByteArray(5000, 'b'), forged + "\n" + last}, // refused while its newline is still to come
+    };
+    for (const QList<QByteArray> &parts : messages) {
+        received.links.clear();
+        RefusalCount refusals;
+        QLocalSocket socket;
+        socket.connectToServer(name);
+        ASSERT_TRUE(socket.waitForConnected(1000));
+        for (const QByteArray &part : parts) {
+            const int before = refusals.value();
+            socket.write(part);
+            socket.waitForBytesWritten(1000);
+            if (&part != &parts.last()) // the source has refused this part before the next one goes out
+                ASSERT_TRUE(TestEnv::waitUntil([&] { return refusals.value() > before; }));
+        }
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return received.links.contains(QUrl("orvapp:///email-confirmed")); }));
+        EXPECT_EQ(received.links, QList<QUrl>{QUrl("orvapp:///email-confirmed")});
+        socket.disconnectFromServer();
+    }
+}
+
 TEST(DeepLinkProcesses, OpenUrlEventsBecomeLinks)
 {
     OpenUrlDeepLinkSource source;

@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 
 #include <atomic>
 #include <cstdlib>
@@ -178,6 +179,99 @@ TEST_F(OpeningTest, FileThatCannotBeOpenedIsTriedAgainAtTheNextStatement)
     EXPECT_NE(errorOf([&] { sql(QStringLiteral("SELECT 1")); }), QStringLiteral("<no error>"));
     QFile::remove(folder);
     EXPECT_EQ(integer(QStringLiteral("SELECT 7")), 7);
+}
+
+// A file that cannot be read as a database is kept aside (renamed, never
+// deleted), said once, and a new database takes its place at once: the
+// statement that found it runs on the new one.
+TEST_F(OpeningTest, DamagedFileIsKeptAsideAndANewDatabaseTakesItsPlace)
+{
+    const auto writeFile = [](const QString &file, const QByteArray &bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    // A good file of a few pages, then damaged by `damage`.
+    const auto goodFile = [&] {
+        RawDb raw(path());
+        raw.exec(QStringLiteral("CREATE TABLE big (data BLOB)"));
+        raw.exec(QStringLiteral("INSERT INTO big VALUES (zeroblob(20000))"));
+        raw.setUserVersion(16);
+    };
+    struct Case {
+        const char *what;
+        std::function<void()> damage;
+    };
+    const std::vector<Case> cases = {
+        {"garbage", [&] { writeFile(path(), QByteArray("this is no database\n").repeated(300)); }},
+        {"short garbage", [&] { writeFile(path(), "x"); }},
+        {"cut short at a page",
+         [&] {
+             goodFile();
+             QFile::resize(path(), 4096 * 2);
+         }},
+        {"cut short inside a page",
+         [&] {
+             goodFile();
+             QFile::resize(path(), 5000);
+         }},
+        {"damaged schema page",
+         [&] {
+             goodFile();
+             QFile f(path());
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.seek(100);
+             f.write(QByteArray(3000, char(0xa5)));
+         }},
+        {"a folder in its place",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(path()));
+             writeFile(path() + "/inside.txt", "kept");
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db.reset();
+        QDir folder(QFileInfo(path()).absolutePath());
+        folder.removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder.path()));
+        c.damage();
+        const bool wasFolder = QFileInfo(path()).isDir();
+        QByteArray before;
+        if (!wasFolder) {
+            QFile f(path());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            before = f.readAll();
+        }
+
+        db = makeDb();
+        QSignalSpy setAside(db.get(), &AppDatabase::damagedFileSetAside);
+        EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM user")), 0);
+        ASSERT_EQ(setAside.count(), 1);
+        const QString keptAt = setAside.at(0).at(0).toString();
+        EXPECT_EQ(db->damagedFileKeptAt(), keptAt);
+        EXPECT_TRUE(keptAt.startsWith(path() + ".damaged-")) << qPrintable(keptAt);
+        if (wasFolder) {
+            QFile inside(keptAt + "/inside.txt");
+            ASSERT_TRUE(inside.open(QIODevice::ReadOnly));
+            EXPECT_EQ(inside.readAll(), "kept");
+        } else {
+            QFile kept(keptAt);
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), before);
+        }
+        // The new database is whole and is not set aside again.
+        sql(QStringLiteral("CREATE TABLE probe (x INTEGER)"));
+        sql(QStringLiteral("INSERT INTO probe VALUES (1)"));
+        db.reset();
+        db = makeDb();
+        QSignalSpy again(db.get(), &AppDatabase::damagedFileSetAside);
+        EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM probe")), 1);
+        EXPECT_EQ(again.count(), 0);
+        RawDb raw(path());
+        EXPECT_EQ(raw.userVersion(), 16);
+        EXPECT_EQ(raw.tables().size(), kAllTables.size() + 1);
+    }
 }
 
 TEST(OpeningPreparation, PreparationFailureFailsEveryStatementWithTheSameError)

@@ -4,6 +4,8 @@
 #include "features/screen_test.h"
 #include "services/bluetooth_service/bluetooth_service.h"
 #include "services/mqtt_service/mqtt_service.h"
+#include "support/sandbox_commands.h"
+#include "support/simulated_board.h"
 
 #include <map>
 
@@ -37,6 +39,31 @@ TEST_F(SandboxWorldTest, ScanFindsTheBoardsAndTheRelayReachesThem)
     const GetDiagnosticsMqttResponse answer = TestEnv::run(service<MqttService>().getDiagnostics(SandboxWorld::kGateGateway));
     EXPECT_FALSE(answer.dati.isEmpty());
     EXPECT_EQ(world.relay.delivered, QStringList{"get_diagnostics " + SandboxWorld::kGateGateway});
+}
+
+// The sandbox's "drop" command (and --step drop:BOARD) loses a board's
+// Bluetooth link at its next radio step, once; the steps after it work again.
+TEST_F(SandboxWorldTest, TheDropCommandLosesABoardsLinkAtItsNextStep)
+{
+    signInToHome();
+    EXPECT_FALSE(SandboxCommands::drop(world, {"no-such-board"}));
+    EXPECT_FALSE(SandboxCommands::drop(world, {}));
+    const int doorDisconnects = world.doorBoard->disconnects;
+    ASSERT_FALSE(world.gateBoard->isConnected());
+    ASSERT_TRUE(SandboxCommands::drop(world, {"gate"}));
+    EXPECT_FALSE(world.gateBoard->log.contains(QStringLiteral("link lost"))) << "not connected: nothing is lost yet";
+
+    BluetoothService &bluetooth = service<BluetoothService>();
+    try {
+        TestEnv::run(bluetooth.readCharacteristic(SandboxWorld::kGateBoard, BluetoothCharacteristicType::cbDiagnostics));
+    } catch (const std::exception &) {
+        // Lost on its way; whether a retry saves it is the application's affair.
+    }
+    EXPECT_TRUE(world.gateBoard->log.contains(QStringLiteral("link lost"))) << world.gateBoard->log.join(", ").toStdString();
+    const qsizetype lost = world.gateBoard->log.count(QStringLiteral("link lost"));
+    (void)TestEnv::run(bluetooth.readCharacteristic(SandboxWorld::kGateBoard, BluetoothCharacteristicType::cbDiagnostics));
+    EXPECT_EQ(world.gateBoard->log.count(QStringLiteral("link lost")), lost) << "once only";
+    EXPECT_EQ(world.doorBoard->disconnects, doorDisconnects);
 }
 
 } // namespace

@@ -238,7 +238,7 @@ TEST_P(ScreenTable, RouteShowsItsScreenWithItsArgumentsAndNoWarning)
     const RouteTable &table = RouteTable::application();
     const RouteDefinition *definition = table.find(row.route);
     ASSERT_NE(definition, nullptr) << "no route " << row.route.toStdString();
-    ASSERT_NE(AppRouter::pageUrl(row.route).fileName(), QStringLiteral("PlaceholderScreen.qml"))
+    ASSERT_FALSE(AppRouter::pageUrl(row.route).isEmpty())
         << "no file " << screenFileOf(row.route).toStdString() << " in the QML module";
 
     SandboxWorld world;
@@ -282,8 +282,6 @@ TEST_P(ScreenTable, RouteShowsItsScreenWithItsArgumentsAndNoWarning)
     app.router().replaceAll({record});
     ASSERT_TRUE(app.waitUntil([&] { return shown.taken; }));
 
-    EXPECT_FALSE(shown.objectName.startsWith(QStringLiteral("placeholder:")))
-        << row.route.toStdString() << " shows the placeholder";
     // The page is named after its route ("HomeRoute": "home"); its controls
     // are "<page>.<control>".
     QString pageName = row.route.chopped(5);
@@ -312,21 +310,35 @@ TEST_P(ScreenTable, RouteShowsItsScreenWithItsArgumentsAndNoWarning)
 INSTANTIATE_TEST_SUITE_P(EveryScreen, ScreenTable, ::testing::ValuesIn(kScreens),
                          [](const ::testing::TestParamInfo<ScreenRow> &info) { return info.param.route.toStdString(); });
 
-// A screen file whose name matches no route would never be shown (the route
-// would show the placeholder): every "...Screen.qml" of the module is the
-// page of a route and has its row above. Frames are named "Base...Screen".
+// A screen file whose name matches no route would never be shown: every
+// "...Screen.qml" of the module is the page of a route and has its row
+// above. Frames are named "Base...Screen".
 TEST(ScreenFiles, EveryScreenFileIsARoutePageWithARow)
 {
     const QStringList files = QDir(QStringLiteral(":/qt/qml/OrvApp")).entryList({QStringLiteral("*Screen.qml")}, QDir::Files);
     ASSERT_FALSE(files.isEmpty());
     for (const QString &file : files) {
-        if (file.startsWith(QLatin1String("Base")) || file == QLatin1String("PlaceholderScreen.qml"))
+        if (file.startsWith(QLatin1String("Base")))
             continue;
         const QString route = file.chopped(int(QStringLiteral("Screen.qml").size())) + QStringLiteral("Route");
         EXPECT_NE(RouteTable::application().find(route), nullptr) << file.toStdString() << " is the page of no route";
         const bool hasRow = std::any_of(kScreens.begin(), kScreens.end(), [&](const ScreenRow &r) { return r.route == route; });
         EXPECT_TRUE(hasRow) << file.toStdString() << " has no row in the screen table";
     }
+}
+
+// Every route of the application's table has its page, so no stand-in page
+// is needed: a name without a page has no address at all.
+TEST(ScreenFiles, EveryRouteOfTheTableHasItsPage)
+{
+    for (const RouteDefinition &definition : RouteTable::application().definitions()) {
+        const QUrl url = AppRouter::pageUrl(definition.name);
+        ASSERT_FALSE(url.isEmpty()) << definition.name.toStdString() << " has no page";
+        EXPECT_TRUE(QFile::exists(QLatin1Char(':') + url.path())) << url.toString().toStdString();
+        EXPECT_EQ(url.fileName(), screenFileOf(definition.name));
+    }
+    EXPECT_TRUE(AppRouter::pageUrl(QStringLiteral("NoSuchRoute")).isEmpty());
+    EXPECT_FALSE(QFile::exists(QStringLiteral(":/qt/qml/OrvApp/PlaceholderScreen.qml")));
 }
 
 } // namespace

@@ -331,6 +331,27 @@ TEST_F(RouterTest, DeepLinksOpenRoutesByPath)
         EXPECT_TRUE(line.startsWith("Failed to handle deep link: ")) << qPrintable(line);
 }
 
+// A link to the page already on top replaces it (with the link's arguments)
+// instead of stacking one more copy; a different page still goes on top.
+TEST_F(RouterTest, RepeatedLinksReplaceThePageOnTop)
+{
+    session.current = Status::unauthenticated;
+    session.storedFirstLaunch = false;
+    router.start();
+    settle();
+    router.replaceAll({Routes::plain(Routes::LoginRoute)});
+    settle();
+    for (int i = 0; i < 3; ++i)
+        links.send(QUrl("orvapp:///email-confirmed"));
+    settle();
+    EXPECT_EQ(router.stackNames(), (QStringList{"LoginRoute", "EmailConfirmedRoute"}));
+    links.send(QUrl("orvapp:///reset-password?code=first"));
+    links.send(QUrl("orvapp:///reset-password?code=second"));
+    settle();
+    EXPECT_EQ(router.stackNames(), (QStringList{"LoginRoute", "EmailConfirmedRoute", "ResetPasswordRoute"}));
+    EXPECT_EQ(router.stack().last().args->value("code"), QVariant("second"));
+}
+
 TEST_F(RouterTest, GuardedLinksWaitForSignIn)
 {
     session.current = Status::unauthenticated;
@@ -372,6 +393,43 @@ TEST(DeepLinks, RefusalsAndMaskedLogs)
     ASSERT_EQ(log.errors().size(), 1);
     EXPECT_FALSE(log.errors()[0].contains("s3cret")) << qPrintable(log.errors()[0]);
     EXPECT_TRUE(log.errors()[0].contains("code=***"));
+}
+
+// A link's decoded path cannot forge or hide log lines: line breaks, escapes
+// and direction overrides reach the log as escapes, on one line.
+TEST(DeepLinks, LoggedPathsEscapeControlAndFormatCharacters)
+{
+    struct Case {
+        QString path;
+        QString logged;
+    };
+    const std::vector<Case> cases = {
+        {"/a\r\nFailed to handle deep link: ok", "/a\\r\\nFailed to handle deep link: ok"},
+        {QStringLiteral("/x\x1b[31mred"), "/x\\u{001b}[31mred"},
+        {QStringLiteral("/gnp.\u202Eexe"), "/gnp.\\u{202e}exe"},
+        {QStringLiteral("/zero\u200Bwidth\u2028line"), "/zero\\u{200b}width\\u{2028}line"},
+        {"/back\\slash\ttab", "/back\\\\slash\\ttab"},
+        {QStringLiteral("/caf\u00e9?code=\n"), QStringLiteral("/caf\u00e9?code=***")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(DeepLinks::maskedPath(c.path), c.logged) << qPrintable(c.logged);
+
+    // Through the router: a link whose decoded path holds a line break and an
+    // override is refused on one log line with both escaped.
+    LogCapture log;
+    FakeDeepLinkSource links;
+    FakeAuthSession session;
+    session.current = Status::authenticated;
+    session.storedFirstLaunch = false;
+    AppRouter router(std::make_shared<AuthGuard>(&session), &links);
+    links.activate();
+    links.send(QUrl("orvapp:///settings-route%0D%0Aorvapp.router: forged%E2%80%AE/x"));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !log.errors().isEmpty(); }));
+    ASSERT_EQ(log.errors().size(), 1);
+    const QString line = log.errors()[0];
+    EXPECT_FALSE(line.contains(QLatin1Char('\n')) || line.contains(QLatin1Char('\r')) || line.contains(QChar(0x202E)))
+        << qPrintable(line);
+    EXPECT_TRUE(line.contains("\\r\\norvapp.router: forged\\u{202e}/x")) << qPrintable(line);
 }
 
 TEST(DeepLinks, LinksBeforeActivationAreKept)

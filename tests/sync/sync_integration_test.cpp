@@ -106,6 +106,21 @@ TEST_F(SyncIntegrationTest, FullSyncPullsUploadsAndChecksInOrder)
               tsOf(1));
 }
 
+// A full disk fails the synchronisation with a failure the user is shown,
+// instead of each record being skipped and the run counting as done.
+TEST_F(SyncIntegrationTest, AFullDiskFailsTheSyncWithItsOwnFailure)
+{
+    signIn(ada);
+    // Room for nothing more: a record larger than a page needs a new one.
+    QJsonObject big = DataBackend::entry(QStringLiteral("e-3"), QString(20000, QLatin1Char('n')), ada, duo, 103);
+    data.entries.append(big);
+    (void)run(service<AppDatabase>().execute(QStringLiteral("PRAGMA max_page_count = 1")));
+
+    EXPECT_THROW(run(sync().syncAll()), StorageFullFailure);
+    EXPECT_EQ(harness.crashes->reports.last().reason, QStringLiteral("Full sync failed"));
+    EXPECT_EQ(harness.backend.count("POST", QStringLiteral("/firmware/check")), 0) << "the steps after the failure do not run";
+}
+
 TEST_F(SyncIntegrationTest, WithoutTheCloudOptionLocalChangesStayLocal)
 {
     QJsonObject noCloud = ada;

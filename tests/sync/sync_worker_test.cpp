@@ -122,18 +122,26 @@ TEST_F(SyncWorkerTest, ResumingRemovesTheNotificationAtOnce)
     EXPECT_TRUE(TestEnv::waitUntil([&] { return notifications.onScreen.isEmpty(); }));
 }
 
-TEST_F(SyncWorkerTest, AnEarlyEndLeavesNoProgressNotification)
+// Offline, a background run ends before the backend with its in-progress
+// notification left on screen, however long one waits; resuming the
+// application takes it away.
+TEST_F(SyncWorkerTest, AnOfflineRunLeavesItsProgressUntilTheApplicationIsResumed)
 {
+    SyncWorker::setNotificationLifetime(1ms); // a removal timer, if any, would fire at once
     SyncWorker::onAppLifecycleChanged(AppLifecycleState::paused);
 
-    // Offline: nothing reaches the backend.
     connectivity->kinds = {ConnectivityKind::none};
     EXPECT_FALSE(performSync());
     EXPECT_TRUE(harness.backend.requests().isEmpty());
     EXPECT_EQ(notifications.shownBodies(), QStringList{text("notifications.sync.in_progress")});
-    EXPECT_TRUE(notifications.onScreen.isEmpty());
+    TestEnv::drainEvents();
+    ASSERT_TRUE(notifications.onScreen.contains(0));
+    EXPECT_EQ(notifications.onScreen.value(0).body, text("notifications.sync.in_progress"));
+    SyncWorker::onAppLifecycleChanged(AppLifecycleState::resumed);
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return notifications.onScreen.isEmpty(); }));
 
-    // The connectivity check itself fails.
+    // The connectivity check itself fails: that is a failed run.
+    SyncWorker::onAppLifecycleChanged(AppLifecycleState::paused);
     connectivity->kinds = {ConnectivityKind::wifi};
     connectivity->fail = true;
     EXPECT_FALSE(performSync());
@@ -142,15 +150,21 @@ TEST_F(SyncWorkerTest, AnEarlyEndLeavesNoProgressNotification)
     EXPECT_TRUE(TestEnv::waitUntil([&] { return notifications.onScreen.isEmpty(); }));
 }
 
-TEST_F(SyncWorkerWithoutSyncService, TheRunIsSkippedAndLeavesNoNotification)
+TEST_F(SyncWorkerWithoutSyncService, TheRunIsSkippedAndItsProgressStaysUntilTheApplicationIsResumed)
 {
+    SyncWorker::setNotificationLifetime(1ms);
     SyncWorker::onAppLifecycleChanged(AppLifecycleState::paused);
     EXPECT_FALSE(performSync());
     EXPECT_TRUE(harness.backend.requests().isEmpty());
-    EXPECT_TRUE(notifications.onScreen.isEmpty());
+    TestEnv::drainEvents();
+    ASSERT_TRUE(notifications.onScreen.contains(0));
+    EXPECT_EQ(notifications.onScreen.value(0).body, text("notifications.sync.in_progress"));
+    SyncWorker::onAppLifecycleChanged(AppLifecycleState::resumed);
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return notifications.onScreen.isEmpty(); }));
 
     // Before the container is filled nobody counts as signed in: no
     // notification at all.
+    SyncWorker::onAppLifecycleChanged(AppLifecycleState::paused);
     ScopedServiceContainer empty;
     notifications.events.clear();
     EXPECT_FALSE(performSync());

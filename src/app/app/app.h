@@ -36,8 +36,9 @@ class App : public QObject {
     Q_PROPERTY(int translationVersion READ translationVersion NOTIFY translationVersionChanged)
 
 public:
-    /// The services the root object drives. Each is optional: a missing one
-    /// is skipped (its subsystem is not part of this build).
+    /// The services the root object drives. Each is optional: one the
+    /// container does not hold (a test's container without notifications,
+    /// say) is skipped.
     struct Services {
         /// The shared HTTP client's base URL.
         std::function<QString()> baseUrl;

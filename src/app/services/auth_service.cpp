@@ -280,7 +280,6 @@ QCoro::Task<void> AuthService::login(AuthApiRequest request)
         co_await m_storage.deleteValue(SecureKeys::refreshToken);
     }
     qCInfo(lcAuth) << "Attempting login for user";
-    qCDebug(lcAuth).noquote() << "Attempting login for user:" << request.identifier;
 
     bool tokensWritten = false;
     std::exception_ptr failure;
@@ -327,7 +326,6 @@ QCoro::Task<void> AuthService::registerUser(RegisterApiRequest request)
 QCoro::Task<void> AuthService::sendPasswordReset(QString email)
 {
     qCInfo(lcAuth) << "Sending password reset email";
-    qCDebug(lcAuth).noquote() << "Sending password reset email to:" << email;
     return logFailure(AuthRepository::sendPasswordReset({email}), "Failed to send password reset email:");
 }
 

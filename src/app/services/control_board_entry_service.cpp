@@ -149,6 +149,8 @@ QCoro::Task<void> ControlBoardEntryService::upload()
         } catch (...) {
             failure = std::current_exception();
         }
+        if (failure && PullLoop::endsTheSync(failure))
+            std::rethrow_exception(failure);
         if (failure)
             qCCritical(lcData).noquote() << QStringLiteral("Failed to upload control board entry with id ")
                     + QString::number(row.id()) + QStringLiteral(": ") + PullLoop::describe(failure);

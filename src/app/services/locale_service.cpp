@@ -39,19 +39,7 @@ QCoro::Task<void> LocaleService::initialize()
     try {
         const QString stored = Preferences::open()->value(kPreferencesKey).toString();
         if (!stored.isEmpty()) {
-            QJsonParseError error{};
-            const QJsonDocument doc = QJsonDocument::fromJson(stored.toUtf8(), &error);
-            if (error.error != QJsonParseError::NoError || !doc.isArray())
-                throw JsonFormatError("SUPPORTED_LOCALES is not a JSON array");
-            LocaleInfoList list;
-            for (const QJsonValue &element : doc.array()) {
-                if (!element.isObject())
-                    throw JsonFormatError("SUPPORTED_LOCALES: an element is not an object");
-                LocaleInfo info = LocaleInfo::fromJson(element.toObject());
-                // The stored list names cache files too: keep language tags only.
-                if (LocaleInfo::isValidCode(info.code))
-                    list.append(std::move(info));
-            }
+            LocaleInfoList list = LocaleInfos::fromStoredText(stored.toUtf8());
             if (!list.isEmpty())
                 setLocales(std::move(list));
         }

@@ -233,6 +233,8 @@ QCoro::Task<void> MemoryService::upload()
         } catch (...) {
             failure = std::current_exception();
         }
+        if (failure && PullLoop::endsTheSync(failure))
+            std::rethrow_exception(failure);
         if (failure)
             qCCritical(lcData).noquote() << QStringLiteral("Failed to upload memory with id ") + QString::number(row.id())
                     + QStringLiteral(": ") + PullLoop::describe(failure);

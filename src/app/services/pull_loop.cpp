@@ -20,4 +20,15 @@ QString describe(std::exception_ptr error)
     }
 }
 
+bool endsTheSync(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const StorageFullFailure &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace PullLoop

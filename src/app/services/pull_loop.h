@@ -80,6 +80,9 @@ private:
 
 /// The text of a failure for the log.
 QString describe(std::exception_ptr error);
+/// Whether `error` ends the whole pull or upload instead of skipping one
+/// item: a full disk fails every later item as well, and the user must hear of it.
+bool endsTheSync(std::exception_ptr error);
 
 /// Stores each pulled item with `store`. A failing item is logged as
 /// "Failed to pull <what> <key>: <error>" and the others go on; the result is
@@ -99,6 +102,8 @@ QCoro::Task<std::optional<QDateTime>> storeEach(const std::vector<Item> &items,
         } catch (...) {
             failure = std::current_exception();
         }
+        if (failure && endsTheSync(failure))
+            std::rethrow_exception(failure);
         if (failure) {
             newest.failed();
             qCCritical(lcData).noquote() << QStringLiteral("Failed to pull ") + what + QLatin1Char(' ') + keyOf(item)

@@ -32,8 +32,9 @@ QCoro::Task<qint64> UserService::pullOne(UserApiDTO user, Tx *tx)
 QCoro::Task<void> UserService::deleteMe()
 {
     qCInfo(lcAuth) << "Deleting the current user";
-    const UserDbDTO me = co_await UserRepository::offline().findMe();
+    // Fails at once when no user is signed in here.
+    [[maybe_unused]] const UserDbDTO me = co_await UserRepository::offline().findMe();
     co_await UserRepository::online().deleteMe();
     co_await UserRepository::offline().deleteMe();
-    qCDebug(lcAuth) << "Current user deleted:" << me.email();
+    qCDebug(lcAuth) << "Current user deleted";
 }

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -371,6 +372,36 @@ TEST_F(AuthTest, LogoutEmptiesTheWholeStoreAndIsEmittedEveryTime)
     EXPECT_EQ(harness.crashes->userIds.last(), "");
     EXPECT_EQ(TestEnv::run(service<AppService>().getCurrentUserEmail()), std::nullopt);
     EXPECT_EQ(TestEnv::run(service<SettingsService>().getRemotesDefaultConfiguration()), SettingsService::builtInDefaults());
+}
+
+namespace {
+QStringList *g_logLines = nullptr;
+void captureLogLine(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    if (g_logLines)
+        g_logLines->append(QString::fromLatin1(context.category ? context.category : "") + QLatin1Char(' ') + message);
+}
+} // namespace
+
+// The account's e-mail is personal data: no log line names it, debug ones
+// included (sign-in, a failed sign-in, a password reset).
+TEST_F(AuthTest, TheEmailNeverReachesTheLog)
+{
+    start();
+    QStringList lines;
+    g_logLines = &lines;
+    QLoggingCategory::setFilterRules(QStringLiteral("orvapp.*.debug=true"));
+    const QtMessageHandler previous = qInstallMessageHandler(captureLogLine);
+    signIn();
+    EXPECT_ANY_THROW(TestEnv::run(auth().login({kEmail, QStringLiteral("wrong")})));
+    TestEnv::run(auth().sendPasswordReset(kEmail));
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+    g_logLines = nullptr;
+
+    EXPECT_TRUE(lines.join('\n').contains("Attempting login for user")); // the lines were captured
+    for (const QString &line : lines)
+        EXPECT_FALSE(line.contains(kEmail, Qt::CaseInsensitive)) << qPrintable(line);
 }
 
 TEST_F(AuthTest, PendingCredentials)

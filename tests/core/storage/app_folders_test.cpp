@@ -1,4 +1,5 @@
 #include "core/localization/translation_cache_service.h"
+#include "core/storage/preferences.h"
 #include "features/firmware/utils/firmware_codec.h"
 #include "platform/crash_reporter/file_crash_reporter.h"
 #include "platform/deep_links/deep_link_source.h"
@@ -81,6 +82,36 @@ TEST(AppFolders, TheDataFolderIsTheOwnersAlone)
         ASSERT_TRUE(QFileInfo(data).isDir());
         EXPECT_EQ(QFileInfo(data).permissions() & any, ownerOnly);
     }
+}
+
+// The preferences file holds a digest of the account's e-mail: like the data
+// folder it is the owner's alone, new or left readable by an older version.
+TEST(AppFolders, ThePreferencesFileIsTheOwnersAlone)
+{
+    const QFile::Permissions any = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+        | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    const QString file = Preferences::open()->fileName();
+    for (const bool existedOpen : {false, true}) {
+        SCOPED_TRACE(existedOpen ? "existing file open to all" : "no file yet");
+        QFile::remove(file);
+        if (existedOpen) {
+            QFile old(file);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.close();
+            ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        }
+        {
+            auto preferences = Preferences::open();
+            preferences->setValue(QStringLiteral("probe"), QStringLiteral("value"));
+            preferences->sync();
+            ASSERT_EQ(preferences->status(), QSettings::NoError);
+        }
+        EXPECT_EQ(Preferences::open()->value(QStringLiteral("probe")).toString(), "value");
+        EXPECT_EQ(QFileInfo(file).permissions() & any, QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_EQ(QFileInfo(QFileInfo(file).absolutePath()).permissions() & any,
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    Preferences::open()->remove(QStringLiteral("probe"));
 }
 
 } // namespace

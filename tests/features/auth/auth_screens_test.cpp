@@ -1,4 +1,7 @@
 // What a user does on the account screens, through the real application.
+#include "core/database/app_database.h"
+#include "core/di/service_container.h"
+#include "core/presentation/custom_toast.h"
 #include "core/routing/app_router.h"
 #include "features/auth/presentation/bloc/login_bloc.h"
 #include "core/storage/secure_storage_service.h"
@@ -19,6 +22,44 @@ TEST_F(AuthScreens, FirstStartOnlineSignsInSynchronisesAndShowsHome)
     EXPECT_EQ(requests("GET", "/control-board-models"), 1) << "the start-up synchronisation ran";
     EXPECT_FALSE(app->router().canPop()) << "the login cannot be reached with back";
     EXPECT_TRUE(app->visibleTexts().contains(t("features.home.presentation.screens.home.title")));
+}
+
+// A database file that cannot be read does not lock the user out: the user
+// is told plainly, the file is kept aside, and the sign-in and the start-up
+// synchronisation go on with a new database.
+TEST_F(AuthScreens, UnreadableLocalDataIsSaidKeptAsideAndMadeAgainBySignIn)
+{
+    // The toast stays until the test has seen it.
+    struct HeldToasts {
+        ManualClock clock;
+        HeldToasts() { CustomToast::instance().setClock(&clock); }
+        ~HeldToasts()
+        {
+            CustomToast::instance().clear();
+            CustomToast::instance().setClock(nullptr);
+        }
+    } held;
+    app.reset();
+    app = std::make_unique<AppDriver>(world);
+    const QString file = AppDatabase::defaultFilePath();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+    {
+        QFile damaged(file);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray("not a database at all\n").repeated(200));
+    }
+    ASSERT_TRUE(app->start());
+    ASSERT_TRUE(app->waitForStack({QStringLiteral("WelcomeRoute")}));
+    passWelcome();
+    submitLogin(SandboxWorld::kEmail, SandboxWorld::kPassword);
+    ASSERT_TRUE(app->waitForToast(t("failures.local_data_unreadable")));
+    ASSERT_TRUE(app->waitForStack({"HomeRoute"})) << app->stackNames().join(", ").toStdString();
+    EXPECT_EQ(requests("GET", "/control-board-models"), 1) << "the synchronisation fills the new database";
+    const QString keptAt = service<AppDatabase>().damagedFileKeptAt();
+    ASSERT_FALSE(keptAt.isEmpty());
+    QFile kept(keptAt);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("not a database at all\n").repeated(200));
 }
 
 TEST_F(AuthScreens, FirstStartOfflineGoesHomeWithoutSynchronising)

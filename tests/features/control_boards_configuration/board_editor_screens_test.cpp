@@ -243,12 +243,12 @@ TEST_P(BoardEditorScreens, DiagnosticsShowTheBlockAndReadItAgain)
     EXPECT_TRUE(shows("8 (1)"));
     EXPECT_TRUE(shows("180"));
 
-    // The counter in each language's digit grouping.
+    // The counter grouped with full stops, in every language.
     Translator &translator = Translator::instance();
     const QString started = translator.locale();
     for (const QString &language : {QStringLiteral("it"), QStringLiteral("en")}) {
         translator.changeLocale(language);
-        ASSERT_TRUE(app->waitUntil([&] { return shows(EditorRules::groupedCount(12345, language)); })) << language.toStdString();
+        ASSERT_TRUE(app->waitUntil([&] { return translator.locale() == language && shows("12.345"); })) << language.toStdString();
     }
     translator.changeLocale(started);
 
@@ -258,7 +258,7 @@ TEST_P(BoardEditorScreens, DiagnosticsShowTheBlockAndReadItAgain)
     world.gateBoard->statusBlock[20] = 0;
     ASSERT_TRUE(reloadDiagnostics(*app));
     EXPECT_TRUE(app->waitForToast("T:features.control_boards_configuration.presentation.screens.diagnostics.toasts.success.diagnostics_reloaded"));
-    EXPECT_TRUE(app->waitUntil([&] { return shows(EditorRules::groupedCount(123456, started)); }));
+    EXPECT_TRUE(app->waitUntil([&] { return shows("123.456"); }));
     EXPECT_FALSE(shows("T:diagnostics.warnings.0\nT:diagnostics.warnings.3"));
 }
 

@@ -113,24 +113,22 @@ TEST(EditorRules, ABoardPasswordIsSixLettersOrDigits)
         EXPECT_EQ(EditorRules::boardPasswordError(password), message) << password.toStdString();
 }
 
-TEST(EditorRules, CountsAreGroupedByThreeInTheUsersLanguage)
+TEST(EditorRules, CountsAreGroupedByThreeWithFullStops)
 {
     struct Case {
         qint64 value;
-        QString italian, english;
+        QString shown;
     };
     const Case cases[] = {
-        {0, "0", "0"},
-        {999, "999", "999"},
-        {1000, "1.000", "1,000"},
-        {12345, "12.345", "12,345"},
-        {1234567, "1.234.567", "1,234,567"},
-        {4294967295, "4.294.967.295", "4,294,967,295"},
+        {0, "0"},
+        {999, "999"},
+        {1000, "1.000"},
+        {12345, "12.345"},
+        {1234567, "1.234.567"},
+        {4294967295, "4.294.967.295"},
     };
-    for (const Case &c : cases) {
-        EXPECT_EQ(EditorRules::groupedCount(c.value, QStringLiteral("it")), c.italian);
-        EXPECT_EQ(EditorRules::groupedCount(c.value, QStringLiteral("en")), c.english);
-    }
+    for (const Case &c : cases)
+        EXPECT_EQ(EditorRules::groupedCount(c.value), c.shown);
 }
 
 TEST(EditorRules, AnInputsDotTellsWhetherItIsAtRest)

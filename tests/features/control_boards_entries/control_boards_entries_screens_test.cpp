@@ -23,6 +23,7 @@ protected:
         openFromMenu("tile1");
         ASSERT_TRUE(app->waitForStack({"HomeRoute", "ControlBoardsEntriesListRoute"}));
         search("controlBoardsEntriesList", name);
+        ASSERT_TRUE(app->waitForItem(row(idOf(name)))) << app->visibleTexts().join(" | ").toStdString();
         ASSERT_TRUE(app->click(row(idOf(name))));
         ASSERT_TRUE(app->waitForRoute("ControlBoardsEntriesDetailRoute"));
         ASSERT_TRUE(app->waitUntil([&] { return showsText(name); })) << app->visibleTexts().join(" | ").toStdString();
@@ -129,6 +130,7 @@ TEST_F(EntriesScreens, EditsAndDeletesMadeOfflineReachTheBackendAtTheNextSynchro
 
     for (const QString &name : {warehouse, QStringLiteral("Saved by mistake")}) {
         search("controlBoardsEntriesList", name);
+        ASSERT_TRUE(app->waitForItem(row(idOf(name)))) << app->visibleTexts().join(" | ").toStdString();
         ASSERT_TRUE(app->click(row(idOf(name))));
         ASSERT_TRUE(app->waitForRoute("ControlBoardsEntriesDetailRoute"));
         ASSERT_TRUE(app->waitUntil([&] { return showsText(name); }));

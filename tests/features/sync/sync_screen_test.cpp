@@ -1,3 +1,5 @@
+#include "core/database/app_database.h"
+#include "core/di/service_container.h"
 #include "features/screen_test.h"
 
 namespace {
@@ -19,6 +21,18 @@ TEST_F(SyncScreen, FailedSynchronisationOffersRetryThenGoesHome)
     ASSERT_TRUE(app->waitForStack({"HomeRoute"}));
     EXPECT_EQ(requests("GET", "/memory-types"), 1) << "the whole synchronisation again";
     EXPECT_FALSE(app->router().canPop()) << "going back never returns to the start-up screen";
+}
+
+// A synchronisation that fails on a full disk says so plainly and stays on
+// its retry panel; home is not shown as if it had worked.
+TEST_F(SyncScreen, AFullDiskIsShownAsTheFailureOfTheSynchronisation)
+{
+    // The database as it is now, with no room to grow.
+    (void)TestEnv::run(service<AppDatabase>().execute(QStringLiteral("PRAGMA max_page_count = 1")));
+    ASSERT_TRUE(app->signIn());
+    ASSERT_TRUE(app->waitForItem("sync.retry"));
+    EXPECT_EQ(app->currentRoute(), "SyncRoute");
+    EXPECT_TRUE(app->visibleTexts().contains(t("failures.storage_full"))) << app->visibleTexts().join(", ").toStdString();
 }
 
 } // namespace

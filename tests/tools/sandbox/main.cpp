@@ -1,7 +1,7 @@
 // orvapp-sandbox: the real application in a simulated world, to try every
 // screen by hand without an account or a board (README: scripts/run --sandbox).
 //
-// It starts the test backend on loopback with sample data, three simulated
+// It starts the test backend on loopback with sample data, four simulated
 // boards for the Bluetooth scan, the relay bound to two of them, and then
 // the application pointed at them. The e-mails the backend would send are
 // printed as orvapp: links; start the sandbox again with a link (or paste it
@@ -13,6 +13,7 @@
 #include "platform/connectivity/connectivity_checker.h"
 #include "support/app_driver.h"
 #include "support/board_editor_driver.h"
+#include "support/sandbox_commands.h"
 #include "support/sandbox_world.h"
 
 #include <QCommandLineParser>
@@ -42,41 +43,6 @@ void say(const QString &text)
     std::fflush(stdout);
 }
 
-/// The arguments of MemoryConfigurationOperationChoiceRoute for a simulated
-/// board (over Bluetooth) or a gateway (over the relay), as the board's
-/// summary opens the memory workflow; empty when `name` is neither.
-QVariantMap memoryWorkflowArgs(const SandboxWorld &world, const QString &name)
-{
-    const SimulatedBoard *board = world.board(name);
-    if (!board)
-        return {};
-    const bool relay = name == SandboxWorld::kGateGateway || name == SandboxWorld::kDoorGateway;
-    QString deviceId = name;
-    if (!relay) {
-        deviceId = board == world.gateBoard ? SandboxWorld::kGateBoard
-            : board == world.doorBoard      ? SandboxWorld::kDoorBoard
-                                            : SandboxWorld::kMemoryOnlyBoard;
-    }
-    // A receiver memory is reachable: a board with a memory, or a memory alone.
-    const QByteArray &type = board->eeType;
-    const bool reachable = type.size() >= 2 && ((type.at(0) != 0 && type.at(1) == 0) || type.at(1) == 1);
-    return {{QStringLiteral("deviceId"), deviceId},
-            {QStringLiteral("connectionType"), relay ? QStringLiteral("internet") : QStringLiteral("bluetooth")},
-            {QStringLiteral("isConnected"), reachable}};
-}
-
-/// A remote pressed near a board: "BOARD CODE [BUTTON]" (button 1-4).
-bool press(SandboxWorld &world, const QStringList &words)
-{
-    SimulatedBoard *board = words.size() >= 2 ? world.board(words.at(0)) : nullptr;
-    bool ok = false;
-    const uint code = words.size() >= 2 ? words.at(1).toUInt(&ok) : 0;
-    if (!board || !ok || code == 0 || code > 0xFFFFFF)
-        return false;
-    world.pressRemote(*board, code, words.size() >= 3 ? words.at(2).toInt() : 1);
-    return true;
-}
-
 /// --arg values as the route takes them: "true"/"false" for flags, numbers for integers.
 QVariantMap routeArgs(const QString &route, const QStringList &pairs)
 {
@@ -100,13 +66,16 @@ QVariantMap routeArgs(const QString &route, const QStringList &pairs)
 }
 
 /// Runs one --step: click:NAME, type:NAME=TEXT, link:URL, route:ROUTE (wait
-/// for it), press:BOARD=CODE (a remote pressed near a board), wait:MS.
+/// for it), press:BOARD=CODE (a remote pressed near a board), drop:BOARD (the
+/// board's Bluetooth link lost at its next radio step), wait:MS.
 bool runStep(AppDriver &app, const QString &step)
 {
     const QString kind = step.section(QLatin1Char(':'), 0, 0);
     const QString rest = step.section(QLatin1Char(':'), 1);
     if (kind == QLatin1String("press"))
-        return press(app.world(), rest.split(QLatin1Char('=')));
+        return SandboxCommands::press(app.world(), rest.split(QLatin1Char('=')));
+    if (kind == QLatin1String("drop"))
+        return SandboxCommands::drop(app.world(), {rest});
     if (kind == QLatin1String("wait")) {
         AppDriver::waitUntil([] { return false; }, std::chrono::milliseconds(rest.toInt()));
         return true;
@@ -157,8 +126,8 @@ int main(int argc, char **argv)
                                  QStringLiteral("name=text"));
     const QCommandLineOption signedIn(QStringLiteral("signed-in"), QStringLiteral("--png: sign in first."));
     const QCommandLineOption step(QStringLiteral("step"),
-                                  QStringLiteral("--png: click:NAME, type:NAME=TEXT, link:URL, route:NAME or "
-                                                 "press:BOARD=CODE or wait:MS, in order."),
+                                  QStringLiteral("--png: click:NAME, type:NAME=TEXT, link:URL, route:NAME, "
+                                                 "press:BOARD=CODE, drop:BOARD or wait:MS, in order."),
                                   QStringLiteral("step"));
     const QCommandLineOption board(QStringLiteral("board"),
                                    QStringLiteral("--png: read the gate board over LINK (bluetooth, internet) and hand its "
@@ -283,7 +252,7 @@ int main(int argc, char **argv)
     say(QStringLiteral("OrvApp sandbox\n"
                        "  backend   %1\n"
                        "  sign in   %2 / %3\n"
-                       "  boards    %4 (board password %5), %6, %7 (memory only)\n"
+                       "  boards    %4 (board password %5), %6, %7 (memory only), %10 (the first one's model)\n"
                        "  gateways  %8, %9 (relay to the first two boards)\n"
                        "E-mails of the backend show here as orvapp: links: paste one and press Enter,\n"
                        "or run the sandbox again with the link as its argument.\n"
@@ -291,10 +260,13 @@ int main(int argc, char **argv)
                        "  press BOARD CODE [BUTTON]  a remote pressed near a board (BOARD: gate, door, memory\n"
                        "                             or a device id; CODE 1-16777215; BUTTON 1-4, default 1)\n"
                        "  memory BOARD               opens the receiver memory workflow of a board (or of a\n"
-                       "                             gateway, over the relay), as the board's summary does")
+                       "                             gateway, over the relay), as the board's summary does\n"
+                       "  drop BOARD                 the board's Bluetooth link is lost at its next read or write\n"
+                       "                             (type it, then write from an editor)")
             .arg(world.backend.baseUrl(), SandboxWorld::kEmail, SandboxWorld::kPassword, SandboxWorld::kGateBoard,
                  QString::fromLatin1(SandboxWorld::kGateBoardPassword), SandboxWorld::kDoorBoard,
-                 SandboxWorld::kMemoryOnlyBoard, SandboxWorld::kGateGateway, SandboxWorld::kDoorGateway));
+                 SandboxWorld::kMemoryOnlyBoard, SandboxWorld::kGateGateway, SandboxWorld::kDoorGateway)
+                .arg(SandboxWorld::kSecondGateBoard));
 
     if (parser.isSet(verbose)) {
         QObject::connect(&app.router(), &AppRouter::stackChanged, &application,
@@ -315,10 +287,13 @@ int main(int argc, char **argv)
             const QString link = line.trimmed();
             const QStringList words = link.split(QLatin1Char(' '), Qt::SkipEmptyParts);
             if (words.value(0) == QLatin1String("press")) {
-                if (!press(world, words.mid(1)))
+                if (!SandboxCommands::press(world, words.mid(1)))
                     say(QStringLiteral("Usage: press BOARD CODE [BUTTON]"));
+            } else if (words.value(0) == QLatin1String("drop")) {
+                if (!SandboxCommands::drop(world, words.mid(1)))
+                    say(QStringLiteral("Usage: drop BOARD (gate, door, memory or a device id)"));
             } else if (words.value(0) == QLatin1String("memory")) {
-                const QVariantMap args = memoryWorkflowArgs(world, words.value(1));
+                const QVariantMap args = SandboxCommands::memoryWorkflowArgs(world, words.value(1));
                 if (args.isEmpty())
                     say(QStringLiteral("Usage: memory BOARD (gate, door, memory, a device id or a gateway id)"));
                 else

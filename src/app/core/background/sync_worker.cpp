@@ -111,18 +111,16 @@ QCoro::Task<bool> SyncWorker::run()
             co_await showNotification(QStringLiteral("notifications.sync.in_progress"));
             inProgressShown = true;
         }
+        // An early end leaves the in-progress notification where it is: the
+        // next resume of the application takes it away.
         if (!co_await networkInfo.checkConnection()) {
             qCWarning(lcSync) << "No internet connection: no sync";
-            if (inProgressShown)
-                co_await cancelNotification();
             co_return false;
         }
         if (!Env::isLoaded())
             co_await AppConfig::loadEnv();
         if (!ServiceContainer::instance().isRegistered<SyncService>()) {
             qCCritical(lcSync) << "SyncService is not registered: no sync";
-            if (inProgressShown)
-                co_await cancelNotification();
             co_return false;
         }
         co_await service<SyncService>().syncAll();

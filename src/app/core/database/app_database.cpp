@@ -89,6 +89,13 @@ AppDatabase::AppDatabase(Options options)
     config.upgrade = [](sqlite3 *db, int from) { SchemaMigrations::upgrade(db, from, kSchemaVersion); };
     config.trace = m_options.trace;
     config.connectionOpened = m_options.connectionOpened;
+    config.damagedFileSetAside = [this](const QString &keptAt) {
+        {
+            std::lock_guard lock(m_damagedMutex);
+            m_damagedKeptAt = keptAt;
+        }
+        QMetaObject::invokeMethod(this, [this, keptAt] { Q_EMIT damagedFileSetAside(keptAt); }, Qt::QueuedConnection);
+    };
     try {
         std::call_once(g_temporaryDirectoryOnce, [this] {
             const std::optional<QString> dir = m_options.temporaryDirectory ? m_options.temporaryDirectory() : std::nullopt;
@@ -109,6 +116,12 @@ AppDatabase::~AppDatabase()
 {
     // Stops the worker before the DAOs and descriptors go.
     m_worker.reset();
+}
+
+QString AppDatabase::damagedFileKeptAt() const
+{
+    std::lock_guard lock(m_damagedMutex);
+    return m_damagedKeptAt;
 }
 
 QString AppDatabase::defaultFilePath()

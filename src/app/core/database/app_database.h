@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class AppDatabase;
@@ -214,6 +215,17 @@ public:
     /// The order of this process's local writes (upload marks, see LocalEdits).
     [[nodiscard]] LocalEdits &localEdits() { return m_localEdits; }
     [[nodiscard]] const QString &filePath() const { return m_filePath; }
+    /// Where a file that could not be read as a database was kept (renamed,
+    /// never deleted) when this object opened a new one in its place; empty
+    /// when that did not happen.
+    [[nodiscard]] QString damagedFileKeptAt() const;
+
+Q_SIGNALS:
+    /// The file could not be read (not a database, cut short, or a folder
+    /// in its place): it was renamed to `keptAt` and a new, empty database
+    /// took its place, which the next synchronisation fills. On the thread
+    /// of this object, before the statement that opened the file resumes.
+    void damagedFileSetAside(const QString &keptAt);
 
 private:
     friend class DaoBase;
@@ -240,6 +252,8 @@ private:
 
     Options m_options;
     QString m_filePath;
+    mutable std::mutex m_damagedMutex;
+    QString m_damagedKeptAt;
 
 #define ORV_TABLE_MEMBER(Desc, Record, Companion, tbl, acc, COLUMNS, EXTRA, PK) Desc m_##acc;
     ORV_TABLES(ORV_TABLE_MEMBER)

@@ -1,7 +1,9 @@
 #include "core/database/database_worker.h"
 
+#include "core/exceptions/custom_exception.h"
 #include "core/utils/logging.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,8 +16,59 @@ namespace {
 
 constexpr int kStatementCacheLimit = 256;
 
+/// Thrown while opening when the file cannot be read as a database at all:
+/// not a database, cut short, or not a file.
+struct DamagedFile : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+bool isDamageCode(int code)
+{
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+}
+
+/// Why the file at `info` cannot be this application's database, judged from
+/// its header before SQLite opens it; empty when it may be one (an empty
+/// file is a new database).
+QString damageOf(const QFileInfo &info)
+{
+    if (!info.exists())
+        return {};
+    if (!info.isFile())
+        return QStringLiteral("not a file");
+    if (info.size() == 0)
+        return {};
+    QFile file(info.absoluteFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {}; // not readable at all: SQLite's own error tells why
+    const QByteArray header = file.read(100);
+    if (header.size() < 100 || !header.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        return QStringLiteral("not a database");
+    const auto byteAt = [&header](int i) { return quint32(quint8(header.at(i))); };
+    const quint32 pageSizeField = (byteAt(16) << 8) | byteAt(17);
+    const qint64 pageSize = pageSizeField == 1 ? 65536 : pageSizeField;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
+        return QStringLiteral("not a database");
+    // The page count in the header is valid when its change counter matches
+    // the one it was written with; a rollback journal beside the file may
+    // still restore a shorter file, so then the length is not judged.
+    const auto word = [&byteAt](int i) { return (byteAt(i) << 24) | (byteAt(i + 1) << 16) | (byteAt(i + 2) << 8) | byteAt(i + 3); };
+    const bool pageCountValid = word(24) == word(92);
+    const bool journal = QFileInfo::exists(info.absoluteFilePath() + QStringLiteral("-journal"))
+        || QFileInfo::exists(info.absoluteFilePath() + QStringLiteral("-wal"));
+    if (pageCountValid && !journal && qint64(word(28)) * pageSize > info.size())
+        return QStringLiteral("cut short");
+    if (info.size() % pageSize != 0 && !journal)
+        return QStringLiteral("cut short");
+    return {};
+}
+
 [[noreturn]] void throwSqlite(sqlite3 *db, int code)
 {
+    // A full disk is the user's to mend: it travels as a failure the screens
+    // and the synchronisation tell apart from a fault of the data.
+    if ((code & 0xff) == SQLITE_FULL)
+        throw StorageFullFailure(QStringLiteral("SQLite error %1: %2").arg(code).arg(QString::fromUtf8(sqlite3_errmsg(db))));
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
     throw SqliteError(code, QStringLiteral("SQLite error %1: %2").arg(code).arg(message));
 }
@@ -302,6 +355,24 @@ void DatabaseWorker::ensureOpen()
             throw SqliteError(SQLITE_CANTOPEN, QStringLiteral("The folder of the database file cannot be created"));
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
+    try {
+        open();
+    } catch (const DamagedFile &e) {
+        // The local data cannot be read: the file is kept aside for whoever
+        // wants to look at it, and a new database is made; the next
+        // synchronisation fills it again.
+        if (!setAside(QString::fromUtf8(e.what())))
+            throw SqliteError(SQLITE_NOTADB, QStringLiteral("The database file cannot be read (%1) and cannot be moved aside")
+                                                 .arg(QString::fromUtf8(e.what())));
+        open();
+    }
+}
+
+void DatabaseWorker::open()
+{
+    const QFileInfo info(m_config.filePath);
+    if (const QString damage = damageOf(info); !damage.isEmpty())
+        throw DamagedFile(damage.toStdString());
     const QByteArray path = QFile::encodeName(info.absoluteFilePath());
     if (!info.exists()) {
         // Created here so that the file (and SQLite's journals, which copy its
@@ -335,8 +406,15 @@ void DatabaseWorker::ensureOpen()
     int version = 0;
     try {
         version = userVersion(db);
+        // Reading the schema reads its pages: a file whose schema is damaged
+        // fails here rather than at some later statement.
+        run(db, QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+    } catch (const SqliteError &e) {
+        sqlite3_close_v2(db);
+        if (isDamageCode(e.code()))
+            throw DamagedFile("not a database");
+        throw; // an opening failure, tried again next time
     } catch (...) {
-        // Not readable as a database: an opening failure, tried again next time.
         sqlite3_close_v2(db);
         throw;
     }
@@ -359,11 +437,47 @@ void DatabaseWorker::ensureOpen()
                 m_config.upgrade(db, version);
             setUserVersion(db, m_config.schemaVersion);
         }
+    } catch (const SqliteError &e) {
+        if (isDamageCode(e.code())) {
+            for (sqlite3_stmt *st : std::as_const(m_statements))
+                sqlite3_finalize(st);
+            m_statements.clear();
+            sqlite3_close_v2(m_db);
+            m_db = nullptr;
+            throw DamagedFile("damaged");
+        }
+        qCWarning(lcDb) << "Creating or upgrading the database failed; every statement fails until restart";
+        m_latched = std::current_exception();
+        throw;
     } catch (...) {
         qCWarning(lcDb) << "Creating or upgrading the database failed; every statement fails until restart";
         m_latched = std::current_exception();
         throw;
     }
+}
+
+bool DatabaseWorker::setAside(const QString &why)
+{
+    const QString path = QFileInfo(m_config.filePath).absoluteFilePath();
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString keptAt = path + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFileInfo::exists(keptAt) || QFileInfo(keptAt).isSymLink(); ++n)
+        keptAt = path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
+    // A file or a folder alike; never deleted.
+    if (!QDir().rename(path, keptAt)) {
+        qCCritical(lcDb).noquote() << QStringLiteral("The database file cannot be read (%1) and could not be moved aside").arg(why);
+        return false;
+    }
+    // Its journals belong to it: left here, SQLite would apply them to the new file.
+    for (const QString &suffix : {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        if (QFileInfo::exists(path + suffix))
+            QDir().rename(path + suffix, keptAt + suffix);
+    }
+    qCCritical(lcDb).noquote() << QStringLiteral("The database file could not be read (%1): kept as %2; a new one replaces it")
+                                      .arg(why, keptAt);
+    if (m_config.damagedFileSetAside)
+        m_config.damagedFileSetAside(keptAt);
+    return true;
 }
 
 sqlite3_stmt *DatabaseWorker::prepared(const QString &sql)

@@ -131,6 +131,9 @@ struct DatabaseOpenConfig {
     std::function<void(const QString &)> trace;
     /// Called on the worker thread with each connection opened.
     std::function<void(sqlite3 *)> connectionOpened;
+    /// Called on the worker thread when the file could not be read as a
+    /// database and was renamed to the given path (a new one replaces it).
+    std::function<void(const QString &keptAt)> damagedFileSetAside;
 };
 
 /// The thread that owns the only SQLite connection. Jobs run one at a time in
@@ -163,6 +166,10 @@ private:
     /// Closes the connection (undoing an open transaction); the next job opens it again.
     void closeConnection();
     void ensureOpen();
+    /// Opens the file; a damaged one is renamed and a new one made instead.
+    void open();
+    /// Moves the damaged file (and its journals) aside; false when it cannot.
+    bool setAside(const QString &why);
     void complete(const DbJobPtr &job);
     /// On the resuming thread: resumes every coroutine whose job has ended, in order.
     void resumeFinished();

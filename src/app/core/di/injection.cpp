@@ -1,11 +1,15 @@
 #include "core/di/injection.h"
 
 #include "core/background/periodic_sync_service.h"
+#include "core/config/first_frame_gate.h"
 #include "core/database/app_database.h"
 #include "core/di/notification_module.h"
 #include "core/localization/translation_cache_service.h"
 #include "core/network/api_client.h"
+#include "core/presentation/custom_toast.h"
+#include "core/presentation/text_translator.h"
 #include "core/storage/secure_storage_service.h"
+#include "core/utils/async.h"
 #include "features/control_boards_configuration/utils/hex_configuration_codec.h"
 #include "features/firmware/utils/firmware_codec.h"
 #include "features/memory_configuration/utils/memory_codec.h"
@@ -29,6 +33,16 @@
 #include "services/sync_service/sync_service.h"
 #include "services/user_service.h"
 
+namespace {
+/// Tells the user, once the window shows, that the local data could not be
+/// read and is being made again (the database kept the damaged file aside).
+QCoro::Task<void> tellLocalDataUnreadable()
+{
+    co_await FirstFrameGate::passed();
+    CustomToast::instance().showFailure(TextTranslator::current().tr(QStringLiteral("failures.local_data_unreadable")));
+}
+} // namespace
+
 // Registrations in the application's fixed order. Each later subsystem adds
 // its rows at its place.
 QCoro::Task<void> registerServices(ServiceContainer &container)
@@ -36,7 +50,10 @@ QCoro::Task<void> registerServices(ServiceContainer &container)
     // 1: the local-notifications plugin, the process's one instance.
     container.registerSingleton<LocalNotifications>(NotificationModule().localNotifications());
     // 2: the local database (eager; no SQL until the first statement).
-    container.registerSingleton<AppDatabase>(std::make_unique<AppDatabase>());
+    auto database = std::make_unique<AppDatabase>();
+    QObject::connect(database.get(), &AppDatabase::damagedFileSetAside, database.get(),
+                     [] { fireAndForget(tellLocalDataUnreadable()); });
+    container.registerSingleton<AppDatabase>(std::move(database));
     // 3: the shared HTTP client (base URL from the environment, error reporter).
     container.registerSingleton<ApiClient>(ApiClient::create());
     // 4: translation files on disk and their version.

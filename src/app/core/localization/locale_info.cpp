@@ -2,6 +2,8 @@
 
 #include "core/utils/json_reader.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 
 LocaleInfo LocaleInfo::fromJson(const QJsonObject &json)
@@ -29,4 +31,21 @@ bool LocaleInfo::isValidCode(const QString &code)
     static const QRegularExpression pattern(
         QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z]{2,3}(-[A-Za-z0-9]{2,8})*")));
     return pattern.match(code).hasMatch();
+}
+
+LocaleInfoList LocaleInfos::fromStoredText(const QByteArray &text)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray())
+        throw JsonFormatError("SUPPORTED_LOCALES is not a JSON array");
+    LocaleInfoList list;
+    for (const QJsonValue &element : doc.array()) {
+        if (!element.isObject())
+            throw JsonFormatError("SUPPORTED_LOCALES: an element is not an object");
+        LocaleInfo info = LocaleInfo::fromJson(element.toObject());
+        if (LocaleInfo::isValidCode(info.code))
+            list.append(std::move(info));
+    }
+    return list;
 }

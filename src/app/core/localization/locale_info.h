@@ -28,3 +28,11 @@ struct LocaleInfo {
 };
 
 using LocaleInfoList = QList<LocaleInfo>;
+
+namespace LocaleInfos {
+/// The supported-language list as the preferences keep it (a JSON array of
+/// LocaleInfo objects): the entries whose code is a language tag, in order
+/// (the stored list may name cache files too). Throws JsonFormatError for
+/// a text that is no such array.
+LocaleInfoList fromStoredText(const QByteArray &text);
+} // namespace LocaleInfos

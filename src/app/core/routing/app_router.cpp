@@ -302,7 +302,9 @@ AppRouter::Entry &AppRouter::append(const RouteRecord &route, std::shared_ptr<Pa
 
 void AppRouter::place(const RouteRecord &route, std::shared_ptr<PageResult> completion, Mode mode)
 {
-    if (mode == Mode::replaceTop && !m_stack.empty()) {
+    const bool sameOnTop = mode == Mode::link && !m_stack.empty() && m_stack.back().sheet.isEmpty()
+        && m_stack.back().route.name == route.name;
+    if ((mode == Mode::replaceTop || sameOnTop) && !m_stack.empty()) {
         dropHeldFor(m_stack.back().id);
         finish(m_stack.back(), {});
         m_stack.pop_back();
@@ -401,7 +403,9 @@ void AppRouter::openLink(const QUrl &link)
         return;
     }
     try {
-        fireAndForget(pushPath(*conversion.path));
+        RouteRecord route = m_table->recordForPath(*conversion.path); // throws at once when refused
+        auto completion = std::make_shared<PageResult>();
+        enqueue([this, route = std::move(route), completion] { return navigateOp(route, completion, Mode::link); });
     } catch (const RouteError &) {
         // The router's own message carries the query: log the masked path.
         qCCritical(lcRouter).noquote() << "Failed to handle deep link:" << masked
@@ -479,7 +483,7 @@ QUrl AppRouter::pageUrl(const QString &routeName)
     screen += QStringLiteral("Screen.qml");
     if (QFile::exists(kModulePath + screen))
         return QUrl(QStringLiteral("qrc") + kModulePath + screen);
-    return QUrl(QStringLiteral("qrc") + kModulePath + QStringLiteral("PlaceholderScreen.qml"));
+    return {};
 }
 
 QVariantList AppRouter::pages() const
@@ -488,10 +492,10 @@ QVariantList AppRouter::pages() const
     for (const Entry &e : m_stack) {
         const QUrl url = e.sheet.isEmpty() ? pageUrl(e.route.name) : e.sheet;
         QVariantMap properties;
+        if (url.isEmpty())
+            qCWarning(lcRouter) << "No page for" << e.route.name;
         if (!e.sheet.isEmpty()) {
             // A sheet takes no properties.
-        } else if (url.fileName() == QLatin1String("PlaceholderScreen.qml")) {
-            properties.insert(QStringLiteral("routeName"), e.route.name);
         } else if (e.route.args) {
             properties = e.route.args->toMap();
         }

@@ -92,8 +92,9 @@ public:
     Q_INVOKABLE void back(const QVariant &value = {});
     /// The pages for the view, bottom first: {id, name, url, properties}.
     Q_INVOKABLE QVariantList pages() const;
-    /// The QML page shown for a route: its screen, or the placeholder page
-    /// while the screen does not exist yet.
+    /// The QML page shown for a route ("<Name without Route>Screen.qml" of
+    /// the module); empty for a route without one (every route of the
+    /// application's table has its page: the screen table test checks it).
     static QUrl pageUrl(const QString &routeName);
 
 Q_SIGNALS:
@@ -111,7 +112,9 @@ private:
         std::shared_ptr<PageResult> completion;
         QUrl sheet; // set for a sheet, which is no route
     };
-    enum class Mode { push, replaceTop };
+    /// `link`: a push that replaces the top page when that is the same
+    /// route (each link opens its page once, however often it comes).
+    enum class Mode { push, replaceTop, link };
     struct Held {
         RouteRecord route;
         std::shared_ptr<PageResult> completion;

@@ -6,8 +6,9 @@
 
 /// The screens that run an operation which must not be cut (a firmware
 /// transfer, a memory write-back). While any is busy the router refuses the
-/// user's back and holds incoming links until the last one ends; the
-/// keep-awake layer can follow `busyChanged` as well.
+/// user's back and holds incoming links until the last one ends. Keeping the
+/// machine awake is not its business: the operations hold KeepAwake
+/// themselves, as long as they run.
 ///
 /// A screen never talks to this registry directly: it declares a ScreenBusy
 /// whose `active` follows its state, which releases its mark when the page

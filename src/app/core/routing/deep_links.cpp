@@ -40,6 +40,37 @@ Conversion toRouterPath(const QUrl &link)
     return {path, {}};
 }
 
+QString escapedForLog(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        switch (c) {
+        case U'\\':
+            out += QStringLiteral("\\\\");
+            continue;
+        case U'\n':
+            out += QStringLiteral("\\n");
+            continue;
+        case U'\r':
+            out += QStringLiteral("\\r");
+            continue;
+        case U'\t':
+            out += QStringLiteral("\\t");
+            continue;
+        default:
+            break;
+        }
+        const QChar::Category category = QChar::category(c);
+        if (category == QChar::Other_Control || category == QChar::Other_Format || category == QChar::Other_Surrogate
+            || category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
+            out += QStringLiteral("\\u{%1}").arg(quint32(c), 4, 16, QLatin1Char('0'));
+        else
+            out += QString::fromUcs4(&c, 1);
+    }
+    return out;
+}
+
 QString maskedForLog(const QUrl &link)
 {
     QUrl shown = link.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo);
@@ -50,15 +81,16 @@ QString maskedForLog(const QUrl &link)
         text += QLatin1Char('?') + maskQueryText(link.query(QUrl::FullyEncoded)).left(256);
     if (link.hasFragment())
         text += QLatin1Char('#') + kMask;
-    return text;
+    return escapedForLog(text);
 }
 
 QString maskedPath(const QString &pathWithQuery)
 {
     const qsizetype q = pathWithQuery.indexOf(QLatin1Char('?'));
     if (q < 0)
-        return pathWithQuery.left(256);
-    return pathWithQuery.left(std::min<qsizetype>(q, 256)) + QLatin1Char('?') + maskQueryText(pathWithQuery.mid(q + 1)).left(256);
+        return escapedForLog(pathWithQuery.left(256));
+    return escapedForLog(pathWithQuery.left(std::min<qsizetype>(q, 256)) + QLatin1Char('?')
+                         + maskQueryText(pathWithQuery.mid(q + 1)).left(256));
 }
 
 } // namespace DeepLinks

@@ -27,7 +27,12 @@ Conversion toRouterPath(const QUrl &link);
 /// The link with every query value, bare query items and the fragment
 /// replaced by a mask: the reset link's code is a secret.
 QString maskedForLog(const QUrl &link);
-/// The same for a router path with its query.
+/// The same for a router path with its query, its control and format
+/// characters escaped.
 QString maskedPath(const QString &pathWithQuery);
+/// `text` with every control and format character (line breaks, escapes,
+/// direction overrides, ...) and the backslash written as an escape
+/// ("\\n", "\\u{202e}"), so that outside text cannot forge or hide log lines.
+QString escapedForLog(const QString &text);
 
 } // namespace DeepLinks

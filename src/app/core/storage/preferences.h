@@ -7,9 +7,7 @@
 /// The application's preferences store (plain, non-secret settings such as
 /// the chosen language), always under the application's own name.
 namespace Preferences {
-inline std::unique_ptr<QSettings> open()
-{
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("OrvApp"),
-                                       QStringLiteral("OrvApp"));
-}
+/// The store; its file and folder are the user's alone (0600 and 0700, like
+/// the data folder): the file holds a digest of the account's e-mail.
+std::unique_ptr<QSettings> open();
 } // namespace Preferences

@@ -4,7 +4,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <variant>
+
 namespace OrderedJson {
+
+struct Node {
+    std::variant<QJsonValue, OrderedJsonObject, OrderedJsonArray> value;
+};
 
 void writeValue(const QJsonValue &value, QByteArray &out)
 {
@@ -32,7 +38,7 @@ void writeValue(const QJsonValue &value, QByteArray &out)
     }
 }
 
-void writeVariant(const OrderedJsonObject::Value &value, QByteArray &out)
+void writeNode(const Node &node, QByteArray &out)
 {
     std::visit(
         [&out](const auto &v) {
@@ -42,26 +48,26 @@ void writeVariant(const OrderedJsonObject::Value &value, QByteArray &out)
             else
                 v.write(out);
         },
-        value);
+        node.value);
 }
 
 } // namespace OrderedJson
 
 OrderedJsonObject &OrderedJsonObject::insert(const QString &key, const QJsonValue &value)
 {
-    m_members.emplace_back(key, std::make_shared<Value>(value));
+    m_members.emplace_back(key, std::make_shared<const OrderedJson::Node>(OrderedJson::Node{value}));
     return *this;
 }
 
 OrderedJsonObject &OrderedJsonObject::insert(const QString &key, const OrderedJsonObject &value)
 {
-    m_members.emplace_back(key, std::make_shared<Value>(value));
+    m_members.emplace_back(key, std::make_shared<const OrderedJson::Node>(OrderedJson::Node{value}));
     return *this;
 }
 
 OrderedJsonObject &OrderedJsonObject::insert(const QString &key, const OrderedJsonArray &value)
 {
-    m_members.emplace_back(key, std::make_shared<Value>(value));
+    m_members.emplace_back(key, std::make_shared<const OrderedJson::Node>(OrderedJson::Node{value}));
     return *this;
 }
 
@@ -75,7 +81,7 @@ void OrderedJsonObject::write(QByteArray &out) const
         first = false;
         OrderedJson::writeValue(QJsonValue(key), out);
         out += ':';
-        OrderedJson::writeVariant(*value, out);
+        OrderedJson::writeNode(*value, out);
     }
     out += '}';
 }
@@ -89,19 +95,19 @@ QByteArray OrderedJsonObject::toJson() const
 
 OrderedJsonArray &OrderedJsonArray::append(const QJsonValue &value)
 {
-    m_items.push_back(std::make_shared<OrderedJsonObject::Value>(value));
+    m_items.push_back(std::make_shared<const OrderedJson::Node>(OrderedJson::Node{value}));
     return *this;
 }
 
 OrderedJsonArray &OrderedJsonArray::append(const OrderedJsonObject &value)
 {
-    m_items.push_back(std::make_shared<OrderedJsonObject::Value>(value));
+    m_items.push_back(std::make_shared<const OrderedJson::Node>(OrderedJson::Node{value}));
     return *this;
 }
 
 OrderedJsonArray &OrderedJsonArray::append(const OrderedJsonArray &value)
 {
-    m_items.push_back(std::make_shared<OrderedJsonObject::Value>(value));
+    m_items.push_back(std::make_shared<const OrderedJson::Node>(OrderedJson::Node{value}));
     return *this;
 }
 
@@ -113,7 +119,7 @@ void OrderedJsonArray::write(QByteArray &out) const
         if (!first)
             out += ',';
         first = false;
-        OrderedJson::writeVariant(*item, out);
+        OrderedJson::writeNode(*item, out);
     }
     out += ']';
 }

@@ -7,18 +7,22 @@
 #include <memory>
 #include <optional>
 #include <utility>
-#include <variant>
 #include <vector>
 
 class OrderedJsonArray;
+
+namespace OrderedJson {
+/// One stored member or element: a plain value, an ordered object or an
+/// ordered array. Defined where both classes are complete (the source file),
+/// since a variant may not name a type that is still incomplete.
+struct Node;
+} // namespace OrderedJson
 
 /// A JSON object that keeps its keys in the order they were added (Qt's
 /// QJsonObject sorts them). Used for request bodies and stored texts whose
 /// key order is fixed.
 class OrderedJsonObject {
 public:
-    using Value = std::variant<QJsonValue, OrderedJsonObject, OrderedJsonArray>;
-
     OrderedJsonObject() = default;
 
     OrderedJsonObject &insert(const QString &key, const QJsonValue &value);
@@ -39,7 +43,7 @@ public:
     void write(QByteArray &out) const;
 
 private:
-    std::vector<std::pair<QString, std::shared_ptr<Value>>> m_members;
+    std::vector<std::pair<QString, std::shared_ptr<const OrderedJson::Node>>> m_members;
 };
 
 /// A JSON array whose elements may be ordered objects.
@@ -55,7 +59,7 @@ public:
     void write(QByteArray &out) const;
 
 private:
-    std::vector<std::shared_ptr<OrderedJsonObject::Value>> m_items;
+    std::vector<std::shared_ptr<const OrderedJson::Node>> m_items;
 };
 
 namespace OrderedJson {

@@ -151,18 +151,35 @@ void LocalSocketDeepLinkSource::accept()
 
 void LocalSocketDeepLinkSource::read(QLocalSocket *socket)
 {
-    if (socket->property("orvappRead").toLongLong() > kMaxMessageBytes) {
+    // Bytes of this connection so far, and whether the rest of a refused
+    // over-long line is still to come: its tail is dropped up to the next
+    // newline, never read as a link of its own.
+    const auto received = [socket] { return socket->property("orvappRead").toLongLong(); };
+    const auto setDiscarding = [socket](bool on) { socket->setProperty("orvappDiscarding", on); };
+    const auto discarding = [socket] { return socket->property("orvappDiscarding").toBool(); };
+    if (received() > kMaxMessageBytes) {
         socket->readAll();
         return;
     }
     while (socket->canReadLine()) {
-        const QByteArray line = socket->readLine(kMaxLineLength + 2).trimmed();
-        socket->setProperty("orvappRead", socket->property("orvappRead").toLongLong() + line.size() + 1);
-        if (socket->property("orvappRead").toLongLong() > kMaxMessageBytes) {
+        const QByteArray raw = socket->readLine(kMaxLineLength + 2);
+        socket->setProperty("orvappRead", received() + raw.size());
+        if (received() > kMaxMessageBytes) {
             qCWarning(lcLinks) << "Refused an oversized link message";
             socket->readAll();
             return;
         }
+        const bool wholeLine = raw.endsWith('\n');
+        if (discarding()) {
+            setDiscarding(!wholeLine);
+            continue;
+        }
+        if (!wholeLine) {
+            qCWarning(lcLinks) << "Refused an over-long link from a later start";
+            setDiscarding(true);
+            continue;
+        }
+        const QByteArray line = raw.trimmed();
         if (line.isEmpty()) {
             Q_EMIT activationRequested();
             continue;
@@ -176,7 +193,10 @@ void LocalSocketDeepLinkSource::read(QLocalSocket *socket)
         deliver(url);
     }
     if (socket->bytesAvailable() > kMaxLineLength) {
-        qCWarning(lcLinks) << "Refused an over-long link from a later start";
+        if (!discarding())
+            qCWarning(lcLinks) << "Refused an over-long link from a later start";
+        socket->setProperty("orvappRead", received() + socket->bytesAvailable());
         socket->readAll();
+        setDiscarding(true);
     }
 }

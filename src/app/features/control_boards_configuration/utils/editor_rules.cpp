@@ -101,9 +101,9 @@ bool fitsOutput(int value)
     return value >= 0 && value <= 0xF;
 }
 
-QString groupedCount(qint64 value, const QString &language)
+QString groupedCount(qint64 value)
 {
-    const QChar separator = language.startsWith(QLatin1String("en")) ? u',' : u'.';
+    const QChar separator = u'.';
     const bool negative = value < 0;
     // Through the unsigned magnitude: the smallest 64-bit value has no positive twin.
     const QString digits = QString::number(negative ? 0 - quint64(value) : quint64(value));

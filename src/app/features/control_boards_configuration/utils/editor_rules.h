@@ -65,9 +65,9 @@ bool fitsOutput(int value);
 /// A block of software DIP switches is one 16-bit word.
 inline constexpr int kDipSwitchBits = 16;
 
-/// A count with its digits grouped by three: "1.234.567" in Italian (and
-/// every language but English), "1,234,567" in English.
-QString groupedCount(qint64 value, const QString &language);
+/// A count with its digits grouped by three with full stops ("1.234.567"),
+/// whatever the language: the board's counter reads the same for everyone.
+QString groupedCount(qint64 value);
 
 /// The colour of an input's dot on the diagnostics screen (#AARRGGBB): light
 /// grey when the input is in its rest state (value equals type), else green

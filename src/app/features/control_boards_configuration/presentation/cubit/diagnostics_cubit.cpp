@@ -36,16 +36,6 @@ DiagnosticsCubit::DiagnosticsCubit(BoardConfigurationOrchestratorBloc *bloc, QOb
     start();
 }
 
-void DiagnosticsCubit::setLanguage(const QString &language)
-{
-    if (language == m_language)
-        return;
-    m_language = language;
-    Q_EMIT languageChanged();
-    if (isStarted())
-        show();
-}
-
 void DiagnosticsCubit::load()
 {
     // The block and the model come from the workflow; follow every change.
@@ -64,7 +54,6 @@ void DiagnosticsCubit::show()
     m_shownInfo = board.boardInfo;
     m_shownModel = board.boardModel;
     const ControlBoardInfo info = board.boardInfo.value_or(ControlBoardInfo());
-    const QString language = m_language.isEmpty() ? Translator::instance().locale() : m_language;
     const std::optional<ControlBoardDiagnostics> layout =
         board.boardModel ? board.boardModel->settings().diagnostics() : std::nullopt;
 
@@ -91,7 +80,7 @@ void DiagnosticsCubit::show()
 
     const QStringList &models = board.boardModel ? board.boardModel->settings().models() : QStringList();
     update([&](DiagnosticsState &s) {
-        s.maneuverCount = EditorRules::groupedCount(info.maneuverCount, language);
+        s.maneuverCount = EditorRules::groupedCount(info.maneuverCount);
         s.subModel = info.modelIndex >= 0 && info.modelIndex < models.size() ? models.at(info.modelIndex) : QStringLiteral("-");
         s.boardId = info.boardId;
         s.firmwareVersion = info.firmwareVersion;

@@ -54,7 +54,7 @@ public:
 struct DiagnosticsState : BoardEditorState {
     Q_GADGET
     QML_ANONYMOUS
-    /// The manoeuvre counter with its digits grouped ("1.234.567", "1,234,567").
+    /// The manoeuvre counter with its digits grouped by full stops ("1.234.567").
     Q_PROPERTY(QString maneuverCount MEMBER maneuverCount)
     /// The sub-model's name, "-" when the model names none at that index.
     Q_PROPERTY(QString subModel MEMBER subModel)
@@ -90,8 +90,6 @@ class DiagnosticsCubit : public BoardEditorOf<DiagnosticsState> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(DiagnosticsState state READ state NOTIFY stateChanged)
-    /// The language whose digit grouping the counter takes (empty: the application's).
-    Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY languageChanged)
     Q_PROPERTY(GadgetListModel *inputs READ inputs CONSTANT)
     Q_PROPERTY(GadgetListModel *dipSwitches READ dipSwitches CONSTANT)
     Q_PROPERTY(GadgetListModel *trimmers READ trimmers CONSTANT)
@@ -100,8 +98,6 @@ public:
     explicit DiagnosticsCubit(QObject *parent = nullptr);
     explicit DiagnosticsCubit(BoardConfigurationOrchestratorBloc *bloc, QObject *parent = nullptr);
 
-    [[nodiscard]] QString language() const { return m_language; }
-    void setLanguage(const QString &language);
     [[nodiscard]] GadgetListModel *inputs() const { return m_inputs; }
     [[nodiscard]] GadgetListModel *dipSwitches() const { return m_dipSwitches; }
     [[nodiscard]] GadgetListModel *trimmers() const { return m_trimmers; }
@@ -110,7 +106,6 @@ public:
     Q_INVOKABLE bool reload() { return write(); }
 
 Q_SIGNALS:
-    void languageChanged();
     /// A reload asked from this page ended with success (the page toasts it).
     void reloaded();
 
@@ -123,7 +118,6 @@ protected:
 private:
     void show();
 
-    QString m_language;
     GadgetListModel *m_inputs;
     GadgetListModel *m_dipSwitches;
     GadgetListModel *m_trimmers;

@@ -13,7 +13,6 @@ ControlBoardsConfigurationEditorFrame {
     editor: DiagnosticsCubit {
         id: machine
         bloc: page.bloc
-        language: Translations.locale
     }
     readonly property var current: machine.state
 

@@ -56,7 +56,15 @@ public:
         std::unique_ptr<DeepLinkSource> links;
         /// The window's size.
         QSize size{420, 820};
+        /// The Bluetooth central; none: the world's in-process one. The
+        /// application's own (PlatformProviders' default, Qt Bluetooth) is
+        /// `realBleCentral()`, which meets the world's boards only through
+        /// an emulated BlueZ.
+        PlatformProviders::BleCentralProvider bleCentral;
     };
+
+    /// The central the application makes on its own: Qt Bluetooth's.
+    static PlatformProviders::BleCentralProvider realBleCentral();
 
     explicit AppDriver(SandboxWorld &world);
     AppDriver(SandboxWorld &world, Options options);

@@ -1,5 +1,7 @@
 #include "platform/bluetooth/qt_ble_central.h"
 
+#include "platform/bluetooth/bluez_backend.h"
+
 #include "core/utils/deferred.h"
 #include "core/utils/logging.h"
 
@@ -65,6 +67,10 @@ QtBleCentral::QtBleCentral(Timeouts timeouts, QObject *parent)
     , m_local(std::make_unique<QBluetoothLocalDevice>())
     , m_agent(new QBluetoothDeviceDiscoveryAgent(this))
 {
+#if defined(Q_OS_LINUX)
+    // Before the first connection, when Qt picks its BlueZ backend.
+    BluezBackend::ensureChosen();
+#endif
     auto stateOf = [this](QBluetoothLocalDevice::HostMode mode) {
         if (!m_local->isValid())
             return BleAdapterState::off;

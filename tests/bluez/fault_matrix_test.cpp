@@ -28,7 +28,7 @@ TEST_F(BluezTest, AConnectThatKeepsFailingEndsAsALinkFailureAfterTheRetries)
     EXPECT_FALSE(central->isConnected(kBoard));
 }
 
-TEST_F(BluezTest, AWriteAnsweredWithAnErrorIsRetriedOnAFreshConnection)
+TEST_F(BluezTest, AWriteAnsweredWithAnErrorIsRetried)
 {
     bluez->fail(kBoard, QStringLiteral("WriteValue:cbPassword"), kFailed, QStringLiteral("Operation failed with ATT error: 0x0e"));
     TestEnv::run(service->writeCharacteristic(kBoard, C::cbPassword, bytesOf({0x41, 0x42})));
@@ -87,16 +87,36 @@ TEST_F(BluezTest, ALinkLostDuringANotificationStreamEndsTheStream)
     EXPECT_EQ(frames.size(), 1);
 }
 
+// Qt reads every readable characteristic while it explores a service, so a
+// board slow to answer one is slow during discovery as well as afterwards.
 TEST_F(BluezTest, ASlowAnswerEndsOnTheCentralsTimeOut)
 {
-    makeLink({.connectTimeout = 10s, .scanDuration = 2s}, {.request = 300ms, .discovery = 10s, .disconnect = 10s});
-    bluez->hold(kBoard, QStringLiteral("ReadValue:eeType"));
-    const BluetoothOperationFailure failure = expectLinkFailure(service->readCharacteristic(kBoard, C::eeType));
-    EXPECT_TRUE(failure.message().contains(QStringLiteral("timeout"))) << failure.message().toStdString();
-    EXPECT_EQ(waits, (std::vector{500ms, 1000ms}));
-    EXPECT_FALSE(central->isConnected(kBoard));
-    bluez->release(kBoard, QStringLiteral("ReadValue:eeType"));
-    EXPECT_TRUE(TestEnv::waitUntil([this] { return boardIdle(); }, 30s));
+    makeLink({.connectTimeout = 10s, .scanDuration = 2s}, {.request = 300ms, .discovery = 300ms, .disconnect = 10s});
+    const QString held = QStringLiteral("ReadValue:eeType");
+    {
+        SCOPED_TRACE("on a kept connection: the read");
+        TestEnv::run(service->connect(kBoard));
+        TestEnv::run(service->discoverServices(kBoard));
+        bluez->hold(kBoard, held);
+        const BluetoothOperationFailure failure = expectLinkFailure(service->readCharacteristic(kBoard, C::eeType, true));
+        EXPECT_EQ(failure.message(), QStringLiteral("BleClientError | readCharacteristic | linux-code: 1 | "
+                                                    "readCharacteristic timeout after 300 ms"));
+        EXPECT_EQ(waits, (std::vector{500ms, 1000ms}));
+        bluez->release(kBoard, held);
+        TestEnv::run(service->disconnect(kBoard));
+        EXPECT_TRUE(TestEnv::waitUntil([this] { return boardIdle(); }, 30s));
+    }
+    waits.clear();
+    {
+        SCOPED_TRACE("a single read: the discovery");
+        bluez->hold(kBoard, held);
+        const BluetoothOperationFailure failure = expectLinkFailure(service->readCharacteristic(kBoard, C::eeType));
+        EXPECT_TRUE(failure.message().contains(QStringLiteral("discoverServices timeout"))) << failure.message().toStdString();
+        EXPECT_EQ(waits, (std::vector{500ms, 1000ms}));
+        EXPECT_FALSE(central->isConnected(kBoard));
+        bluez->release(kBoard, held);
+        EXPECT_TRUE(TestEnv::waitUntil([this] { return boardIdle(); }, 30s));
+    }
 }
 
 TEST_F(BluezTest, AConnectionAttemptThatGetsNoAnswerIsCancelledOnItsTimeOut)

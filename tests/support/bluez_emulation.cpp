@@ -63,6 +63,8 @@ BluezEmulation::BluezEmulation(const QStringList &arguments)
         m_error = reason();
         return;
     }
+    qDBusRegisterMetaType<QByteArrayList>();
+    qDBusRegisterMetaType<QList<uint>>();
     m_control = daemon->connect(QStringLiteral("bluez-control-%1").arg(++controlConnections()));
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral(ORVAPP_EMULATED_BLUEZ), QStringList{QStringLiteral("--address"), daemon->address()} + arguments);
@@ -87,8 +89,10 @@ BluezEmulation::~BluezEmulation()
             m_process.kill();
         m_process.waitForFinished(5000);
     }
-    if (m_control.isConnected())
+    if (m_control.isConnected()) {
         TestEnv::waitUntil([this] { return !m_control.interface()->isServiceRegistered(EmulatedBluez::kService).value(); }, 15s);
+        QDBusConnection::disconnectFromBus(m_control.name());
+    }
 }
 
 QDBusMessage BluezEmulation::call(const QString &member, const QList<QVariant> &arguments) const

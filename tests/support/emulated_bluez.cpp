@@ -55,6 +55,8 @@ EmulatedBluez::EmulatedBluez(QDBusConnection bus, std::shared_ptr<SimulatedCentr
     qDBusRegisterMetaType<InterfaceList>();
     qDBusRegisterMetaType<ManagedObjectList>();
     qDBusRegisterMetaType<ManufacturerDataList>();
+    qDBusRegisterMetaType<QByteArrayList>();
+    qDBusRegisterMetaType<QList<uint>>();
 
     addObject(QStringLiteral("/org/bluez"), {});
     addObject(kAdapterPath,

@@ -14,6 +14,8 @@
 #include <QLowEnergyService>
 #include <QMetaEnum>
 
+#include <algorithm>
+
 namespace {
 
 template <typename E>
@@ -306,7 +308,18 @@ QtBleCentral::Link &QtBleCentral::requireLink(const QString &function, const QSt
 QCoro::Task<QList<BleServiceInfo>> QtBleCentral::discoverServices(const QString &deviceId)
 {
     const QString fn = QStringLiteral("discoverServices");
-    QPointer<QLowEnergyController> controller = requireLink(fn, deviceId).controller;
+    Link &link = requireLink(fn, deviceId);
+    QPointer<QLowEnergyController> controller = link.controller;
+    // Qt discovers once per connection: asked again, its controller and
+    // services stay silent, and the wait would end only on its time-out.
+    // The table of a connection does not change, so it is answered at once.
+    if (controller->state() == QLowEnergyController::DiscoveredState && !link.discovered.isEmpty() &&
+        std::all_of(link.services.begin(), link.services.end(), [](const QPointer<QLowEnergyService> &service) {
+            return service && service->state() == QLowEnergyService::RemoteServiceDiscovered;
+        })) {
+        const QList<BleServiceInfo> known = link.discovered; // a copy: g++ 12 moves what co_return names
+        co_return known;
+    }
     {
         Deferred<void> done;
         WaitScope scope;

@@ -84,3 +84,18 @@ TEST_F(BluezScanTest, TheAdapterSwitchedOffDuringAScanEndsItWithAFailure)
     ASSERT_TRUE(TestEnv::waitUntil([this] { return !service->scanResultStream().isScanning(); }, 60s));
     EXPECT_TRUE(TestEnv::waitUntil([this] { return boardIdle(); }, 30s));
 }
+
+// BlueZ keeps the devices it has seen and hands them to Qt as the scan
+// starts, before any advertisement: those count as found too.
+TEST_F(BluezTest, ABoardBlueZAlreadyKnowsIsFoundAsTheScanStarts)
+{
+    QList<CustomBluetoothDevice> found;
+    QObject context;
+    QObject::connect(&service->scanResultStream(), &BluetoothEvents::scanResult, &context,
+                     [&](const CustomBluetoothDevice &d) { found.append(d); });
+    TestEnv::run(service->startScan());
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !found.isEmpty(); }, 60s)) << "the known board was never reported";
+    EXPECT_EQ(found.first().remoteId(), kBoard);
+    TestEnv::run(service->stopScan());
+    EXPECT_TRUE(TestEnv::waitUntil([this] { return boardIdle(); }, 30s));
+}

@@ -94,10 +94,17 @@ QtBleCentral::QtBleCentral(Timeouts timeouts, QObject *parent)
         m_scanning = scanning;
         Q_EMIT scanningChanged(scanning);
     };
-    QObject::connect(m_agent, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, this,
-                     [this](const QBluetoothDeviceInfo &) { publishScanResults(); });
+    // Devices the stack knows already are reported inside start(), before
+    // the caller can listen: those are published once start() has returned.
+    QObject::connect(m_agent, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, this, [this](const QBluetoothDeviceInfo &) {
+        if (!m_startingScan)
+            publishScanResults();
+    });
     QObject::connect(m_agent, &QBluetoothDeviceDiscoveryAgent::deviceUpdated, this,
-                     [this](const QBluetoothDeviceInfo &, QBluetoothDeviceInfo::Fields) { publishScanResults(); });
+                     [this](const QBluetoothDeviceInfo &, QBluetoothDeviceInfo::Fields) {
+                         if (!m_startingScan)
+                             publishScanResults();
+                     });
     QObject::connect(m_agent, &QBluetoothDeviceDiscoveryAgent::finished, this, [setScanning] { setScanning(false); });
     QObject::connect(m_agent, &QBluetoothDeviceDiscoveryAgent::canceled, this, [setScanning] { setScanning(false); });
     QObject::connect(m_agent, &QBluetoothDeviceDiscoveryAgent::errorOccurred, this,
@@ -176,7 +183,15 @@ QCoro::Task<void> QtBleCentral::startScan(std::chrono::milliseconds duration)
     if (m_agent->isActive())
         m_agent->stop();
     m_agent->setLowEnergyDiscoveryTimeout(int(duration.count()));
+    m_startingScan = true;
     m_agent->start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod);
+    m_startingScan = false;
+    if (m_agent->isActive() && !m_agent->discoveredDevices().isEmpty()) {
+        QTimer::singleShot(0, this, [this, agent = QPointer<QBluetoothDeviceDiscoveryAgent>(m_agent)] {
+            if (agent && agent->isActive())
+                publishScanResults();
+        });
+    }
     if (m_agent->error() != QBluetoothDeviceDiscoveryAgent::NoError)
         throw BleClientError(fn, platformName(), BleClientError::codeGattError, m_agent->errorString());
     if (!m_scanning && m_agent->isActive()) {

@@ -35,6 +35,7 @@ protected:
         if (!BluezEmulation::systemBus())
             GTEST_SKIP() << "no private D-Bus daemon for the emulated BlueZ: " << BluezEmulation::skipReason().toStdString();
         m_previousReporter = AppCrashlytics::instance().setReporter(reporter);
+        m_swapped = true;
         BluetoothUtils::setSleeper([this](std::chrono::milliseconds d) -> QCoro::Task<void> {
             waits.push_back(d);
             co_return;
@@ -50,9 +51,10 @@ protected:
         central.reset();
         TestEnv::drainEvents();
         bluez.reset();
-        if (m_previousReporter || reporter)
+        if (m_swapped) {
             AppCrashlytics::instance().setReporter(m_previousReporter);
-        BluetoothUtils::setSleeper({});
+            BluetoothUtils::setSleeper({});
+        }
     }
 
     /// A fresh central and link with these waits.
@@ -106,6 +108,7 @@ protected:
 
 private:
     std::shared_ptr<CrashReporter> m_previousReporter;
+    bool m_swapped = false;
 };
 
 inline DeviceBytes bytesOf(std::initializer_list<int> values)

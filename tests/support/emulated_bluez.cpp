@@ -561,6 +561,13 @@ bool EmulatedBluez::handleGatt(const QDBusMessage &message, const GattObject &ob
         const QVariantMap options = qdbus_cast<QVariantMap>(args.value(1));
         const QString type = options.value(QStringLiteral("type"), QStringLiteral("request")).toString();
         m_calls.last() += QStringLiteral(" type=") + type;
+        // The board's characteristics take write requests only: a command
+        // (without response) or a reliable write is refused as BlueZ does
+        // for a characteristic without that property.
+        if (type != QLatin1String("request")) {
+            replyError(message, QStringLiteral("org.bluez.Error.NotSupported"), QStringLiteral("Operation is not supported"));
+            return true;
+        }
         takeFault(message, object.deviceId, key,
                   [this, message, object, value] { fireAndForget(writeValue(message, object, value)); });
         return true;

@@ -163,11 +163,11 @@ QString EmulatedBluez::introspect(const QString &path) const
     // Children one level down.
     const QString prefix = path == QLatin1String("/") ? path : path + QLatin1Char('/');
     QSet<QString> children;
-    for (auto it = m_objects.begin(); it != m_objects.end(); ++it)
-        if (it.key().startsWith(prefix) && it.key() != path)
-            children.insert(it.key().mid(prefix.size()).section(QLatin1Char('/'), 0, 0));
-    if (path != QLatin1String("/") || !m_objects.isEmpty())
-        children.insert(QStringLiteral("app"));
+    QStringList paths = m_objects.keys();
+    paths.append(kControlPath);
+    for (const QString &p : std::as_const(paths))
+        if (p.startsWith(prefix) && p != path)
+            children.insert(p.mid(prefix.size()).section(QLatin1Char('/'), 0, 0));
     for (const QString &child : children)
         xml += QStringLiteral("<node name=\"%1\"/>").arg(child);
     return xml;

@@ -54,7 +54,8 @@ public:
     /// What the board holds: parameters, parametersM2, boardPassword,
     /// memoryPassword, eeType, statusBlock, lock, firmwareName, firmwareLines,
     /// firmwareStarted, records (every slot, 9 bytes each), linkedCodes,
-    /// connected, idle, notifying, connects, disconnects, log.
+    /// connected, idle, notifying (the characteristics whose notifications
+    /// BlueZ has confirmed to the client), connects, disconnects, log.
     [[nodiscard]] QVariantMap board(const QString &deviceId) const;
     void setBoard(const QString &deviceId, const QVariantMap &fields);
     void addBoard(const QString &deviceId, const QString &name);

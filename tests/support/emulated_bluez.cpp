@@ -761,11 +761,13 @@ QVariantMap EmulatedBluez::boardState(const QString &deviceId) const
     QList<uint> codes;
     for (quint32 code : b->linkedCodes)
         codes.append(code);
+    // What BlueZ has told its client (the answer to StartNotify goes right
+    // after): a frame sent from then on reaches the client after that answer.
     QStringList notifying;
-    for (const auto &s : b->services)
-        for (const auto &c : s.characteristics)
-            if (b->notificationsOn(c.name))
-                notifying.append(c.name);
+    for (auto it = m_gatt.begin(); it != m_gatt.end(); ++it)
+        if (!it->cccd && it->deviceId == b->deviceId &&
+            property(it.key(), kGattCharacteristic, QStringLiteral("Notifying")).toBool())
+            notifying.append(it->name);
     return {{QStringLiteral("parameters"), b->parameters},
             {QStringLiteral("parametersM2"), b->parametersM2},
             {QStringLiteral("boardPassword"), b->boardPassword},

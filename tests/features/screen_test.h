@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/routing/app_router.h"
+#include "platform/deep_links/deep_link_source.h"
 #include "presentation/kit_test_support.h"
 #include "support/app_driver.h"
 #include "support/sandbox_world.h"
@@ -31,7 +32,7 @@ protected:
 
     void SetUp() override
     {
-        app = std::make_unique<AppDriver>(world);
+        app = std::make_unique<AppDriver>(world, appOptions());
         ASSERT_TRUE(app->start());
         ASSERT_TRUE(app->waitForStack({QStringLiteral("WelcomeRoute")}));
     }
@@ -42,6 +43,10 @@ protected:
         }
         app.reset();
     }
+
+    /// How the application is hosted (a fixture of the real Bluetooth stack
+    /// hands it Qt's central).
+    virtual AppDriver::Options appOptions() { return {}; }
 
     /// "T:<key>", the text a key shows as in these tests.
     static QString t(const QString &key) { return QStringLiteral("T:") + key; }

@@ -1,5 +1,7 @@
 #include "support/app_driver.h"
 
+#include "platform/bluetooth/qt_ble_central.h"
+
 #include "app/app.h"
 #include "app/app_startup.h"
 #include "core/config/app_config.h"
@@ -133,6 +135,11 @@ AppDriver::AppDriver(SandboxWorld &world)
 {
 }
 
+PlatformProviders::BleCentralProvider AppDriver::realBleCentral()
+{
+    return [] { return std::shared_ptr<BleCentral>(std::make_shared<QtBleCentral>()); };
+}
+
 AppDriver::AppDriver(SandboxWorld &world, Options options)
     : m_world(world)
     , m_options(std::move(options))
@@ -156,8 +163,12 @@ AppDriver::AppDriver(SandboxWorld &world, Options options)
     AppConfig::setEnvFile(envFile);
 
     // The platform layers of the world.
-    std::shared_ptr<SimulatedCentral> central = m_world.central;
-    m_previousBle = PlatformProviders::setBleCentral([central] { return central; });
+    if (m_options.bleCentral) {
+        m_previousBle = PlatformProviders::setBleCentral(m_options.bleCentral);
+    } else {
+        std::shared_ptr<SimulatedCentral> central = m_world.central;
+        m_previousBle = PlatformProviders::setBleCentral([central] { return central; });
+    }
     m_previousStore = PlatformProviders::setSecureStore([this](const QStringList &) {
         auto store = std::make_unique<InMemorySecureStore>();
         m_store = store.get();

@@ -63,7 +63,15 @@ public:
         /// toastClock()), however slow the machine; off: they go after their
         /// time, as in the program (the sandbox).
         bool holdToasts = true;
+        /// The Bluetooth central; none: the world's in-process one. The
+        /// application's own (PlatformProviders' default, Qt Bluetooth) is
+        /// `realBleCentral()`, which meets the world's boards only through
+        /// an emulated BlueZ.
+        PlatformProviders::BleCentralProvider bleCentral;
     };
+
+    /// The central the application makes on its own: Qt Bluetooth's.
+    static PlatformProviders::BleCentralProvider realBleCentral();
 
     explicit AppDriver(SandboxWorld &world);
     AppDriver(SandboxWorld &world, Options options);

@@ -46,7 +46,6 @@ SandboxWorld::SandboxWorld()
     backend.start();
     fillBackend();
     addBoards();
-    fillBoardSettings();
 }
 
 SandboxWorld::~SandboxWorld() = default;
@@ -216,7 +215,18 @@ void SandboxWorld::pressRemote(SimulatedBoard &board, quint32 code, int button)
 
 void SandboxWorld::addBoards()
 {
-    gateBoard = central->addBoard(kGateBoard);
+    const SandboxBoards boards = addSandboxBoards(*central);
+    gateBoard = boards.gate;
+    doorBoard = boards.door;
+    memoryOnlyBoard = boards.memoryOnly;
+    secondGateBoard = boards.secondGate;
+    relay.attach(kGateGateway, gateBoard);
+    relay.attach(kDoorGateway, doorBoard);
+}
+
+SandboxWorld::SandboxBoards SandboxWorld::addSandboxBoards(SimulatedCentral &central)
+{
+    SimulatedBoard *gateBoard = central.addBoard(kGateBoard);
     gateBoard->statusBlock = SimulatedBoard::statusBlockFor(12, 2);
     gateBoard->boardPassword = kGateBoardPassword;
     gateBoard->eeType = QByteArray::fromHex("010000");
@@ -224,18 +234,18 @@ void SandboxWorld::addBoards()
     gateBoard->slots[0] = SimulatedBoard::memoryRecord(0, 1193046, 0x21, 0x00, 7).mid(2);
     gateBoard->slots[1] = SimulatedBoard::memoryRecord(1, 4660, 0x03, 0x00, 12).mid(2);
 
-    doorBoard = central->addBoard(kDoorBoard);
+    SimulatedBoard *doorBoard = central.addBoard(kDoorBoard);
     doorBoard->statusBlock = SimulatedBoard::statusBlockFor(14, 1);
     doorBoard->eeType = QByteArray::fromHex("080000");
     doorBoard->firmwareName = QByteArray("UNO_V2_0").append(QByteArray(8, '\0'));
     doorBoard->rssi = -72;
 
-    memoryOnlyBoard = central->addBoard(kMemoryOnlyBoard);
+    SimulatedBoard *memoryOnlyBoard = central.addBoard(kMemoryOnlyBoard);
     memoryOnlyBoard->eeType = QByteArray::fromHex("010100");
     memoryOnlyBoard->slots[0] = SimulatedBoard::memoryRecord(0, 5592405, 0x12, 0x34, 3).mid(2);
     memoryOnlyBoard->rssi = -80;
 
-    secondGateBoard = central->addBoard(kSecondGateBoard);
+    SimulatedBoard *secondGateBoard = central.addBoard(kSecondGateBoard);
     secondGateBoard->statusBlock = SimulatedBoard::statusBlockFor(12, 2);
     secondGateBoard->eeType = QByteArray::fromHex("010000");
     secondGateBoard->firmwareName = QByteArray("DUO_V1_6").append(QByteArray(8, '\0'));
@@ -243,12 +253,6 @@ void SandboxWorld::addBoards()
     secondGateBoard->parametersM2 = parameterImage(kParametersM2Size, 6);
     secondGateBoard->rssi = -65;
 
-    relay.attach(kGateGateway, gateBoard);
-    relay.attach(kDoorGateway, doorBoard);
-}
-
-void SandboxWorld::fillBoardSettings()
-{
     // The gate board (Duo, two engines): values for every parameter, DIP
     // switch and output of its model's layout.
     QByteArray &main = gateBoard->parameters;
@@ -278,4 +282,5 @@ void SandboxWorld::fillBoardSettings()
     doorBoard->parameters[4] = char(40);
     doorBoard->parameters[18] = char(30);
     doorBoard->parameters[40] = char(0x01);
+    return {gateBoard, doorBoard, memoryOnlyBoard, secondGateBoard};
 }

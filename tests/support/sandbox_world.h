@@ -71,6 +71,16 @@ public:
     SimulatedBoard *memoryOnlyBoard = nullptr;
     SimulatedBoard *secondGateBoard = nullptr;
 
+    /// The four boards of the sandbox with their settings, added to `central`
+    /// (the in-process one, or the one behind the emulated BlueZ).
+    struct SandboxBoards {
+        SimulatedBoard *gate;
+        SimulatedBoard *door;
+        SimulatedBoard *memoryOnly;
+        SimulatedBoard *secondGate;
+    };
+    static SandboxBoards addSandboxBoards(SimulatedCentral &central);
+
     /// `size` bytes that differ from one `seed` to another.
     static QByteArray parameterImage(int size, int seed);
 
@@ -82,6 +92,4 @@ private:
     /// one of each of another account.
     void addSavedRecords(const QJsonObject &duo, const QJsonObject &uno, const QJsonObject &small,
                          const QJsonObject &large);
-    /// Parameter images and status blocks that the board models' layouts show.
-    void fillBoardSettings();
 };

@@ -317,6 +317,14 @@ SimulatedBoard *SimulatedCentral::board(const QString &deviceId) const
     return nullptr;
 }
 
+QList<SimulatedBoard *> SimulatedCentral::boards() const
+{
+    QList<SimulatedBoard *> out;
+    for (const auto &b : m_boards)
+        out.append(b.get());
+    return out;
+}
+
 bool SimulatedCentral::linksIdle() const
 {
     return std::none_of(m_boards.begin(), m_boards.end(),

@@ -94,6 +94,12 @@ public:
     QString platformName;
     int rssi = -60;
     bool advertising = true;
+    /// What the board advertises besides its name, as a BlueZ device object
+    /// shows it (UUIDs, ManufacturerData, ServiceData); the in-process
+    /// central reports names only.
+    QStringList advertisedServices;
+    QMap<quint16, QByteArray> manufacturerData;
+    QMap<QString, QByteArray> serviceData;
     QList<Service> services = velmoraProfile();
 
     // --- connection behaviour
@@ -206,6 +212,7 @@ public:
     SimulatedBoard *addBoard(const QString &deviceId, const QString &advertisedName = QStringLiteral("Velmora"),
                              const QString &platformName = QStringLiteral("Velmora"));
     [[nodiscard]] SimulatedBoard *board(const QString &deviceId) const;
+    [[nodiscard]] QList<SimulatedBoard *> boards() const;
     /// No board is connected and no connection attempt is pending.
     [[nodiscard]] bool linksIdle() const;
 

@@ -12,6 +12,7 @@
 #include "platform/deep_links/local_socket_deep_link_source.h"
 #include "platform/connectivity/connectivity_checker.h"
 #include "support/app_driver.h"
+#include "support/bluez_emulation.h"
 #include "support/board_editor_driver.h"
 #include "support/sandbox_commands.h"
 #include "support/sandbox_world.h"
@@ -135,10 +136,13 @@ int main(int argc, char **argv)
                                                   "(params=PAGE, param=PAGE.INDEX, output=INDEX, "
                                                   "outputFunctionIndex=N, dipSwitch=INDEX)."),
                                    QStringLiteral("link"));
+    const QCommandLineOption bluez(QStringLiteral("bluez"),
+                                   QStringLiteral("The application's own Bluetooth central (Qt Bluetooth) against an "
+                                                  "emulated BlueZ on a private bus, with the sandbox's boards."));
     const QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("Print the application's log."));
     const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size (default 420x820)."),
                                   QStringLiteral("WxH"), QStringLiteral("420x820"));
-    parser.addOptions({offline, bluetoothOff, failSync, slowSync, slowBoards, png, route, arg, signedIn, step, size, board, verbose});
+    parser.addOptions({offline, bluetoothOff, failSync, slowSync, slowBoards, png, route, arg, signedIn, step, size, board, bluez, verbose});
     parser.process(application);
     // The printed e-mails stay readable: only warnings of the application.
     if (!parser.isSet(verbose))
@@ -178,7 +182,24 @@ int main(int argc, char **argv)
             board->scriptAnswers(QStringLiteral("fwStart"), QList<SimAnswer>(100, SimAnswer(SimAnswer::normal, 3s)));
     }
 
+    // The real stack: BlueZ (emulated, in its own process, with boards made
+    // like the world's) on a private bus that this process takes as its
+    // system bus, and Qt Bluetooth as the central. The relay keeps the
+    // world's in-process boards.
+    std::unique_ptr<BluezEmulation> emulatedBluez;
+    if (parser.isSet(bluez)) {
+        if (parser.isSet(bluetoothOff) || parser.isSet(slowBoards))
+            say(QStringLiteral("--bluetooth-off and --slow-boards apply to the in-process boards only."));
+        emulatedBluez = std::make_unique<BluezEmulation>(QStringList{QStringLiteral("--sandbox")});
+        if (!emulatedBluez->isRunning()) {
+            say(QStringLiteral("The emulated BlueZ did not start: ") + emulatedBluez->error());
+            return 1;
+        }
+    }
+
     AppDriver::Options options;
+    if (emulatedBluez)
+        options.bleCentral = AppDriver::realBleCentral();
     options.transitions = !picture;
     // A picture shows the toasts its steps raised, however long they took;
     // by hand they go after their time, as in the program.

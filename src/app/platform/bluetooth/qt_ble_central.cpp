@@ -1,5 +1,7 @@
 #include "platform/bluetooth/qt_ble_central.h"
 
+#include "platform/bluetooth/bluez_backend.h"
+
 #include "core/utils/deferred.h"
 #include "core/utils/logging.h"
 
@@ -11,6 +13,8 @@
 #include <QLowEnergyDescriptor>
 #include <QLowEnergyService>
 #include <QMetaEnum>
+
+#include <algorithm>
 
 namespace {
 
@@ -65,6 +69,10 @@ QtBleCentral::QtBleCentral(Timeouts timeouts, QObject *parent)
     , m_local(std::make_unique<QBluetoothLocalDevice>())
     , m_agent(new QBluetoothDeviceDiscoveryAgent(this))
 {
+#if defined(Q_OS_LINUX)
+    // Before the first connection, when Qt picks its BlueZ backend.
+    BluezBackend::ensureChosen();
+#endif
     auto stateOf = [this](QBluetoothLocalDevice::HostMode mode) {
         if (!m_local->isValid())
             return BleAdapterState::off;
@@ -86,10 +94,17 @@ QtBleCentral::QtBleCentral(Timeouts timeouts, QObject *parent)
         m_scanning = scanning;
         Q_EMIT scanningChanged(scanning);
     };
-    QObject::connect(m_agent, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, this,
-                     [this](const QBluetoothDeviceInfo &) { publishScanResults(); });
+    // Devices the stack knows already are reported inside start(), before
+    // the caller can listen: those are published once start() has returned.
+    QObject::connect(m_agent, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, this, [this](const QBluetoothDeviceInfo &) {
+        if (!m_startingScan)
+            publishScanResults();
+    });
     QObject::connect(m_agent, &QBluetoothDeviceDiscoveryAgent::deviceUpdated, this,
-                     [this](const QBluetoothDeviceInfo &, QBluetoothDeviceInfo::Fields) { publishScanResults(); });
+                     [this](const QBluetoothDeviceInfo &, QBluetoothDeviceInfo::Fields) {
+                         if (!m_startingScan)
+                             publishScanResults();
+                     });
     QObject::connect(m_agent, &QBluetoothDeviceDiscoveryAgent::finished, this, [setScanning] { setScanning(false); });
     QObject::connect(m_agent, &QBluetoothDeviceDiscoveryAgent::canceled, this, [setScanning] { setScanning(false); });
     QObject::connect(m_agent, &QBluetoothDeviceDiscoveryAgent::errorOccurred, this,
@@ -168,7 +183,15 @@ QCoro::Task<void> QtBleCentral::startScan(std::chrono::milliseconds duration)
     if (m_agent->isActive())
         m_agent->stop();
     m_agent->setLowEnergyDiscoveryTimeout(int(duration.count()));
+    m_startingScan = true;
     m_agent->start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod);
+    m_startingScan = false;
+    if (m_agent->isActive() && !m_agent->discoveredDevices().isEmpty()) {
+        QTimer::singleShot(0, this, [this, agent = QPointer<QBluetoothDeviceDiscoveryAgent>(m_agent)] {
+            if (agent && agent->isActive())
+                publishScanResults();
+        });
+    }
     if (m_agent->error() != QBluetoothDeviceDiscoveryAgent::NoError)
         throw BleClientError(fn, platformName(), BleClientError::codeGattError, m_agent->errorString());
     if (!m_scanning && m_agent->isActive()) {
@@ -300,7 +323,18 @@ QtBleCentral::Link &QtBleCentral::requireLink(const QString &function, const QSt
 QCoro::Task<QList<BleServiceInfo>> QtBleCentral::discoverServices(const QString &deviceId)
 {
     const QString fn = QStringLiteral("discoverServices");
-    QPointer<QLowEnergyController> controller = requireLink(fn, deviceId).controller;
+    Link &link = requireLink(fn, deviceId);
+    QPointer<QLowEnergyController> controller = link.controller;
+    // Qt discovers once per connection: asked again, its controller and
+    // services stay silent, and the wait would end only on its time-out.
+    // The table of a connection does not change, so it is answered at once.
+    if (controller->state() == QLowEnergyController::DiscoveredState && !link.discovered.isEmpty() &&
+        std::all_of(link.services.begin(), link.services.end(), [](const QPointer<QLowEnergyService> &service) {
+            return service && service->state() == QLowEnergyService::RemoteServiceDiscovered;
+        })) {
+        const QList<BleServiceInfo> known = link.discovered; // a copy: g++ 12 moves what co_return names
+        co_return known;
+    }
     {
         Deferred<void> done;
         WaitScope scope;

@@ -83,6 +83,7 @@ private:
     QBluetoothDeviceDiscoveryAgent *m_agent = nullptr;
     BleAdapterState m_adapter = BleAdapterState::unknown;
     bool m_scanning = false;
+    bool m_startingScan = false;
     QHash<QString, QBluetoothDeviceInfo> m_known;
     QHash<QString, Link> m_links;
 };

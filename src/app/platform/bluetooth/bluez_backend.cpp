@@ -1,0 +1,39 @@
+#include "platform/bluetooth/bluez_backend.h"
+
+#include "core/utils/logging.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+
+namespace BluezBackend {
+
+Choice choose(const QDBusConnection &systemBus)
+{
+    if (qEnvironmentVariableIsSet(kVariable)) {
+        qCInfo(lcBle) << "Qt Bluetooth's BlueZ backend chosen by" << kVariable << "=" << qgetenv(kVariable);
+        return Choice::userSet;
+    }
+    const QString service = QStringLiteral("org.bluez");
+    if (!systemBus.isConnected() || !systemBus.interface() || !systemBus.interface()->isServiceRegistered(service))
+        return Choice::noBluez;
+    // The name alone could be anybody's: BlueZ 5 lists its objects.
+    QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/"),
+                                                       QStringLiteral("org.freedesktop.DBus.ObjectManager"),
+                                                       QStringLiteral("GetManagedObjects"));
+    const QDBusMessage answer = QDBusConnection(systemBus).call(call, QDBus::Block, 3000);
+    if (answer.type() != QDBusMessage::ReplyMessage) {
+        qCInfo(lcBle) << "org.bluez does not list its objects:" << answer.errorName();
+        return Choice::noBluez;
+    }
+    qputenv(kVariable, kDBusVersion);
+    qCInfo(lcBle) << "BlueZ answers on the system bus: Qt Bluetooth uses its D-Bus backend";
+    return Choice::dbus;
+}
+
+Choice ensureChosen()
+{
+    static const Choice choice = choose(QDBusConnection::systemBus());
+    return choice;
+}
+
+} // namespace BluezBackend

@@ -1,0 +1,347 @@
+// The device workflows from the home screen through the real screens, once
+// with the in-process central and once with the application's own Qt
+// central against the emulated BlueZ: both leave the same bytes on the board.
+#include "features/board_screen_test.h"
+#include "features/memory_configuration/memory_screen_fixture.h"
+#include "support/bluez_emulation.h"
+#include "support/board_editor_driver.h"
+#include "features/firmware/utils/firmware_codec.h"
+#include "platform/keep_awake/recording_keep_awake.h"
+
+#include <QTest>
+
+namespace {
+
+using namespace BoardEditorDriver;
+
+constexpr auto kRadio = std::chrono::seconds(60); // a cap for a hung radio step only
+
+/// The emulated BlueZ with the sandbox's boards for the runs over it; the
+/// application hosted with Qt's central then.
+class BluezStack {
+public:
+    void start(bool overBluez)
+    {
+        if (!overBluez)
+            return;
+        if (!BluezEmulation::systemBus()) {
+            skip = BluezEmulation::skipReason();
+            return;
+        }
+        bluez = std::make_unique<BluezEmulation>(QStringList{QStringLiteral("--sandbox")});
+        failure = bluez->isRunning() ? QString() : bluez->error();
+    }
+    [[nodiscard]] AppDriver::Options options() const
+    {
+        AppDriver::Options o;
+        if (bluez)
+            o.bleCentral = AppDriver::realBleCentral();
+        return o;
+    }
+    std::unique_ptr<BluezEmulation> bluez;
+    QString skip;
+    QString failure;
+};
+
+QString linkName(const ::testing::TestParamInfo<bool> &info)
+{
+    return info.param ? QStringLiteral("QtCentralOverBlueZ") : QStringLiteral("InProcessCentral");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Board configuration
+
+const QString kSummary = QStringLiteral("controlBoardsConfigurationSummary");
+const QString kSent =
+    QStringLiteral("T:features.control_boards_configuration.presentation.screens.summary.toasts.success.parameters_sent");
+
+class BoardConfigurationOverBlueZ : public BoardScreenTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        stack.start(GetParam());
+        if (!stack.skip.isEmpty())
+            GTEST_SKIP() << stack.skip.toStdString();
+        ASSERT_TRUE(stack.failure.isEmpty()) << stack.failure.toStdString();
+        BoardScreenTest::SetUp();
+    }
+    void TearDown() override
+    {
+        BoardScreenTest::TearDown();
+        stack.bluez.reset();
+    }
+    AppDriver::Options appOptions() override { return stack.options(); }
+
+    /// The gate board's parameter images as the board holds them.
+    [[nodiscard]] QByteArray parameters(const char *field) const
+    {
+        if (stack.bluez)
+            return stack.bluez->board(SandboxWorld::kGateBoard).value(QString::fromLatin1(field)).toByteArray();
+        return QByteArray(field) == "parameters" ? world.gateBoard->parameters : world.gateBoard->parametersM2;
+    }
+    [[nodiscard]] bool shows(const QString &text) const { return app->visibleTexts().contains(text); }
+
+    void connectToGateBoard()
+    {
+        const QString row = "controlBoardsDiscoveryBluetooth.row." + SandboxWorld::kGateBoard;
+        ASSERT_TRUE(app->click("home.bluetooth"));
+        ASSERT_TRUE(app->waitForItem(row, kRadio));
+        ASSERT_TRUE(app->click(row));
+        ASSERT_TRUE(app->waitForItem("pinInput", kRadio)) << "the gate board holds a board password";
+        app->type("pinInput", QString::fromLatin1(SandboxWorld::kGateBoardPassword));
+        ASSERT_TRUE(app->waitForStack({"HomeRoute", "ControlBoardsConfigurationSummaryRoute"}, kRadio));
+        ASSERT_TRUE(app->waitForItem(kSummary + ".row.engine.0", kRadio)) << "the board's configuration was read";
+    }
+    void back(const QStringList &expected)
+    {
+        app->dismissToasts();
+        QQuickItem *control = app->find("backControl");
+        ASSERT_NE(control, nullptr);
+        QTest::mouseClick(app->window(), Qt::LeftButton, {}, control->mapToScene(QPointF(20, control->height() / 2)).toPoint());
+        ASSERT_TRUE(app->waitForStack(expected, kRadio)) << app->stackNames().join(", ").toStdString();
+    }
+
+    BluezStack stack;
+};
+
+TEST_P(BoardConfigurationOverBlueZ, ReadEditWriteAndReadBack)
+{
+    signInToHome();
+    const QByteArray image = parameters("parameters");
+    const QByteArray secondImage = parameters("parametersM2");
+    ASSERT_EQ(image.size(), SandboxWorld::kParametersSize);
+    ASSERT_NO_FATAL_FAILURE(connectToGateBoard());
+
+    // The first engine's motor force, 75 % -> 80 %.
+    ASSERT_TRUE(app->click(kSummary + ".row.engine.0"));
+    ASSERT_TRUE(app->waitForRoute("ControlBoardsConfigurationParamsListRoute"));
+    EXPECT_TRUE(shows("75 %"));
+    ASSERT_TRUE(app->click("controlBoardsConfigurationParamsList.row.0"));
+    ASSERT_TRUE(app->waitForRoute("ControlBoardsConfigurationParamsEditRoute"));
+    ASSERT_TRUE(editParameter(*app, "80"));
+    EXPECT_TRUE(app->waitForToast(kSent, kRadio));
+    ASSERT_NO_FATAL_FAILURE(back({"HomeRoute", "ControlBoardsConfigurationSummaryRoute", "ControlBoardsConfigurationParamsListRoute"}));
+    ASSERT_NO_FATAL_FAILURE(back({"HomeRoute", "ControlBoardsConfigurationSummaryRoute"}));
+
+    // The first block's second DIP switch on.
+    ASSERT_TRUE(app->click(kSummary + ".row.dipSwitch.0"));
+    ASSERT_TRUE(app->waitForRoute("ControlBoardsConfigurationDipSwitchesRoute"));
+    ASSERT_TRUE(toggleDipSwitch(*app, 1));
+    ASSERT_NO_FATAL_FAILURE(back({"HomeRoute", "ControlBoardsConfigurationSummaryRoute"}));
+
+    // The board holds the two changes, and nothing else changed: the same
+    // bytes whichever central wrote them.
+    QByteArray expected = image;
+    expected[4] = char(80);
+    expected[40] = char(0x07);
+    EXPECT_EQ(parameters("parameters").toHex(' '), expected.toHex(' '));
+    EXPECT_EQ(parameters("parametersM2").toHex(' '), secondImage.toHex(' '));
+
+    // Connected again, the board is read back and shows what it holds.
+    ASSERT_NO_FATAL_FAILURE(back({"HomeRoute"}));
+    ASSERT_NO_FATAL_FAILURE(connectToGateBoard());
+    ASSERT_TRUE(app->click(kSummary + ".row.engine.0"));
+    ASSERT_TRUE(app->waitForRoute("ControlBoardsConfigurationParamsListRoute"));
+    EXPECT_TRUE(shows("80 %"));
+    EXPECT_FALSE(shows("75 %"));
+    ASSERT_NO_FATAL_FAILURE(back({"HomeRoute", "ControlBoardsConfigurationSummaryRoute"}));
+    ASSERT_NO_FATAL_FAILURE(back({"HomeRoute"}));
+    EXPECT_EQ(parameters("parameters").toHex(' '), expected.toHex(' ')) << "a read writes nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothCentrals, BoardConfigurationOverBlueZ, ::testing::Bool(),
+                         [](const auto &info) { return linkName(info).toStdString(); });
+
+// ---------------------------------------------------------------------------------------------
+// Memory
+
+class MemoryOverBlueZ : public MemoryScreensTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        stack.start(GetParam());
+        if (!stack.skip.isEmpty())
+            GTEST_SKIP() << stack.skip.toStdString();
+        ASSERT_TRUE(stack.failure.isEmpty()) << stack.failure.toStdString();
+        MemoryScreensTest::SetUp();
+    }
+    void TearDown() override
+    {
+        MemoryScreensTest::TearDown();
+        stack.bluez.reset();
+    }
+    AppDriver::Options appOptions() override { return stack.options(); }
+
+    [[nodiscard]] QVariantMap boardState() const
+    {
+        if (stack.bluez)
+            return stack.bluez->board(SandboxWorld::kMemoryOnlyBoard);
+        const SimulatedBoard &b = *world.memoryOnlyBoard;
+        return {{"records", QVariant::fromValue(b.memoryRecords())},
+                {"idle", b.isIdle()},
+                {"notifying", b.notificationsOn("rcTransmission") ? QStringList{"rcTransmission"} : QStringList{}}};
+    }
+    [[nodiscard]] QByteArrayList records() const { return boardState().value("records").value<QByteArrayList>(); }
+    [[nodiscard]] QStringList boardRemotes() const
+    {
+        QList<Remote> remotes;
+        for (const QByteArray &record : records()) {
+            const DeviceBytes bytes = HexUtils::fromByteArray(record);
+            if (!RemoteCodec::isEmptyData(bytes))
+                remotes << TestEnv::run(service<RemoteCodec>().parseRemoteData(bytes, true, true));
+        }
+        return describe(remotes);
+    }
+    void startListening()
+    {
+        ASSERT_TRUE(app->click("memoryConfigurationRemotesAdd.add"));
+        ASSERT_TRUE(AppDriver::waitUntil([&] { return boardState().value("notifying").toStringList().contains("rcTransmission"); }, kRadio));
+        ASSERT_TRUE(app->waitForItem("memoryConfigurationRemotesAdd.searchIndicator", kRadio));
+    }
+    void stopListening()
+    {
+        ASSERT_TRUE(app->click("memoryConfigurationRemotesAdd.add"));
+        ASSERT_TRUE(AppDriver::waitUntil(
+            [&] { return boardState().value("idle").toBool() && !app->find("memoryConfigurationRemotesAdd.searchIndicator"); }, kRadio));
+    }
+    void press(quint32 code, int button = 1)
+    {
+        static constexpr quint8 kKeyOfButton[] = {4, 1, 2, 3};
+        if (stack.bluez)
+            stack.bluez->press(SandboxWorld::kMemoryOnlyBoard, code, kKeyOfButton[button - 1], ++m_counter);
+        else
+            world.pressRemote(*world.memoryOnlyBoard, code, button);
+        ASSERT_TRUE(app->waitForItem(QStringLiteral("memoryConfigurationRemotesAdd.row.%1").arg(code), kRadio));
+    }
+
+    BluezStack stack;
+
+private:
+    quint16 m_counter = 100;
+};
+
+TEST_P(MemoryOverBlueZ, ANewMemoryFromPressedRemotesIsWritten)
+{
+    signInToHome();
+    ASSERT_TRUE(app->click("home.bluetooth"));
+    const QString row = QStringLiteral("controlBoardsDiscoveryBluetooth.row.") + SandboxWorld::kMemoryOnlyBoard;
+    ASSERT_TRUE(app->waitForItem(row, kRadio));
+    ASSERT_TRUE(app->click(row));
+    ASSERT_TRUE(app->waitForRoute(QStringLiteral("ControlBoardsConfigurationSummaryRoute"), kRadio));
+    ASSERT_TRUE(app->waitForItem(QStringLiteral("controlBoardsConfigurationSummary.row.remotes"), kRadio));
+    ASSERT_TRUE(app->click(QStringLiteral("controlBoardsConfigurationSummary.row.remotes")));
+    ASSERT_TRUE(app->waitForRoute(kChoice));
+
+    createMemory("Garage", "Via Roma 1");
+    ASSERT_NO_FATAL_FAILURE(startListening());
+    ASSERT_NO_FATAL_FAILURE(press(1193046));
+    ASSERT_NO_FATAL_FAILURE(press(4660, 2));
+    ASSERT_NO_FATAL_FAILURE(stopListening());
+    ASSERT_TRUE(app->click("memoryConfigurationRemotesAdd.next"));
+    ASSERT_TRUE(app->waitForRoute(kRemotes));
+    const QStringList inReceiver = workingRemotes(true);
+
+    ASSERT_TRUE(app->click("memoryConfigurationRemotesSummary.next"));
+    ASSERT_TRUE(app->waitForRoute(kSetup));
+    ASSERT_TRUE(app->click("memoryConfigurationSetup.next"));
+    ASSERT_TRUE(app->waitForRoute(kSummary));
+    ASSERT_TRUE(app->waitForItem("memoryConfigurationSummary.write"));
+    ASSERT_TRUE(app->click("memoryConfigurationSummary.write"));
+    confirm(true);
+    typePin(QStringLiteral("123456"));
+    ASSERT_TRUE(app->waitForToast("T:features.memory_configuration.presentation.screens.summary.toasts.success.memory_saved", kRadio));
+
+    // The receiver holds the pressed remotes, in the order pressed, and
+    // nothing else: slot by slot the same records on either path.
+    const QByteArrayList held = records();
+    ASSERT_EQ(held.size(), 30);
+    EXPECT_EQ(boardRemotes(), inReceiver);
+    QByteArrayList expected;
+    for (int slot = 0; slot < 30; ++slot)
+        expected << SimulatedBoard::memoryRecord(slot, 0, 0, 0, 0);
+    EXPECT_EQ(held.mid(2), expected.mid(2)) << "only the first two slots are used";
+    EXPECT_EQ(held[0].mid(2, 3), QByteArray::fromHex("563412"));
+    EXPECT_EQ(held[1].mid(2, 3), QByteArray::fromHex("341200"));
+    EXPECT_TRUE(AppDriver::waitUntil([&] { return boardState().value("idle").toBool(); }, kRadio));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothCentrals, MemoryOverBlueZ, ::testing::Bool(),
+                         [](const auto &info) { return linkName(info).toStdString(); });
+
+// ---------------------------------------------------------------------------------------------
+// Firmware
+
+class FirmwareOverBlueZ : public ScreenTest, public ::testing::WithParamInterface<bool> {
+protected:
+    static inline const QString kNewer = QStringLiteral("duo/DUO_V1_6.hex");
+
+    void SetUp() override
+    {
+        stack.start(GetParam());
+        if (!stack.skip.isEmpty())
+            GTEST_SKIP() << stack.skip.toStdString();
+        ASSERT_TRUE(stack.failure.isEmpty()) << stack.failure.toStdString();
+        m_previousKeepAwake = KeepAwake::setInstance(std::make_shared<RecordingKeepAwake>());
+        m_keepAwakeSwapped = true;
+        ScreenTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ScreenTest::TearDown();
+        if (m_keepAwakeSwapped)
+            KeepAwake::setInstance(m_previousKeepAwake);
+        stack.bluez.reset();
+    }
+    AppDriver::Options appOptions() override { return stack.options(); }
+
+    [[nodiscard]] QVariantMap gateBoard() const
+    {
+        if (stack.bluez)
+            return stack.bluez->board(SandboxWorld::kGateBoard);
+        const SimulatedBoard &b = *world.gateBoard;
+        return {{"firmwareLines", b.firmwareLines}, {"firmwareStarted", b.firmwareStarted},
+                {"firmwareName", b.firmwareName}, {"idle", b.isIdle()}};
+    }
+
+    BluezStack stack;
+
+private:
+    std::shared_ptr<KeepAwake> m_previousKeepAwake;
+    bool m_keepAwakeSwapped = false;
+};
+
+TEST_P(FirmwareOverBlueZ, ARealFileIsUploadedAndStarted)
+{
+    signInToHome();
+    app->go(QStringLiteral("FirmwareListRoute"),
+            {{QStringLiteral("connectionType"), Enums::name(ConnectionType::bluetooth)},
+             {QStringLiteral("deviceId"), SandboxWorld::kGateBoard}});
+    ASSERT_TRUE(app->waitForStack({"HomeRoute", "FirmwareListRoute"}));
+    ASSERT_TRUE(app->waitForItem(QStringLiteral("firmwareList.row.duo"), kRadio));
+    ASSERT_TRUE(app->waitUntil([&] { return app->visibleTexts().contains(QStringLiteral("DUO_V1_5")); }, kRadio))
+        << "the board's firmware name, read over the link";
+    ASSERT_TRUE(app->click(QStringLiteral("firmwareList.row.duo")));
+    const QString row = QStringLiteral("firmwareSubList.row.") + kNewer;
+    ASSERT_TRUE(app->waitForItem(row, kRadio));
+    // Not downloaded yet: download, upload, then the detail page.
+    ASSERT_TRUE(app->click(row));
+    ASSERT_TRUE(app->waitForRoute(QStringLiteral("FirmwareDetailRoute"), kRadio));
+    const QStringList records = FirmwareCodec::parseFirmwareText(world.data.firmwareFiles.value(kNewer));
+    ASSERT_GE(records.size(), 30);
+    EXPECT_EQ(gateBoard().value("firmwareLines").toStringList(), records) << "every record, in order, once";
+
+    ASSERT_TRUE(app->click(QStringLiteral("firmwareDetail.update")));
+    ASSERT_TRUE(app->waitForItem(QStringLiteral("confirmButton"), kRadio));
+    EXPECT_EQ(app->find(QStringLiteral("dialogTitle"))->property("text").toString(), t("miscellaneous.toasts.success.title"));
+    app->click(QStringLiteral("confirmButton"));
+    const QVariantMap board = gateBoard();
+    EXPECT_TRUE(board.value("firmwareStarted").toBool());
+    EXPECT_EQ(FirmwareCodec::decodeFirmwareName(HexUtils::fromByteArray(board.value("firmwareName").toByteArray())),
+              QStringLiteral("DUO_V1_6"));
+    EXPECT_TRUE(AppDriver::waitUntil([&] { return gateBoard().value("idle").toBool(); }, kRadio));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothCentrals, FirmwareOverBlueZ, ::testing::Bool(),
+                         [](const auto &info) { return linkName(info).toStdString(); });
+
+} // namespace

@@ -404,6 +404,27 @@ void AppDriver::settleLayout() const
     QObject::disconnect(c);
 }
 
+void AppDriver::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    if (!m_window)
+        return;
+    QTest::keyClick(m_window, key, modifiers);
+    QCoreApplication::processEvents();
+}
+
+QString AppDriver::focusedControl() const
+{
+    if (!m_window)
+        return {};
+    // Controls are named "<page>.<control>"; their inner parts (the text
+    // input, the tap area) have plain names.
+    for (QQuickItem *item = m_window->activeFocusItem(); item; item = item->parentItem()) {
+        if (item->objectName().contains(QLatin1Char('.')))
+            return item->objectName();
+    }
+    return {};
+}
+
 void AppDriver::leaveField()
 {
     if (!m_window)

@@ -33,6 +33,8 @@ Popup {
     contentItem: Column {
         id: sheetContent
         spacing: 0
+        // Keys while the cells have given up the focus (a wrong code).
+        Keys.onPressed: (event) => pin.typeKey(event)
         Item {
             width: parent.width
             height: 24
@@ -82,6 +84,7 @@ Popup {
                         root.close()
                     } else {
                         root.showError = true
+                        sheetContent.forceActiveFocus()
                     }
                 }
             }

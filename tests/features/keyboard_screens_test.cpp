@@ -1,0 +1,107 @@
+// The keyboard on the real application, as desktop programs behave: Return
+// sends the form being typed in, Escape and Alt+Left do what the page's back
+// control does (nothing while a page refuses back), Tab walks a form's
+// fields in reading order.
+#include "core/routing/busy_screens.h"
+#include "features/screen_test.h"
+
+#include <QQuickItem>
+
+namespace {
+
+using KeyboardScreens = ScreenTest;
+
+TEST_F(KeyboardScreens, ReturnInTheSignInFormSignsInOnce)
+{
+    passWelcome();
+    // Nothing typed: the form's rules answer, nothing is sent.
+    ASSERT_TRUE(app->type("login.email", ""));
+    app->press(Qt::Key_Return);
+    EXPECT_NE(app->fieldError("login.email"), "");
+    EXPECT_EQ(requests("POST", "/auth/local"), 0);
+
+    world.backend.setFault("POST", "/auth/local", {.delayMs = 300});
+    ASSERT_TRUE(app->type("login.email", SandboxWorld::kEmail));
+    ASSERT_TRUE(app->type("login.password", SandboxWorld::kPassword));
+    EXPECT_EQ(app->focusedControl(), "login.password");
+    app->press(Qt::Key_Return);
+    app->press(Qt::Key_Enter); // the keypad's, while the first runs
+    app->press(Qt::Key_Return);
+    ASSERT_TRUE(app->waitForStack({"HomeRoute"})) << app->stackNames().join(", ").toStdString();
+    EXPECT_EQ(requests("POST", "/auth/local"), 1);
+}
+
+TEST_F(KeyboardScreens, EscapeAndAltLeftGoBackWhereTheBackControlDoes)
+{
+    passWelcome();
+    // The login page shows no back control: Escape leaves it alone.
+    app->press(Qt::Key_Escape);
+    TestEnv::drainEvents();
+    EXPECT_EQ(app->stackNames(), QStringList{"LoginRoute"});
+
+    struct Case {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool fromField;
+    };
+    const std::vector<Case> cases = {
+        {"Escape", Qt::Key_Escape, Qt::NoModifier, false},
+        {"Escape while typing", Qt::Key_Escape, Qt::NoModifier, true},
+        {"Alt+Left", Qt::Key_Left, Qt::AltModifier, false},
+        {"Alt+Left while typing", Qt::Key_Left, Qt::AltModifier, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(app->click("login.register"));
+        ASSERT_TRUE(app->waitForStack({"LoginRoute", "RegisterRoute"}));
+        if (c.fromField)
+            ASSERT_TRUE(app->type("register.companyName", "Automazioni Rossi"));
+        app->press(c.key, c.modifiers);
+        ASSERT_TRUE(app->waitForStack({"LoginRoute"})) << app->stackNames().join(", ").toStdString();
+    }
+}
+
+TEST_F(KeyboardScreens, EscapeDoesNothingWhileThePageIsBusy)
+{
+    passWelcome();
+    ASSERT_TRUE(app->click("login.register"));
+    ASSERT_TRUE(app->waitForStack({"LoginRoute", "RegisterRoute"}));
+    // The page runs an operation that must not be cut.
+    auto *busy = new ScreenBusy(app->page());
+    busy->setActive(true);
+    ASSERT_TRUE(BusyScreens::instance().isBusy());
+    app->press(Qt::Key_Escape);
+    app->press(Qt::Key_Left, Qt::AltModifier);
+    TestEnv::drainEvents();
+    EXPECT_EQ(app->stackNames(), (QStringList{"LoginRoute", "RegisterRoute"}));
+    EXPECT_TRUE(app->router().isIdle());
+
+    busy->setActive(false);
+    app->press(Qt::Key_Escape);
+    ASSERT_TRUE(app->waitForStack({"LoginRoute"}));
+}
+
+TEST_F(KeyboardScreens, TabWalksTheRegisterFormInReadingOrder)
+{
+    passWelcome();
+    ASSERT_TRUE(app->click("login.register"));
+    ASSERT_TRUE(app->waitForStack({"LoginRoute", "RegisterRoute"}));
+    ASSERT_TRUE(app->type("register.email", "tech@example.com"));
+    const QStringList order{"register.companyName", "register.country",  "register.password",
+                            "register.confirmPassword", "register.dataConsent.box", "register.submit"};
+    QStringList walked;
+    for (int i = 0; i < order.size(); ++i) {
+        app->press(Qt::Key_Tab);
+        walked << app->focusedControl();
+    }
+    EXPECT_EQ(walked, order);
+    // Shift+Tab walks back.
+    app->press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(app->focusedControl(), "register.dataConsent.box");
+    // Space on the focused consent box ticks it.
+    app->press(Qt::Key_Space);
+    EXPECT_TRUE(app->find("register.dataConsent.box")->property("checked").toBool());
+}
+
+} // namespace

@@ -9,7 +9,7 @@ import OrvApp
 BaseSecondaryScreen {
     id: root
     objectName: "controlBoardsConfigurationLoad"
-    required property var bloc
+    required property BoardConfigurationOrchestratorBloc bloc
     required property string boardId
 
     headingTitle: Tr.tr("features.control_boards_configuration.presentation.screens.load.title")

@@ -8,7 +8,7 @@ import OrvApp
 BaseSecondaryScreen {
     id: root
     objectName: "controlBoardsConfigurationSave"
-    required property var bloc
+    required property BoardConfigurationOrchestratorBloc bloc
 
     headingTitle: Tr.tr("features.control_boards_configuration.presentation.screens.save.title")
     headingSubtitle: Tr.tr("features.control_boards_configuration.presentation.screens.save.subtitle")

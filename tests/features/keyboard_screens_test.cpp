@@ -3,9 +3,11 @@
 // control does (nothing while a page refuses back), Tab walks a form's
 // fields in reading order.
 #include "core/routing/busy_screens.h"
+#include "platform/deep_links/deep_link_source.h"
 #include "features/screen_test.h"
 
 #include <QQuickItem>
+#include <QWheelEvent>
 
 namespace {
 
@@ -102,6 +104,47 @@ TEST_F(KeyboardScreens, TabWalksTheRegisterFormInReadingOrder)
     // Space on the focused consent box ticks it.
     app->press(Qt::Key_Space);
     EXPECT_TRUE(app->find("register.dataConsent.box")->property("checked").toBool());
+}
+
+// A long list scrolls with the keys no control takes, and in a wide window
+// with the wheel also beside its column.
+TEST_F(KeyboardScreens, ListsScrollWithTheKeysAndWithTheWheelBesideTheColumn)
+{
+    app.reset();
+    AppDriver::Options wide;
+    wide.size = QSize(1280, 600);
+    app = std::make_unique<AppDriver>(world, std::move(wide));
+    ASSERT_TRUE(app->start());
+    ASSERT_TRUE(app->waitForStack({"WelcomeRoute"}));
+    signInToHome();
+    app->go("ControlBoardsEntriesListRoute");
+    ASSERT_TRUE(app->waitForRoute("ControlBoardsEntriesListRoute"));
+    QQuickItem *list = nullptr;
+    ASSERT_TRUE(app->waitUntil([&] {
+        QQuickItem *frame = app->find("controlBoardsEntriesList.list");
+        list = frame ? frame->findChild<QQuickItem *>("pagedList") : nullptr;
+        return list && list->property("contentHeight").toReal() > list->height();
+    }));
+    const auto y = [&] { return list->property("contentY").toReal(); };
+    const qreal top = y();
+    EXPECT_LT(list->width(), 700) << "the rows keep to the readable column";
+
+    app->leaveField();
+    app->press(Qt::Key_PageDown);
+    EXPECT_GT(y(), top + list->height() / 2);
+    app->press(Qt::Key_Home);
+    EXPECT_EQ(y(), top);
+    app->press(Qt::Key_Down);
+    EXPECT_GT(y(), top);
+    app->press(Qt::Key_Up);
+    EXPECT_EQ(y(), top);
+
+    // A wheel turn in the empty margin left of the column.
+    const QPointF margin(40, 400);
+    QWheelEvent wheel(margin, app->window()->mapToGlobal(margin), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(app->window(), &wheel);
+    EXPECT_GT(y(), top);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "support/app_driver.h"
 
+#include <memory>
+
 #include "app/app.h"
 #include "app/app_startup.h"
 #include "core/config/app_config.h"
@@ -396,11 +398,13 @@ void AppDriver::settleLayout() const
 {
     if (!m_window)
         return;
-    bool drawn = false;
+    // Shared: a frame queued before the wait gave up may still arrive after
+    // this function has returned.
+    auto drawn = std::make_shared<bool>(false);
     const QMetaObject::Connection c =
-        QObject::connect(m_window, &QQuickWindow::frameSwapped, m_window, [&drawn] { drawn = true; }, Qt::QueuedConnection);
+        QObject::connect(m_window, &QQuickWindow::frameSwapped, m_window, [drawn] { *drawn = true; }, Qt::QueuedConnection);
     m_window->update();
-    waitUntil([&] { return drawn; }, std::chrono::seconds(1));
+    waitUntil([&] { return *drawn; }, std::chrono::seconds(1));
     QObject::disconnect(c);
 }
 

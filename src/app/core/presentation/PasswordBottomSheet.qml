@@ -48,8 +48,9 @@ Popup {
         }
         Column {
             id: body
-            x: 16
-            width: parent.width - 32
+            // The readable column of a wide window; the sheet spans it.
+            width: Math.min(parent.width - 32, Theme.readableWidth)
+            x: (parent.width - width) / 2
             topPadding: 8
             bottomPadding: 16
             spacing: 0

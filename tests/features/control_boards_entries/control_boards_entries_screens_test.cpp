@@ -23,6 +23,8 @@ protected:
         openFromMenu("tile1");
         ASSERT_TRUE(app->waitForStack({"HomeRoute", "ControlBoardsEntriesListRoute"}));
         search("controlBoardsEntriesList", name);
+        // The search's rows may still be on their way after the list settled.
+        ASSERT_TRUE(app->waitForItem(row(idOf(name))));
         ASSERT_TRUE(app->click(row(idOf(name))));
         ASSERT_TRUE(app->waitForRoute("ControlBoardsEntriesDetailRoute"));
         ASSERT_TRUE(app->waitUntil([&] { return showsText(name); })) << app->visibleTexts().join(" | ").toStdString();
@@ -129,6 +131,8 @@ TEST_F(EntriesScreens, EditsAndDeletesMadeOfflineReachTheBackendAtTheNextSynchro
 
     for (const QString &name : {warehouse, QStringLiteral("Saved by mistake")}) {
         search("controlBoardsEntriesList", name);
+        // The search's rows may still be on their way after the list settled.
+        ASSERT_TRUE(app->waitForItem(row(idOf(name))));
         ASSERT_TRUE(app->click(row(idOf(name))));
         ASSERT_TRUE(app->waitForRoute("ControlBoardsEntriesDetailRoute"));
         ASSERT_TRUE(app->waitUntil([&] { return showsText(name); }));

@@ -1,6 +1,11 @@
+#include "platform/window_size/window_frame.h"
 #include "support/test_env.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRect>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
@@ -18,6 +23,9 @@ struct HostProcess {
     QTemporaryDir profile;
     QProcess process;
 
+    /// The Qt platform, with its options.
+    QString platform = QStringLiteral("offscreen");
+
     void start(const QStringList &arguments = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -30,7 +38,7 @@ struct HostProcess {
         env.insert("XDG_CACHE_HOME", profile.filePath("cache"));
         env.insert("XDG_STATE_HOME", profile.filePath("state"));
         env.insert("XDG_RUNTIME_DIR", profile.filePath("runtime"));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QT_QPA_PLATFORM", platform);
         env.insert("ORVAPP_FIRST_FRAME_PROBE", "close");
         env.remove("DBUS_SESSION_BUS_ADDRESS");
         process.setProcessEnvironment(env);
@@ -54,6 +62,39 @@ TEST(HostProcess, ClosingTheLastWindowEndsTheProcess)
     // The window's frame was remembered on the way out.
     QSettings settings(host.profile.filePath("config/OrvApp/OrvApp.conf"), QSettings::IniFormat);
     EXPECT_TRUE(settings.value("mainWindow/size").toSize().isValid()) << qPrintable(settings.fileName());
+}
+
+// The first start on a laptop's screen and on a large one: the window opens
+// whole inside the screen, centred (the frame kept on the way out is the one
+// it opened with).
+TEST(HostProcess, FirstStartOpensInsideTheScreen)
+{
+    ASSERT_TRUE(QFileInfo::exists(kHost)) << qPrintable(kHost);
+    for (const QRect screen : {QRect(0, 0, 1366, 768), QRect(0, 0, 1920, 1080)}) {
+        SCOPED_TRACE(screen.width());
+        HostProcess host;
+        const QString config = host.profile.filePath("screens.json");
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QJsonObject display{{"name", "display"}, {"x", screen.x()}, {"y", screen.y()},
+                                  {"width", screen.width()}, {"height", screen.height()}};
+        file.write(QJsonDocument(QJsonObject{{"screens", QJsonArray{display}}}).toJson());
+        file.close();
+        host.platform = "offscreen:configfile=" + config;
+        host.start();
+        ASSERT_TRUE(host.process.waitForStarted(10000));
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return host.process.state() == QProcess::NotRunning; }, std::chrono::seconds(60)))
+            << host.process.readAllStandardError().toStdString();
+        EXPECT_EQ(host.process.exitCode(), 0) << host.process.readAllStandardError().toStdString();
+        QSettings settings(host.profile.filePath("config/OrvApp/OrvApp.conf"), QSettings::IniFormat);
+        const QRect frame(settings.value("mainWindow/position").toPoint(), settings.value("mainWindow/size").toSize());
+        // Where the first frame puts it; the platform may move it by the
+        // width of its own frame (2 pixels offscreen).
+        const QRect expected = WindowFrame::firstFrame(screen);
+        EXPECT_EQ(frame.size(), expected.size());
+        EXPECT_LE((frame.topLeft() - expected.topLeft()).manhattanLength(), 8) << frame.x() << "," << frame.y();
+        EXPECT_TRUE(screen.contains(frame));
+    }
 }
 
 } // namespace

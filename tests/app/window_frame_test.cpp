@@ -9,6 +9,8 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 /// The frame's settings in a file of their own.
@@ -93,7 +95,7 @@ TEST_F(WindowFrameTest, SavedFrameIsMadeToFitTheScreens)
         {"fits", {300, 350}, {10, 20}, {300, 350}, true},
         {"larger than the screen", {screen.width() + 500, screen.height() + 500}, screen.topLeft(), screen.size(), true},
         {"on a screen that is gone", {300, 350}, {screen.right() + 2000, 0}, {300, 350}, false},
-        {"nothing saved", {}, {}, {300, 400}, false},
+        {"nothing saved", {}, {}, WindowFrame::firstFrame(screen).size(), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,8 +106,10 @@ TEST_F(WindowFrameTest, SavedFrameIsMadeToFitTheScreens)
         WindowFrame *frame = WindowFrame::attach(window.get(), settings());
         EXPECT_EQ(window->size(), c.expectedSize);
         EXPECT_EQ(frame->normalFrame().size(), c.expectedSize);
-        if (!c.savedSize.isValid())
+        if (!c.savedSize.isValid()) {
+            EXPECT_EQ(window->framePosition(), WindowFrame::firstFrame(screen).topLeft());
             continue;
+        }
         if (c.positionKept)
             EXPECT_EQ(window->framePosition(), c.savedPosition);
         else
@@ -152,6 +156,60 @@ TEST_F(WindowFrameTest, OtherWindowsAreLeftAlone)
     ASSERT_TRUE(TestEnv::waitUntil([&] { return window->isExposed(); }));
     EXPECT_EQ(window->size(), QSize(310, 360));
     window->close();
+}
+
+// The first start's frame on screens of several sizes: whole inside the
+// available area with its decorations, centred, at the preferred size where
+// there is room.
+TEST(WindowFrameGeometry, FirstFrameFitsTheScreenCentred)
+{
+    struct Case {
+        const char *name;
+        QRect available;
+        QRect expected;
+    };
+    const std::vector<Case> cases = {
+        {"laptop 1366x768 under a top panel", {0, 28, 1366, 740}, {295, 28, 760, 692}},
+        {"full HD above a dock", {0, 0, 1920, 1040}, {572, 46, 760, 900}},
+        {"small monitor right of the first", {1920, 0, 1280, 720}, {2172, 0, 760, 672}},
+        {"narrow 360x640", {0, 0, 360, 640}, {0, 0, 344, 592}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect frame = WindowFrame::firstFrame(c.available);
+        EXPECT_EQ(frame, c.expected);
+        const QRect outer(frame.topLeft(), frame.size().grownBy(WindowFrame::kDecorations));
+        EXPECT_TRUE(c.available.contains(outer)) << outer.x() << "," << outer.y() << " " << outer.width() << "x" << outer.height();
+        EXPECT_LE(std::abs((outer.left() - c.available.left()) - (c.available.right() - outer.right())), 1);
+        EXPECT_LE(std::abs((outer.top() - c.available.top()) - (c.available.bottom() - outer.bottom())), 1);
+    }
+}
+
+// A saved frame on the screens of the next start: kept where it fits, moved
+// and cut to the screen that shows most of it, centred on the window's screen
+// when its monitor is gone.
+TEST(WindowFrameGeometry, SavedFrameIsPlacedOnTheScreensThereAreNow)
+{
+    const QRect primary(0, 0, 1920, 1040);
+    const QRect second(1920, 0, 1366, 740);
+    struct Case {
+        const char *name;
+        QRect saved;
+        QRect expected;
+    };
+    const std::vector<Case> cases = {
+        {"fits the first", {100, 100, 800, 600}, {100, 100, 800, 600}},
+        {"fits the second", {2000, 50, 700, 600}, {2000, 50, 700, 600}},
+        {"partly past the second's right edge", {3000, 100, 700, 600}, {2586, 100, 700, 600}},
+        {"larger than the second", {1920, 0, 1600, 1000}, {1920, 0, 1366, 740}},
+        {"across both, mostly on the first", {1700, 100, 400, 300}, {1520, 100, 400, 300}},
+        {"on a monitor that is gone", {5000, 100, 700, 600}, {602, 196, 700, 600}},
+        {"nothing saved", {}, WindowFrame::firstFrame(primary)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WindowFrame::placeSaved(c.saved, {primary, second}, primary), c.expected);
+    }
 }
 
 } // namespace

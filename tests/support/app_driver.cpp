@@ -2,6 +2,8 @@
 
 #include "platform/bluetooth/qt_ble_central.h"
 
+#include <memory>
+
 #include "app/app.h"
 #include "app/app_startup.h"
 #include "core/config/app_config.h"
@@ -412,11 +414,13 @@ void AppDriver::settleLayout() const
 {
     if (!m_window)
         return;
-    bool drawn = false;
+    // Shared: a frame queued before the wait gave up may still arrive after
+    // this function has returned.
+    auto drawn = std::make_shared<bool>(false);
     const QMetaObject::Connection c =
-        QObject::connect(m_window, &QQuickWindow::frameSwapped, m_window, [&drawn] { drawn = true; }, Qt::QueuedConnection);
+        QObject::connect(m_window, &QQuickWindow::frameSwapped, m_window, [drawn] { *drawn = true; }, Qt::QueuedConnection);
     m_window->update();
-    waitUntil([&] { return drawn; }, std::chrono::seconds(10));
+    waitUntil([&] { return *drawn; }, std::chrono::seconds(10));
     QObject::disconnect(c);
 }
 
@@ -427,6 +431,27 @@ void AppDriver::settle()
         waitUntil([&] { return router().isIdle() && viewShowsRouter(); });
     settleLayout();
     TestEnv::drainEvents();
+}
+
+void AppDriver::press(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    if (!m_window)
+        return;
+    QTest::keyClick(m_window, key, modifiers);
+    QCoreApplication::processEvents();
+}
+
+QString AppDriver::focusedControl() const
+{
+    if (!m_window)
+        return {};
+    // Controls are named "<page>.<control>"; their inner parts (the text
+    // input, the tap area) have plain names.
+    for (QQuickItem *item = m_window->activeFocusItem(); item; item = item->parentItem()) {
+        if (item->objectName().contains(QLatin1Char('.')))
+            return item->objectName();
+    }
+    return {};
 }
 
 void AppDriver::leaveField()

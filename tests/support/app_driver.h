@@ -127,6 +127,13 @@ public:
     bool type(const QString &objectName, const QString &text);
     /// Clicks the middle of the item, once it is shown; false when it never is.
     bool click(const QString &objectName);
+    /// Presses and releases a key on the window, as a person at the keyboard
+    /// does (it goes to whatever has the keyboard focus).
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    /// The objectName ("<page>.<control>") of the control that has the
+    /// keyboard focus: the item itself or its nearest such ancestor (a form
+    /// field for its text input); empty when no named control has it.
+    [[nodiscard]] QString focusedControl() const;
     /// Takes the keyboard focus away from the field that has it (its
     /// validation runs, as when the user moves on).
     void leaveField();

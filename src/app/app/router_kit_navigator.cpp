@@ -1,6 +1,7 @@
 #include "app/router_kit_navigator.h"
 
 #include "core/routing/app_router.h"
+#include "core/routing/busy_screens.h"
 
 #include <QUrl>
 
@@ -21,6 +22,11 @@ void RouterKitNavigator::install(AppRouter *router)
 bool RouterKitNavigator::canPop() const
 {
     return m_router && m_router->canPop();
+}
+
+bool RouterKitNavigator::backRefused() const
+{
+    return BusyScreens::instance().isBusy();
 }
 
 void RouterKitNavigator::pop(const QVariant &result)

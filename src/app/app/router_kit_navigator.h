@@ -17,6 +17,7 @@ public:
     static void install(AppRouter *router);
 
     [[nodiscard]] bool canPop() const override;
+    [[nodiscard]] bool backRefused() const override;
     void pop(const QVariant &result = {}) override;
     [[nodiscard]] QString currentPageName() const override;
     void pushNamed(const QString &routeName) override;

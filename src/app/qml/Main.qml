@@ -9,8 +9,14 @@ ApplicationWindow {
     id: window
     objectName: "mainWindow"
     title: App.title
+    // The frame comes from WindowFrame (platform/window_size) before the
+    // window is first shown: the saved one, or on the first start one that
+    // fits the screen. This size is for where nothing places the window
+    // (tests, pictures).
     width: 420
     height: 820
+    minimumWidth: 360
+    minimumHeight: 480
     visible: true
     // The application's light theme.
     color: Theme.surface
@@ -60,10 +66,43 @@ ApplicationWindow {
         return names
     }
 
+    // What the page's back control does (nothing while a page refuses back,
+    // or where the page shows none). Escape, Alt+Left, the Back key and the
+    // mouse's back button; an open dialog or sheet takes Escape first.
+    function goBack() {
+        const page = stack.currentItem
+        if (!KitNavigation.backRefused() && page && typeof page.goBack === "function")
+            page.goBack()
+    }
+    Shortcut {
+        objectName: "backShortcut"
+        sequences: ["Esc", "Alt+Left", "Back"]
+        onActivated: window.goBack()
+    }
+
+    // Keys no control took: scrolling the page.
+    function pageKey(event) {
+        const command = KitKeys.command(event.key, event.modifiers)
+        if (command !== KitKeys.None && command !== KitKeys.Back)
+            event.accepted = KitKeys.scroll(stack.currentItem, window.activeFocusItem, command)
+    }
+    // The field that takes the keyboard focus (Tab) is scrolled into view.
+    onActiveFocusItemChanged: KitKeys.reveal(activeFocusItem)
+
     // Keyboard focus goes where nothing else takes the tap.
     Item {
         id: focusSink
         objectName: "focusSink"
+        focus: true
+        Keys.onPressed: (event) => window.pageKey(event)
+    }
+
+    // A wheel turn beside the page's column (where nothing scrolls) scrolls
+    // the page's list.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.NoButton
+        onWheel: (wheel) => { wheel.accepted = KitKeys.wheel(stack.currentItem, wheel.angleDelta.y) }
     }
 
     // Watches every press above the pages without taking it: a press outside
@@ -89,6 +128,15 @@ ApplicationWindow {
         id: stack
         objectName: "routerStack"
         anchors.fill: parent
+        Keys.onPressed: (event) => window.pageKey(event)
+    }
+
+    MouseArea {
+        objectName: "mouseBack"
+        anchors.fill: parent
+        z: 2001
+        acceptedButtons: Qt.BackButton
+        onClicked: window.goBack()
     }
 
     // Toasts, confirmation dialogs and PIN sheets, above every page.

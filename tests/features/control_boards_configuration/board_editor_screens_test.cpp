@@ -143,6 +143,7 @@ TEST_P(BoardEditorScreens, LeavingAsksFirstAndWaitsForAWrite)
         const auto previous = KeepAwake::setInstance(held);
         ASSERT_TRUE(app->click(page + ".write"));
         ASSERT_TRUE(app->click("backControl"));
+        app->press(Qt::Key_Escape); // the keyboard's back is refused alike
         app->settle();
         EXPECT_EQ(app->find("dialogContent"), nullptr) << "no dialog while it writes";
         EXPECT_EQ(app->currentRoute(), c.route) << "back is refused while it writes";

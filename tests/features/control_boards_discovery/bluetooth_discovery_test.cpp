@@ -101,7 +101,9 @@ TEST_F(BluetoothDiscoveryTest, ListsEachBoardOnceInTheOrderFoundUntilNothingArri
     DiscoveredDevicesModel &model = *bloc->devices();
     ASSERT_EQ(model.rowCount(), 3);
     const auto role = [&](int row, int r) { return model.data(model.index(row), r); };
-    EXPECT_EQ(role(0, DiscoveredDevicesModel::SubtitleRole).toString(), "Duo");
+    // The first and the last are both a Duo called Velmora: their addresses tell them apart.
+    EXPECT_EQ(role(0, DiscoveredDevicesModel::SubtitleRole).toString(), "Duo · " + QString(kBoardId));
+    EXPECT_EQ(role(2, DiscoveredDevicesModel::SubtitleRole).toString(), "Duo · C");
     EXPECT_TRUE(role(0, DiscoveredDevicesModel::HasBoardRole).toBool());
     EXPECT_EQ(role(1, DiscoveredDevicesModel::SubtitleRole).toString(), "-");
     EXPECT_FALSE(role(1, DiscoveredDevicesModel::HasBoardRole).toBool());

@@ -73,8 +73,10 @@ TEST_F(DiscoveryScreens, TheScanListsEachBoardAndGivesWayToTheResultWhenIdle)
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->property("count").toInt(), 4) << "each board once";
     const QStringList texts = app->visibleTexts();
-    EXPECT_TRUE(texts.contains("Duo 230V"));
-    EXPECT_TRUE(texts.contains("Uno 24V"));
+    // The two gate boards of one model are told apart by their addresses.
+    EXPECT_TRUE(texts.contains("Duo 230V · " + SandboxWorld::kGateBoard)) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains("Duo 230V · " + SandboxWorld::kSecondGateBoard));
+    EXPECT_TRUE(texts.contains("Uno 24V")) << "a board like no other shows its model alone";
     EXPECT_TRUE(texts.contains("-")) << "the memory alone has no model";
     EXPECT_TRUE(texts.contains(t("features.control_boards_discovery.presentation.screens.bluetooth.caption")));
 
@@ -275,6 +277,28 @@ TEST_F(ConnectionScreen, TheBoardPasswordIsAskedAndComparedOutsideQml)
         app->router().back();
         ASSERT_TRUE(app->waitForStack({"HomeRoute"}));
     }
+}
+
+TEST_F(ConnectionScreen, ThePinSheetTakesTypingAndBackspaceFromTheKeyboard)
+{
+    openGate(ConnectionType::bluetooth);
+    ASSERT_TRUE(app->waitForItem("pinInput"));
+    const auto entered = [&] { return app->find("pinInput")->property("text").toString(); };
+    const auto keys = [&](const char *text) {
+        for (const char *c = text; *c; ++c)
+            QTest::keyClick(app->window(), *c);
+    };
+    // The sheet has the keyboard when it opens: keys fill the cells in turn.
+    keys("A1B2C4");
+    ASSERT_TRUE(app->waitUntil([&] { return visible("sheetError"); }));
+    // The wrong code released the cells; Backspace still takes its last
+    // character back and typing goes on where it stopped.
+    app->press(Qt::Key_Backspace);
+    EXPECT_EQ(entered(), "A1B2C");
+    app->press(Qt::Key_Backspace);
+    app->press(Qt::Key_Left); // the cursor stays at the end
+    keys("C3");
+    ASSERT_TRUE(app->waitForStack({"HomeRoute", "ControlBoardsConfigurationSummaryRoute"}));
 }
 
 TEST_F(ConnectionScreen, ClosingTheSheetShowsTheFailureAndARetryAsksAgain)

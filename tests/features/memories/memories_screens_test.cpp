@@ -24,6 +24,8 @@ protected:
         openFromMenu("tile2");
         ASSERT_TRUE(app->waitForStack({"HomeRoute", "MemoriesListRoute"}));
         search("memoriesList", name);
+        // The search's rows may still be on their way after the list settled.
+        ASSERT_TRUE(app->waitForItem(row(idOf(name))));
         ASSERT_TRUE(app->click(row(idOf(name))));
         ASSERT_TRUE(app->waitForRoute("MemoriesDetailRoute"));
         ASSERT_TRUE(app->waitUntil([&] { return showsText(name); }));

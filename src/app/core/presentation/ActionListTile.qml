@@ -20,17 +20,18 @@ Item {
 
     RoundedBox {
         anchors.fill: parent
-        fillColor: tap.pressed && root.tappable ? Theme.lightGrey : "white"
+        fillColor: tap.pressed && root.tappable ? Theme.lightGrey : tap.hovered ? "#F5F6F7" : "white"
         topLeftRadius: root.topRadius; topRightRadius: root.topRadius
         bottomLeftRadius: root.bottomRadius; bottomRightRadius: root.bottomRadius
     }
     // Under the content: a trailing control (radio, switch) takes its own taps.
-    MouseArea {
+    KitTapArea {
         id: tap
         objectName: "tileTap"
         anchors.fill: parent
         enabled: root.tappable
-        onClicked: root.item.tapAction()
+        onTapped: root.item.tapAction()
+        radius: Math.max(root.topRadius, root.bottomRadius); tint: false
     }
     RowLayout {
         id: layout

@@ -20,6 +20,12 @@ Rectangle {
 
     color: Theme.surface
 
+    // What the back control does, when it is shown (Escape, Alt+Left).
+    function goBack() {
+        if (appBar.backShown)
+            appBar.goBack()
+    }
+
     BaseSecondaryAppBar {
         id: appBar
         anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 16; rightMargin: 16; topMargin: 16 }
@@ -28,7 +34,8 @@ Rectangle {
         backLabel: root.backLabel
     }
     Item {
-        anchors { left: parent.left; right: parent.right; top: appBar.bottom; bottom: parent.bottom; margins: 16 }
+        anchors { horizontalCenter: parent.horizontalCenter; top: appBar.bottom; bottom: parent.bottom; margins: 16 }
+        width: Math.min(parent.width - 32, Theme.readableWidth)
         Column {
             anchors.centerIn: parent
             width: parent.width

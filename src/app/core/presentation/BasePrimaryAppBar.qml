@@ -28,7 +28,7 @@ Item {
             Layout.preferredWidth: 48
             Layout.preferredHeight: 48
             KitIcon { anchors.centerIn: parent; name: "arrow_back"; width: 24; height: 24; color: Theme.colorOnPrimary }
-            MouseArea { anchors.fill: parent; onClicked: KitNavigation.pop() }
+            KitTapArea { objectName: "appBarBack"; anchors.fill: parent; radius: 24; onTapped: KitNavigation.pop() }
         }
         Text {
             textFormat: Text.PlainText
@@ -46,7 +46,7 @@ Item {
             Layout.preferredWidth: 48
             Layout.preferredHeight: 48
             KitIcon { anchors.centerIn: parent; name: "menu"; width: 24; height: 24; color: Theme.colorOnPrimary }
-            MouseArea { anchors.fill: parent; onClicked: KitNavigation.showMenu() }
+            KitTapArea { anchors.fill: parent; radius: 24; onTapped: KitNavigation.showMenu() }
         }
         Item { Layout.preferredWidth: 16 - 8 }
     }

@@ -2,13 +2,21 @@ import QtQuick
 import OrvApp
 
 // Frame of the top-level screens: the red app bar and a body with the given
-// insets filling the rest.
+// insets filling the rest; in a wide window the body keeps to a centred
+// column `contentMaxWidth` wide at most, the app bar spans the window.
 Rectangle {
     id: root
     property string title
     property bool automaticallyImplyLeading: true
     property real bodyPadding: 0
+    property real contentMaxWidth: Theme.readableWidth
     default property alias content: body.data
+
+    // What the app bar's back arrow does, when it is shown (Escape, Alt+Left).
+    function goBack() {
+        if (appBar.backShown)
+            KitNavigation.pop()
+    }
 
     color: Theme.surface
 
@@ -21,8 +29,9 @@ Rectangle {
     Item {
         id: body
         anchors {
-            left: parent.left; right: parent.right; top: appBar.bottom; bottom: parent.bottom
-            margins: root.bodyPadding
+            horizontalCenter: parent.horizontalCenter; top: appBar.bottom; bottom: parent.bottom
+            topMargin: root.bodyPadding; bottomMargin: root.bodyPadding
         }
+        width: Math.max(0, Math.min(root.width - 2 * root.bodyPadding, root.contentMaxWidth))
     }
 }

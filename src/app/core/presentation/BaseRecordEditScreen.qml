@@ -32,6 +32,12 @@ BaseSecondaryScreen {
         }
     }
 
+    function pressSave() {
+        const button = root.appBar.trailingItem
+        if (button && button.interactive)
+            button.pressAction()
+    }
+
     Timer { interval: 0; running: true; onTriggered: root.editor.loader.load(root.recordId) }
 
     Connections {
@@ -57,6 +63,9 @@ BaseSecondaryScreen {
             boundsBehavior: Flickable.StopAtBounds
             Item {
                 id: formHolder
+                // Return or Enter in a field saves, as the save button does.
+                Keys.onReturnPressed: root.pressSave()
+                Keys.onEnterPressed: root.pressSave()
                 width: parent.width
                 height: childrenRect.height
             }

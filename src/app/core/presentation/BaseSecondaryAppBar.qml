@@ -12,6 +12,16 @@ Item {
     property Component trailing: null
     property color foregroundColor: Theme.colorOnSurface
     readonly property bool backShown: showBack && KitNavigation.canPop
+    // The trailing element once made (a page's save button).
+    readonly property alias trailingItem: trailingLoader.item
+
+    // Runs what a tap on the back control runs.
+    function goBack() {
+        if (typeof root.backAction === "function")
+            root.backAction()
+        else
+            KitNavigation.pop()
+    }
 
     implicitHeight: 56
     implicitWidth: 320
@@ -26,12 +36,7 @@ Item {
         sourceComponent: CustomBackButton {
             label: root.backLabel !== "" ? root.backLabel : Tr.tr("miscellaneous.buttons.back")
             color: root.foregroundColor
-            tapAction: function () {
-                if (typeof root.backAction === "function")
-                    root.backAction()
-                else
-                    KitNavigation.pop()
-            }
+            tapAction: root.goBack
         }
     }
     Loader {

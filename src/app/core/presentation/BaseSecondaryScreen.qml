@@ -3,7 +3,9 @@ import OrvApp
 
 // Frame of every screen reached from another one: app bar with the back
 // control, optional heading (16 above the body), the body, an optional
-// floating action button; margin 16 all round.
+// floating action button; margin 16 all round. In a wide window the heading
+// and the body keep to a centred column `contentMaxWidth` wide at most,
+// while the app bar spans the window.
 Rectangle {
     id: root
     property bool showBack: true
@@ -18,7 +20,16 @@ Rectangle {
     // Texts and back control in white, for screens on the brand red (the menu).
     property bool onBrandColor: false
     property bool resizeForKeyboard: true // on desktop the window never shrinks for a keyboard
+    property real contentMaxWidth: Theme.readableWidth
+    readonly property real columnWidth: Math.max(0, Math.min(width - 32, contentMaxWidth))
+    readonly property alias appBar: appBar
     default property alias content: body.data
+
+    // What the back control does, when it is shown (Escape, Alt+Left).
+    function goBack() {
+        if (appBar.backShown)
+            appBar.goBack()
+    }
 
     color: Theme.surface
 
@@ -34,7 +45,8 @@ Rectangle {
     BaseHeading {
         id: heading
         visible: root.headingTitle !== ""
-        anchors { left: parent.left; right: parent.right; top: appBar.bottom; leftMargin: 16; rightMargin: 16 }
+        anchors { horizontalCenter: parent.horizontalCenter; top: appBar.bottom }
+        width: root.columnWidth
         title: root.headingTitle
         subtitle: root.headingSubtitle
         breadcrumb: root.breadcrumb
@@ -46,14 +58,15 @@ Rectangle {
         id: body
         objectName: "secondaryBody"
         anchors {
-            left: parent.left; right: parent.right; bottom: parent.bottom
+            horizontalCenter: parent.horizontalCenter; bottom: parent.bottom
             top: heading.visible ? heading.bottom : appBar.bottom
             topMargin: heading.visible ? 16 : 0
-            leftMargin: 16; rightMargin: 16; bottomMargin: 16
+            bottomMargin: 16
         }
+        width: root.columnWidth
     }
     Loader {
-        anchors { right: parent.right; bottom: parent.bottom; margins: 16 }
+        anchors { right: body.right; bottom: parent.bottom; bottomMargin: 16 }
         sourceComponent: root.fab
     }
 }

@@ -85,10 +85,11 @@ Item {
             Layout.preferredWidth: 24; Layout.preferredHeight: 24
         }
     }
-    MouseArea {
+    KitTapArea {
         id: tap
         anchors.fill: parent
         enabled: typeof root.tapAction === "function"
-        onClicked: root.tapAction()
+        onTapped: root.tapAction()
+        radius: 16
     }
 }

@@ -38,10 +38,11 @@ Item {
         strokeWidth: 3
         color: Theme.primary
     }
-    MouseArea {
+    KitTapArea {
         id: tap
         anchors.fill: parent
         enabled: root.interactive
-        onClicked: root.pressAction()
+        onTapped: root.pressAction()
+        radius: 12
     }
 }

@@ -36,9 +36,10 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
         }
     }
-    MouseArea {
+    KitTapArea {
         id: tap
         anchors.fill: parent
-        onClicked: if (typeof root.tapAction === "function") root.tapAction()
+        onTapped: if (typeof root.tapAction === "function") root.tapAction()
+        radius: 12
     }
 }

@@ -57,11 +57,11 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
         }
     }
-    MouseArea {
+    KitTapArea {
         id: tap
         objectName: "tapArea"
         anchors.fill: parent
         enabled: root.interactive
-        onClicked: root.pressAction()
+        onTapped: root.pressAction()
     }
 }

@@ -9,7 +9,11 @@ Rectangle {
 
     CustomMenuController { id: controller }
 
+    // Escape and Alt+Left close the menu, as its back control does.
+    function goBack() { frame.goBack() }
+
     BaseSecondaryScreen {
+        id: frame
         anchors.fill: parent
         color: "transparent"
         showBack: true

@@ -12,7 +12,7 @@ Item {
     function open() { menu.popup(root, 0, root.height) }
 
     KitIcon { anchors.fill: parent; name: "more_vert"; color: Theme.colorOnSurface }
-    MouseArea { objectName: "popupMenuButton"; anchors.fill: parent; onClicked: root.open() }
+    KitTapArea { objectName: "popupMenuButton"; anchors.fill: parent; radius: 12; onTapped: root.open() }
 
     Menu {
         id: menu

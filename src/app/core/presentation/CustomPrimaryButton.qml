@@ -47,11 +47,12 @@ Item {
         strokeWidth: 2
         color: "white"
     }
-    MouseArea {
+    KitTapArea {
         id: tap
         objectName: "tapArea"
         anchors.fill: parent
         enabled: root.interactive
-        onClicked: root.pressAction()
+        onTapped: root.pressAction()
+        radius: 16
     }
 }

@@ -48,10 +48,11 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
         }
     }
-    MouseArea {
+    KitTapArea {
         id: tap
         anchors.fill: parent
         enabled: root.interactive
-        onClicked: root.pressAction()
+        onTapped: root.pressAction()
+        radius: 12
     }
 }

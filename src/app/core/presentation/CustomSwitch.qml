@@ -27,9 +27,10 @@ Item {
         color: root.value ? Theme.primary : Theme.grey
         Behavior on x { NumberAnimation { duration: 120 } }
     }
-    MouseArea {
+    KitTapArea {
         anchors.fill: parent
         enabled: root.interactive
-        onClicked: root.changeAction(!root.value)
+        onTapped: root.changeAction(!root.value)
+        radius: height / 2
     }
 }

@@ -4,12 +4,23 @@ import OrvApp
 // A form: the CustomTextFields inside register under their names; validate()
 // checks them all at once and values() reads them by name afterwards. A
 // field that is no text field (a check box) registers the same way and
-// gives its `value` instead of a text.
+// gives its `value` instead of a text. Return or Enter in a field presses
+// `submitButton` (a kit button: only when it can be pressed, so a press
+// while the request runs starts nothing).
 Item {
     id: root
     readonly property bool isKitForm: true
     property var _fields: []
+    property var submitButton: null
     default property alias content: holder.data
+
+    function submit() {
+        const button = submitButton
+        if (button && button.interactive && typeof button.pressAction === "function")
+            button.pressAction()
+    }
+    Keys.onReturnPressed: (event) => { event.accepted = !!submitButton; submit() }
+    Keys.onEnterPressed: (event) => { event.accepted = !!submitButton; submit() }
 
     implicitWidth: holder.childrenRect.width
     implicitHeight: holder.childrenRect.height

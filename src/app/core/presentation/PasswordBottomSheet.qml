@@ -34,6 +34,8 @@ Popup {
     contentItem: Column {
         id: sheetContent
         spacing: 0
+        // Keys while the cells have given up the focus (a wrong code).
+        Keys.onPressed: (event) => pin.typeKey(event)
         Item {
             width: parent.width
             height: 24
@@ -47,8 +49,9 @@ Popup {
         }
         Column {
             id: body
-            x: 16
-            width: parent.width - 32
+            // The readable column of a wide window; the sheet spans it.
+            width: Math.min(parent.width - 32, Theme.readableWidth)
+            x: (parent.width - width) / 2
             topPadding: 8
             bottomPadding: 16
             spacing: 0

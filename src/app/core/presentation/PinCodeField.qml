@@ -16,6 +16,22 @@ Item {
 
     function clear() { input.text = "" }
     function takeFocus() { input.forceActiveFocus() }
+    // A key pressed while the field itself has no focus (after a wrong
+    // code): Backspace takes the last character back, a character is
+    // typed into the next cell; either gives the field the focus again.
+    function typeKey(event) {
+        if (event.key === Qt.Key_Backspace) {
+            input.forceActiveFocus()
+            input.remove(input.text.length - 1, input.text.length)
+            event.accepted = true
+        } else if (event.text.length === 1 && event.text >= " "
+                   && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier))) {
+            input.forceActiveFocus()
+            if (input.text.length < root.length)
+                input.insert(input.text.length, event.text)
+            event.accepted = true
+        }
+    }
 
     TextInput {
         id: input
@@ -24,6 +40,8 @@ Item {
         opacity: 0
         maximumLength: root.length
         inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText | Qt.ImhPreferLatin
+        // Typing and Backspace always work at the end, across the cells.
+        onCursorPositionChanged: if (cursorPosition !== text.length) cursorPosition = text.length
         onTextChanged: {
             if (text.length === root.length) {
                 focus = false

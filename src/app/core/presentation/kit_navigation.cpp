@@ -27,6 +27,11 @@ bool KitNavigation::canPop() const
     return m_navigator && m_navigator->canPop();
 }
 
+bool KitNavigation::backRefused() const
+{
+    return m_navigator && m_navigator->backRefused();
+}
+
 QString KitNavigation::currentPageName() const
 {
     return m_navigator ? m_navigator->currentPageName() : QString();

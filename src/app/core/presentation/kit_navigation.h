@@ -18,6 +18,9 @@ public:
     virtual ~KitNavigator() = default;
     /// Whether the current page can go back (there is a page or sheet under it).
     [[nodiscard]] virtual bool canPop() const = 0;
+    /// Whether the user's back is refused now (a screen runs an operation
+    /// that must not be cut).
+    [[nodiscard]] virtual bool backRefused() const { return false; }
     /// Removes the top page (or sheet), handing `result` to whoever pushed it.
     virtual void pop(const QVariant &result = {}) = 0;
     /// Route name of the current page, skipping sheets such as the menu.
@@ -47,6 +50,8 @@ public:
 
     [[nodiscard]] bool canPop() const;
     [[nodiscard]] QString currentPageName() const;
+    /// Whether the user's back is refused now (keys that go back do nothing).
+    Q_INVOKABLE bool backRefused() const;
     Q_INVOKABLE void pop(const QVariant &result = {});
     Q_INVOKABLE void pushNamed(const QString &routeName);
     /// CustomMenu::show.

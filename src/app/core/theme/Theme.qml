@@ -35,6 +35,13 @@ QtObject {
     readonly property color inputFocusedBorder: primary
     readonly property int inputRadius: 16
 
+    // Wide windows: a page's forms and cards stay in a centred column this
+    // wide at most (the app bar and the page's background span the window).
+    readonly property int readableWidth: 640
+    // Keyboard focus and mouse hover on tappable things.
+    readonly property color focusRing: "#33B5E5"
+    readonly property color hoverTint: "#0F000000"
+
     // Poppins when its files were embedded at build time (the weights the
     // styles use), the system's sans font otherwise.
     readonly property FontLoader _regular: FontLoader { source: "qrc:/orvapp/fonts/Poppins-Regular.ttf" }

@@ -8,6 +8,8 @@
 #include <QSettings>
 #include <QWindow>
 
+#include <algorithm>
+
 #include <utility>
 
 namespace {
@@ -24,17 +26,6 @@ constexpr int kMinVisible = 64;
 bool positionsSupported()
 {
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
-bool onSomeScreen(const QRect &frame)
-{
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    for (const QScreen *screen : screens) {
-        const QRect visible = screen->availableGeometry().intersected(frame);
-        if (visible.width() >= kMinVisible && visible.height() >= kMinVisible)
-            return true;
-    }
-    return false;
 }
 
 /// Waits for the main window to be shown, then attaches the frame keeper and
@@ -91,26 +82,80 @@ WindowFrame::WindowFrame(QWindow *window, SettingsFactory settings)
 {
 }
 
+namespace {
+
+/// `size` centred in `area` with the decorations around it; the frame's
+/// top-left and the content size.
+QRect centred(QSize size, const QRect &area)
+{
+    const QMargins d = WindowFrame::kDecorations;
+    const QSize outer = size.grownBy(d);
+    const QPoint topLeft(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    return QRect(topLeft, size);
+}
+
+} // namespace
+
+QRect WindowFrame::firstFrame(const QRect &available)
+{
+    const QSize room = available.size().shrunkBy(kDecorations);
+    const QSize size = kPreferredSize.boundedTo(room).expandedTo(QSize(1, 1));
+    return centred(size, available);
+}
+
+QRect WindowFrame::placeSaved(const QRect &saved, const QList<QRect> &available, const QRect &fallback)
+{
+    if (!saved.size().isValid() || saved.size().isEmpty())
+        return firstFrame(fallback);
+    // The area that shows most of the frame, if it shows enough to grab it.
+    const QRect *best = nullptr;
+    qint64 bestArea = 0;
+    for (const QRect &area : available) {
+        const QRect visible = area.intersected(saved);
+        if (visible.width() < kMinVisible || visible.height() < kMinVisible)
+            continue;
+        const qint64 shown = qint64(visible.width()) * visible.height();
+        if (shown > bestArea) {
+            bestArea = shown;
+            best = &area;
+        }
+    }
+    if (!best)
+        return centred(saved.size().boundedTo(fallback.size()), fallback);
+    const QSize size = saved.size().boundedTo(best->size());
+    // Moved just as far as it takes to lie inside the area.
+    const int x = std::clamp(saved.x(), best->left(), best->left() + best->width() - size.width());
+    const int y = std::clamp(saved.y(), best->top(), best->top() + best->height() - size.height());
+    return QRect(QPoint(x, y), size);
+}
+
 void WindowFrame::restore()
 {
     const std::unique_ptr<QSettings> settings = m_settings();
-    QSize size = settings->value(kSize).toSize();
-    if (!size.isValid() || size.isEmpty())
-        size = m_window->size(); // the window's own default
-    // Never larger than the screen it opens on.
-    if (const QScreen *screen = m_window->screen())
-        size = size.boundedTo(screen->availableGeometry().size());
-    size = size.expandedTo(m_window->minimumSize()).boundedTo(m_window->maximumSize());
+    const QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+    const QRect home = screen ? screen->availableGeometry() : QRect(m_window->position(), m_window->size());
+    QList<QRect> areas;
+    for (const QScreen *s : QGuiApplication::screens())
+        areas.append(s->availableGeometry());
+
+    const QSize savedSize = settings->value(kSize).toSize();
+    const bool saved = savedSize.isValid() && !savedSize.isEmpty();
+    QRect frame;
+    if (!saved)
+        frame = firstFrame(home);
+    else if (positionsSupported() && settings->contains(kPosition))
+        frame = placeSaved(QRect(settings->value(kPosition).toPoint(), savedSize), areas, home);
+    else
+        frame = centred(savedSize.boundedTo(home.size()), home);
+
+    const QSize size = frame.size().expandedTo(m_window->minimumSize()).boundedTo(m_window->maximumSize());
     m_window->resize(size);
     m_normalSize = size;
 
     m_positionKnown = false;
-    if (positionsSupported() && settings->contains(kPosition)) {
-        const QPoint position = settings->value(kPosition).toPoint();
-        if (onSomeScreen(QRect(position, size))) {
-            m_window->setFramePosition(position);
-            m_positionKnown = true;
-        }
+    if (positionsSupported()) {
+        m_window->setFramePosition(frame.topLeft());
+        m_positionKnown = true;
     }
     m_normalPosition = m_window->framePosition();
 

@@ -27,6 +27,7 @@ BaseSecondaryScreen {
 
     KitForm {
         id: form
+        submitButton: sendButton
         anchors.fill: parent
 
         ColumnLayout {
@@ -45,6 +46,7 @@ BaseSecondaryScreen {
                 }
             }
             CustomPrimaryButton {
+                id: sendButton
                 objectName: "forgotPassword.submit"
                 Layout.fillWidth: true
                 text: Tr.tr("features.auth.presentation.widgets.forgot_password_form.button.submit")

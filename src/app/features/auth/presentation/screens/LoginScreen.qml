@@ -27,6 +27,7 @@ BaseSecondaryScreen {
 
     KitForm {
         id: form
+        submitButton: sendButton
         anchors.fill: parent
 
         ColumnLayout {
@@ -74,6 +75,7 @@ BaseSecondaryScreen {
             }
 
             CustomPrimaryButton {
+                id: sendButton
                 objectName: "login.submit"
                 Layout.fillWidth: true
                 text: Tr.tr("features.auth.presentation.widgets.login_form.button.login")

@@ -29,6 +29,7 @@ BaseSecondaryScreen {
 
     KitForm {
         id: form
+        submitButton: sendButton
         anchors.fill: parent
 
         ColumnLayout {
@@ -103,6 +104,7 @@ BaseSecondaryScreen {
             }
 
             CustomPrimaryButton {
+                id: sendButton
                 objectName: "register.submit"
                 Layout.fillWidth: true
                 text: Tr.tr("features.auth.presentation.widgets.register_form.button.register")

@@ -30,6 +30,7 @@ BaseSecondaryScreen {
 
     KitForm {
         id: form
+        submitButton: sendButton
         anchors.fill: parent
 
         ColumnLayout {
@@ -56,6 +57,7 @@ BaseSecondaryScreen {
                 }
             }
             CustomPrimaryButton {
+                id: sendButton
                 objectName: "resetPassword.submit"
                 Layout.fillWidth: true
                 text: Tr.tr("features.auth.presentation.widgets.reset_password_form.button.submit")

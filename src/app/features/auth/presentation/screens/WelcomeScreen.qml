@@ -21,10 +21,10 @@ Rectangle {
     }
 
     ColumnLayout {
-        anchors.left: parent.left
-        anchors.right: parent.right
+        // The readable column of a wide window.
+        anchors.horizontalCenter: parent.horizontalCenter
         anchors.verticalCenter: parent.verticalCenter
-        anchors.margins: 16
+        width: Math.min(parent.width - 32, Theme.readableWidth)
         spacing: 0
 
         Image {
@@ -32,7 +32,8 @@ Rectangle {
             Layout.preferredWidth: Math.min(320, page.width - 32)
             Layout.preferredHeight: Layout.preferredWidth * 0.75
             source: "qrc:/qt/qml/OrvApp/assets/images/welcome.svg"
-            sourceSize.width: 640
+            // Drawn at the screen's pixels (sharp at a device pixel ratio of 2).
+            sourceSize.width: Layout.preferredWidth * Screen.devicePixelRatio
             fillMode: Image.PreserveAspectFit
         }
         Item { Layout.preferredHeight: 15 }

@@ -37,7 +37,7 @@ Column {
                 implicitHeight: 20
                 radius: 4
                 border.width: 2
-                border.color: box.checked ? Theme.primary : (root.errorText !== "" ? Theme.error : Theme.grey)
+                border.color: box.visualFocus ? Theme.focusRing : box.checked ? Theme.primary : (root.errorText !== "" ? Theme.error : Theme.grey)
                 color: box.checked ? Theme.primary : "transparent"
                 KitIcon {
                     anchors.centerIn: parent

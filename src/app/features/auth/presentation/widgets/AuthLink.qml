@@ -10,10 +10,10 @@ Text {
     color: Theme.primary
     textFormat: Text.PlainText
 
-    MouseArea {
+    KitTapArea {
         anchors.fill: parent
         anchors.margins: -6
-        cursorShape: Qt.PointingHandCursor
-        onClicked: if (typeof root.tapAction === "function") root.tapAction()
+        onTapped: if (typeof root.tapAction === "function") root.tapAction()
+        radius: 6
     }
 }

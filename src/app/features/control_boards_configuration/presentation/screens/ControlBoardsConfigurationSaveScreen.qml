@@ -51,6 +51,7 @@ BaseSecondaryScreen {
 
     KitForm {
         id: form
+        submitButton: root.appBar.trailingItem
         anchors.fill: parent
 
         Flickable {

@@ -46,6 +46,7 @@ ControlBoardsConfigurationEditorFrame {
 
     KitForm {
         id: form
+        submitButton: page.appBar.trailingItem
         anchors.fill: parent
         Column {
             width: parent.width

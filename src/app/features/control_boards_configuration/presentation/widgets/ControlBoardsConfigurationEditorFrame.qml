@@ -27,6 +27,11 @@ BaseSecondaryScreen {
 
     ScreenBusy { active: frame.busy }
 
+    function pressAction() {
+        if (frame.showAction && actionButton.interactive)
+            actionButton.pressAction()
+    }
+
     Connections {
         target: frame.editor
         function onLeave() { KitNavigation.pop() }
@@ -35,6 +40,9 @@ BaseSecondaryScreen {
 
     Item {
         id: area
+        // Return or Enter in a field presses the action button (when it can be pressed).
+        Keys.onReturnPressed: frame.pressAction()
+        Keys.onEnterPressed: frame.pressAction()
         anchors {
             left: parent.left; right: parent.right; top: parent.top
             bottom: frame.showAction ? actionButton.top : parent.bottom

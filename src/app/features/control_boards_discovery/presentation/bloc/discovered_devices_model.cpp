@@ -2,6 +2,15 @@
 
 #include "features/control_boards_discovery/utils/board_routes.h"
 
+namespace {
+
+QString modelName(const CustomBluetoothDevice &device)
+{
+    return device.model() ? device.model()->name() : QStringLiteral("-");
+}
+
+} // namespace
+
 DiscoveredDevicesModel::DiscoveredDevicesModel(QObject *parent)
     : QAbstractListModel(parent)
 {
@@ -23,12 +32,34 @@ QVariant DiscoveredDevicesModel::data(const QModelIndex &index, int role) const
     case NameRole:
         return device.name();
     case SubtitleRole:
-        return device.model() ? device.model()->name() : QStringLiteral("-");
+        return secondaryText(modelName(device), device.remoteId(), hasLookalike(index.row()));
     case HasBoardRole:
         return device.boardInfo().has_value();
     default:
         return {};
     }
+}
+
+QString DiscoveredDevicesModel::secondaryText(const QString &model, const QString &address, bool lookalike)
+{
+    return lookalike ? model + QStringLiteral(" · ") + address : model;
+}
+
+bool DiscoveredDevicesModel::hasLookalike(qsizetype row) const
+{
+    const CustomBluetoothDevice &device = *m_devices.at(row);
+    const QString model = modelName(device);
+    for (qsizetype i = 0; i < m_devices.size(); ++i) {
+        if (i != row && m_devices.at(i)->name() == device.name() && modelName(*m_devices.at(i)) == model)
+            return true;
+    }
+    return false;
+}
+
+void DiscoveredDevicesModel::refreshTexts(qsizetype first)
+{
+    if (first > 0)
+        Q_EMIT dataChanged(index(0), index(int(first) - 1), {SubtitleRole});
 }
 
 QHash<int, QByteArray> DiscoveredDevicesModel::roleNames() const
@@ -44,10 +75,12 @@ void DiscoveredDevicesModel::setDevices(const QList<CustomBluetoothDevice> &devi
     if (grows) {
         if (devices.size() == m_devices.size())
             return;
-        beginInsertRows({}, int(m_devices.size()), int(devices.size()) - 1);
-        for (qsizetype i = m_devices.size(); i < devices.size(); ++i)
+        const qsizetype before = m_devices.size();
+        beginInsertRows({}, int(before), int(devices.size()) - 1);
+        for (qsizetype i = before; i < devices.size(); ++i)
             m_devices.append(std::make_shared<const CustomBluetoothDevice>(devices.at(i)));
         endInsertRows();
+        refreshTexts(before);
     } else {
         beginResetModel();
         m_devices.clear();
@@ -91,6 +124,5 @@ QVariantMap DiscoveredDevicesModel::connectionRouteArgs(int row) const
     // its status block could be read with a known model: such a board is
     // never let through without its password.
     const bool boardAttached = d.boardInfo().has_value() || d.eeprom().isBoardConnected();
-    return BoardRoutes::connectionArgs(ConnectionType::bluetooth, d.remoteId(),
-                                       d.model() ? d.model()->name() : QStringLiteral("-"), boardAttached, summary);
+    return BoardRoutes::connectionArgs(ConnectionType::bluetooth, d.remoteId(), modelName(d), boardAttached, summary);
 }

@@ -24,7 +24,9 @@ public:
     enum Roles {
         RemoteIdRole = Qt::UserRole + 1, ///< "remoteId": the Bluetooth device id
         NameRole,                        ///< "name": the advertised name ("Unknown Device" without one)
-        SubtitleRole,                    ///< "subtitle": the board model's name, or "-"
+        SubtitleRole,                    ///< "subtitle": the board model's name, or "-"; where another
+                                         ///< row shows the same name and model, also the address
+                                         ///< ("Duo 230V · 5A:00:00:00:00:01")
         HasBoardRole,                    ///< "hasBoard": a control board is attached and was read
     };
     Q_ENUM(Roles)
@@ -43,6 +45,11 @@ public:
     void setDevices(const QList<CustomBluetoothDevice> &devices);
     [[nodiscard]] const QList<DevicePtr> &devices() const { return m_devices; }
 
+    /// The secondary text of a row: `model` alone, or with the device's
+    /// address where a row that looks the same would otherwise not be told
+    /// apart from it (`lookalike`).
+    [[nodiscard]] static QString secondaryText(const QString &model, const QString &address, bool lookalike);
+
     [[nodiscard]] QVariantList deviceList() const;
     void setDeviceList(const QVariantList &devices);
 
@@ -55,5 +62,10 @@ Q_SIGNALS:
     void countChanged();
 
 private:
+    /// Whether another row shows the same name and model as `row`.
+    [[nodiscard]] bool hasLookalike(qsizetype row) const;
+    /// The rows before `first` show their texts again (a lookalike may have come).
+    void refreshTexts(qsizetype first);
+
     QList<DevicePtr> m_devices;
 };

@@ -55,11 +55,11 @@ Item {
             }
         }
     }
-    MouseArea {
+    KitTapArea {
         id: tap
         objectName: "tapArea"
         anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: if (typeof root.tapAction === "function") root.tapAction()
+        onTapped: if (typeof root.tapAction === "function") root.tapAction()
+        radius: 16
     }
 }

@@ -40,6 +40,7 @@ BaseSecondaryScreen {
 
     KitForm {
         id: form
+        submitButton: page.appBar.trailingItem
         anchors.fill: parent
 
         Flickable {

@@ -25,20 +25,18 @@ Rectangle {
 
     RetryError {
         objectName: "sync.retry"
-        anchors.left: parent.left
-        anchors.right: parent.right
+        anchors.horizontalCenter: parent.horizontalCenter
         anchors.verticalCenter: parent.verticalCenter
-        anchors.margins: 16
+        width: Math.min(parent.width - 32, Theme.readableWidth)
         visible: machine.state.status === ScreenStatus.Failure
         text: machine.state.errorText
         retryAction: function () { machine.retry() }
     }
 
     ColumnLayout {
-        anchors.left: parent.left
-        anchors.right: parent.right
+        anchors.horizontalCenter: parent.horizontalCenter
         anchors.verticalCenter: parent.verticalCenter
-        anchors.margins: 16
+        width: Math.min(parent.width - 32, Theme.readableWidth)
         spacing: 0
         visible: machine.state.status !== ScreenStatus.Failure
 

@@ -118,20 +118,25 @@ void AckChannel::onValue(const DeviceBytes &value)
     settle(exchange);
 }
 
-void AckChannel::settle(const std::shared_ptr<Exchange> &exchange)
+void AckChannel::settle(const std::shared_ptr<Exchange> &exchange, Handover handover)
 {
     if (exchange->settled || !exchange->writeEnded || !(exchange->answer || exchange->failure))
         return;
     exchange->settled = true;
-    // Handed over on the next turn of the event loop, so that answers already
-    // on their way (to a record that went out twice) arrive while this record
-    // still holds the channel, and are dropped instead of answering the next.
-    QTimer::singleShot(0, [exchange] {
+    const auto handOver = [exchange] {
         if (exchange->answer)
             exchange->outcome.resolve(*exchange->answer);
         else
             exchange->outcome.reject(exchange->failure);
-    });
+    };
+    if (handover == Handover::atOnce) {
+        handOver();
+        return;
+    }
+    // Handed over on the next turn of the event loop, so that answers already
+    // on their way (to a record that went out twice) arrive while this record
+    // still holds the channel, and are dropped instead of answering the next.
+    QTimer::singleShot(0, handOver);
 }
 
 QCoro::Task<void> AckChannel::write(BluetoothService &service, QString deviceId,
@@ -160,7 +165,12 @@ QCoro::Task<void> AckChannel::write(BluetoothService &service, QString deviceId,
             qCDebug(lcBle).noquote() << "A write failed after its request was settled:"
                                      << AppCrashlytics::describe(error);
     }
-    settle(exchange);
+    // The answer came while the write was on its way (a board answering at
+    // once): whatever else that write brought is in by now, so the request
+    // resumes at once instead of after another turn of the event loop. When
+    // the write started and ended within send (nothing left to wait for), send
+    // finds the outcome ready and never suspends.
+    settle(exchange, exchange->answer ? Handover::atOnce : Handover::queued);
 }
 
 QCoro::Task<DeviceBytes> AckChannel::send(DeviceBytes bytes)

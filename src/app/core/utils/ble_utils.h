@@ -74,9 +74,11 @@ private:
     [[nodiscard]] bool answers(const DeviceBytes &value) const;
     static QCoro::Task<void> write(BluetoothService &service, QString deviceId,
                                    BluetoothCharacteristicType characteristic, std::shared_ptr<Exchange> exchange);
+    /// How an outcome reaches the waiting request.
+    enum class Handover { queued, atOnce };
     /// Hands the outcome over once both the answer (or a failure) and the
     /// write are in.
-    static void settle(const std::shared_ptr<Exchange> &exchange);
+    static void settle(const std::shared_ptr<Exchange> &exchange, Handover handover = Handover::queued);
 
     BluetoothService &m_service;
     QString m_deviceId;

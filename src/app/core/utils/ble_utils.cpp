@@ -148,7 +148,10 @@ QCoro::Task<void> AckChannel::write(BluetoothService &service, QString deviceId,
     std::weak_ptr<Exchange> weak = exchange;
     BluetoothUtils::RetryCondition mayRetry = [weak] {
         const auto e = weak.lock();
-        return e && !e->answer && !e->failure;
+        const bool again = e && !e->answer && !e->failure;
+        if (again)
+            e->writtenAgain = true;
+        return again;
     };
     std::exception_ptr error;
     try {
@@ -165,12 +168,15 @@ QCoro::Task<void> AckChannel::write(BluetoothService &service, QString deviceId,
             qCDebug(lcBle).noquote() << "A write failed after its request was settled:"
                                      << AppCrashlytics::describe(error);
     }
-    // The answer came while the write was on its way (a board answering at
-    // once): whatever else that write brought is in by now, so the request
-    // resumes at once instead of after another turn of the event loop. When
-    // the write started and ended within send (nothing left to wait for), send
-    // finds the outcome ready and never suspends.
-    settle(exchange, exchange->answer ? Handover::atOnce : Handover::queued);
+    // The answer came while the record's one write was on its way (a board
+    // answering at once): nothing more is due for it, so the request resumes
+    // at once instead of after another turn of the event loop (when the write
+    // started and ended within send, send finds the outcome ready and never
+    // suspends). A record that went out again may still have the answer to its
+    // other write on its way: that one waits for the next turn, as any answer
+    // that comes after its write.
+    const bool nothingMoreDue = exchange->answer && !exchange->writtenAgain;
+    settle(exchange, nothingMoreDue ? Handover::atOnce : Handover::queued);
 }
 
 QCoro::Task<DeviceBytes> AckChannel::send(DeviceBytes bytes)

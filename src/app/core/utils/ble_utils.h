@@ -64,6 +64,7 @@ private:
         std::optional<DeviceBytes> answer;
         std::exception_ptr failure; // time-out, end of the notifications, or the write's failure
         bool writeEnded = false;
+        bool writtenAgain = false;  // the write was retried: the record went out more than once
         bool settled = false;       // the outcome is on its way to the request
         Deferred<DeviceBytes> outcome;
     };

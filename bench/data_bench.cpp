@@ -7,9 +7,10 @@
 // The pull's figure is wall-clock time less the time the test backend spends
 // answering its requests (UseManualTime): what is left is this application's
 // work (HTTP client, JSON, services, database). Each iteration also runs the
-// baseline ("raw_ms"), so that both meet the same load of the machine;
-// "x_raw" is their ratio. Release build; run by hand:
-//   build-rel/bench/data_bench --benchmark_counters_tabular=true
+// baseline, in turns, so that both meet the same load of the machine; "x_raw"
+// is the median of the pairs' ratios, with the least and the most beside it.
+// Build without sanitizers (see the README); run by hand:
+//   build-bench/bench/data_bench --benchmark_counters_tabular=true
 // Files live in ORVAPP_BENCH_DIR when set, else in /dev/shm when writable (no
 // disk flushes in the figures), else in the temporary folder.
 
@@ -34,8 +35,12 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <map>
+#include <string>
+#include <vector>
 #include <memory>
 #include <variant>
 
@@ -229,31 +234,68 @@ double rawPull(bool intoFullDatabase)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Summary {
+    std::string name;
+    std::vector<double> appMs;
+    std::vector<double> backendMs;
+    std::vector<double> ratios;
+};
+std::vector<Summary> g_summaries;
+
+/// The application's pull, less the test backend's own time; gives the
+/// seconds of both.
+std::pair<double, double> appPull(bool intoFullDatabase)
+{
+    auto setup = std::make_unique<PullSetup>();
+    if (intoFullDatabase)
+        TestEnv::run(service<ControlBoardEntryService>().pull());
+    const qint64 backendBefore = setup->harness.backend.handlingNanoseconds();
+    const auto start = Clock::now();
+    TestEnv::run(service<ControlBoardEntryService>().pull());
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    // The backend answers on this thread: its handling of each request
+    // (routing, composing and writing the JSON page) is its own cost, not the
+    // application's.
+    const double answering = double(setup->harness.backend.handlingNanoseconds() - backendBefore) / 1e9;
+    return {wall - answering, answering};
+}
+
 void BM_PullEntries(benchmark::State &state, bool intoFullDatabase)
 {
-    double seconds = 0;
-    double backend = 0;
-    double raw = 0;
+    Summary summary{intoFullDatabase ? "pull of 10,000 entries into a full database"
+                                     : "pull of 10,000 entries into an empty database",
+                    {}, {}, {}};
+    bool rawFirst = true;
     for (auto _ : state) {
-        raw += rawPull(intoFullDatabase);
-        auto setup = std::make_unique<PullSetup>();
-        if (intoFullDatabase)
-            TestEnv::run(service<ControlBoardEntryService>().pull());
-        const qint64 backendBefore = setup->harness.backend.handlingNanoseconds();
-        const auto start = Clock::now();
-        TestEnv::run(service<ControlBoardEntryService>().pull());
-        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-        const double answering = double(setup->harness.backend.handlingNanoseconds() - backendBefore) / 1e9;
-        state.SetIterationTime(wall - answering);
-        seconds += wall - answering;
-        backend += answering;
-        setup.reset();
+        // Turn about, so that neither always runs on what the other left in the caches.
+        double raw = 0;
+        std::pair<double, double> app;
+        if (rawFirst) {
+            raw = rawPull(intoFullDatabase);
+            app = appPull(intoFullDatabase);
+        } else {
+            app = appPull(intoFullDatabase);
+            raw = rawPull(intoFullDatabase);
+        }
+        rawFirst = !rawFirst;
+        state.SetIterationTime(app.first);
+        summary.appMs.push_back(app.first * 1e3);
+        summary.backendMs.push_back(app.second * 1e3);
+        summary.ratios.push_back(app.first / raw);
     }
-    const double iterations = double(state.iterations());
-    state.counters["records/s"] = double(kEntries) * iterations / seconds;
-    state.counters["backend_ms"] = backend / iterations * 1e3;
-    state.counters["raw_ms"] = raw / iterations * 1e3;
-    state.counters["x_raw"] = seconds / raw;
+    state.counters["records/s"] = double(kEntries) / (median(summary.appMs) / 1e3);
+    state.counters["backend_ms"] = median(summary.backendMs);
+    state.counters["x_raw"] = median(summary.ratios);
+    state.counters["x_raw_min"] = *std::min_element(summary.ratios.begin(), summary.ratios.end());
+    state.counters["x_raw_max"] = *std::max_element(summary.ratios.begin(), summary.ratios.end());
+    g_summaries.push_back(std::move(summary));
 }
 
 void BM_PullEntriesIntoEmptyDatabase(benchmark::State &state)
@@ -268,8 +310,10 @@ void BM_PullEntriesIntoFullDatabase(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_PullEntriesIntoEmptyDatabase)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK(BM_PullEntriesIntoFullDatabase)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+// Enough pairs for a spread; each pull of 10,000 entries takes seconds.
+constexpr int kPairs = 7;
+BENCHMARK(BM_PullEntriesIntoEmptyDatabase)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kPairs);
+BENCHMARK(BM_PullEntriesIntoFullDatabase)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kPairs);
 
 int main(int argc, char **argv)
 {
@@ -278,7 +322,20 @@ int main(int argc, char **argv)
     QLoggingCategory::setFilterRules(QStringLiteral("orvapp.*=false\nqt.*=false"));
     benchmark::Initialize(&argc, argv);
     benchmark::AddCustomContext("bench_dir", benchDir().toStdString());
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+
+    std::printf("\nPull / SQLite C interface, ratio of paired runs: median (min-max, pairs); the test backend's own "
+                "time is left out\n");
+    for (const Summary &s : g_summaries) {
+        std::printf("%-48s %6.2fx (%.2f-%.2f, %zu)  app %.0f ms (%.0f-%.0f), backend %.0f ms\n", s.name.c_str(),
+                    median(s.ratios), *std::min_element(s.ratios.begin(), s.ratios.end()),
+                    *std::max_element(s.ratios.begin(), s.ratios.end()), s.ratios.size(), median(s.appMs),
+                    *std::min_element(s.appMs.begin(), s.appMs.end()), *std::max_element(s.appMs.begin(), s.appMs.end()),
+                    median(s.backendMs));
+    }
+    std::printf("goal: none set for the pull; the figure shows where a change of the data path lands\n");
     return 0;
 }

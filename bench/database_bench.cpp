@@ -5,9 +5,10 @@
 // caller waits, so the caller's CPU time would hide them. The comparisons run
 // their raw baseline in the same iterations ("raw_ms"), taking turns, so both
 // meet the same load of the machine; "x_raw" is the median ratio of the
-// pairs. Build with
-// -DCMAKE_BUILD_TYPE=Release; run by hand:
-//   build-rel/bench/database_bench --benchmark_counters_tabular=true
+// pairs, with the least and the most beside it. The raw baselines run on one
+// long-lived thread, as the data layer's statements run on its worker.
+// Build without sanitizers (see the README); run by hand:
+//   build-bench/bench/database_bench --benchmark_counters_tabular=true
 // Files live in ORVAPP_BENCH_DIR when set (e.g. a real disk), else in /dev/shm
 // when it is writable (no disk flushes in the figures), else in the temporary
 // folder.
@@ -25,8 +26,13 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
+#include <condition_variable>
+#include <cstdio>
+#include <functional>
 #include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -66,29 +72,118 @@ struct RawConnection {
 };
 
 /// Paired figures of a data access object and its raw baseline, measured in
-/// the same iterations. The ratio is the median of the pairs' ratios: on a
-/// shared machine a single slow pass (a thread put on a busy core) would
-/// otherwise swing it.
+/// the same iterations. The ratio is taken pair by pair and summarised by its
+/// median, with the least and the most as the spread: on a shared machine a
+/// single slow pass (a thread put on a busy core) would otherwise swing it.
 class Pairs {
 public:
     void add(double dao, double raw)
     {
-        m_raw += raw;
+        m_raw.push_back(raw);
+        m_dao.push_back(dao);
         m_ratios.push_back(dao / raw);
     }
-    void report(benchmark::State &state) const
+    void report(benchmark::State &state, const std::string &name, double goal) const
     {
-        std::vector<double> ratios = m_ratios;
-        std::sort(ratios.begin(), ratios.end());
-        const std::size_t n = ratios.size();
-        state.counters["raw_ms"] = m_raw / double(n) * 1e3;
-        state.counters["x_raw"] = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+        if (m_ratios.empty())
+            return;
+        state.counters["raw_ms"] = median(m_raw) * 1e3;
+        state.counters["x_raw"] = median(m_ratios);
+        state.counters["x_raw_min"] = *std::min_element(m_ratios.begin(), m_ratios.end());
+        state.counters["x_raw_max"] = *std::max_element(m_ratios.begin(), m_ratios.end());
+        summaries().push_back({name, median(m_dao) * 1e3, median(m_raw) * 1e3, m_ratios, goal});
+    }
+
+    struct Summary {
+        std::string name;
+        double daoMs;
+        double rawMs;
+        std::vector<double> ratios;
+        double goal; // 0: none
+    };
+    static std::vector<Summary> &summaries()
+    {
+        static std::vector<Summary> all;
+        return all;
+    }
+    static double median(std::vector<double> v)
+    {
+        std::sort(v.begin(), v.end());
+        const std::size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
     }
 
 private:
-    double m_raw = 0;
+    std::vector<double> m_raw;
+    std::vector<double> m_dao;
     std::vector<double> m_ratios;
 };
+
+/// At least this many pairs per comparison, for a spread worth printing.
+constexpr int kPairs = 15;
+
+/// One long-lived thread that runs the raw baselines, as the database worker
+/// runs the data layer's statements: a thread started per pass would put the
+/// cost of starting it (and of a cold core) on the baseline only.
+class BaselineThread {
+public:
+    BaselineThread()
+        : m_thread([this] { loop(); })
+    {
+    }
+    ~BaselineThread()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    /// Runs `work` on the thread and gives its result (seconds).
+    double run(std::function<double()> work)
+    {
+        std::unique_lock lock(m_mutex);
+        m_work = std::move(work);
+        m_done = false;
+        m_wake.notify_all();
+        m_wake.wait(lock, [this] { return m_done; });
+        return m_result;
+    }
+
+private:
+    void loop()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stopping || m_work; });
+            if (m_stopping)
+                return;
+            auto work = std::move(m_work);
+            m_work = nullptr;
+            lock.unlock();
+            const double result = work();
+            lock.lock();
+            m_result = result;
+            m_done = true;
+            m_wake.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::function<double()> m_work;
+    double m_result = 0;
+    bool m_done = false;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+BaselineThread &baselineThread()
+{
+    static BaselineThread *thread = new BaselineThread;
+    return *thread;
+}
 
 constexpr int kRows = 10000;
 
@@ -126,6 +221,7 @@ double rawInsert(const std::vector<QByteArray> &docs, const std::vector<QByteArr
 {
     BenchDb b;
     RawConnection raw(b.db->filePath());
+    return baselineThread().run([&] {
     const auto start = Clock::now();
     sqlite3_exec(raw.db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt *st = nullptr;
@@ -154,6 +250,7 @@ double rawInsert(const std::vector<QByteArray> &docs, const std::vector<QByteArr
     sqlite3_finalize(st);
     sqlite3_exec(raw.db, "COMMIT", nullptr, nullptr, nullptr);
     return std::chrono::duration<double>(Clock::now() - start).count();
+    });
 }
 
 enum class InsertWay {
@@ -225,11 +322,13 @@ static void BM_Insert10kInTransaction(benchmark::State &state)
         state.SetIterationTime(seconds);
         pairs.add(seconds, raw);
     }
-    pairs.report(state);
+    const char *label = way == InsertWay::Batch ? "insertAllFromServer (one batch)"
+        : way == InsertWay::AwaitedOneByOne     ? "insertFromServer, each awaited"
+                                                : "insertFromServer, issued together";
+    // The goal holds for the batch, the way many rows are meant to be stored.
+    pairs.report(state, std::string("10,000 inserts in one transaction: ") + label, way == InsertWay::Batch ? 2.0 : 0);
     state.SetItemsProcessed(state.iterations() * kRows);
-    state.SetLabel(way == InsertWay::Batch ? "insertAllFromServer (one batch)"
-                   : way == InsertWay::AwaitedOneByOne ? "insertFromServer, each awaited"
-                                                       : "insertFromServer, issued together");
+    state.SetLabel(label);
 }
 BENCHMARK(BM_Insert10kInTransaction)
     ->Arg(int(InsertWay::Batch))
@@ -237,7 +336,7 @@ BENCHMARK(BM_Insert10kInTransaction)
     ->Arg(int(InsertWay::IssuedTogether))
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(8);
+    ->Iterations(kPairs);
 
 // 1,000 rows, each its own statement outside any transaction (one commit each:
 // on a real disk, a flush each).
@@ -310,9 +409,10 @@ PagedDb &pagedDb()
 // 100,000, through ControlBoardDao::findAll (worker, records). Each iteration
 // also runs the page query the data access object sends on a plain
 // connection, every column of every row read: "raw_ms", and the ratio. The
-// baseline runs on a thread of its own, as the worker does: on a busy machine
-// a thread woken for the work gets less of a core than the main thread that is
-// already running, and that would show up as the data layer's cost.
+// baseline runs on the long-lived baseline thread, woken for each pass as the
+// worker is: on a busy machine a thread woken for the work gets less of a core
+// than the main thread that is already running, and a thread started for each
+// pass would add its start to the baseline only.
 static void BM_EntryPageOf100k(benchmark::State &state)
 {
     PagedDb &p = pagedDb();
@@ -333,12 +433,7 @@ static void BM_EntryPageOf100k(benchmark::State &state)
         benchmark::DoNotOptimize(bytes);
         return std::chrono::duration<double>(Clock::now() - start).count();
     };
-    auto runRaw = [&] {
-        double out = 0;
-        std::thread t([&] { out = rawOnThisThread(); });
-        t.join();
-        return out;
-    };
+    auto runRaw = [&] { return baselineThread().run(rawOnThisThread); };
     auto runDao = [&] {
         const auto start = Clock::now();
         const auto rows = TestEnv::run(p.b.db->controlBoardDao().findAll(page));
@@ -363,9 +458,9 @@ static void BM_EntryPageOf100k(benchmark::State &state)
         pairs.add(seconds, raw);
     }
     sqlite3_finalize(st);
-    pairs.report(state);
+    pairs.report(state, "page " + std::to_string(page) + " of 100,000 entries (findAll)", 0);
 }
-BENCHMARK(BM_EntryPageOf100k)->Arg(0)->Arg(9999)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(12);
+BENCHMARK(BM_EntryPageOf100k)->Arg(0)->Arg(9999)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kPairs);
 
 // ---- hand-over ------------------------------------------------------------------
 
@@ -387,5 +482,16 @@ int main(int argc, char **argv)
     benchmark::AddCustomContext("bench_dir", benchDir().toStdString());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+
+    std::printf("\nData access object / SQLite C interface, ratio of paired runs: median (min-max, pairs)\n");
+    for (const Pairs::Summary &s : Pairs::summaries()) {
+        const double ratio = Pairs::median(s.ratios);
+        std::printf("%-70s %6.2fx (%.2f-%.2f, %zu)  %.2f ms vs %.2f ms", s.name.c_str(), ratio,
+                    *std::min_element(s.ratios.begin(), s.ratios.end()),
+                    *std::max_element(s.ratios.begin(), s.ratios.end()), s.ratios.size(), s.daoMs, s.rawMs);
+        if (s.goal > 0)
+            std::printf("  goal <= %.1fx: %s", s.goal, ratio <= s.goal ? "met" : "NOT met");
+        std::printf("\n");
+    }
     return 0;
 }

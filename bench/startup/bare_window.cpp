@@ -5,7 +5,9 @@
 #include <QQmlApplicationEngine>
 
 // The comparison of the start-up benchmark: the least a Qt Quick Controls
-// program of this Qt does to show a window of the application's size.
+// program of this Qt does to show a window of the application's size, in the
+// application's style (Basic, chosen by the same qtquickcontrols2.conf
+// resource the application carries).
 int main(int argc, char **argv)
 {
     QGuiApplication application(argc, argv);

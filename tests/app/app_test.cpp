@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "core/config/first_frame_gate.h"
 #include "core/config/app_crashlytics.h"
 #include "core/routing/app_router.h"
 #include "platform/crash_reporter/recording_crash_reporter.h"
@@ -91,6 +92,28 @@ TEST(App, PeriodicSyncStartsInOrderAndAFailureIsPrintedAndSwallowed)
         }
         EXPECT_TRUE(recorder->reports.isEmpty());
         AppCrashlytics::instance().setReporter(previous);
+    }
+}
+
+TEST(App, PeriodicSyncWaitsForTheFirstFrameAndNeverStartsAfterTheAppIsGone)
+{
+    for (const bool destroyFirst : {false, true}) {
+        auto calls = std::make_shared<Calls>();
+        FirstFrameGate::hold(std::chrono::seconds(60));
+        auto app = std::make_unique<App>(std::make_unique<FakeAuthSession>(), nullptr, recordingServices(calls));
+        app->start();
+        TestEnv::drainEvents();
+        EXPECT_TRUE(calls->names.isEmpty()) << qPrintable(calls->names.join(' '));
+        if (destroyFirst)
+            app.reset();
+        FirstFrameGate::release();
+        if (destroyFirst) {
+            TestEnv::drainEvents();
+            EXPECT_EQ(calls->names, QStringList{"stop"});
+        } else {
+            ASSERT_TRUE(TestEnv::waitUntil([&] { return calls->names.contains("start"); }));
+            EXPECT_EQ(calls->names, (QStringList{"notifications", "worker", "start"}));
+        }
     }
 }
 

@@ -130,6 +130,49 @@ TEST_F(BatchTest, InsertAllFromServerStoresWhatInsertFromServerStores)
     EXPECT_EQ(row(two).createdAtLocal, at(1000));
 }
 
+// Rows whose carried columns change from one record to the next (each run
+// of equal columns is one statement, bound row by row), with texts beyond
+// ASCII: each batch row equals the row the single insert stores.
+TEST_F(BatchTest, InsertAllFromServerStoresMixedColumnsAndTextsLikeSingleInserts)
+{
+    now = at(1000);
+    const QStringList names = {QStringLiteral("Gate"), QStringLiteral("Cancello è"), QStringLiteral("門 \U0001F6AA"),
+                               QString(), QStringLiteral("Porta"), QStringLiteral("x\u00A0y")};
+    std::vector<ControlBoardEntryCompanion> records;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        ControlBoardEntryCompanion c;
+        c.name = names[i];
+        c.address = QStringLiteral("Via Po %1").arg(i);
+        if (i % 3 != 1)
+            c.serverDocumentId = QStringLiteral("e-%1").arg(i);
+        if (i >= 4)
+            c.firmwareVersion = QStringLiteral("1.%1").arg(i);
+        if (i == 5)
+            c.serverId = Value<qint64>::null();
+        records.push_back(c);
+    }
+    auto &dao = db->controlBoardDao();
+    std::vector<qint64> single;
+    for (const ControlBoardEntryCompanion &c : records)
+        single.push_back(run(dao.insertFromServer(c)));
+    const std::vector<qint64> batch = run(dao.insertAllFromServer(records));
+    ASSERT_EQ(batch.size(), records.size());
+    auto row = [&](qint64 id) {
+        auto found = run(dao.findOneBy(id, db->controlBoardEntry().id));
+        EXPECT_TRUE(found.has_value());
+        ControlBoardEntryData data = found.value_or(ControlBoardEntryData{});
+        data.id = 0;
+        return data;
+    };
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE(names[qsizetype(i)].toStdString());
+        EXPECT_EQ(batch[i], single.back() + qint64(i) + 1);
+        const ControlBoardEntryData stored = row(batch[i]);
+        EXPECT_EQ(stored, row(single[i]));
+        EXPECT_EQ(stored.name, names[qsizetype(i)]);
+    }
+}
+
 TEST_F(BatchTest, InsertAllFromServerChecksEveryRecordBeforeAnyStatement)
 {
     QStringList inserts;

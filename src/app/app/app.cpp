@@ -2,6 +2,8 @@
 
 #include "app/router_kit_navigator.h"
 
+#include "core/config/first_frame_gate.h"
+
 #include "core/routing/app_router.h"
 #include "core/routing/auth_guard.h"
 #include "core/routing/auth_notifier.h"
@@ -79,6 +81,12 @@ QCoro::Task<void> App::initializePeriodicSync()
 {
     // Copies: the root object may go away while this runs.
     const Services services = m_services;
+    // Nothing of it is needed for the first screen: the notifications' set-up,
+    // the worker and its first run wait until the window has been drawn.
+    const QPointer<App> self(this);
+    co_await FirstFrameGate::passed();
+    if (!self)
+        co_return; // gone before the window was drawn: nothing to start
     try {
         if (services.initializeNotifications)
             co_await services.initializeNotifications();

@@ -1,5 +1,6 @@
 #include "platform/platform_providers.h"
 
+#include "platform/bluetooth/deferred_ble_central.h"
 #include "platform/bluetooth/qt_ble_central.h"
 #include "platform/secure_storage/keychain_secure_store.h"
 
@@ -34,7 +35,9 @@ std::shared_ptr<BleCentral> bleCentral()
 {
     if (bleProvider())
         return bleProvider()();
-    return std::make_shared<QtBleCentral>();
+    // Opening the platform's central asks the Bluetooth stack for its
+    // adapters: not before the first frame unless something needs it.
+    return std::make_shared<DeferredBleCentral>([] { return std::make_shared<QtBleCentral>(); });
 }
 
 std::unique_ptr<SecureStore> secureStore(const QStringList &knownKeys)

@@ -39,7 +39,8 @@ std::vector<PluginRegistrant::Plugin> PluginRegistrant::plugins(std::unique_ptr<
          QStringLiteral("crash reports go to a local file, which needs no service set-up")},
         // 5: the crash-report file, made on first use (AppCrashlytics).
         {QStringLiteral("crash_reports"), {}},
-        // 6: made by the Bluetooth service when the container fills.
+        // 6: made by the Bluetooth service when the container fills; the
+        // platform's stack is opened after the first frame (DeferredBleCentral).
         {QStringLiteral("bluetooth_le"), {}},
         // 7: made by the container (NotificationModule).
         {QStringLiteral("local_notifications"), {}},

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <string>
+
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -73,31 +75,58 @@ QString damageOf(const QFileInfo &info)
     throw SqliteError(code, QStringLiteral("SQLite error %1: %2").arg(code).arg(message));
 }
 
-void bindAll(sqlite3 *db, sqlite3_stmt *st, const std::vector<SqlValue> &params)
+/// Binds value `v` as parameter `i`. Texts are bound as UTF-8; a text of
+/// ASCII characters only (nearly all of them) goes through `scratch` instead
+/// of a new buffer of its own. SQLite copies what is bound.
+void bindValue(sqlite3 *db, sqlite3_stmt *st, int i, const SqlValue &v, std::string &scratch)
 {
-    if (static_cast<int>(params.size()) != sqlite3_bind_parameter_count(st))
-        throw SqliteError(SQLITE_RANGE, QStringLiteral("The statement takes %1 values, %2 were given")
-                                            .arg(sqlite3_bind_parameter_count(st))
-                                            .arg(params.size()));
-    int i = 1;
-    for (const SqlValue &v : params) {
-        int rc = SQLITE_OK;
-        if (std::holds_alternative<std::monostate>(v)) {
-            rc = sqlite3_bind_null(st, i);
-        } else if (const auto *n = std::get_if<qint64>(&v)) {
-            rc = sqlite3_bind_int64(st, i, *n);
-        } else if (const auto *d = std::get_if<double>(&v)) {
-            rc = sqlite3_bind_double(st, i, *d);
-        } else if (const auto *s = std::get_if<QString>(&v)) {
+    int rc = SQLITE_OK;
+    if (std::holds_alternative<std::monostate>(v)) {
+        rc = sqlite3_bind_null(st, i);
+    } else if (const auto *n = std::get_if<qint64>(&v)) {
+        rc = sqlite3_bind_int64(st, i, *n);
+    } else if (const auto *d = std::get_if<double>(&v)) {
+        rc = sqlite3_bind_double(st, i, *d);
+    } else if (const auto *s = std::get_if<QString>(&v)) {
+        const ushort *units = s->utf16();
+        const std::size_t size = static_cast<std::size_t>(s->size());
+        scratch.resize(size);
+        bool ascii = true;
+        for (std::size_t k = 0; k < size; ++k) {
+            if (units[k] >= 0x80) {
+                ascii = false;
+                break;
+            }
+            scratch[k] = static_cast<char>(units[k]);
+        }
+        if (ascii) {
+            rc = sqlite3_bind_text(st, i, scratch.data(), static_cast<int>(size), SQLITE_TRANSIENT);
+        } else {
             const QByteArray utf8 = s->toUtf8();
             rc = sqlite3_bind_text(st, i, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
-        } else if (const auto *b = std::get_if<QByteArray>(&v)) {
-            rc = sqlite3_bind_blob(st, i, b->constData(), static_cast<int>(b->size()), SQLITE_TRANSIENT);
         }
-        if (rc != SQLITE_OK)
-            throwSqlite(db, rc);
-        ++i;
+    } else if (const auto *b = std::get_if<QByteArray>(&v)) {
+        rc = sqlite3_bind_blob(st, i, b->constData(), static_cast<int>(b->size()), SQLITE_TRANSIENT);
     }
+    if (rc != SQLITE_OK)
+        throwSqlite(db, rc);
+}
+
+void requireParameterCount(sqlite3_stmt *st, std::size_t given)
+{
+    if (static_cast<int>(given) != sqlite3_bind_parameter_count(st))
+        throw SqliteError(SQLITE_RANGE, QStringLiteral("The statement takes %1 values, %2 were given")
+                                            .arg(sqlite3_bind_parameter_count(st))
+                                            .arg(given));
+}
+
+void bindAll(sqlite3 *db, sqlite3_stmt *st, const std::vector<SqlValue> &params)
+{
+    requireParameterCount(st, params.size());
+    std::string scratch;
+    int i = 1;
+    for (const SqlValue &v : params)
+        bindValue(db, st, i++, v, scratch);
 }
 
 struct ResetStatement {
@@ -507,6 +536,31 @@ SqlResult DatabaseWorker::runCached(const QString &sql, const std::vector<SqlVal
 SqlWrite DatabaseWorker::writeCached(const QString &sql, const std::vector<SqlValue> &params)
 {
     return stepWrite(m_db, prepared(sql), params);
+}
+
+void DatabaseWorker::insertCached(const QString &sql, const SqlValue *values, std::size_t width, std::size_t rows,
+                                  std::vector<qint64> &ids)
+{
+    sqlite3_stmt *st = prepared(sql);
+    const ResetStatement reset{st};
+    requireParameterCount(st, width);
+    std::string scratch;
+    for (std::size_t row = 0; row < rows; ++row) {
+        const SqlValue *first = values + row * width;
+        for (std::size_t column = 0; column < width; ++column)
+            bindValue(m_db, st, static_cast<int>(column + 1), first[column], scratch);
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE)
+            throwSqlite(m_db, rc);
+        sqlite3_reset(st);
+        ids.push_back(sqlite3_last_insert_rowid(m_db));
+    }
+}
+
+void DbConnection::insertRows(const QString &sql, const SqlValue *values, std::size_t width, std::size_t rows,
+                              std::vector<qint64> &ids)
+{
+    m_worker.insertCached(sql, values, width, rows, ids);
 }
 
 SqlResult DbConnection::query(const QString &sql, const std::vector<SqlValue> &params)

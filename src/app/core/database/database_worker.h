@@ -56,6 +56,11 @@ public:
     SqlResult query(const QString &sql, const std::vector<SqlValue> &params = {});
     /// Runs a statement and drops its rows; gives what it changed.
     SqlWrite write(const QString &sql, const std::vector<SqlValue> &params = {});
+    /// Runs the INSERT `sql` once for each of `rows` rows of `width` values
+    /// (`values` holds them row after row): prepared once, each row bound in
+    /// place. Appends each new row id to `ids`.
+    void insertRows(const QString &sql, const SqlValue *values, std::size_t width, std::size_t rows,
+                    std::vector<qint64> &ids);
 
 private:
     friend class DatabaseWorker;
@@ -176,6 +181,8 @@ private:
     sqlite3_stmt *prepared(const QString &sql);
     SqlResult runCached(const QString &sql, const std::vector<SqlValue> &params);
     SqlWrite writeCached(const QString &sql, const std::vector<SqlValue> &params);
+    void insertCached(const QString &sql, const SqlValue *values, std::size_t width, std::size_t rows,
+                      std::vector<qint64> &ids);
 
     QPointer<QObject> m_resumeContext;
     DatabaseOpenConfig m_config;

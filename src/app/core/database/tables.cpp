@@ -147,6 +147,15 @@ bool TableDescriptor::owns(const ColumnDef &column) const
     if (fieldName.present())                                                                                 \
         out.emplace_back(QStringLiteral(col), SqlCodec::encode(fieldName.value()));
 
+#define ORV_PRESENT_BIT(fieldName, col, T, nul, def, cons, ai, req, chk)                                     \
+    if (fieldName.present())                                                                                 \
+        columns |= quint64(1) << position;                                                                   \
+    ++position;
+
+#define ORV_APPEND_VALUE(fieldName, col, T, nul, def, cons, ai, req, chk)                                    \
+    if (fieldName.present())                                                                                 \
+        out.push_back(SqlCodec::encode(fieldName.value()));
+
 #define ORV_COPY_FROM_SERVER(fieldName, col, T, nul, def, cons, ai, req, chk)                                \
     if constexpr (!(ai))                                                                                     \
         c.fieldName = record.fieldName;
@@ -214,6 +223,17 @@ bool TableDescriptor::owns(const ColumnDef &column) const
         ColumnValues out;                                                                                    \
         COLUMNS(ORV_TO_COLUMN)                                                                               \
         return out;                                                                                          \
+    }                                                                                                        \
+    quint64 Companion::presentColumns() const                                                                \
+    {                                                                                                        \
+        quint64 columns = 0;                                                                                 \
+        int position = 0;                                                                                    \
+        COLUMNS(ORV_PRESENT_BIT)                                                                             \
+        return columns;                                                                                      \
+    }                                                                                                        \
+    void Companion::appendValues(std::vector<SqlValue> &out) const                                           \
+    {                                                                                                        \
+        COLUMNS(ORV_APPEND_VALUE)                                                                            \
     }                                                                                                        \
     Companion Companion::fromServer(const Companion &record, const QDateTime &now)                           \
     {                                                                                                        \

@@ -133,6 +133,10 @@ using ColumnValues = std::vector<std::pair<QString, SqlValue>>;
         bool operator==(const Companion &) const = default;                                                  \
         /** The present fields as column name and stored value, in column order. */                         \
         [[nodiscard]] ColumnValues toColumns() const;                                                        \
+        /** The present fields as a set of column positions (bit i: the i-th column). */                    \
+        [[nodiscard]] quint64 presentColumns() const;                                                        \
+        /** The present fields' stored values appended to `out`, in column order (no names). */             \
+        void appendValues(std::vector<SqlValue> &out) const;                                                 \
         /** A copy with `change` applied; an absent value given makes the field absent. */                  \
         [[nodiscard]] Companion copyWith(const std::function<void(Companion &)> &change) const               \
         {                                                                                                    \

@@ -1,7 +1,9 @@
 #include "core/presentation/kit_icon.h"
 
 #include <QFile>
+#include <QHash>
 #include <QImage>
+#include <QMutex>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSvgRenderer>
@@ -55,16 +57,83 @@ QString KitIcon::resolvedPath() const
     return m_name.isEmpty() ? QString() : iconPath(m_name);
 }
 
+namespace {
+
+/// The icons of the process, shared by every KitIcon: each file is read and
+/// parsed once, and each picture drawn once per size and colour, however
+/// many icons show it (a list draws the same few icons on every row).
+/// Guarded: with a threaded render loop, windows paint on their own threads.
+class IconCache {
+public:
+    static IconCache &instance()
+    {
+        static IconCache cache;
+        return cache;
+    }
+
+    /// The SVG text at `path`, when it is a picture the renderer can draw.
+    std::shared_ptr<const QByteArray> svg(const QString &path)
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto found = m_svgs.constFind(path);
+        if (found != m_svgs.constEnd())
+            return *found;
+        std::shared_ptr<const QByteArray> svg;
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            QByteArray text = file.readAll();
+            if (!text.isEmpty() && QSvgRenderer(text).isValid())
+                svg = std::make_shared<const QByteArray>(std::move(text));
+        }
+        m_svgs.insert(path, svg);
+        return svg;
+    }
+
+    /// `svg` drawn into `size` pixels, tinted with `color` unless transparent.
+    QImage picture(const QString &path, const QByteArray &svg, QSize size, QColor color)
+    {
+        const QString key = path + QLatin1Char('|') + QString::number(size.width()) + QLatin1Char('x')
+            + QString::number(size.height()) + QLatin1Char('|')
+            + (color.alpha() > 0 ? color.name(QColor::HexArgb) : QString());
+        QMutexLocker lock(&m_mutex);
+        const auto found = m_pictures.constFind(key);
+        if (found != m_pictures.constEnd())
+            return *found;
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            QSvgRenderer renderer(svg);
+            renderer.setAspectRatioMode(Qt::KeepAspectRatio);
+            renderer.render(&p, QRectF(QPointF(0, 0), image.size()));
+            if (color.alpha() > 0) {
+                p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+                p.fillRect(image.rect(), color);
+            }
+        }
+        // Sizes and colours in use are few; a window resized many times
+        // starts the pictures afresh instead of keeping every size.
+        if (m_pictures.size() >= kMostPictures)
+            m_pictures.clear();
+        m_pictures.insert(key, image);
+        return image;
+    }
+
+private:
+    static constexpr qsizetype kMostPictures = 512;
+    QMutex m_mutex;
+    QHash<QString, std::shared_ptr<const QByteArray>> m_svgs;
+    QHash<QString, QImage> m_pictures;
+};
+
+} // namespace
+
 void KitIcon::reload()
 {
-    m_svg.clear();
-    const QString path = resolvedPath();
-    if (!path.isEmpty()) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            m_svg = file.readAll();
-    }
-    const bool valid = !m_svg.isEmpty() && QSvgRenderer(m_svg).isValid();
+    m_path = resolvedPath();
+    m_svg = m_path.isEmpty() ? nullptr : IconCache::instance().svg(m_path);
+    const bool valid = m_svg != nullptr;
     if (valid != m_valid) {
         m_valid = valid;
         Q_EMIT validChanged();
@@ -77,19 +146,8 @@ void KitIcon::paint(QPainter *painter)
     if (!m_valid || width() <= 0 || height() <= 0)
         return;
     const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    QImage image(QSize(qCeil(width() * dpr), qCeil(height() * dpr)), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        QSvgRenderer renderer(m_svg);
-        renderer.setAspectRatioMode(Qt::KeepAspectRatio);
-        renderer.render(&p, QRectF(QPointF(0, 0), image.size()));
-        if (m_color.alpha() > 0) {
-            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            p.fillRect(image.rect(), m_color);
-        }
-    }
+    QImage image = IconCache::instance().picture(m_path, *m_svg, QSize(qCeil(width() * dpr), qCeil(height() * dpr)),
+                                                 m_color);
     image.setDevicePixelRatio(dpr);
     painter->drawImage(QRectF(0, 0, width(), height()), image);
 }

@@ -5,6 +5,8 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 /// An SVG icon drawn in one colour. `name` picks one of the kit's icons
 /// (assets/icons/<name>.svg); `source` any other SVG. A transparent colour
 /// keeps the picture's own colours. Tinting happens here, not in a shader,
@@ -46,6 +48,8 @@ private:
     QString m_name;
     QUrl m_source;
     QColor m_color = Qt::black;
-    QByteArray m_svg;
+    QString m_path;
+    std::shared_ptr<const QByteArray> m_svg; // shared with every icon of the same file
+
     bool m_valid = false;
 };

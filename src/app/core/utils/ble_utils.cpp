@@ -118,20 +118,25 @@ void AckChannel::onValue(const DeviceBytes &value)
     settle(exchange);
 }
 
-void AckChannel::settle(const std::shared_ptr<Exchange> &exchange)
+void AckChannel::settle(const std::shared_ptr<Exchange> &exchange, Handover handover)
 {
     if (exchange->settled || !exchange->writeEnded || !(exchange->answer || exchange->failure))
         return;
     exchange->settled = true;
-    // Handed over on the next turn of the event loop, so that answers already
-    // on their way (to a record that went out twice) arrive while this record
-    // still holds the channel, and are dropped instead of answering the next.
-    QTimer::singleShot(0, [exchange] {
+    const auto handOver = [exchange] {
         if (exchange->answer)
             exchange->outcome.resolve(*exchange->answer);
         else
             exchange->outcome.reject(exchange->failure);
-    });
+    };
+    if (handover == Handover::atOnce) {
+        handOver();
+        return;
+    }
+    // Handed over on the next turn of the event loop, so that answers already
+    // on their way (to a record that went out twice) arrive while this record
+    // still holds the channel, and are dropped instead of answering the next.
+    QTimer::singleShot(0, handOver);
 }
 
 QCoro::Task<void> AckChannel::write(BluetoothService &service, QString deviceId,
@@ -143,7 +148,10 @@ QCoro::Task<void> AckChannel::write(BluetoothService &service, QString deviceId,
     std::weak_ptr<Exchange> weak = exchange;
     BluetoothUtils::RetryCondition mayRetry = [weak] {
         const auto e = weak.lock();
-        return e && !e->answer && !e->failure;
+        const bool again = e && !e->answer && !e->failure;
+        if (again)
+            e->writtenAgain = true;
+        return again;
     };
     std::exception_ptr error;
     try {
@@ -160,7 +168,15 @@ QCoro::Task<void> AckChannel::write(BluetoothService &service, QString deviceId,
             qCDebug(lcBle).noquote() << "A write failed after its request was settled:"
                                      << AppCrashlytics::describe(error);
     }
-    settle(exchange);
+    // The answer came while the record's one write was on its way (a board
+    // answering at once): nothing more is due for it, so the request resumes
+    // at once instead of after another turn of the event loop (when the write
+    // started and ended within send, send finds the outcome ready and never
+    // suspends). A record that went out again may still have the answer to its
+    // other write on its way: that one waits for the next turn, as any answer
+    // that comes after its write.
+    const bool nothingMoreDue = exchange->answer && !exchange->writtenAgain;
+    settle(exchange, nothingMoreDue ? Handover::atOnce : Handover::queued);
 }
 
 QCoro::Task<DeviceBytes> AckChannel::send(DeviceBytes bytes)

@@ -64,6 +64,7 @@ private:
         std::optional<DeviceBytes> answer;
         std::exception_ptr failure; // time-out, end of the notifications, or the write's failure
         bool writeEnded = false;
+        bool writtenAgain = false;  // the write was retried: the record went out more than once
         bool settled = false;       // the outcome is on its way to the request
         Deferred<DeviceBytes> outcome;
     };
@@ -74,9 +75,11 @@ private:
     [[nodiscard]] bool answers(const DeviceBytes &value) const;
     static QCoro::Task<void> write(BluetoothService &service, QString deviceId,
                                    BluetoothCharacteristicType characteristic, std::shared_ptr<Exchange> exchange);
+    /// How an outcome reaches the waiting request.
+    enum class Handover { queued, atOnce };
     /// Hands the outcome over once both the answer (or a failure) and the
     /// write are in.
-    static void settle(const std::shared_ptr<Exchange> &exchange);
+    static void settle(const std::shared_ptr<Exchange> &exchange, Handover handover = Handover::queued);
 
     BluetoothService &m_service;
     QString m_deviceId;

@@ -117,13 +117,42 @@ SqlStatement DaoBase::updateStatement(const TableDescriptor &table, ColumnValues
     return statement;
 }
 
-std::function<std::vector<qint64>(DbConnection &)> DaoBase::insertWork(std::vector<SqlStatement> statements)
+DaoBase::InsertBatch::InsertBatch(const TableDescriptor &table, QString verb, std::size_t expectedRows)
+    : m_table(table)
+    , m_verb(std::move(verb))
+    , m_expectedRows(expectedRows)
 {
-    return [statements = std::move(statements)](DbConnection &connection) {
+}
+
+void DaoBase::InsertBatch::startRun(quint64 columns)
+{
+    if (!m_runs.empty())
+        m_added += m_runs.back().rows;
+    m_columns = columns;
+    Run run;
+    QStringList quoted;
+    const std::vector<const ColumnDef *> &all = m_table.columns();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (columns & (quint64(1) << i))
+            quoted << all[i]->quoted();
+    }
+    run.width = static_cast<std::size_t>(quoted.size());
+    const QString head = m_verb + QStringLiteral(" INTO ") + m_table.quotedTableName();
+    run.sql = quoted.isEmpty() ? head + QStringLiteral(" DEFAULT VALUES")
+                               : head + QStringLiteral(" (") + quoted.join(QStringLiteral(", "))
+            + QStringLiteral(") VALUES (") + placeholders(run.width) + QLatin1Char(')');
+    // Room for the rest of the batch, assuming it carries the same columns.
+    run.values.reserve(run.width * (m_expectedRows > m_added ? m_expectedRows - m_added : 1));
+    m_runs.push_back(std::move(run));
+}
+
+std::function<std::vector<qint64>(DbConnection &)> DaoBase::InsertBatch::work() &&
+{
+    return [runs = std::move(m_runs), rows = m_expectedRows](DbConnection &connection) {
         std::vector<qint64> ids;
-        ids.reserve(statements.size());
-        for (const SqlStatement &statement : statements)
-            ids.push_back(connection.write(statement.sql, statement.params).lastInsertRowId);
+        ids.reserve(rows);
+        for (const Run &run : runs)
+            connection.insertRows(run.sql, run.values.data(), run.width, run.rows, ids);
         return ids;
     };
 }

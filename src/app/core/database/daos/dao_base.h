@@ -67,15 +67,51 @@ protected:
                                                 const std::vector<typename Table::CompanionType> &companions, Tx *tx,
                                                 const QString &verb = QStringLiteral("INSERT"))
     {
-        std::vector<SqlStatement> statements;
-        statements.reserve(companions.size());
-        StatementCache cache;
+        InsertBatch batch(table, verb, companions.size());
         for (const auto &companion : companions) {
             table.checkIntegrity(companion, true);
-            statements.push_back(insertStatement(table, companion.toColumns(), verb, &cache));
+            batch.add(companion);
         }
-        return m_db.runOnWorker<std::vector<qint64>>(insertWork(std::move(statements)), tx);
+        return m_db.runOnWorker<std::vector<qint64>>(std::move(batch).work(), tx);
     }
+
+    /// The rows of a batch insert, composed on the calling thread: the values
+    /// only, row after row, and one statement text for each run of rows that
+    /// carry the same columns (the column order is fixed once per run, not
+    /// per row). On the worker each run's statement is prepared once and each
+    /// row is bound in place from the values.
+    class InsertBatch {
+    public:
+        InsertBatch(const TableDescriptor &table, QString verb, std::size_t expectedRows);
+        /// Appends the present fields of `companion` (checked by the caller).
+        template <typename Companion>
+        void add(const Companion &companion)
+        {
+            const quint64 columns = companion.presentColumns();
+            if (m_runs.empty() || columns != m_columns)
+                startRun(columns);
+            companion.appendValues(m_runs.back().values);
+            ++m_runs.back().rows;
+        }
+        /// The job that runs the inserts; gives the new ids in order.
+        std::function<std::vector<qint64>(DbConnection &)> work() &&;
+
+    private:
+        struct Run {
+            QString sql;
+            std::size_t width = 0;
+            std::size_t rows = 0;
+            std::vector<SqlValue> values;
+        };
+        void startRun(quint64 columns);
+
+        const TableDescriptor &m_table;
+        QString m_verb;
+        std::size_t m_expectedRows;
+        std::size_t m_added = 0;
+        quint64 m_columns = 0;
+        std::vector<Run> m_runs;
+    };
 
     /// The text of the last statement composed for a run of rows, reused
     /// while the rows carry the same columns.
@@ -86,8 +122,6 @@ protected:
     /// INSERT (or `verb`) of `values`.
     static SqlStatement insertStatement(const TableDescriptor &table, ColumnValues values, const QString &verb,
                                         StatementCache *cache = nullptr);
-    /// Runs inserts on the worker; gives the new ids.
-    static std::function<std::vector<qint64>(DbConnection &)> insertWork(std::vector<SqlStatement> statements);
 
     template <typename R>
     QCoro::Task<R> runOnWorker(std::function<R(DbConnection &)> work, Tx *tx)
@@ -218,16 +252,21 @@ public:
     }
 
     /// insertFromServer of many records as one batch: one job of the worker,
-    /// all records or none. Gives the new ids in order.
-    QCoro::Task<std::vector<qint64>> insertAllFromServer(std::vector<Companion> records, Tx *tx = nullptr)
+    /// all records or none. Gives the new ids in order. The records are read
+    /// (and a failing integrity check thrown into the task) before the first
+    /// suspension, which comes at once: the task starts when it is created,
+    /// so `records` need only live until this call returns.
+    QCoro::Task<std::vector<qint64>> insertAllFromServer(const std::vector<Companion> &records, Tx *tx = nullptr)
     {
         if (records.empty())
             co_return std::vector<qint64>{};
-        std::vector<Companion> values;
-        values.reserve(records.size());
-        for (const Companion &record : records)
-            values.push_back(serverInsertValues(record));
-        auto insert = insertRows(m_table, values, tx);
+        InsertBatch batch(m_table, QStringLiteral("INSERT"), records.size());
+        for (const Companion &record : records) {
+            const Companion row = serverInsertValues(record);
+            m_table.checkIntegrity(row, true);
+            batch.add(row);
+        }
+        auto insert = runOnWorker<std::vector<qint64>>(std::move(batch).work(), tx);
         co_return co_await std::move(insert);
     }
 

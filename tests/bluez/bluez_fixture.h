@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bluetooth/link_fixture.h" // bytesOf
 #include "core/config/app_crashlytics.h"
 #include "core/di/service_container.h"
 #include "core/utils/bluetooth_utils.h"
@@ -111,7 +112,3 @@ private:
     bool m_swapped = false;
 };
 
-inline DeviceBytes bytesOf(std::initializer_list<int> values)
-{
-    return DeviceBytes(values);
-}

@@ -22,13 +22,15 @@ TEST_F(KeyboardScreens, ReturnInTheSignInFormSignsInOnce)
     EXPECT_NE(app->fieldError("login.email"), "");
     EXPECT_EQ(requests("POST", "/auth/local"), 0);
 
-    world.backend.setFault("POST", "/auth/local", {.delayMs = 300});
+    Gate answer;
+    world.backend.setFault("POST", "/auth/local", {.holdUntil = answer.future()});
     ASSERT_TRUE(app->type("login.email", SandboxWorld::kEmail));
     ASSERT_TRUE(app->type("login.password", SandboxWorld::kPassword));
     EXPECT_EQ(app->focusedControl(), "login.password");
     app->press(Qt::Key_Return);
     app->press(Qt::Key_Enter); // the keypad's, while the first runs
     app->press(Qt::Key_Return);
+    answer.open();
     ASSERT_TRUE(app->waitForStack({"HomeRoute"})) << app->stackNames().join(", ").toStdString();
     EXPECT_EQ(requests("POST", "/auth/local"), 1);
 }

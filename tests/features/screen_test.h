@@ -3,6 +3,7 @@
 #include "core/routing/app_router.h"
 #include "platform/deep_links/deep_link_source.h"
 #include "presentation/kit_test_support.h"
+#include "support/gate.h"
 #include "support/app_driver.h"
 #include "support/sandbox_world.h"
 #include "support/test_env.h"

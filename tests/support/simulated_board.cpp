@@ -633,6 +633,9 @@ QCoro::Task<void> SimulatedCentral::writeWithResponse(const QString &deviceId, c
         } else if (script.kind == SimAnswer::beforeWriteResponse) {
             b->sendNotification(name, bytes, std::chrono::milliseconds(0));
             QTimer::singleShot(timings.gatt + std::chrono::milliseconds(1), b, respond);
+        } else if (script.until) {
+            QTimer::singleShot(timings.gatt, b, respond);
+            script.until->then(b, [b, name, bytes, notifyDelay] { b->sendNotification(name, bytes, notifyDelay); });
         } else {
             QTimer::singleShot(timings.gatt, b, respond);
             if (script.kind != SimAnswer::drop)

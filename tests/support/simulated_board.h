@@ -51,8 +51,17 @@ struct SimAnswer {
         , delay(d)
     {
     }
+    /// The board's own answer, sent only once `until` has finished (a Gate
+    /// the test opens): a board that takes its time, however slow the machine.
+    static SimAnswer heldUntil(QFuture<void> until)
+    {
+        SimAnswer a;
+        a.until = std::move(until);
+        return a;
+    }
     Kind kind;
     std::chrono::milliseconds delay; // on top of SimTimings::notify
+    std::optional<QFuture<void>> until;
 };
 
 class SimulatedCentral;

@@ -106,11 +106,13 @@ TEST_F(AuthScreens, WrongPasswordSaysSoAndKeepsEverything)
 TEST_F(AuthScreens, ManyPressesWhileSigningInSendOneRequest)
 {
     passWelcome();
-    world.backend.setFault("POST", "/auth/local", {.delayMs = 300});
+    Gate answer;
+    world.backend.setFault("POST", "/auth/local", {.holdUntil = answer.future()});
     ASSERT_TRUE(app->type("login.email", SandboxWorld::kEmail));
     ASSERT_TRUE(app->type("login.password", SandboxWorld::kPassword));
     for (int i = 0; i < 4; ++i)
         app->click("login.submit");
+    answer.open();
     ASSERT_TRUE(app->waitForStack({"HomeRoute"}));
     EXPECT_EQ(requests("POST", "/auth/local"), 1);
 }

@@ -291,13 +291,16 @@ TEST_F(ConnectionScreen, ThePinSheetTakesTypingAndBackspaceFromTheKeyboard)
     // The sheet has the keyboard when it opens: keys fill the cells in turn.
     keys("A1B2C4");
     ASSERT_TRUE(app->waitUntil([&] { return visible("sheetError"); }));
-    // The wrong code released the cells; Backspace still takes its last
-    // character back and typing goes on where it stopped.
+    // A refused code empties the cells and keeps the keyboard: typing starts
+    // again at the first cell, and Backspace takes characters back across them.
+    EXPECT_EQ(entered(), "");
+    keys("A1B9");
+    EXPECT_EQ(entered(), "A1B9");
     app->press(Qt::Key_Backspace);
-    EXPECT_EQ(entered(), "A1B2C");
     app->press(Qt::Key_Backspace);
+    EXPECT_EQ(entered(), "A1");
     app->press(Qt::Key_Left); // the cursor stays at the end
-    keys("C3");
+    keys("B2C3");
     ASSERT_TRUE(app->waitForStack({"HomeRoute", "ControlBoardsConfigurationSummaryRoute"}));
 }
 
@@ -320,9 +323,11 @@ TEST_F(ConnectionScreen, ClosingTheSheetShowsTheFailureAndARetryAsksAgain)
 
 TEST_F(ConnectionScreen, TheBackControlIsHiddenOnlyWhileConnecting)
 {
-    world.relay.script("get_password", {RelayScript::delayed(400ms)});
+    Gate answer;
+    world.relay.script("get_password", {RelayScript::heldUntil(answer.future())});
     openGate(ConnectionType::internet);
     EXPECT_FALSE(backShown());
+    answer.open();
     ASSERT_TRUE(app->waitForItem("pinInput"));
     EXPECT_TRUE(backShown()) << "shown while the sheet asks";
 }

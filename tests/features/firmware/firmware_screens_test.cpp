@@ -211,9 +211,11 @@ TEST_F(FirmwareScreens, TapLeadsByDownloadedAndInstalledAndTheFolderReloadsAfter
 // on top of it (nothing came between a page's success and its replace).
 TEST_F(FirmwareScreens, TransferPagesCannotBeLeftWhileTheyRun)
 {
-    // The backend and the board take their time.
-    world.backend.setFault("GET", QStringLiteral("/firmware/download"), {.delayMs = 800, .times = 1});
-    world.gateBoard->scriptAnswers(QStringLiteral("fwLoad"), {{}, {}, {}, {}, {}, SimAnswer(SimAnswer::normal, 1500ms)});
+    // The backend and the board take their time, until the test lets them go on.
+    Gate download;
+    Gate sixthRecord;
+    world.backend.setFault("GET", QStringLiteral("/firmware/download"), {.times = 1, .holdUntil = download.future()});
+    world.gateBoard->scriptAnswers(QStringLiteral("fwLoad"), {{}, {}, {}, {}, {}, SimAnswer::heldUntil(sixthRecord.future())});
     openFirmware();
     openDuo();
     ASSERT_TRUE(app->click(row(kNewer)));
@@ -227,6 +229,7 @@ TEST_F(FirmwareScreens, TransferPagesCannotBeLeftWhileTheyRun)
     EXPECT_EQ(app->router().heldLinkCount(), 1);
     EXPECT_TRUE(keepAwake->isHeld());
 
+    download.open();
     ASSERT_TRUE(app->waitForRoute(QStringLiteral("FirmwareUploadRoute")));
     const int lines = int(records(kNewer).size());
     const QString fifth = QString::number(qRound(5 * 100.0 / lines)) + QLatin1Char('%');
@@ -238,6 +241,7 @@ TEST_F(FirmwareScreens, TransferPagesCannotBeLeftWhileTheyRun)
     EXPECT_EQ(app->currentRoute(), QStringLiteral("FirmwareUploadRoute")) << "back is refused";
     EXPECT_EQ(app->router().heldLinkCount(), 1);
 
+    sixthRecord.open();
     ASSERT_TRUE(app->waitForStack(
         {"HomeRoute", "FirmwareListRoute", "FirmwareSubListRoute", "FirmwareDetailRoute", "SettingsRoute"}));
     EXPECT_EQ(world.gateBoard->firmwareLines, records(kNewer));

@@ -392,7 +392,8 @@ TEST_F(MemoryScreens, SummaryLocksWithAPasswordAndWritesTheMemoryWithProgress)
         }
     });
     // The board takes its time over the third record: back is refused meanwhile.
-    board.scriptAnswers(QStringLiteral("eeWrite"), {{}, {}, SimAnswer(SimAnswer::normal, std::chrono::milliseconds(1500))});
+    Gate third;
+    board.scriptAnswers(QStringLiteral("eeWrite"), {{}, {}, SimAnswer::heldUntil(third.future())});
     ASSERT_TRUE(app->click("memoryConfigurationSummary.write"));
     confirm(true);
     typePin("123456");
@@ -400,6 +401,7 @@ TEST_F(MemoryScreens, SummaryLocksWithAPasswordAndWritesTheMemoryWithProgress)
     ASSERT_TRUE(clickBack());
     TestEnv::drainEvents();
     EXPECT_EQ(app->currentRoute(), kSummary) << "back is refused while the memory is written";
+    third.open();
     ASSERT_TRUE(app->waitForToast("T:features.memory_configuration.presentation.screens.summary.toasts.success.memory_saved"));
     ASSERT_TRUE(app->waitForStack({"HomeRoute", kChoice}));
     EXPECT_EQ(progress.value(0), "1/30");

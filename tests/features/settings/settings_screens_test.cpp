@@ -34,7 +34,8 @@ TEST_F(SettingsScreens, ResetPasswordTwiceQuicklySendsOneRequest)
     EXPECT_EQ(app->find("settings.version")->property("text").toString(),
               "v" + PackageInfo::version() + " (" + PackageInfo::buildNumber() + ")");
 
-    world.backend.setFault("POST", "/auth/forgot-password", {.delayMs = 300});
+    Gate answer;
+    world.backend.setFault("POST", "/auth/forgot-password", {.holdUntil = answer.future()});
     ASSERT_TRUE(app->click("settings.row.reset_password"));
     EXPECT_EQ(app->find("dialogContent")->property("text").toString(),
               t("features.settings.presentation.screens.settings.dialogs.reset_password.content"));
@@ -45,6 +46,7 @@ TEST_F(SettingsScreens, ResetPasswordTwiceQuicklySendsOneRequest)
     TestEnv::drainEvents();
     EXPECT_EQ(app->find("confirmDialog"), nullptr);
 
+    answer.open();
     ASSERT_TRUE(app->waitForStack({"HomeRoute", kSettings, "EmailSentRoute"}));
     TestEnv::drainEvents();
     EXPECT_EQ(app->stackNames(), (QStringList{"HomeRoute", kSettings, "EmailSentRoute"}));

@@ -87,19 +87,6 @@ protected:
         co_return BoardModelMatch{nullptr, knownModels.value(boardId)};
     }
 
-    /// Runs `task` and returns the failure it ends with (fails the test when it succeeds).
-    template <typename T>
-    BluetoothOperationFailure expectLinkFailure(QCoro::Task<T> &&task)
-    {
-        try {
-            TestEnv::run(std::move(task));
-        } catch (const BluetoothOperationFailure &f) {
-            return f;
-        }
-        ADD_FAILURE() << "expected a BluetoothOperationFailure";
-        return BluetoothOperationFailure();
-    }
-
     CrashAndWaitRecorder recorder;
     ScopedServiceContainer container;
     std::shared_ptr<SimulatedCentral> central;
@@ -113,6 +100,19 @@ protected:
 inline BleClientError clientError(int code, const QString &description, const QString &function = QStringLiteral("x"))
 {
     return BleClientError(function, QStringLiteral("sim"), code, description);
+}
+
+/// Runs `task` and returns the failure it ends with (fails the test when it succeeds).
+template <typename T>
+BluetoothOperationFailure expectLinkFailure(QCoro::Task<T> &&task)
+{
+    try {
+        TestEnv::run(std::move(task));
+    } catch (const BluetoothOperationFailure &f) {
+        return f;
+    }
+    ADD_FAILURE() << "expected a BluetoothOperationFailure";
+    return BluetoothOperationFailure();
 }
 
 inline DeviceBytes bytesOf(std::initializer_list<int> values)

@@ -86,19 +86,6 @@ protected:
     /// The board has neither a link nor a subscription left.
     [[nodiscard]] bool boardIdle(const QString &id = kBoard) const { return board(id).value(QStringLiteral("idle")).toBool(); }
 
-    /// Runs `task` and returns the failure it ends with (fails the test when it succeeds).
-    template <typename T>
-    BluetoothOperationFailure expectLinkFailure(QCoro::Task<T> &&task)
-    {
-        try {
-            TestEnv::run(std::move(task));
-        } catch (const BluetoothOperationFailure &f) {
-            return f;
-        }
-        ADD_FAILURE() << "expected a BluetoothOperationFailure";
-        return BluetoothOperationFailure();
-    }
-
     std::shared_ptr<RecordingCrashReporter> reporter = std::make_shared<RecordingCrashReporter>();
     std::vector<std::chrono::milliseconds> waits;
     ScopedServiceContainer container;

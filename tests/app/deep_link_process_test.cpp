@@ -148,8 +148,9 @@ TEST(DeepLinkProcesses, TailOfAnOverLongLineIsDiscarded)
             const int before = refusals.value();
             socket.write(part);
             socket.waitForBytesWritten(1000);
-            if (&part != &parts.last()) // the source has refused this part before the next one goes out
+            if (&part != &parts.last()) { // the source has refused this part before the next one goes out
                 ASSERT_TRUE(TestEnv::waitUntil([&] { return refusals.value() > before; }));
+            }
         }
         ASSERT_TRUE(TestEnv::waitUntil([&] { return received.links.contains(QUrl("orvapp:///email-confirmed")); }));
         EXPECT_EQ(received.links, QList<QUrl>{QUrl("orvapp:///email-confirmed")});

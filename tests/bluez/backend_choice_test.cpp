@@ -76,8 +76,9 @@ TEST(BluezBackend, DBusIsChosenWhenBlueZAnswersAndTheUsersValueIsKept)
             qputenv(BluezBackend::kVariable, *c.before);
         else
             qunsetenv(BluezBackend::kVariable);
-        if (c.impostorOwnsTheName)
+        if (c.impostorOwnsTheName) {
             ASSERT_TRUE(impostor.registerService(QStringLiteral("org.bluez")));
+        }
         const QDBusConnection none(QStringLiteral("choice-not-connected"));
         EXPECT_EQ(BluezBackend::choose(c.bus ? *c.bus : none), c.choice);
         if (c.after)
@@ -104,6 +105,7 @@ TEST(BluezBackend, TheQtCentralHasChosenBeforeQtDid)
     QtBleCentral central;
     const BluezBackend::Choice choice = BluezBackend::ensureChosen();
     EXPECT_NE(choice, BluezBackend::Choice::noBluez);
-    if (choice == BluezBackend::Choice::dbus)
+    if (choice == BluezBackend::Choice::dbus) {
         EXPECT_EQ(qgetenv(BluezBackend::kVariable), QByteArray(BluezBackend::kDBusVersion));
+    }
 }

@@ -59,8 +59,9 @@ TEST_F(KeyboardScreens, EscapeAndAltLeftGoBackWhereTheBackControlDoes)
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(app->click("login.register"));
         ASSERT_TRUE(app->waitForStack({"LoginRoute", "RegisterRoute"}));
-        if (c.fromField)
+        if (c.fromField) {
             ASSERT_TRUE(app->type("register.companyName", "Automazioni Rossi"));
+        }
         app->press(c.key, c.modifiers);
         ASSERT_TRUE(app->waitForStack({"LoginRoute"})) << app->stackNames().join(", ").toStdString();
     }

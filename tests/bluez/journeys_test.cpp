@@ -43,6 +43,34 @@ public:
     QString failure;
 };
 
+/// A screen fixture run once over each central (the parameter: true for the
+/// Qt central over the emulated BlueZ). beforeApp() and afterApp() run around
+/// the application's own set-up and tear-down.
+template <typename Base>
+class OverBothCentrals : public Base, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        stack.start(this->GetParam());
+        if (!stack.skip.isEmpty())
+            GTEST_SKIP() << stack.skip.toStdString();
+        ASSERT_TRUE(stack.failure.isEmpty()) << stack.failure.toStdString();
+        beforeApp();
+        Base::SetUp();
+    }
+    void TearDown() override
+    {
+        Base::TearDown();
+        afterApp();
+        stack.bluez.reset();
+    }
+    AppDriver::Options appOptions() override { return stack.options(); }
+    virtual void beforeApp() {}
+    virtual void afterApp() {}
+
+    BluezStack stack;
+};
+
 QString linkName(const ::testing::TestParamInfo<bool> &info)
 {
     return info.param ? QStringLiteral("QtCentralOverBlueZ") : QStringLiteral("InProcessCentral");
@@ -55,22 +83,8 @@ const QString kSummary = QStringLiteral("controlBoardsConfigurationSummary");
 const QString kSent =
     QStringLiteral("T:features.control_boards_configuration.presentation.screens.summary.toasts.success.parameters_sent");
 
-class BoardConfigurationOverBlueZ : public BoardScreenTest, public ::testing::WithParamInterface<bool> {
+class BoardConfigurationOverBlueZ : public OverBothCentrals<BoardScreenTest> {
 protected:
-    void SetUp() override
-    {
-        stack.start(GetParam());
-        if (!stack.skip.isEmpty())
-            GTEST_SKIP() << stack.skip.toStdString();
-        ASSERT_TRUE(stack.failure.isEmpty()) << stack.failure.toStdString();
-        BoardScreenTest::SetUp();
-    }
-    void TearDown() override
-    {
-        BoardScreenTest::TearDown();
-        stack.bluez.reset();
-    }
-    AppDriver::Options appOptions() override { return stack.options(); }
 
     /// The gate board's parameter images as the board holds them.
     [[nodiscard]] QByteArray parameters(const char *field) const
@@ -100,8 +114,6 @@ protected:
         QTest::mouseClick(app->window(), Qt::LeftButton, {}, control->mapToScene(QPointF(20, control->height() / 2)).toPoint());
         ASSERT_TRUE(app->waitForStack(expected, kRadio)) << app->stackNames().join(", ").toStdString();
     }
-
-    BluezStack stack;
 };
 
 TEST_P(BoardConfigurationOverBlueZ, ReadEditWriteAndReadBack)
@@ -155,22 +167,8 @@ INSTANTIATE_TEST_SUITE_P(BothCentrals, BoardConfigurationOverBlueZ, ::testing::B
 // ---------------------------------------------------------------------------------------------
 // Memory
 
-class MemoryOverBlueZ : public MemoryScreensTest, public ::testing::WithParamInterface<bool> {
+class MemoryOverBlueZ : public OverBothCentrals<MemoryScreensTest> {
 protected:
-    void SetUp() override
-    {
-        stack.start(GetParam());
-        if (!stack.skip.isEmpty())
-            GTEST_SKIP() << stack.skip.toStdString();
-        ASSERT_TRUE(stack.failure.isEmpty()) << stack.failure.toStdString();
-        MemoryScreensTest::SetUp();
-    }
-    void TearDown() override
-    {
-        MemoryScreensTest::TearDown();
-        stack.bluez.reset();
-    }
-    AppDriver::Options appOptions() override { return stack.options(); }
 
     [[nodiscard]] QVariantMap boardState() const
     {
@@ -213,8 +211,6 @@ protected:
             world.pressRemote(*world.memoryOnlyBoard, code, button);
         ASSERT_TRUE(app->waitForItem(QStringLiteral("memoryConfigurationRemotesAdd.row.%1").arg(code), kRadio));
     }
-
-    BluezStack stack;
 
 private:
     quint16 m_counter = 100;
@@ -271,28 +267,20 @@ INSTANTIATE_TEST_SUITE_P(BothCentrals, MemoryOverBlueZ, ::testing::Bool(),
 // ---------------------------------------------------------------------------------------------
 // Firmware
 
-class FirmwareOverBlueZ : public ScreenTest, public ::testing::WithParamInterface<bool> {
+class FirmwareOverBlueZ : public OverBothCentrals<ScreenTest> {
 protected:
     static inline const QString kNewer = QStringLiteral("duo/DUO_V1_6.hex");
 
-    void SetUp() override
+    void beforeApp() override
     {
-        stack.start(GetParam());
-        if (!stack.skip.isEmpty())
-            GTEST_SKIP() << stack.skip.toStdString();
-        ASSERT_TRUE(stack.failure.isEmpty()) << stack.failure.toStdString();
         m_previousKeepAwake = KeepAwake::setInstance(std::make_shared<RecordingKeepAwake>());
         m_keepAwakeSwapped = true;
-        ScreenTest::SetUp();
     }
-    void TearDown() override
+    void afterApp() override
     {
-        ScreenTest::TearDown();
         if (m_keepAwakeSwapped)
             KeepAwake::setInstance(m_previousKeepAwake);
-        stack.bluez.reset();
     }
-    AppDriver::Options appOptions() override { return stack.options(); }
 
     [[nodiscard]] QVariantMap gateBoard() const
     {
@@ -302,8 +290,6 @@ protected:
         return {{"firmwareLines", b.firmwareLines}, {"firmwareStarted", b.firmwareStarted},
                 {"firmwareName", b.firmwareName}, {"idle", b.isIdle()}};
     }
-
-    BluezStack stack;
 
 private:
     std::shared_ptr<KeepAwake> m_previousKeepAwake;

@@ -84,9 +84,15 @@ bool runStep(AppDriver &app, const QString &step)
     if (kind == QLatin1String("click"))
         return app.waitForItem(rest) && app.click(rest);
     if (kind == QLatin1String("type")) {
-        // A field may go with what it was given (a PIN sheet closes on the right code).
+        // A field may go with what it was given (a PIN sheet closes on the
+        // right code, and empties itself on a refused one).
         const QString name = rest.section(QLatin1Char('='), 0, 0);
-        return app.waitForItem(name) && (app.type(name, rest.section(QLatin1Char('='), 1)) || !app.find(name));
+        if (!app.waitForItem(name))
+            return false;
+        if (app.type(name, rest.section(QLatin1Char('='), 1)) || !app.find(name))
+            return true;
+        QQuickItem *error = app.find(QStringLiteral("sheetError"));
+        return error && error->isVisible();
     }
     if (kind == QLatin1String("link")) {
         app.sendLink(rest);

@@ -67,12 +67,13 @@ QString damageOf(const QFileInfo &info)
 
 [[noreturn]] void throwSqlite(sqlite3 *db, int code)
 {
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
+    const QString text = QStringLiteral("SQLite error %1: %2").arg(code).arg(message);
     // A full disk is the user's to mend: it travels as a failure the screens
     // and the synchronisation tell apart from a fault of the data.
     if ((code & 0xff) == SQLITE_FULL)
-        throw StorageFullFailure(QStringLiteral("SQLite error %1: %2").arg(code).arg(QString::fromUtf8(sqlite3_errmsg(db))));
-    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
-    throw SqliteError(code, QStringLiteral("SQLite error %1: %2").arg(code).arg(message));
+        throw StorageFullFailure(text);
+    throw SqliteError(code, text);
 }
 
 /// Binds value `v` as parameter `i`. Texts are bound as UTF-8; a text of

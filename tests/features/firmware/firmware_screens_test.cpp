@@ -325,8 +325,9 @@ TEST_F(FirmwareScreens, StartTellsItsOutcomeAndReturnsToTheDetail)
         QString message;
         bool started;
     };
+    Gate boardStarts; // holds the board's acknowledgement while back is tried
     const std::vector<Case> cases{
-        {"acknowledged", SimAnswer(SimAnswer::normal, 800ms), t("miscellaneous.toasts.success.title"),
+        {"acknowledged", SimAnswer::heldUntil(boardStarts.future()), t("miscellaneous.toasts.success.title"),
          t("features.firmware.presentation.screens.update.success_message"), true},
         {"refused", SimAnswer(SimAnswer::nack), t("features.firmware.presentation.screens.update.failure_title"),
          t("features.firmware.presentation.screens.update.failure_message"), false},
@@ -345,6 +346,7 @@ TEST_F(FirmwareScreens, StartTellsItsOutcomeAndReturnsToTheDetail)
             ASSERT_TRUE(app->click(QStringLiteral("backControl")));
             TestEnv::drainEvents();
             EXPECT_EQ(app->currentRoute(), QStringLiteral("FirmwareUpdateRoute")) << "back is refused while it starts";
+            boardStarts.open();
         }
         ASSERT_TRUE(app->waitForItem(QStringLiteral("confirmButton")));
         EXPECT_EQ(app->find(QStringLiteral("dialogContent"))->property("text").toString(), c.message);

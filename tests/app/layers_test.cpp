@@ -214,17 +214,17 @@ TEST(Layers, CycleIsFoundAndNamedByItsIncludes)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     write(dir.filePath("core/utils/a.h"), "#pragma once\n#include <QString>\n");
-    write(dir.filePath("core/utils/a.cpp"), "#include \"a.h\"\n#include \"core/config/c.h\"\n");
+    write(dir.filePath("core/utils/a.cpp"), "#include \"a.h\"\n");
     write(dir.filePath("core/config/c.h"), "#pragma once\n#include \"platform/x/p.h\"\n");
-    write(dir.filePath("platform/y/q.h"), "#pragma once\n#include \"core/utils/a.h\"\n");
     write(dir.filePath("platform/x/p.h"), "#pragma once\n#include \"generated.h\"\n");
+    write(dir.filePath("platform/y/q.h"), "#pragma once\n#include \"core/utils/a.h\"\n");
     write(dir.filePath("services/s.cpp"), "#include \"core/utils/a.h\"\n#include \"platform/y/q.h\"\n");
 
     FolderGraph acyclic = readGraph(dir.path());
     EXPECT_TRUE(cycles(acyclic).empty()) << describe(acyclic, cycles(acyclic));
 
-    // platform/x and platform/y are one folder: q.h -> utils -> config -> p.h closes a cycle.
-    write(dir.filePath("platform/x/p.h"), "#pragma once\n#include \"../y/q.h\"\n");
+    // platform/x and platform/y are one folder: utils -> config -> platform -> utils.
+    write(dir.filePath("core/utils/a.cpp"), "#include \"a.h\"\n#include \"../config/c.h\"\n");
     FolderGraph graph = readGraph(dir.path());
     const auto found = cycles(graph);
     ASSERT_EQ(found.size(), 1u);

@@ -1,5 +1,5 @@
 #include "core/config/app_crashlytics.h"
-#include "core/utils/ble_utils.h"
+#include "services/bluetooth_service/ble_utils.h"
 #include "core/utils/hex_utils.h"
 #include "services/bluetooth_service/ble_bluetooth_strategy.h"
 #include "services/bluetooth_service/bluetooth_service.h"

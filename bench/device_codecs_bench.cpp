@@ -2,7 +2,7 @@
 // records, aim: well under 50 ms to check and group) and the parameter
 // working copy's accessors on a 4 KB image (editors read it on every repaint).
 #include "features/control_boards_configuration/utils/hex_configuration_codec.h"
-#include "features/firmware/utils/firmware_codec.h"
+#include "repositories/firmware_repository/firmware_codec.h"
 #include "models/bluetooth/control_board_info.h"
 
 #include <benchmark/benchmark.h>

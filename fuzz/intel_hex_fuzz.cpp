@@ -1,6 +1,6 @@
 // Intel HEX firmware files: any text either gives well-formed records or a
 // clear error.
-#include "features/firmware/utils/firmware_codec.h"
+#include "repositories/firmware_repository/firmware_codec.h"
 #include "fuzz_support.h"
 
 #include <exception>

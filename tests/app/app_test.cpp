@@ -2,7 +2,7 @@
 #include "core/config/first_frame_gate.h"
 #include "core/config/app_crashlytics.h"
 #include "core/routing/app_router.h"
-#include "platform/crash_reporter/recording_crash_reporter.h"
+#include "core/config/recording_crash_reporter.h"
 #include "routing/fake_auth_session.h"
 #include "support/test_env.h"
 

@@ -1,6 +1,6 @@
-#include "core/config/app_config.h"
+#include "app/app_config.h"
 #include "core/config/app_crashlytics.h"
-#include "platform/crash_reporter/recording_crash_reporter.h"
+#include "core/config/recording_crash_reporter.h"
 #include "support/test_env.h"
 
 #include <QQmlApplicationEngine>

@@ -1,4 +1,4 @@
-#include "core/di/injection.h"
+#include "app/injection.h"
 #include "core/di/service_container.h"
 #include "services/bluetooth_service/bluetooth_service.h"
 #include "support/test_env.h"

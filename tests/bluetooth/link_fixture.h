@@ -2,10 +2,10 @@
 
 #include "core/config/app_crashlytics.h"
 #include "core/di/service_container.h"
-#include "core/utils/bluetooth_utils.h"
+#include "services/bluetooth_service/bluetooth_utils.h"
 #include "core/utils/deferred.h"
 #include "models/bluetooth/bluetooth_failures.h"
-#include "platform/crash_reporter/recording_crash_reporter.h"
+#include "core/config/recording_crash_reporter.h"
 #include "services/bluetooth_service/ble_bluetooth_strategy.h"
 #include "services/bluetooth_service/bluetooth_service.h"
 #include "support/simulated_board.h"

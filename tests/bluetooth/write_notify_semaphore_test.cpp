@@ -1,6 +1,6 @@
 #include "link_fixture.h"
 
-#include "core/utils/ble_utils.h"
+#include "services/bluetooth_service/ble_utils.h"
 
 #include <QRegularExpression>
 #include <QTimer>

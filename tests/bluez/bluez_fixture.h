@@ -3,10 +3,10 @@
 #include "bluetooth/link_fixture.h" // bytesOf
 #include "core/config/app_crashlytics.h"
 #include "core/di/service_container.h"
-#include "core/utils/bluetooth_utils.h"
+#include "services/bluetooth_service/bluetooth_utils.h"
 #include "models/bluetooth/bluetooth_failures.h"
 #include "platform/bluetooth/qt_ble_central.h"
-#include "platform/crash_reporter/recording_crash_reporter.h"
+#include "core/config/recording_crash_reporter.h"
 #include "services/bluetooth_service/ble_bluetooth_strategy.h"
 #include "services/bluetooth_service/bluetooth_service.h"
 #include "support/bluez_emulation.h"

@@ -5,7 +5,7 @@
 #include "features/memory_configuration/memory_screen_fixture.h"
 #include "support/bluez_emulation.h"
 #include "support/board_editor_driver.h"
-#include "features/firmware/utils/firmware_codec.h"
+#include "repositories/firmware_repository/firmware_codec.h"
 #include "platform/keep_awake/recording_keep_awake.h"
 
 #include <QTest>

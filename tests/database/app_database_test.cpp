@@ -7,7 +7,7 @@
 #include "core/database/daos/remote_dao.h"
 #include "core/database/daos/user_dao.h"
 #include "db_fixture.h"
-#include "platform/crash_reporter/recording_crash_reporter.h"
+#include "core/config/recording_crash_reporter.h"
 #include "support/gate.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "features/firmware/utils/firmware_codec.h"
+#include "repositories/firmware_repository/firmware_codec.h"
 #include "support/test_env.h"
 
 #include <QDir>

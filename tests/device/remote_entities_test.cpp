@@ -1,5 +1,5 @@
 #include "core/di/service_container.h"
-#include "core/storage/secure_storage_service.h"
+#include "platform/secure_storage/secure_storage_service.h"
 #include "features/memory_configuration/utils/remote_codec.h"
 #include "models/bluetooth/control_board_info.h"
 #include "platform/secure_storage/secure_store.h"

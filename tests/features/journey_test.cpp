@@ -1,6 +1,6 @@
 // A newcomer's first use: welcome, registration, the confirmation e-mail's
 // link, the sign-in it makes, the start-up synchronisation and home.
-#include "core/storage/secure_storage_service.h"
+#include "platform/secure_storage/secure_storage_service.h"
 #include "features/screen_test.h"
 
 namespace {

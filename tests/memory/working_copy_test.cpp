@@ -1,7 +1,7 @@
 #include "memory/memory_fixture.h"
 
-#include "core/di/injection.h"
-#include "core/di/notification_module.h"
+#include "app/injection.h"
+#include "app/notification_module.h"
 #include "features/memory_configuration/presentation/cubit/memory_list_cubit.h"
 #include "features/memory_configuration/presentation/cubit/memory_setup_cubit.h"
 #include "features/memory_configuration/presentation/cubit/memory_type_selector_cubit.h"

@@ -2,7 +2,7 @@
 
 #include "core/utils/json_reader.h"
 #include "features/control_boards_configuration/utils/hex_configuration_codec.h"
-#include "features/firmware/utils/firmware_codec.h"
+#include "repositories/firmware_repository/firmware_codec.h"
 #include "features/memory_configuration/utils/remote_codec.h"
 #include "models/bluetooth/control_board_info.h"
 #include "models/bluetooth/eeprom.h"

@@ -2,7 +2,7 @@
 
 #include "bluetooth/link_fixture.h"
 #include "core/network/api_client.h"
-#include "core/network/http_client_error.h"
+#include "core/exceptions/http_client_error.h"
 #include "services/mqtt_service/mqtt_service.h"
 #include "support/relay_backend.h"
 #include "support/test_backend.h"

@@ -1,6 +1,6 @@
 #include "relay/relay_fixture.h"
 
-#include "core/utils/ble_utils.h"
+#include "services/bluetooth_service/ble_utils.h"
 #include "features/control_boards_configuration/utils/hex_configuration_codec.h"
 #include "features/memory_configuration/utils/remote_codec.h"
 #include "models/bluetooth/control_board_info.h"

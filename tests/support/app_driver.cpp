@@ -6,7 +6,7 @@
 
 #include "app/app.h"
 #include "app/app_startup.h"
-#include "core/config/app_config.h"
+#include "app/app_config.h"
 #include "core/config/env.h"
 #include "core/localization/translator.h"
 #include "core/presentation/custom_toast.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/di/service_container.h"
-#include "core/di/notification_module.h"
+#include "app/notification_module.h"
 #include "core/presentation/kit_clock.h"
 #include "platform/platform_providers.h"
 #include "support/sandbox_world.h"

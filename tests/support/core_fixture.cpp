@@ -3,7 +3,7 @@
 #include "core/localization/translation_cache_service.h"
 #include "core/network/api_client.h"
 #include "core/storage/preferences.h"
-#include "core/storage/secure_storage_service.h"
+#include "platform/secure_storage/secure_storage_service.h"
 #include "services/app_service.h"
 #include "services/auth_service.h"
 #include "services/locale_service.h"

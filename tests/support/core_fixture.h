@@ -3,7 +3,7 @@
 #include "core/config/app_crashlytics.h"
 #include "core/config/env.h"
 #include "core/di/service_container.h"
-#include "platform/crash_reporter/recording_crash_reporter.h"
+#include "core/config/recording_crash_reporter.h"
 #include "platform/secure_storage/secure_store.h"
 #include "support/auth_backend.h"
 #include "support/test_backend.h"

@@ -1,5 +1,5 @@
 #include "app/app.h"
-#include "core/background/sync_worker.h"
+#include "app/sync_worker.h"
 #include "core/di/service_container.h"
 #include "platform/notifications/recording_local_notifications.h"
 #include "support/test_env.h"

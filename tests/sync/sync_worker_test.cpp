@@ -1,4 +1,4 @@
-#include "core/background/sync_worker.h"
+#include "app/sync_worker.h"
 #include "core/localization/translator.h"
 #include "platform/notifications/recording_local_notifications.h"
 #include "sync/sync_fixture.h"

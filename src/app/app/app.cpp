@@ -2,9 +2,11 @@
 
 #include "app/router_kit_navigator.h"
 
+#include "core/config/app_crashlytics.h"
 #include "core/config/first_frame_gate.h"
 
 #include "core/routing/app_router.h"
+#include "core/routing/application_router.h"
 #include "core/routing/auth_guard.h"
 #include "core/routing/auth_notifier.h"
 #include "core/routing/auth_session.h"
@@ -31,6 +33,7 @@ App::App(std::unique_ptr<AuthSession> session, DeepLinkSource *links, Services s
     m_router->setReevaluationTrigger(m_notifier);
     // The kit's back controls and menu navigate through this router.
     RouterKitNavigator::install(m_router);
+    ApplicationRouter::set(m_router);
     if (auto *socketLinks = qobject_cast<LocalSocketDeepLinkSource *>(links))
         connect(socketLinks, &LocalSocketDeepLinkSource::activationRequested, this, &App::raiseRequested);
     g_instance = this;

@@ -1,7 +1,7 @@
 #include "app/app_startup.h"
 
 #include "app/app.h"
-#include "core/config/app_config.h"
+#include "app/app_config.h"
 #include "core/config/app_crashlytics.h"
 #include "core/config/first_frame_gate.h"
 

@@ -1,6 +1,6 @@
 #include "app/app.h"
 
-#include "core/background/sync_worker.h"
+#include "app/sync_worker.h"
 #include "core/config/env.h"
 #include "core/di/service_container.h"
 #include "core/localization/translation_cache_service.h"

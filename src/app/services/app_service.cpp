@@ -1,7 +1,7 @@
 #include "services/app_service.h"
 
 #include "core/di/service_container.h"
-#include "core/storage/secure_storage_service.h"
+#include "platform/secure_storage/secure_storage_service.h"
 #include "core/utils/json_reader.h"
 #include "core/utils/logging.h"
 

@@ -3,7 +3,7 @@
 #include "core/config/app_crashlytics.h"
 #include "core/di/service_container.h"
 #include "core/network/api_client.h"
-#include "core/storage/secure_storage_service.h"
+#include "platform/secure_storage/secure_storage_service.h"
 #include "core/utils/logging.h"
 #include "repositories/auth_repository/auth_repository.h"
 #include "services/app_service.h"

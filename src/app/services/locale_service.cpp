@@ -3,6 +3,8 @@
 #include "core/di/service_container.h"
 #include "core/localization/languages.h"
 #include "core/localization/translation_cache_service.h"
+#include "core/localization/translations_loader.h"
+#include "core/localization/translator.h"
 #include "core/storage/preferences.h"
 #include "core/utils/async.h"
 #include "core/utils/json_reader.h"
@@ -91,4 +93,23 @@ QVariantList LocaleService::localesForQml() const
                                {QStringLiteral("name"), info.name},
                                {QStringLiteral("isDefault"), info.isDefault}});
     return out;
+}
+
+void attachTranslator(Translator &translator, LocaleService &locales, TranslationCacheService &cache)
+{
+    auto codes = [&locales] {
+        QStringList out;
+        for (const LocaleInfo &info : locales.locales())
+            out.append(info.code);
+        return out;
+    };
+    translator.setLoader([](QString locale) -> QCoro::Task<QJsonObject> {
+        TranslationsLoader loader;
+        co_return co_await loader.load(TranslationsLoader::kPackagedFolder, std::move(locale));
+    });
+    translator.setSupportedLocales(codes());
+    QObject::connect(&locales, &LocaleService::localesChanged, &translator,
+                     [&translator, codes] { translator.setSupportedLocales(codes()); });
+    QObject::connect(&cache, &TranslationCacheService::versionChanged, &translator,
+                     [&translator] { fireAndForget(translator.reload()); });
 }

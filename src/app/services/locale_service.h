@@ -42,3 +42,10 @@ Q_SIGNALS:
 private:
     LocaleInfoList m_locales;
 };
+
+class Translator;
+class TranslationCacheService;
+
+/// The translator follows the language list and the cache version, with the
+/// loader of the application (cache, backend, packaged files).
+void attachTranslator(Translator &translator, LocaleService &locales, TranslationCacheService &cache);

@@ -1,7 +1,7 @@
 #include "services/pull_loop.h"
 
 #include "core/exceptions/custom_exception.h"
-#include "core/network/http_client_error.h"
+#include "core/exceptions/http_client_error.h"
 
 namespace PullLoop {
 

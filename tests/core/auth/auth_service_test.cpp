@@ -1,5 +1,5 @@
 #include "core/network/api_client.h"
-#include "core/storage/secure_storage_service.h"
+#include "platform/secure_storage/secure_storage_service.h"
 #include "services/app_service.h"
 #include "services/auth_service.h"
 #include "services/settings_service.h"

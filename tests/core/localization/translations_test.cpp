@@ -81,7 +81,7 @@ TEST_F(TranslationsTest, OfflineFirstStartFallsBackToThePackagedFiles)
 TEST_F(TranslationsTest, ANewVersionOnTheBackendIsSavedAndReloaded)
 {
     Translator translator(nullptr);
-    translator.attach(service<LocaleService>(), cache());
+    attachTranslator(translator, service<LocaleService>(), cache());
     TestEnv::run(cache().saveTranslations("it", texts("vecchio")));
     TestEnv::run(cache().saveTranslations("en", texts("old")));
     harness.auth.translations.insert("it", texts("nuovo"));

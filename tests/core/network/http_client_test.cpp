@@ -1,5 +1,6 @@
 #include "core/network/api_client.h"
 #include "core/network/network_info.h"
+#include "core/presentation/error_message.h"
 #include "core/utils/error_utils.h"
 #include "services/app_service.h"
 #include "support/core_fixture.h"

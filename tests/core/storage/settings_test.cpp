@@ -1,4 +1,4 @@
-#include "core/storage/secure_storage_service.h"
+#include "platform/secure_storage/secure_storage_service.h"
 #include "core/utils/json_reader.h"
 #include "platform/secure_storage/keychain_secure_store.h"
 #include "services/app_service.h"

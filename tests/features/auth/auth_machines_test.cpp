@@ -1,6 +1,6 @@
 // The account screens' state machines on the real sign-in service over the
 // test backend (users kept in memory).
-#include "core/storage/secure_storage_service.h"
+#include "platform/secure_storage/secure_storage_service.h"
 #include "features/auth/presentation/bloc/login_bloc.h"
 #include "features/auth/presentation/bloc/register_bloc.h"
 #include "features/auth/presentation/cubit/email_confirmed_cubit.h"

@@ -4,7 +4,7 @@
 #include "core/presentation/custom_toast.h"
 #include "core/routing/app_router.h"
 #include "features/auth/presentation/bloc/login_bloc.h"
-#include "core/storage/secure_storage_service.h"
+#include "platform/secure_storage/secure_storage_service.h"
 #include "features/screen_test.h"
 #include "platform/connectivity/connectivity_checker.h"
 #include "platform/secure_storage/secure_store.h"

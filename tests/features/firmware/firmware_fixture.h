@@ -3,7 +3,7 @@
 #include "bluetooth/link_fixture.h"
 #include "core/database/app_database.h"
 #include "features/firmware/presentation/bloc/firmware_orchestrator_bloc.h"
-#include "features/firmware/utils/firmware_codec.h"
+#include "repositories/firmware_repository/firmware_codec.h"
 #include "platform/connectivity/connectivity_checker.h"
 #include "repositories/file_system_repository/file_system_repository.h"
 #include "repositories/firmware_repository/firmware_paths.h"

@@ -5,7 +5,7 @@
 #include "features/screen_test.h"
 
 #include "core/routing/app_router.h"
-#include "features/firmware/utils/firmware_codec.h"
+#include "repositories/firmware_repository/firmware_codec.h"
 #include "platform/keep_awake/recording_keep_awake.h"
 #include "services/firmware_service.h"
 

@@ -3,7 +3,7 @@
 // edit (name and address of the memory's own row), on the real services.
 #include "features/saved_records_fixture.h"
 
-#include "core/storage/secure_storage_service.h"
+#include "platform/secure_storage/secure_storage_service.h"
 #include "features/memories/presentation/bloc/memories_detail_bloc.h"
 #include "features/memories/presentation/bloc/memories_edit_bloc.h"
 #include "features/memories/presentation/bloc/memories_list.h"

@@ -5,7 +5,7 @@
 #include "core/localization/translation_cache_service.h"
 #include "core/localization/translator.h"
 #include "core/storage/preferences.h"
-#include "core/storage/secure_storage_service.h"
+#include "platform/secure_storage/secure_storage_service.h"
 #include "features/settings/exceptions/settings_exceptions.h"
 #include "features/settings/presentation/cubit/account_cubit.h"
 #include "features/settings/presentation/cubit/locale_cubit.h"

@@ -1,7 +1,7 @@
 // The settings screens in the real application over the sandbox world.
 #include "core/localization/translator.h"
 #include "core/storage/app_folders.h"
-#include "core/storage/secure_storage_service.h"
+#include "platform/secure_storage/secure_storage_service.h"
 #include "features/screen_test.h"
 #include "platform/connectivity/connectivity_checker.h"
 #include "platform/package_info/package_info.h"

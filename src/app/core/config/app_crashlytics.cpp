@@ -1,8 +1,19 @@
 #include "core/config/app_crashlytics.h"
 
-#include "core/exceptions/custom_exception.h"
+#include "core/utils/failure_reports.h"
 #include "core/utils/logging.h"
-#include "platform/crash_reporter/file_crash_reporter.h"
+#include "core/config/file_crash_reporter.h"
+
+namespace {
+// Failures reported below the crash reports (unawaited tasks, reported
+// operations) reach them from the moment the library is loaded.
+[[maybe_unused]] const bool g_failureReportsConnected = [] {
+    FailureReports::connect([](std::exception_ptr error, bool fatal, std::optional<QString> reason) {
+        AppCrashlytics::instance().recordError(error, {}, {.fatal = fatal, .printDetails = true, .reason = std::move(reason)});
+    });
+    return true;
+}();
+} // namespace
 
 AppCrashlytics::AppCrashlytics()
     : m_reporter(std::make_shared<FileCrashReporter>())
@@ -28,17 +39,7 @@ void AppCrashlytics::initialize()
 
 QString AppCrashlytics::describe(std::exception_ptr error)
 {
-    if (!error)
-        return QStringLiteral("null");
-    try {
-        std::rethrow_exception(error);
-    } catch (const CustomException &e) {
-        return e.toDebugString();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
+    return FailureReports::describe(error);
 }
 
 QCoro::Task<void> AppCrashlytics::recordError(const QString &error, const QString &stackTrace, ErrorOptions options)

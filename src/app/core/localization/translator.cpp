@@ -1,11 +1,8 @@
 #include "core/localization/translator.h"
 
-#include "core/localization/translation_cache_service.h"
-#include "core/localization/translations_loader.h"
 #include "core/storage/preferences.h"
 #include "core/utils/async.h"
 #include "core/utils/logging.h"
-#include "services/locale_service.h"
 
 #include <QJSEngine>
 #include <QJsonArray>
@@ -159,23 +156,6 @@ QCoro::Task<void> Translator::reload()
 void Translator::changeLocale(const QString &code)
 {
     fireAndForget(setLocale(code));
-}
-
-void Translator::attach(LocaleService &locales, TranslationCacheService &cache)
-{
-    auto codes = [&locales] {
-        QStringList out;
-        for (const LocaleInfo &info : locales.locales())
-            out.append(info.code);
-        return out;
-    };
-    setLoader([](QString locale) -> QCoro::Task<QJsonObject> {
-        TranslationsLoader loader;
-        co_return co_await loader.load(TranslationsLoader::kPackagedFolder, std::move(locale));
-    });
-    setSupportedLocales(codes());
-    connect(&locales, &LocaleService::localesChanged, this, [this, codes] { setSupportedLocales(codes()); });
-    connect(&cache, &TranslationCacheService::versionChanged, this, [this] { fireAndForget(reload()); });
 }
 
 void Translator::setTranslations(const QJsonObject &translations)

@@ -15,8 +15,6 @@
 
 class QQmlEngine;
 class QJSEngine;
-class LocaleService;
-class TranslationCacheService;
 
 /// The application's translations: dotted keys looked up in the current
 /// language's translation object, with named arguments. One process-wide
@@ -84,10 +82,6 @@ public:
     QCoro::Task<void> reload();
     /// From QML: switch language without waiting.
     Q_INVOKABLE void changeLocale(const QString &code);
-
-    /// Follows the language list and the cache version, with the loader of
-    /// the application (cache, backend, packaged files).
-    void attach(LocaleService &locales, TranslationCacheService &cache);
 
     /// Replaces the translation object (flattened to dotted keys).
     void setTranslations(const QJsonObject &translations);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/network/http_client_error.h"
+#include "core/exceptions/http_client_error.h"
 #include "core/utils/async_primitives.h"
 #include "core/utils/ordered_json.h"
 

@@ -1,7 +1,7 @@
 #include "core/presentation/screen_state.h"
 
 #include "core/presentation/text_translator.h"
-#include "core/utils/error_utils.h"
+#include "core/presentation/error_message.h"
 
 QString screenErrorText(const CustomException *failure)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/config/app_crashlytics.h"
+#include "core/utils/failure_reports.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -21,7 +21,7 @@ void fireAndForget(QCoro::Task<T> &&task, std::function<void(std::exception_ptr)
             if (handler)
                 handler(std::current_exception());
             else
-                AppCrashlytics::instance().recordError(std::current_exception(), {}, {.fatal = true, .printDetails = true, .reason = std::nullopt});
+                FailureReports::record(std::current_exception(), true, std::nullopt);
         }
     }(std::move(task), std::move(onError));
 }

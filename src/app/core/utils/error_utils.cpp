@@ -1,8 +1,6 @@
 #include "core/utils/error_utils.h"
 
-#include "core/config/app_crashlytics.h"
-#include "core/di/service_container.h"
-#include "services/app_service.h"
+#include "core/utils/failure_reports.h"
 
 namespace ErrorUtils {
 
@@ -56,21 +54,12 @@ QCoro::Task<void> runWithErrorHandling(Action action, OnError onError, OnFinally
         onFinally();
 }
 
-QString getErrorMessage(const CustomException *failure)
-{
-    const UnknownFailure fallback(QStringLiteral("Unknown error"));
-    const CustomException &f = failure ? *failure : static_cast<const CustomException &>(fallback);
-    auto &container = ServiceContainer::instance();
-    const bool debug = container.isRegistered<AppService>() && container.get<AppService>().debugMode();
-    return debug ? f.toDebugString() : f.toString();
-}
-
 QCoro::Task<void> reportFailure(std::exception_ptr error, FailureReport report)
 {
     const QLoggingCategory &category = report.category();
     if (category.isEnabled(report.level)) {
         const QMessageLogger logger(nullptr, 0, nullptr, category.categoryName());
-        const QString text = report.logText + AppCrashlytics::describe(error);
+        const QString text = report.logText + FailureReports::describe(error);
         switch (report.level) {
         case QtDebugMsg: logger.debug().noquote() << text; break;
         case QtInfoMsg: logger.info().noquote() << text; break;
@@ -79,8 +68,8 @@ QCoro::Task<void> reportFailure(std::exception_ptr error, FailureReport report)
         }
     }
     if (report.reason)
-        co_await AppCrashlytics::instance().recordError(
-            error, QString(), {.fatal = false, .printDetails = true, .reason = std::move(report.reason)});
+        FailureReports::record(error, false, std::move(report.reason));
+    co_return;
 }
 
 } // namespace ErrorUtils

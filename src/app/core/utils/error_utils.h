@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/exceptions/custom_exception.h"
-#include "core/network/http_client_error.h"
+#include "core/exceptions/http_client_error.h"
 #include "core/utils/logging.h"
 
 #include <QCoro/QCoroTask>
@@ -27,11 +27,6 @@ QCoro::Task<void> runWithErrorHandling(Action action, OnError onError, OnFinally
 
 /// Turns the exception currently being handled into a CustomException.
 std::shared_ptr<const CustomException> failureFromCurrentException();
-
-/// The text to show for `failure`: its translation key, or its debug form
-/// while the debug switch of the settings is on. A missing failure reads as
-/// UnknownFailure("Unknown error").
-QString getErrorMessage(const CustomException *failure);
 
 /// How a failure is told before it goes on to its caller: logged as
 /// "<logText><error>" in `category` at `level`, and reported to the crash

@@ -1,7 +1,7 @@
 #include "repositories/firmware_repository/firmware_repository.h"
 
 #include "core/exceptions/custom_exception.h"
-#include "features/firmware/utils/firmware_codec.h"
+#include "repositories/firmware_repository/firmware_codec.h"
 #include "models/api/requests/firmware_api_requests.h"
 #include "repositories/firmware_repository/firmware_paths.h"
 #include "repositories/repository_support.h"

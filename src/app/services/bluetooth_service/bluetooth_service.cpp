@@ -2,7 +2,7 @@
 
 #include "core/config/app_crashlytics.h"
 #include "core/exceptions/custom_exception.h"
-#include "core/utils/bluetooth_utils.h"
+#include "services/bluetooth_service/bluetooth_utils.h"
 #include "core/utils/error_utils.h"
 #include "core/utils/logging.h"
 #include "models/bluetooth/bluetooth_failures.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/bluetooth_utils.h"
+#include "services/bluetooth_service/bluetooth_utils.h"
 #include "models/bluetooth/bluetooth_profile.h"
 #include "services/bluetooth_service/ble_bluetooth_strategy.h"
 #include "services/bluetooth_service/bluetooth_strategy.h"

@@ -1,7 +1,7 @@
 #include "features/control_boards_discovery/utils/board_routes.h"
 
-#include "app/app.h"
 #include "core/routing/app_router.h"
+#include "core/routing/application_router.h"
 #include "core/routing/route_args.h"
 #include "core/utils/logging.h"
 
@@ -112,8 +112,7 @@ AppRouter *router()
 {
     if (g_overridden)
         return routerOverride();
-    App *app = App::instance();
-    return app ? app->router() : nullptr;
+    return ApplicationRouter::get();
 }
 
 void setRouter(AppRouter *r)

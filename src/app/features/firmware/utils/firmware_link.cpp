@@ -1,10 +1,10 @@
 #include "features/firmware/utils/firmware_link.h"
 
 #include "core/di/service_container.h"
-#include "core/utils/ble_utils.h"
+#include "services/bluetooth_service/ble_utils.h"
 #include "core/utils/logging.h"
 #include "features/firmware/exceptions/firmware_failures.h"
-#include "features/firmware/utils/firmware_codec.h"
+#include "repositories/firmware_repository/firmware_codec.h"
 #include "features/firmware/utils/firmware_rules.h"
 #include "models/bluetooth/bluetooth_failures.h"
 #include "services/bluetooth_service/bluetooth_service.h"

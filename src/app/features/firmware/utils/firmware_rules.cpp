@@ -1,7 +1,7 @@
 #include "features/firmware/utils/firmware_rules.h"
 
 #include "core/routing/route_table.h"
-#include "features/firmware/utils/firmware_codec.h"
+#include "repositories/firmware_repository/firmware_codec.h"
 
 #include <algorithm>
 #include <cmath>

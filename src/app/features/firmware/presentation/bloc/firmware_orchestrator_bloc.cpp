@@ -4,7 +4,7 @@
 #include "core/utils/async_primitives.h"
 #include "core/utils/error_utils.h"
 #include "core/utils/logging.h"
-#include "features/firmware/utils/firmware_codec.h"
+#include "repositories/firmware_repository/firmware_codec.h"
 #include "features/firmware/utils/firmware_rules.h"
 #include "services/firmware_service.h"
 

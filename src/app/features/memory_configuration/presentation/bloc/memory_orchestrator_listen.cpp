@@ -6,7 +6,7 @@
 #include "core/config/app_crashlytics.h"
 #include "core/di/service_container.h"
 #include "core/utils/async.h"
-#include "core/utils/ble_utils.h"
+#include "services/bluetooth_service/ble_utils.h"
 #include "features/memory_configuration/exceptions/memory_configuration_failures.h"
 #include "features/memory_configuration/presentation/bloc/memory_orchestrator_internal.h"
 #include "features/memory_configuration/utils/memory_configuration_utils.h"

@@ -1,7 +1,8 @@
 #include "features/settings/presentation/cubit/remotes_configuration_cubit.h"
 
-#include "app/app.h"
 #include "core/di/service_container.h"
+#include "core/routing/app_router.h"
+#include "core/routing/application_router.h"
 #include "core/routing/route_table.h"
 #include "core/utils/error_utils.h"
 
@@ -36,10 +37,10 @@ RemotesConfigurationCubit::RemotesConfigurationCubit(QObject *parent)
 ChannelChooser RemotesConfigurationCubit::routerChooser()
 {
     return [](int button, int channel) -> QCoro::Task<std::optional<int>> {
-        App *app = App::instance();
-        if (!app || !app->router())
+        AppRouter *router = ApplicationRouter::get();
+        if (!router)
             co_return std::nullopt;
-        auto push = app->router()->push(Routes::remoteButtonAssociation(button, channel));
+        auto push = router->push(Routes::remoteButtonAssociation(button, channel));
         const QVariant chosen = co_await std::move(push);
         bool ok = false;
         const int value = chosen.toInt(&ok);

@@ -1,4 +1,4 @@
-#include "features/firmware/utils/firmware_codec.h"
+#include "repositories/firmware_repository/firmware_codec.h"
 
 #include "core/storage/app_folders.h"
 

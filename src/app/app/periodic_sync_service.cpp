@@ -1,4 +1,4 @@
-#include "core/background/periodic_sync_service.h"
+#include "app/periodic_sync_service.h"
 
 PeriodicSyncService::PeriodicSyncService(SyncService &, LocalNotifications &)
 {

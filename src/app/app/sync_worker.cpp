@@ -1,6 +1,6 @@
-#include "core/background/sync_worker.h"
+#include "app/sync_worker.h"
 
-#include "core/config/app_config.h"
+#include "app/app_config.h"
 #include "core/config/app_crashlytics.h"
 #include "core/config/env.h"
 #include "core/di/service_container.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/crash_reporter/crash_reporter.h"
+#include "core/config/crash_reporter.h"
 
 #include <QList>
 #include <QStringList>

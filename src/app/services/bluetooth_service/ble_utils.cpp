@@ -1,4 +1,4 @@
-#include "core/utils/ble_utils.h"
+#include "services/bluetooth_service/ble_utils.h"
 
 #include "core/config/app_crashlytics.h"
 #include "core/utils/async.h"

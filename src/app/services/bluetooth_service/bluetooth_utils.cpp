@@ -1,4 +1,4 @@
-#include "core/utils/bluetooth_utils.h"
+#include "services/bluetooth_service/bluetooth_utils.h"
 
 #include "core/config/app_crashlytics.h"
 #include "core/exceptions/custom_exception.h"

@@ -1,4 +1,4 @@
-#include "core/storage/secure_storage_service.h"
+#include "platform/secure_storage/secure_storage_service.h"
 
 #include "platform/platform_providers.h"
 

@@ -1,4 +1,4 @@
-#include "platform/crash_reporter/file_crash_reporter.h"
+#include "core/config/file_crash_reporter.h"
 
 #include "core/storage/app_folders.h"
 #include "core/utils/ordered_json.h"

@@ -1,8 +1,8 @@
-#include "core/config/app_config.h"
+#include "app/app_config.h"
 
 #include "core/config/app_crashlytics.h"
 #include "core/config/env.h"
-#include "core/di/injection.h"
+#include "app/injection.h"
 #include "core/di/service_container.h"
 #include "core/localization/translation_cache_service.h"
 #include "core/localization/translator.h"
@@ -82,7 +82,7 @@ QCoro::Task<void> AppConfig::initLocalization()
     // The translations follow the language list and the cache version; the
     // first load runs in the background (Translations.ready tells when done).
     Translator &translator = Translator::instance();
-    translator.attach(locales, service<TranslationCacheService>());
+    attachTranslator(translator, locales, service<TranslationCacheService>());
     // The saved choice is matched against the list now known.
     fireAndForget(translator.setLocale(translator.startLocale()));
 }

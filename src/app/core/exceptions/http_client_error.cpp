@@ -1,4 +1,4 @@
-#include "core/network/http_client_error.h"
+#include "core/exceptions/http_client_error.h"
 
 #include <QRegularExpression>
 

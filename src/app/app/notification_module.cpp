@@ -1,4 +1,4 @@
-#include "core/di/notification_module.h"
+#include "app/notification_module.h"
 
 namespace {
 NotificationModule::Provider &provider()

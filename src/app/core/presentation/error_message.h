@@ -1,0 +1,14 @@
+#pragma once
+
+#include "core/exceptions/custom_exception.h"
+
+#include <QString>
+
+namespace ErrorUtils {
+
+/// The text to show for `failure`: its translation key, or its debug form
+/// while the debug switch of the settings is on. A missing failure reads as
+/// UnknownFailure("Unknown error").
+QString getErrorMessage(const CustomException *failure);
+
+} // namespace ErrorUtils

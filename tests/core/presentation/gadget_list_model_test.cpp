@@ -18,6 +18,15 @@ public:
     int rssi = 0;
 };
 
+struct RecordRow {
+    Q_GADGET
+    Q_PROPERTY(int id MEMBER id)
+    Q_PROPERTY(QString name MEMBER name)
+public:
+    int id = 0;
+    QString name;
+};
+
 /// Delegates of a screen list take the row's fields by name.
 const char *kView = R"(
     import QtQuick
@@ -69,6 +78,35 @@ TEST(GadgetListModel, PagedRowsGetTheSameNamedRoles)
     ASSERT_GT(nameRole, 0);
     EXPECT_EQ(paged.data(paged.index(0), nameRole), QVariant("Gate north"));
     EXPECT_EQ(paged.data(paged.index(0), roles.key("rssi")), QVariant(-60));
+}
+
+TEST(GadgetListModel, ARowsIdReachesDelegatesAsRecordId)
+{
+    QQmlEngine engine;
+    GadgetListModel *rows = GadgetListModel::of<RecordRow>(&engine);
+    const auto checked = checkModel(rows);
+    rows->setItems(QList<RecordRow>{{7, "Garage"}, {12, "Gate"}});
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        Item {
+            id: root
+            property var model
+            property var seen: []
+            Repeater {
+                model: root.model
+                delegate: Item {
+                    required property int recordId
+                    required property string name
+                    Component.onCompleted: root.seen = root.seen.concat([recordId + ":" + name])
+                }
+            }
+        })",
+                      QUrl());
+    std::unique_ptr<QObject> view(component.createWithInitialProperties({{"model", QVariant::fromValue(rows)}}));
+    ASSERT_TRUE(view) << component.errorString().toStdString();
+    EXPECT_EQ(view->property("seen").toStringList(), (QStringList{"7:Garage", "12:Gate"}));
+    EXPECT_TRUE(rows->roleNames().values().contains("id")) << "the property keeps its own role";
 }
 
 } // namespace

@@ -241,6 +241,30 @@ TEST_P(SummaryTest, TheMenuAndButtonsOpenTheirRoutesWithTheWorkflow)
     EXPECT_EQ(router.router.depth(), depth);
 }
 
+// Routes are the machine's decision and the page's push: a machine nobody
+// forwards opens nothing, and the image it switched goes back when it goes.
+TEST_P(SummaryTest, TheMachineNamesItsRoutesAndPushesNone)
+{
+    storeLayout(2, 2, 1, 1);
+    auto alone = std::make_unique<ConfigurationSummaryCubit>(boardInfo(), storedModel(), link(), deviceId(),
+                                                             Eeprom(DeviceBytes{1, 0, 0}));
+    alone->open();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return alone->state().status == ScreenStatus::Success; }));
+    QStringList named;
+    QObject::connect(alone.get(), &ConfigurationSummaryCubit::navigate, alone.get(),
+                     [&named](const QString &route, const QVariantMap &) { named << route; });
+    alone->openDiagnostics();
+    alone->openMenuItem("firmware");
+    alone->openMenuItem("engine.1");
+    router.settle();
+    EXPECT_EQ(named, (QStringList{"ControlBoardsConfigurationDiagnosticsRoute", "FirmwareListRoute",
+                                  "ControlBoardsConfigurationParamsListRoute"}));
+    EXPECT_EQ(router.router.depth(), 0);
+    EXPECT_TRUE(codec().useParametersM2()) << "the second engine's page was asked for";
+    alone.reset();
+    EXPECT_FALSE(codec().useParametersM2());
+}
+
 TEST_P(SummaryTest, TheRemotesRowTellsWhetherAMemoryIsAttached)
 {
     const std::pair<DeviceBytes, bool> cases[] = {

@@ -161,7 +161,7 @@ TEST(CustomMenuControllerTest, ChoosingAnEntry)
     auto nav = std::make_shared<FakeNavigator>();
     KitNavigation::instance().setNavigator(nav);
     CustomMenuController menu;
-    ASSERT_EQ(menu.entries().size(), 4);
+    ASSERT_EQ(menu.entries()->count(), 4);
 
     struct Case {
         QString current;

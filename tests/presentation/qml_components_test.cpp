@@ -313,7 +313,7 @@ TEST_F(QmlKitTest, PagedListShowsErrorRetryEmptyAndRows)
             anchors.fill: parent
             pagedModel: root.listModel
             emptyText: "Nothing saved yet"
-            rowDelegate: Component { Text { objectName: "row" + rowIndex; property var rowData; property int rowIndex; text: rowData; height: 40 } }
+            delegate: Component { Text { required property int index; required property string item; objectName: "row" + index; text: item; height: 40 } }
         })",
                        "property PagedListModel listModel"));
     ASSERT_TRUE(h.root()->setProperty("listModel", QVariant::fromValue(&model)));
@@ -435,7 +435,10 @@ TEST_F(QmlKitTest, TextsThatMayComeFromTheBackendAreShownAsPlainText)
                 LabeledText { width: parent.width; label: root.markup; value: root.markup }
                 SummaryCard { width: parent.width; rows: [{ label: root.markup, value: root.markup }] }
                 ControlBoardCard { width: parent.width; name: root.markup; subtitle: root.markup; address: root.markup }
-                CustomPopupMenu { objectName: "popupMenu"; items: [{ label: root.markup, tapAction: function () {} }] }
+                CustomPopupMenu {
+                    objectName: "popupMenu"
+                    menu: MenuModel { Component.onCompleted: append("markup", root.markup) }
+                }
             }
         })",
                        "property string markup: \"" + markup.toUtf8().replace("\"", "\\\"") + "\""));

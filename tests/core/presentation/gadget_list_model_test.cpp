@@ -18,23 +18,42 @@ public:
     int rssi = 0;
 };
 
-/// Delegates of a screen list take the row's fields by name.
-const char *kView = R"(
-    import QtQuick
-    Item {
-        id: root
-        property var model
-        property var seen: []
-        Repeater {
-            model: root.model
-            delegate: Item {
-                required property string name
-                required property int rssi
-                required property int index
-                Component.onCompleted: root.seen = root.seen.concat([index + ":" + name + "@" + rssi])
+struct RecordRow {
+    Q_GADGET
+    Q_PROPERTY(int id MEMBER id)
+    Q_PROPERTY(QString name MEMBER name)
+public:
+    int id = 0;
+    QString name;
+};
+
+/// What a Repeater over `model` shows, each delegate declaring `roles` (its
+/// required properties) and telling `shown` (a JS expression).
+QStringList shownBy(QQmlEngine &engine, QAbstractItemModel *model, const QString &roles, const QString &shown)
+{
+    QQmlComponent component(&engine);
+    component.setData(QStringLiteral(R"(
+        import QtQuick
+        Item {
+            id: root
+            property var model
+            property var seen: []
+            Repeater {
+                model: root.model
+                delegate: Item {
+                    %1
+                    Component.onCompleted: root.seen = root.seen.concat([%2])
+                }
             }
-        }
-    })";
+        })")
+                          .arg(roles, shown)
+                          .toUtf8(),
+                      QUrl());
+    std::unique_ptr<QObject> view(component.createWithInitialProperties({{"model", QVariant::fromValue(model)}}));
+    if (!view)
+        return {component.errorString()};
+    return view->property("seen").toStringList();
+}
 
 TEST(GadgetListModel, DelegatesReadTheRowsPropertiesByName)
 {
@@ -42,11 +61,10 @@ TEST(GadgetListModel, DelegatesReadTheRowsPropertiesByName)
     GadgetListModel *rows = GadgetListModel::of<BoardRow>(&engine);
     const auto checked = checkModel(rows);
     rows->setItems(QList<BoardRow>{{"Gate north", -60}, {"Door east", -72}});
-    QQmlComponent component(&engine);
-    component.setData(kView, QUrl());
-    std::unique_ptr<QObject> view(component.createWithInitialProperties({{"model", QVariant::fromValue(rows)}}));
-    ASSERT_TRUE(view) << component.errorString().toStdString();
-    EXPECT_EQ(view->property("seen").toStringList(), (QStringList{"0:Gate north@-60", "1:Door east@-72"}));
+    // Delegates of a screen list take the row's fields by name.
+    EXPECT_EQ(shownBy(engine, rows, "required property string name; required property int rssi; required property int index",
+                      R"(index + ":" + name + "@" + rssi)"),
+              (QStringList{"0:Gate north@-60", "1:Door east@-72"}));
     EXPECT_EQ(rows->count(), 2);
     EXPECT_EQ(rows->get(1).value<BoardRow>().name, "Door east");
     EXPECT_FALSE(rows->get(2).isValid());
@@ -69,6 +87,17 @@ TEST(GadgetListModel, PagedRowsGetTheSameNamedRoles)
     ASSERT_GT(nameRole, 0);
     EXPECT_EQ(paged.data(paged.index(0), nameRole), QVariant("Gate north"));
     EXPECT_EQ(paged.data(paged.index(0), roles.key("rssi")), QVariant(-60));
+}
+
+TEST(GadgetListModel, ARowsIdReachesDelegatesAsRecordId)
+{
+    QQmlEngine engine;
+    GadgetListModel *rows = GadgetListModel::of<RecordRow>(&engine);
+    const auto checked = checkModel(rows);
+    rows->setItems(QList<RecordRow>{{7, "Garage"}, {12, "Gate"}});
+    EXPECT_EQ(shownBy(engine, rows, "required property int recordId; required property string name", R"(recordId + ":" + name)"),
+              (QStringList{"7:Garage", "12:Gate"}));
+    EXPECT_TRUE(rows->roleNames().values().contains("id")) << "the property keeps its own role";
 }
 
 } // namespace

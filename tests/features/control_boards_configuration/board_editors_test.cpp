@@ -481,6 +481,13 @@ TEST_P(EditorTest, TheAdvancedModeReadsAndWritesTheMainImageByIndex)
 
     AdvancedModeCubit editor(bloc.get());
     EXPECT_FALSE(editor.state().canWrite) << "no data type yet";
+    // The type chooser's rows come from the machine, the first one choosing nothing.
+    const QString typeKey = "T:features.control_boards_configuration.presentation.screens.advanced_mode.dropdown.data_type.";
+    ASSERT_EQ(editor.dataTypes()->count(), 3);
+    EXPECT_EQ(editor.dataTypes()->items().at(0).label, typeKey + "select");
+    EXPECT_EQ(editor.dataTypes()->items().at(2).label, typeKey + "word");
+    EXPECT_FALSE(editor.state().typeChosen());
+    EXPECT_EQ(editor.state().dataTypeIndex(), 0);
     editor.setIndex("4");
     EXPECT_EQ(editor.state().indexText, "") << "the fields wait for a data type";
     editor.chooseDataType("byte");
@@ -492,11 +499,15 @@ TEST_P(EditorTest, TheAdvancedModeReadsAndWritesTheMainImageByIndex)
     editor.setValue("300");
     EXPECT_EQ(editor.state().valueError, "T:miscellaneous.validations.invalid_range{field=T:features.control_boards_configuration.presentation.screens.advanced_mode.form.value,max=255,min=0}");
     EXPECT_FALSE(editor.state().canWrite);
-    editor.chooseDataType("word");
+    editor.chooseDataTypeAt(2);
+    EXPECT_EQ(editor.state().dataType, "word");
+    EXPECT_EQ(editor.state().dataTypeIndex(), 2);
     EXPECT_EQ(editor.state().indexText, "");
     EXPECT_EQ(editor.state().valueText, "");
     editor.chooseDataType("");
     EXPECT_EQ(editor.state().dataType, "word") << "the empty choice is no data type";
+    editor.chooseDataTypeAt(0);
+    EXPECT_EQ(editor.state().dataType, "word") << "nor is the chooser's first row";
 
     // An index the image does not reach: refused, nothing sent.
     editor.setIndex("40");
@@ -588,6 +599,10 @@ TEST_P(EditorTest, DiagnosticsShowTheLastBlockAndReadItAgain)
     EXPECT_EQ(s.warningKeys, (QStringList{"diagnostics.warnings.0", "diagnostics.warnings.7"}));
     EXPECT_TRUE(s.error1Keys.isEmpty());
     EXPECT_EQ(s.error2Keys, QStringList{"diagnostics.errors2.2"});
+    // As the page shows them: translated, one per line, "N/A" for none.
+    EXPECT_EQ(s.warningsText, "T:diagnostics.warnings.0\nT:diagnostics.warnings.7");
+    EXPECT_EQ(s.errors1Text, "N/A");
+    EXPECT_EQ(s.errors2Text, "T:diagnostics.errors2.2");
     ASSERT_TRUE(s.hasLayout);
     ASSERT_EQ(diagnostics.inputs()->count(), 2);
     const auto input0 = diagnostics.inputs()->rows().at(0).value<DiagnosticsInputRow>();

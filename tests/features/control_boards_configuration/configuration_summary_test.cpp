@@ -61,11 +61,18 @@ protected:
     /// The summary of a board found with its status block and model; read.
     ConfigurationSummaryCubit &open(const Eeprom &eeprom = Eeprom(DeviceBytes{1, 0, 0}))
     {
-        summary = std::make_unique<ConfigurationSummaryCubit>(boardInfo(), storedModel(), link(), deviceId(), eeprom);
+        summary = forwarded(std::make_unique<ConfigurationSummaryCubit>(boardInfo(), storedModel(), link(), deviceId(), eeprom));
         summary->open();
         settle();
         EXPECT_EQ(summary->state().status, ScreenStatus::Success) << summary->state().errorText().toStdString();
         return *summary;
+    }
+    /// `made`, whose routes are pushed on the test's router as its page does.
+    std::unique_ptr<ConfigurationSummaryCubit> forwarded(std::unique_ptr<ConfigurationSummaryCubit> made)
+    {
+        QObject::connect(made.get(), &ConfigurationSummaryCubit::navigate, &router.router,
+                         [this](const QString &route, const QVariantMap &args) { router.router.navigate(route, args); });
+        return made;
     }
     void settle()
     {
@@ -75,15 +82,15 @@ protected:
     QStringList menuTitles() const
     {
         QStringList titles;
-        for (const QVariant &row : summary->state().menu)
-            titles.append(row.toMap().value(QStringLiteral("title")).toString());
+        for (const MenuItem &row : summary->state().menu)
+            titles.append(row.label);
         return titles;
     }
     QStringList menuKeys() const
     {
         QStringList keys;
-        for (const QVariant &row : summary->state().menu)
-            keys.append(row.toMap().value(QStringLiteral("key")).toString());
+        for (const MenuItem &row : summary->state().menu)
+            keys.append(row.key);
         return keys;
     }
     /// Opens menu row `key` (or runs `press`) and returns the route it pushed.
@@ -157,9 +164,9 @@ TEST_P(SummaryTest, WithoutABoardOrItsModelOnlyFirmwareAndRemotesAreOffered)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        summary = std::make_unique<ConfigurationSummaryCubit>(
+        summary = forwarded(std::make_unique<ConfigurationSummaryCubit>(
             c.boardInfo ? std::optional<ControlBoardInfo>(boardInfo()) : std::nullopt, c.model ? storedModel() : nullptr,
-            link(), deviceId(), Eeprom(DeviceBytes{0, 1, 0}));
+            link(), deviceId(), Eeprom(DeviceBytes{0, 1, 0})));
         board->log.clear();
         relay.delivered.clear();
         summary->open();
@@ -234,6 +241,30 @@ TEST_P(SummaryTest, TheMenuAndButtonsOpenTheirRoutesWithTheWorkflow)
     EXPECT_EQ(router.router.depth(), depth);
 }
 
+// Routes are the machine's decision and the page's push: a machine nobody
+// forwards opens nothing, and the image it switched goes back when it goes.
+TEST_P(SummaryTest, TheMachineNamesItsRoutesAndPushesNone)
+{
+    storeLayout(2, 2, 1, 1);
+    auto alone = std::make_unique<ConfigurationSummaryCubit>(boardInfo(), storedModel(), link(), deviceId(),
+                                                             Eeprom(DeviceBytes{1, 0, 0}));
+    alone->open();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return alone->state().status == ScreenStatus::Success; }));
+    QStringList named;
+    QObject::connect(alone.get(), &ConfigurationSummaryCubit::navigate, alone.get(),
+                     [&named](const QString &route, const QVariantMap &) { named << route; });
+    alone->openDiagnostics();
+    alone->openMenuItem("firmware");
+    alone->openMenuItem("engine.1");
+    router.settle();
+    EXPECT_EQ(named, (QStringList{"ControlBoardsConfigurationDiagnosticsRoute", "FirmwareListRoute",
+                                  "ControlBoardsConfigurationParamsListRoute"}));
+    EXPECT_EQ(router.router.depth(), 0);
+    EXPECT_TRUE(codec().useParametersM2()) << "the second engine's page was asked for";
+    alone.reset();
+    EXPECT_FALSE(codec().useParametersM2());
+}
+
 TEST_P(SummaryTest, TheRemotesRowTellsWhetherAMemoryIsAttached)
 {
     const std::pair<DeviceBytes, bool> cases[] = {
@@ -243,7 +274,7 @@ TEST_P(SummaryTest, TheRemotesRowTellsWhetherAMemoryIsAttached)
         {{1, 2, 0}, false},
     };
     for (const auto &[bytes, connected] : cases) {
-        summary = std::make_unique<ConfigurationSummaryCubit>(std::nullopt, nullptr, link(), deviceId(), Eeprom(bytes));
+        summary = forwarded(std::make_unique<ConfigurationSummaryCubit>(std::nullopt, nullptr, link(), deviceId(), Eeprom(bytes)));
         const RouteRecord r = pushed([&] { summary->openMenuItem("remotes"); });
         EXPECT_EQ(r.args->value("isConnected").toBool(), connected) << int(bytes[0]) << int(bytes[1]);
     }
@@ -315,7 +346,7 @@ TEST_P(SummaryTest, EachChangeOfTheWriteStatusIsToastedOnce)
 TEST_P(SummaryTest, AFailedReadShowsTheRetryPanelAndARetryReadsAgain)
 {
     failNext("get_parameters");
-    summary = std::make_unique<ConfigurationSummaryCubit>(boardInfo(), storedModel(), link(), deviceId(), Eeprom());
+    summary = forwarded(std::make_unique<ConfigurationSummaryCubit>(boardInfo(), storedModel(), link(), deviceId(), Eeprom()));
     int failures = 0;
     QObject::connect(summary.get(), &StateMachineBase::failed, summary.get(), [&] { ++failures; });
     summary->open();
@@ -397,7 +428,7 @@ TEST_P(SummaryTest, TheAdvancedModeOpensBehindTheAccountsAccessCode)
     EXPECT_EQ(router.top().args->value("bloc").value<QObject *>(), summary->bloc());
 
     // Without board information there is no advanced mode.
-    summary = std::make_unique<ConfigurationSummaryCubit>(std::nullopt, storedModel(), link(), deviceId(), Eeprom());
+    summary = forwarded(std::make_unique<ConfigurationSummaryCubit>(std::nullopt, storedModel(), link(), deviceId(), Eeprom()));
     ask();
     EXPECT_FALSE(sheet);
 }

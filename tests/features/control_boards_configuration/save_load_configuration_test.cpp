@@ -1,6 +1,7 @@
 #include "features/board_workflow_fixture.h"
 #include "features/control_boards_configuration/exceptions/board_configuration_failures.h"
 #include "features/control_boards_configuration/presentation/bloc/load_configuration_bloc.h"
+#include "features/control_boards_entries/presentation/cubit/control_boards_entries_list_cubit.h"
 #include "features/control_boards_configuration/presentation/cubit/save_configuration_cubit.h"
 #include "features/control_boards_configuration/utils/saved_configuration.h"
 
@@ -76,7 +77,7 @@ protected:
     {
         QStringList names;
         for (const QVariant &item : load->entries()->items())
-            names.append(item.toMap().value("name").toString());
+            names.append(item.value<ControlBoardsEntriesRow>().name);
         return names;
     }
     /// Loads `id` as a confirmed tap does and waits until the load screen is done.
@@ -225,9 +226,9 @@ TEST_P(SaveLoadTest, ListsTheUsersEntriesOfTheBoardsModelPageByPageWithADelayedS
     EXPECT_EQ(list.status(), PagedListModel::Completed);
     EXPECT_EQ(list.rowCount(), 13) << "only the 12.2 entries";
     EXPECT_FALSE(listedNames().contains("Uno door"));
-    const QVariantMap first = list.items().first().toMap();
-    EXPECT_EQ(first.value("address").toString(), "Via Po 3");
-    EXPECT_EQ(first.value("modelName").toString(), "Duo");
+    const ControlBoardsEntriesRow first = list.items().first().value<ControlBoardsEntriesRow>();
+    EXPECT_EQ(first.address, "Via Po 3");
+    EXPECT_EQ(first.modelName, "Duo");
 
     // Typing refreshes once, 500 ms after the last change; % is a plain character.
     load->setSearchText(QStringLiteral("1"));

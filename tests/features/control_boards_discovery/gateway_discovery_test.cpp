@@ -1,5 +1,5 @@
 #include "features/board_workflow_fixture.h"
-#include "features/control_boards_discovery/presentation/controllers/gateway_discovery_controller.h"
+#include "features/control_boards_discovery/presentation/cubit/internet_discovery_cubit.h"
 
 #include "core/presentation/kit_clock.h"
 
@@ -13,9 +13,12 @@ protected:
     {
         BoardWorkflowTest::SetUp();
         duo = DataBackend::model(QStringLiteral("mdl-12.2"), QStringLiteral("12.2"), QStringLiteral("Duo"));
-        controller = std::make_unique<GatewayDiscoveryController>(clock);
-        QObject::connect(controller.get(), &GatewayDiscoveryController::connectionReady, controller.get(),
-                         [this](const QVariantMap &args) { opened.append(args); });
+        controller = std::make_unique<InternetDiscoveryCubit>(clock);
+        QObject::connect(controller.get(), &InternetDiscoveryCubit::navigate, controller.get(),
+                         [this](const QString &route, const QVariantMap &args) {
+                             EXPECT_EQ(route, "ControlBoardsConnectionRoute");
+                             opened.append(args);
+                         });
     }
 
     void addGateways(const QStringList &ids)
@@ -42,7 +45,7 @@ protected:
     bool waitForList()
     {
         return TestEnv::waitUntil([&] {
-            const auto s = controller->gateways()->status();
+            const auto s = controller->records()->status();
             return s != PagedListModel::FirstPageLoading && s != PagedListModel::NextPageLoading;
         });
     }
@@ -52,10 +55,10 @@ protected:
     {
         controller->start();
         ASSERT_TRUE(waitForList());
-        const QVariantList items = controller->gateways()->items();
+        const QVariantList items = controller->records()->items();
         int row = -1;
         for (int i = 0; i < items.size(); ++i)
-            if (items[i].toMap().value("gatewayId").toString() == id)
+            if (items[i].value<GatewayRow>().gatewayId == id)
                 row = i;
         ASSERT_GE(row, 0);
         controller->select(row);
@@ -67,7 +70,7 @@ protected:
 
     QJsonObject duo;
     ManualClock clock;
-    std::unique_ptr<GatewayDiscoveryController> controller;
+    std::unique_ptr<InternetDiscoveryCubit> controller;
     QList<QVariantMap> opened;
 };
 
@@ -80,7 +83,7 @@ TEST_F(GatewayDiscoveryTest, PagesAreAskedByOffsetUntilAnEmptyPage)
     data.defaultPageSize = 5; // the backend's page when no limit is asked
     controller->start();
     ASSERT_TRUE(waitForList());
-    PagedListModel &list = *controller->gateways();
+    PagedListModel &list = *controller->records();
     while (list.status() == PagedListModel::Ongoing) {
         list.itemBuilt(list.rowCount() - 1);
         ASSERT_TRUE(waitForList());
@@ -93,9 +96,9 @@ TEST_F(GatewayDiscoveryTest, PagesAreAskedByOffsetUntilAnEmptyPage)
         EXPECT_EQ(requests[i].queryItemValue("offset"), QString::number(i));
         EXPECT_FALSE(requests[i].hasQueryItem("limit"));
     }
-    const QVariantMap first = list.items().first().toMap();
-    EXPECT_EQ(first.value("gatewayId").toString(), "gw-00");
-    EXPECT_EQ(first.value("modelCode").toString(), "12.2");
+    const GatewayRow first = list.items().first().value<GatewayRow>();
+    EXPECT_EQ(first.gatewayId, "gw-00");
+    EXPECT_EQ(first.modelCode, "12.2");
 }
 
 TEST_F(GatewayDiscoveryTest, TypingRefreshesOnce500msAfterTheLastChangeAndFinishingRefreshesAtOnce)
@@ -110,13 +113,13 @@ TEST_F(GatewayDiscoveryTest, TypingRefreshesOnce500msAfterTheLastChangeAndFinish
     controller->setSearchText(QStringLiteral(" gw-1 "));
     clock.advance(499ms);
     deliverQueued();
-    EXPECT_EQ(controller->gateways()->status(), PagedListModel::Ongoing) << "still typing";
+    EXPECT_EQ(controller->records()->status(), PagedListModel::Ongoing) << "still typing";
     EXPECT_EQ(listRequests().size(), 1);
     clock.advance(1ms);
     ASSERT_TRUE(waitForList());
     ASSERT_EQ(listRequests().size(), 2);
     EXPECT_EQ(listRequests().last().queryItemValue("search"), "gw-1");
-    EXPECT_EQ(controller->gateways()->rowCount(), 1);
+    EXPECT_EQ(controller->records()->rowCount(), 1);
 
     controller->setSearchText(QStringLiteral("gw"));
     controller->submitSearch(); // the keyboard's done key
@@ -124,9 +127,9 @@ TEST_F(GatewayDiscoveryTest, TypingRefreshesOnce500msAfterTheLastChangeAndFinish
     EXPECT_EQ(listRequests().size(), 3);
     clock.advance(1s);
     deliverQueued();
-    EXPECT_EQ(controller->gateways()->status(), PagedListModel::Ongoing) << "the pending delay was dropped";
+    EXPECT_EQ(controller->records()->status(), PagedListModel::Ongoing) << "the pending delay was dropped";
     EXPECT_EQ(listRequests().size(), 3);
-    EXPECT_EQ(controller->gateways()->rowCount(), 2);
+    EXPECT_EQ(controller->records()->rowCount(), 2);
 }
 
 TEST_F(GatewayDiscoveryTest, TheEmptyListTextFollowsTheSearch)
@@ -204,10 +207,13 @@ TEST_F(GatewayDiscoveryTest, AGatewayThatGivesNoUsableAnswerOpensNothing)
         SCOPED_TRACE(c.name);
         data.gateways.clear();
         addGateways({c.gatewayId});
-        controller = std::make_unique<GatewayDiscoveryController>(clock);
+        controller = std::make_unique<InternetDiscoveryCubit>(clock);
         opened.clear();
-        QObject::connect(controller.get(), &GatewayDiscoveryController::connectionReady, controller.get(),
-                         [this](const QVariantMap &args) { opened.append(args); });
+        QObject::connect(controller.get(), &InternetDiscoveryCubit::navigate, controller.get(),
+                         [this](const QString &route, const QVariantMap &args) {
+                             EXPECT_EQ(route, "ControlBoardsConnectionRoute");
+                             opened.append(args);
+                         });
         const int before = relayRequests();
         c.arrange();
         pick(c.gatewayId, c.waits);

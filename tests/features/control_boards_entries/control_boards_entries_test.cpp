@@ -6,7 +6,7 @@
 #include "features/control_boards_entries/presentation/bloc/control_boards_entries_delete_bloc.h"
 #include "features/control_boards_entries/presentation/bloc/control_boards_entries_detail_bloc.h"
 #include "features/control_boards_entries/presentation/bloc/control_boards_entries_edit_bloc.h"
-#include "features/control_boards_entries/presentation/bloc/control_boards_entries_list.h"
+#include "features/control_boards_entries/presentation/cubit/control_boards_entries_list_cubit.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ TEST_F(EntriesTest, ElevenEntriesLoadAsPagesOfTenAndOneThenAnEmptyPageEndsTheLis
 {
     for (int i = 0; i < 11; ++i)
         addEntry(QStringLiteral("Gate %1").arg(i));
-    ControlBoardsEntriesList list(clock);
+    ControlBoardsEntriesListCubit list(clock);
     EXPECT_EQ(pageThrough(list), (std::vector<int>{10, 1, 0}));
     EXPECT_EQ(list.records()->status(), PagedListModel::Completed);
     EXPECT_EQ(list.records()->nextPageKey(), 3) << "pages 1 and 2 came; page 3 was empty";
@@ -54,7 +54,7 @@ TEST_F(EntriesTest, SearchMatchesNamesContainingTheTypedTextWithPercentAndUnders
         {"\\", {"Back\\door"}},
         {"'; DROP TABLE control_board_entry; --", {}},
     };
-    ControlBoardsEntriesList list(clock);
+    ControlBoardsEntriesListCubit list(clock);
     list.start();
     ASSERT_TRUE(settled(list));
     for (const Case &c : cases) {
@@ -70,7 +70,7 @@ TEST_F(EntriesTest, TypingReloadsOnce500msAfterTheLastChange)
 {
     addEntry(QStringLiteral("Gate"));
     addEntry(QStringLiteral("Door"));
-    ControlBoardsEntriesList list(clock);
+    ControlBoardsEntriesListCubit list(clock);
     int firstPageLoads = 0;
     QObject::connect(list.records(), &PagedListModel::statusChanged, list.records(), [&] {
         firstPageLoads += list.records()->status() == PagedListModel::FirstPageLoading;
@@ -100,7 +100,7 @@ TEST_F(EntriesTest, OnlyTheSignedInUsersEntriesAreListedAndTheReturnFromADetailR
     addEntry(QStringLiteral("Bob's gate"));
     signIn(ada);
 
-    ControlBoardsEntriesList list(clock);
+    ControlBoardsEntriesListCubit list(clock);
     EXPECT_EQ(pageThrough(list), (std::vector<int>{1, 0}));
     EXPECT_EQ(column(list, "name"), QStringList{"Ada's gate"});
     list.setSearchText(QStringLiteral("Bob"));

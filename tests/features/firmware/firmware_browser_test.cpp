@@ -2,7 +2,7 @@
 #include "support/model_checks.h"
 
 #include "core/routing/route_table.h"
-#include "features/firmware/presentation/cubit/firmware_browser_controller.h"
+#include "features/firmware/presentation/cubit/firmware_cubit.h"
 #include "features/firmware/utils/firmware_entry_value.h"
 
 namespace {
@@ -57,18 +57,18 @@ protected:
                               {QStringLiteral("../outside.hex"), hex}};
     }
 
-    std::unique_ptr<FirmwareListController> openList()
+    std::unique_ptr<FirmwareListCubit> openList()
     {
-        auto list = std::make_unique<FirmwareListController>(link(), deviceIdOn(link()), options());
+        auto list = std::make_unique<FirmwareListCubit>(link(), deviceIdOn(link()), options());
         checked = checkModel(list->entries());
-        QObject::connect(list.get(), &FirmwareBrowserController::navigate,
+        QObject::connect(list.get(), &FirmwareCubit::navigate,
                          [this](const QString &route, const QVariantMap &args) { navigations.push_back({route, args}); });
         list->open();
         waitShown(*list);
         return list;
     }
 
-    static void waitShown(FirmwareBrowserController &browser)
+    static void waitShown(FirmwareCubit &browser)
     {
         waitFor([&] { return browser.state().status == ScreenStatus::Success || browser.state().status == ScreenStatus::Failure; },
                 "the listing");
@@ -88,7 +88,7 @@ FIRMWARE_OVER_BOTH_LINKS(FirmwareBrowserTest);
 TEST_P(FirmwareBrowserTest, ListShowsFoldersFilesDownloadedChipAndTheBoardsFirmware)
 {
     auto list = openList();
-    const FirmwareBrowserState &s = list->state();
+    const FirmwareState &s = list->state();
     EXPECT_EQ(s.status, ScreenStatus::Success);
     EXPECT_TRUE(s.showStatusCard);
     EXPECT_TRUE(s.statusCardAvailable);
@@ -186,7 +186,7 @@ TEST_P(FirmwareBrowserTest, SubListListsItsFolderUnderItsBreadcrumb)
 {
     auto list = openList();
     const int read = nameReads();
-    FirmwareSubListController sub(QStringLiteral("boards/gate"), list->orchestrator());
+    FirmwareSubListCubit sub(QStringLiteral("boards/gate"), list->orchestrator());
     sub.open();
     waitShown(sub);
     EXPECT_EQ(sub.state().breadcrumb, (QStringList{"Firmware", "boards", "gate"}));

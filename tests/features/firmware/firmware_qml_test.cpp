@@ -1,6 +1,6 @@
 #include "features/firmware/firmware_fixture.h"
 
-#include "features/firmware/presentation/cubit/firmware_browser_controller.h"
+#include "features/firmware/presentation/cubit/firmware_cubit.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -11,7 +11,7 @@
 // controller through JavaScript.
 class FirmwareQmlTest : public FirmwareWorkflowTest {};
 
-TEST_F(FirmwareQmlTest, PagesBindTheControllersAndPassRouteArgumentsOn)
+TEST_F(FirmwareQmlTest, PagesBindTheMachinesAndPassRouteArgumentsOn)
 {
     setBoardName("OTHER");
     downloaded(QStringLiteral("VELMORA_GATE_CONTROLLER_V2.hex"), QStringLiteral("GATE_V2.hex"));
@@ -31,12 +31,12 @@ TEST_F(FirmwareQmlTest, PagesBindTheControllersAndPassRouteArgumentsOn)
         QtObject {
             id: page
             property string deviceId
-            property FirmwareListController list: FirmwareListController {
+            property FirmwareListCubit list: FirmwareListCubit {
                 connectionType: "bluetooth"
                 deviceId: page.deviceId
             }
-            property FirmwareTransferController upload: FirmwareTransferController {
-                operation: FirmwareTransferController.Upload
+            property FirmwareTransferCubit upload: FirmwareTransferCubit {
+                operation: FirmwareTransferCubit.Upload
             }
             property string shown: list.state.status === ScreenStatus.Success
                 ? list.state.firmwareName + "|" + list.state.statusCardAvailable + "|" + list.entries.count : "-"
@@ -82,7 +82,7 @@ TEST_F(FirmwareQmlTest, PagesBindTheControllersAndPassRouteArgumentsOn)
 
     // The downloaded file the board does not run: the upload page, which
     // uploads it with the workflow it was handed.
-    auto *list = root->property("list").value<FirmwareListController *>();
+    auto *list = root->property("list").value<FirmwareListCubit *>();
     ASSERT_NE(list, nullptr);
     int row = 0;
     while (list->entries()->data(list->entries()->index(row), FirmwareEntriesModel::NameRole).toString() != QStringLiteral("GATE_V2"))

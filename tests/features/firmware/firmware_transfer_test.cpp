@@ -1,10 +1,10 @@
 #include "features/firmware/firmware_fixture.h"
 
 #include "core/routing/route_table.h"
-#include "features/firmware/presentation/cubit/firmware_transfer_controller.h"
+#include "features/firmware/presentation/cubit/firmware_transfer_cubit.h"
 #include "features/firmware/utils/firmware_entry_value.h"
 
-using Op = FirmwareTransferController::Operation;
+using Op = FirmwareTransferCubit::Operation;
 
 namespace {
 
@@ -28,21 +28,21 @@ protected:
     }
 
     /// A page's controller for `op`, recording where it leads.
-    std::unique_ptr<FirmwareTransferController> page(Op op, std::optional<FileSystemEntry> entry)
+    std::unique_ptr<FirmwareTransferCubit> page(Op op, std::optional<FileSystemEntry> entry)
     {
-        auto controller = std::make_unique<FirmwareTransferController>(op, machine.get(), std::move(entry));
-        QObject::connect(controller.get(), &FirmwareTransferController::navigate,
+        auto controller = std::make_unique<FirmwareTransferCubit>(op, machine.get(), std::move(entry));
+        QObject::connect(controller.get(), &FirmwareTransferCubit::navigate,
                          [this](const QString &action, const QString &route, const QVariantMap &args) {
                              steps.push_back({action, route, args});
                          });
-        QObject::connect(controller.get(), &FirmwareTransferController::outcome,
+        QObject::connect(controller.get(), &FirmwareTransferCubit::outcome,
                          [this](const QString &title, const QString &message, const QString &confirm) {
                              outcomes.append(title + QLatin1Char('|') + message + QLatin1Char('|') + confirm);
                          });
         return controller;
     }
 
-    static void waitEnded(FirmwareTransferController &controller)
+    static void waitEnded(FirmwareTransferCubit &controller)
     {
         waitFor([&] { return !controller.state().isBusy(); }, "the page's transfer");
     }

@@ -398,6 +398,42 @@ TEST_F(SettingsMachinesTest, RemoteDefaultsChosenThroughTheChooserAreStoredInThe
     EXPECT_EQ(storedDefaults(harness), R"({"1":"1","2":"3","3":"3","4":"4"})");
 }
 
+TEST_F(SettingsMachinesTest, RemoteDefaultsAskTheChooserPageThroughThePage)
+{
+    RemotesConfigurationCubit cubit;
+    QList<QPair<QString, QVariantMap>> asked;
+    QObject::connect(&cubit, &RemotesConfigurationCubit::navigate, &cubit,
+                     [&asked](const QString &route, const QVariantMap &args) { asked.append({route, args}); });
+    StateRecorder states(cubit);
+    cubit.load();
+    ASSERT_TRUE(states.waitFor([](const RemotesConfigurationState &s) { return s.loadStatus == S::Success; }));
+
+    // The machine names the chooser with the button's channel; it pushes nothing itself.
+    cubit.edit(2);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].first, "RemoteButtonAssociationRoute");
+    EXPECT_EQ(asked[0].second.value("buttonNumber").toInt(), 2);
+    EXPECT_EQ(asked[0].second.value("channelNumber").toInt(), 2);
+    cubit.edit(3);
+    EXPECT_EQ(asked.size(), 1) << "one chooser at a time";
+
+    // The chooser popped with channel 4: stored for button 2.
+    cubit.chooserAnswered(4);
+    ASSERT_TRUE(states.waitForStatus(S::Success));
+    EXPECT_EQ(states.last().channels, (RemoteButtonChannels{{1, 1}, {2, 4}, {3, 3}, {4, 4}}));
+    EXPECT_EQ(storedDefaults(harness), R"({"1":"1","2":"4","3":"3","4":"4"})");
+
+    // Left without choosing: nothing is stored, and the next card opens its chooser.
+    const qsizetype before = states.size();
+    cubit.edit(1);
+    cubit.chooserAnswered(QVariant());
+    TestEnv::drainEvents();
+    EXPECT_EQ(states.size(), before);
+    cubit.edit(3);
+    ASSERT_EQ(asked.size(), 3);
+    EXPECT_EQ(asked[2].second.value("buttonNumber").toInt(), 3);
+}
+
 TEST_F(SettingsMachinesTest, RemoteDefaultsStoreFailureKeepsTheOldChannel)
 {
     ScopedMarkingTranslator keys;

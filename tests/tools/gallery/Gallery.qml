@@ -149,7 +149,7 @@ Rectangle {
                     CustomSwitch { value: true; changeAction: function (v) {} }
                     CustomSwitch { value: false; changeAction: function (v) {} }
                     CustomSwitch { value: true }
-                    CustomPopupMenu { items: [{ label: "Edit", tapAction: function () {} }] }
+                    CustomPopupMenu { menu: MenuModel { Component.onCompleted: append("edit", "Edit") } }
                     KitSpinner { width: 20; height: 20 }
                 }
                 PinCodeField { error: false }

@@ -5,9 +5,18 @@ import OrvApp
 // dividers, framed by a solid or dashed border rounded 16; only the outer
 // corners of the first and last tiles are rounded. An item's `objectName`
 // names its tile (default "tile<index>").
+// A menu is shown from `menu` (a MenuModel the machine built) instead of
+// `items`: its tiles are named `rowPrefix` + key (default "tile<index>") and
+// a tap tells `chosen(key)`.
 Item {
     id: root
     property var items: []
+    property MenuModel menu: null
+    property string rowPrefix: ""
+    property font menuTitleFont: Theme.bodyLight
+    property color menuIconColor: Theme.colorOnSurface
+    readonly property int rowCount: menu ? menu.count : items.length
+    signal chosen(string key)
     property color borderColor: Theme.lightGrey
     property bool dashed: false
 
@@ -19,7 +28,7 @@ Item {
         x: 1; y: 1
         width: root.width - 2
         Repeater {
-            model: root.items
+            model: root.menu ? [] : root.items
             Column {
                 required property int index
                 required property var modelData
@@ -34,7 +43,34 @@ Item {
                     width: parent.width
                     item: modelData
                     topRadius: index === 0 ? 15 : 0
-                    bottomRadius: index === root.items.length - 1 ? 15 : 0
+                    bottomRadius: index === root.rowCount - 1 ? 15 : 0
+                }
+            }
+        }
+        Repeater {
+            model: root.menu
+            Column {
+                id: entry
+                required property int index
+                required property string key
+                required property string label
+                required property string iconName
+                required property string picture
+                required property bool isEnabled
+                width: column.width
+                Rectangle {
+                    visible: entry.index > 0
+                    width: parent.width; height: 1
+                    color: root.borderColor
+                }
+                ActionListTile {
+                    objectName: root.rowPrefix !== "" ? root.rowPrefix + entry.key : "tile" + entry.index
+                    width: parent.width
+                    item: ({ title: entry.label, icon: entry.iconName, picture: entry.picture, iconColor: root.menuIconColor,
+                             titleFont: root.menuTitleFont, enabled: entry.isEnabled,
+                             tapAction: function () { root.chosen(entry.key) } })
+                    topRadius: entry.index === 0 ? 15 : 0
+                    bottomRadius: entry.index === root.rowCount - 1 ? 15 : 0
                 }
             }
         }

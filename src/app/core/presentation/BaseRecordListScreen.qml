@@ -9,7 +9,10 @@ import OrvApp
 BasePrimaryScreen {
     id: root
     required property SearchPagedList list
+    // A row, from the row gadget's named roles (`required property` values);
+    // it sets `width: rowWidth`.
     property Component rowDelegate: null
+    readonly property real rowWidth: paged.rowWidth
     // The route of the detail page, given {id}.
     property string detailRoute: ""
 
@@ -33,7 +36,7 @@ BasePrimaryScreen {
         objectName: root.objectName + ".list"
         anchors { left: parent.left; right: parent.right; top: search.bottom; bottom: parent.bottom; topMargin: 8 }
         pagedModel: root.list.records
-        rowDelegate: root.rowDelegate
+        delegate: root.rowDelegate
         spacing: 16
         emptyText: Tr.tr("miscellaneous.lists.no_items_found")
         retryAction: function () { root.list.refresh() }

@@ -24,13 +24,9 @@ Rectangle {
         ActionList {
             objectName: "menuList"
             width: parent.width
-            items: controller.entries.map((entry, i) => ({
-                title: Tr.tr(entry.textKey),
-                icon: entry.icon,
-                iconColor: Theme.colorOnSurface,
-                picture: entry.picture,
-                tapAction: function () { controller.choose(i) }
-            }))
+            menu: controller.entries
+            menuIconColor: Theme.colorOnSurface
+            onChosen: key => controller.chooseKey(key)
         }
     }
 }

@@ -2,10 +2,13 @@ import QtQuick
 import QtQuick.Controls.Basic
 import OrvApp
 
-// A three-dot button opening a menu under it; items: [{ icon, label, tapAction, objectName }].
+// A three-dot button opening `menu` (a MenuModel the machine built) under it;
+// an entry is named `rowPrefix` + key and a tap tells `chosen(key)`.
 Item {
     id: root
-    property var items: []
+    property MenuModel menu: null
+    property string rowPrefix: ""
+    signal chosen(string key)
     implicitWidth: 24
     implicitHeight: 24
 
@@ -26,19 +29,24 @@ Item {
             border.color: Theme.lightGrey
         }
         Repeater {
-            model: root.items
+            model: root.menu
             MenuItem {
-                required property var modelData
-                objectName: modelData.objectName || ""
+                id: entry
+                required property string key
+                required property string label
+                required property string iconName
+                required property bool isEnabled
+                objectName: root.rowPrefix + entry.key
+                enabled: entry.isEnabled
                 height: 48
                 leftPadding: 12; rightPadding: 12; topPadding: 8; bottomPadding: 8
-                background: Rectangle { radius: 16; color: parent.down ? Theme.lightGrey : "transparent" }
+                background: Rectangle { radius: 16; color: entry.down ? Theme.lightGrey : "transparent" }
                 contentItem: Row {
                     spacing: 12
-                    KitIcon { name: modelData.icon || "wrench"; width: 24; height: 24; color: "black"; anchors.verticalCenter: parent.verticalCenter }
-                    Text { textFormat: Text.PlainText; text: modelData.label; font: Theme.subheaderLight; color: Theme.colorOnSurface; anchors.verticalCenter: parent.verticalCenter }
+                    KitIcon { name: entry.iconName !== "" ? entry.iconName : "wrench"; width: 24; height: 24; color: "black"; anchors.verticalCenter: parent.verticalCenter }
+                    Text { textFormat: Text.PlainText; text: entry.label; font: Theme.subheaderLight; color: Theme.colorOnSurface; anchors.verticalCenter: parent.verticalCenter }
                 }
-                onTriggered: if (typeof modelData.tapAction === "function") modelData.tapAction()
+                onTriggered: root.chosen(entry.key)
             }
         }
     }

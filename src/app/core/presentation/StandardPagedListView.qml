@@ -1,20 +1,23 @@
 import QtQuick
 import OrvApp
 
-// The standard endless list over a PagedListModel. Rows come from
-// `rowDelegate`, a Component whose root has `rowData` and `rowIndex`
-// properties. First-page and next-page errors show the retry panel with the
-// translation of "failures.unknown"; progress shows a centred spinner; an
-// empty list shows `emptyText`. The next page is asked for when the row three
-// from the end is built.
+// The standard endless list over a PagedListModel. `delegate` builds a row
+// from the row's named roles: its root declares them as `required property`
+// values (and `required property int index` when it needs the row). The
+// model asks for the next page itself as the rows near the end are built.
+// First-page and next-page errors show the retry panel with the translation
+// of "failures.unknown"; progress shows a centred spinner; an empty list
+// shows `emptyText`.
 Item {
     id: root
     required property PagedListModel pagedModel
-    property Component rowDelegate: null
+    property Component delegate: null
     property string emptyText: ""
     property var retryAction: null // default: the model retries its failed request
     property real spacing: 0
     readonly property alias listView: list
+    // The width of a row: the list's, less its side margins.
+    readonly property real rowWidth: list.width - list.leftMargin - list.rightMargin
     readonly property int status: pagedModel ? pagedModel.status : PagedListModel.Idle
 
     function retry() {
@@ -33,21 +36,7 @@ Item {
         clip: true
         visible: root.status === PagedListModel.Ongoing || root.status === PagedListModel.NextPageLoading
                  || root.status === PagedListModel.NextPageError || root.status === PagedListModel.Completed
-        delegate: Loader {
-            id: rowLoader
-            required property int index
-            required property var model // the row's roles; model.item is the row's value
-            width: ListView.view ? ListView.view.width - ListView.view.leftMargin - ListView.view.rightMargin : 0
-            sourceComponent: root.rowDelegate
-            onLoaded: {
-                if ("rowData" in rowLoader.item)
-                    rowLoader.item.rowData = Qt.binding(() => rowLoader.itemValue)
-                if ("rowIndex" in rowLoader.item)
-                    rowLoader.item.rowIndex = Qt.binding(() => rowLoader.index)
-            }
-            readonly property var itemValue: model.item
-            Component.onCompleted: root.pagedModel.itemBuilt(index)
-        }
+        delegate: root.delegate
         footer: Item {
             width: ListView.view ? ListView.view.width - ListView.view.leftMargin - ListView.view.rightMargin : 0
             height: root.status === PagedListModel.NextPageLoading ? 64

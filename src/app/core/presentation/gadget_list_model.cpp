@@ -11,6 +11,8 @@ QHash<int, QByteArray> names(const QMetaObject *gadget)
         return roles;
     for (int i = 0; i < gadget->propertyCount(); ++i)
         roles.insert(kItemRole + 1 + i, gadget->property(i).name());
+    if (gadget->indexOfProperty("id") >= 0)
+        roles.insert(kItemRole + 1 + gadget->propertyCount(), "recordId");
     return roles;
 }
 
@@ -19,7 +21,9 @@ QVariant read(const QMetaObject *gadget, const QVariant &row, int role)
     // A row has no one text to display: views read it by its named roles.
     if (role == kItemRole)
         return row;
-    const int index = role - kItemRole - 1;
+    int index = role - kItemRole - 1;
+    if (gadget && index == gadget->propertyCount())
+        index = gadget->indexOfProperty("id"); // "recordId"
     if (!gadget || index < 0 || index >= gadget->propertyCount() || row.metaType().metaObject() != gadget)
         return {};
     return gadget->property(index).readOnGadget(row.constData());

@@ -8,12 +8,14 @@
 #include <QtQml/qqmlregistration.h>
 
 /// Named roles for list rows that are Q_GADGET values: one role per property
-/// of the gadget, named as the property, and "item" for the whole value. A
-/// delegate then declares what it shows by name:
-///     delegate: ActionListTile { required property string name; required property int id }
+/// of the gadget, named as the property, and "item" for the whole value. QML
+/// keeps the name `id` for itself, so a property `id` is also the role
+/// "recordId". A delegate then declares what it shows by name:
+///     delegate: Item { required property string name; required property int recordId }
 namespace GadgetRoles {
 inline constexpr int kItemRole = Qt::UserRole + 1;
-/// "item", then every property of `gadget` in declaration order.
+/// "item", then every property of `gadget` in declaration order, then
+/// "recordId" when it has a property `id`.
 QHash<int, QByteArray> names(const QMetaObject *gadget);
 /// The value of `role` of `row` (a QVariant holding a value of `gadget`).
 QVariant read(const QMetaObject *gadget, const QVariant &row, int role);

@@ -1,5 +1,6 @@
 #include "core/presentation/kit_navigation.h"
 
+#include "core/presentation/text_translator.h"
 #include "core/utils/logging.h"
 
 #include <QQmlEngine>
@@ -76,16 +77,30 @@ const QList<CustomMenuController::Entry> &CustomMenuController::table()
     return entries;
 }
 
-QVariantList CustomMenuController::entries() const
+CustomMenuController::CustomMenuController(QObject *parent)
+    : QObject(parent)
+    , m_entries(new MenuModel(this))
 {
-    QVariantList out;
-    for (const Entry &e : table()) {
-        out.append(QVariantMap{{QStringLiteral("textKey"), e.textKey},
-                               {QStringLiteral("icon"), e.icon},
-                               {QStringLiteral("picture"), e.picture},
-                               {QStringLiteral("route"), e.route}});
+    translate();
+    connect(&KitText::instance(), &KitText::revisionChanged, this, &CustomMenuController::translate);
+}
+
+void CustomMenuController::translate()
+{
+    QList<MenuItem> items;
+    for (const Entry &e : table())
+        items.append(MenuItem{e.route, TextTranslator::current().tr(e.textKey), e.icon, e.picture});
+    m_entries->setItems(std::move(items));
+}
+
+void CustomMenuController::chooseKey(const QString &route)
+{
+    for (qsizetype i = 0; i < table().size(); ++i) {
+        if (table().at(i).route == route) {
+            choose(int(i));
+            return;
+        }
     }
-    return out;
 }
 
 void CustomMenuController::choose(int index)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/presentation/menu_model.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -70,7 +72,8 @@ private:
 class CustomMenuController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariantList entries READ entries CONSTANT)
+    /// The menu, keyed by route; labels translated (they follow a language switch).
+    Q_PROPERTY(MenuModel *entries READ entries CONSTANT)
 
 public:
     struct Entry {
@@ -82,12 +85,18 @@ public:
     };
     static const QList<Entry> &table();
 
-    using QObject::QObject;
+    explicit CustomMenuController(QObject *parent = nullptr);
 
-    /// Entries for the view: textKey, icon, picture, route.
-    [[nodiscard]] QVariantList entries() const;
+    [[nodiscard]] MenuModel *entries() const { return m_entries; }
     /// Navigates to entry `index`: nothing when its route is the page under
     /// the menu; else closes the menu first when the entry says so, then
     /// pushes the route.
     Q_INVOKABLE void choose(int index);
+    /// Navigates to the entry of route `route` (the menu model's key).
+    Q_INVOKABLE void chooseKey(const QString &route);
+
+private:
+    void translate();
+
+    MenuModel *m_entries;
 };

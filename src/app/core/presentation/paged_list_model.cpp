@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 PagedListModel::PagedListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
@@ -32,6 +34,9 @@ QVariant PagedListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() < 0 || index.row() >= m_items.size())
         return {};
+    // A view reads the named roles of the rows it builds: that is what pages on.
+    if (role >= ItemRole)
+        const_cast<PagedListModel *>(this)->rowRead(index.row());
     return GadgetRoles::read(m_itemType, m_items.at(index.row()), role);
 }
 
@@ -70,6 +75,25 @@ void PagedListModel::itemBuilt(int index)
         fetch(m_nextKey);
 }
 
+void PagedListModel::rowRead(int row)
+{
+    if (m_status != Ongoing || row < int(m_items.size()) - m_threshold)
+        return;
+    const bool queued = m_pendingRow >= 0;
+    m_pendingRow = std::max(m_pendingRow, row);
+    if (queued)
+        return;
+    // Not now: the view is building the row, and the request changes the status.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const int pending = std::exchange(m_pendingRow, -1);
+            if (pending >= 0)
+                itemBuilt(pending);
+        },
+        Qt::QueuedConnection);
+}
+
 void PagedListModel::retryLastFailedRequest()
 {
     if (m_status == FirstPageError || m_status == NextPageError)
@@ -79,6 +103,7 @@ void PagedListModel::retryLastFailedRequest()
 void PagedListModel::refresh()
 {
     ++m_generation; // answers still on their way belong to the old list
+    m_pendingRow = -1; // so do the rows read of it
     if (!m_items.isEmpty()) {
         beginResetModel();
         m_items.clear();

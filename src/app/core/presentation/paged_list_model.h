@@ -16,9 +16,13 @@ struct PageRequest {
     [[nodiscard]] int offset() const { return pageKey - 1; }
 };
 
-/// An endlessly scrolling list that loads page after page on demand. The
-/// next page is asked for when a row within `threshold` of the end of the
-/// loaded rows is built; an empty page ends the list. Failures stop paging
+/// An endlessly scrolling list that loads page after page on demand. Rows
+/// reach views as named roles (one per property of the row gadget, see
+/// setItemType), so delegates declare `required property` values. The next
+/// page is asked for when a row within `threshold` of the end of the loaded
+/// rows is built, that is when a view first reads its roles (on the next turn
+/// of the event loop: never while the view builds the row); an empty page
+/// ends the list. Failures stop paging
 /// until retry; refresh drops every page and starts again at key 1 (answers
 /// of requests made before a refresh are ignored).
 class PagedListModel : public QAbstractListModel {
@@ -70,8 +74,9 @@ public:
 
     /// Loads the first page when nothing was asked yet.
     Q_INVOKABLE void start();
-    /// Called by the view as it builds row `index`: asks for the next page
-    /// when the row is within the threshold of the end.
+    /// Row `index` is built: asks for the next page when the row is within
+    /// the threshold of the end. Views need not call it: reading a row's
+    /// roles does (see rowRead).
     Q_INVOKABLE void itemBuilt(int index);
     /// Repeats the request that failed (first or next page).
     Q_INVOKABLE void retryLastFailedRequest();
@@ -84,6 +89,9 @@ Q_SIGNALS:
     void thresholdChanged();
 
 private:
+    /// A view read row `row`: when it is near the end, itemBuilt(row) runs on
+    /// the next turn of the event loop (once for the rows read meanwhile).
+    void rowRead(int row);
     void fetch(int key);
     static QCoro::Task<void> runFetch(QPointer<PagedListModel> self, Fetcher fetcher, int key, quint64 generation);
     void finishFetch(int key, quint64 generation, QVariantList rows, FailurePtr failure);
@@ -98,4 +106,6 @@ private:
     int m_nextKey = 1;
     int m_threshold = 3;
     quint64 m_generation = 0;
+    /// The highest near-the-end row read and not yet handed to itemBuilt; -1: none.
+    int m_pendingRow = -1;
 };

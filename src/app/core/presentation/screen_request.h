@@ -13,6 +13,10 @@
 /// HTTP request failed. Return `failure.clone()` to keep it.
 using FailureMapper = std::function<FailurePtr(const CustomException &failure, const HttpClientError *httpError)>;
 
+/// Runs `work` inside the shared error wrapper and hands back the failure it
+/// ended with (null after a success), for a machine that publishes itself.
+QCoro::Task<FailurePtr> failureOf(std::function<QCoro::Task<void>()> work);
+
 /// The request of a screen, the same in every screen machine: publishes the
 /// current state with status loading, runs `work` inside the shared error
 /// wrapper, then publishes status success (with whatever `work` put into the

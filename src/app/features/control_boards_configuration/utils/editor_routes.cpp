@@ -1,5 +1,6 @@
 #include "features/control_boards_configuration/utils/editor_routes.h"
 
+#include "core/utils/logging.h"
 #include "features/control_boards_configuration/presentation/bloc/board_configuration_orchestrator_bloc.h"
 
 namespace EditorRoutes {
@@ -7,6 +8,19 @@ namespace EditorRoutes {
 QVariant blocArgument(BoardConfigurationOrchestratorBloc *bloc)
 {
     return QVariant::fromValue<QObject *>(bloc);
+}
+
+bool takeWorkflow(QPointer<BoardConfigurationOrchestratorBloc> &slot, BoardConfigurationOrchestratorBloc *bloc,
+                  const char *page)
+{
+    if (slot == bloc)
+        return false;
+    if (slot) {
+        qCWarning(lcUi).noquote() << QStringLiteral("%1: the workflow cannot change").arg(QLatin1String(page));
+        return false;
+    }
+    slot = bloc;
+    return true;
 }
 
 QVariantMap paramsList(const QList<ControlBoardParameter> &params, BoardConfigurationOrchestratorBloc *bloc)

@@ -3,6 +3,7 @@
 #include "models/entities/control_board_model.h"
 
 #include <QList>
+#include <QPointer>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -48,6 +49,12 @@ QList<std::shared_ptr<const T>> entitiesOf(const QVariant &value)
 }
 
 QVariant blocArgument(BoardConfigurationOrchestratorBloc *bloc);
+
+/// A page keeps the workflow it was given first: puts `bloc` into `slot`
+/// when the slot is empty and answers true; a later, different one is
+/// refused (logged for `page`) and the answer is false.
+bool takeWorkflow(QPointer<BoardConfigurationOrchestratorBloc> &slot, BoardConfigurationOrchestratorBloc *bloc,
+                  const char *page);
 
 /// ControlBoardsConfigurationParamsListRoute: one page of parameters.
 QVariantMap paramsList(const QList<ControlBoardParameter> &params, BoardConfigurationOrchestratorBloc *bloc);

@@ -7,27 +7,15 @@
 #include "core/utils/json_reader.h"
 #include "core/utils/logging.h"
 #include "features/control_boards_configuration/exceptions/board_configuration_failures.h"
+#include "features/control_boards_configuration/utils/editor_routes.h"
 #include "features/control_boards_configuration/utils/hex_configuration_codec.h"
 #include "features/control_boards_configuration/utils/saved_configuration.h"
+#include "features/control_boards_entries/presentation/cubit/control_boards_entries_list_cubit.h"
 #include "services/control_board_entry_service.h"
 
 namespace {
 
 using State = LoadConfigurationState;
-
-QCoro::Task<QVariantList> fetchPage(FindAllRequest request)
-{
-    auto call = service<ControlBoardEntryService>().findAll(std::move(request));
-    const std::vector<ControlBoardEntrySimple> page = co_await std::move(call);
-    QVariantList rows;
-    for (const ControlBoardEntrySimple &e : page) {
-        rows.append(QVariantMap{{QStringLiteral("id"), e.id()},
-                                {QStringLiteral("name"), e.name()},
-                                {QStringLiteral("address"), e.address()},
-                                {QStringLiteral("modelName"), e.controlBoardModel().name()}});
-    }
-    co_return rows;
-}
 
 /// What the saved text holds, as long as it is the saved form.
 SavedConfiguration::Read readSaved(const QString &text)
@@ -67,8 +55,9 @@ LoadConfigurationBloc::LoadConfigurationBloc(KitClock &clock, QObject *parent)
     m_debouncer->setInterval(Debouncer::kSearchDelayMs);
     connect(m_debouncer, &Debouncer::triggered, this, &LoadConfigurationBloc::refresh);
     // A page is asked for with the search text of that moment.
+    m_entries->setItemType(&ControlBoardsEntriesRow::staticMetaObject);
     m_entries->setFetcher([this](PageRequest page) {
-        return fetchPage(FindAllRequest(page.offset(), std::nullopt,
+        return ControlBoardsEntriesRow::fetchPage(FindAllRequest(page.offset(), std::nullopt,
                                         FilterMap{{QStringLiteral("search"), m_searchText.trimmed()},
                                                   {QStringLiteral("boardId"), m_boardId}}));
     });
@@ -87,13 +76,8 @@ void LoadConfigurationBloc::setSearchText(const QString &text)
 
 void LoadConfigurationBloc::setBloc(BoardConfigurationOrchestratorBloc *bloc)
 {
-    if (m_orchestrator == bloc)
+    if (!EditorRoutes::takeWorkflow(m_orchestrator, bloc, "Load configuration"))
         return;
-    if (m_orchestrator) {
-        qCWarning(lcUi) << "Load configuration: the workflow cannot change";
-        return;
-    }
-    m_orchestrator = bloc;
     if (m_orchestrator)
         connect(m_orchestrator, &BoardConfigurationOrchestratorBloc::writeStatusChanged, this, &LoadConfigurationBloc::follow);
     Q_EMIT setupChanged();
@@ -133,10 +117,9 @@ void LoadConfigurationBloc::choose(int row)
     const QVariantList items = m_entries->items();
     if (row < 0 || row >= items.size())
         return;
-    bool ok = false;
-    const qint64 id = items.at(row).toMap().value(QStringLiteral("id")).toLongLong(&ok);
-    if (!ok)
+    if (!items.at(row).canConvert<ControlBoardsEntriesRow>())
         return;
+    const qint64 id = items.at(row).value<ControlBoardsEntriesRow>().id;
     fireAndForget(confirmThenLoad(QPointer<LoadConfigurationBloc>(this), id));
 }
 

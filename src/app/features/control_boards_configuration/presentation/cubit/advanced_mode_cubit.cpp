@@ -44,7 +44,39 @@ int AdvancedModeState::valueMax() const
 
 AdvancedModeCubit::AdvancedModeCubit(QObject *parent)
     : BoardEditorOf(Watched::writeStatus, false, parent)
+    , m_dataTypes(new MenuModel(this))
 {
+    translateDataTypes();
+    connect(&KitText::instance(), &KitText::revisionChanged, this, &AdvancedModeCubit::translateDataTypes);
+}
+
+const QStringList &AdvancedModeCubit::dataTypeKeys()
+{
+    static const QStringList keys{QStringLiteral("select"), QStringLiteral("byte"), QStringLiteral("word")};
+    return keys;
+}
+
+int AdvancedModeState::dataTypeIndex() const
+{
+    return std::max(0, int(AdvancedModeCubit::dataTypeKeys().indexOf(dataType)));
+}
+
+void AdvancedModeCubit::translateDataTypes()
+{
+    QList<MenuItem> rows;
+    for (const QString &key : dataTypeKeys()) {
+        rows.append(MenuItem{key, TextTranslator::current().tr(
+                                      QStringLiteral("features.control_boards_configuration.presentation.screens.advanced_mode."
+                                                     "dropdown.data_type.")
+                                      + key)});
+    }
+    m_dataTypes->setItems(std::move(rows));
+}
+
+void AdvancedModeCubit::chooseDataTypeAt(int row)
+{
+    if (row >= 0 && row < dataTypeKeys().size())
+        chooseDataType(dataTypeKeys().at(row));
 }
 
 AdvancedModeCubit::AdvancedModeCubit(BoardConfigurationOrchestratorBloc *bloc, QObject *parent)

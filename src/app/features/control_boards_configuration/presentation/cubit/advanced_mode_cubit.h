@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/presentation/menu_model.h"
 #include "features/control_boards_configuration/presentation/cubit/board_editor.h"
 
 /// The advanced mode page: data type, index and value, and the write button.
@@ -8,6 +9,10 @@ struct AdvancedModeState : BoardEditorState {
     QML_ANONYMOUS
     /// "byte", "word", or "" until one is chosen.
     Q_PROPERTY(QString dataType MEMBER dataType)
+    /// A type is chosen: the fields take input.
+    Q_PROPERTY(bool typeChosen READ typeChosen)
+    /// The chosen type's row in the machine's `dataTypes` (0: none chosen).
+    Q_PROPERTY(int dataTypeIndex READ dataTypeIndex)
     Q_PROPERTY(QString indexText MEMBER indexText)
     Q_PROPERTY(QString valueText MEMBER valueText)
     /// The largest index and value of the chosen type (127/63, 255/65535).
@@ -28,6 +33,8 @@ public:
     int resets = 0;
 
     [[nodiscard]] std::optional<DataType> type() const;
+    [[nodiscard]] bool typeChosen() const { return !dataType.isEmpty(); }
+    [[nodiscard]] int dataTypeIndex() const;
     [[nodiscard]] int indexMax() const;
     [[nodiscard]] int valueMax() const;
 
@@ -44,6 +51,9 @@ class AdvancedModeCubit : public BoardEditorOf<AdvancedModeState> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(AdvancedModeState state READ state NOTIFY stateChanged)
+    /// The type chooser's rows, labels translated: "select" (nothing chosen),
+    /// "byte", "word".
+    Q_PROPERTY(MenuModel *dataTypes READ dataTypes CONSTANT)
 
 public:
     explicit AdvancedModeCubit(QObject *parent = nullptr);
@@ -52,8 +62,14 @@ public:
     /// The value at `index` of the main image, or 0 when it cannot be read.
     static int getParamValue(int index, DataType dataType);
 
+    /// The rows of the type chooser, in order.
+    static const QStringList &dataTypeKeys();
+    [[nodiscard]] MenuModel *dataTypes() const { return m_dataTypes; }
+
     /// Chooses "byte" or "word" and empties both fields; anything else is ignored.
     Q_INVOKABLE void chooseDataType(const QString &dataType);
+    /// Chooses the type of row `row` of `dataTypes`.
+    Q_INVOKABLE void chooseDataTypeAt(int row);
     /// The field filters: digits only, and no step from one number to
     /// another above the type's largest index or value.
     Q_INVOKABLE QString filterIndex(const QString &previous, const QString &next) const;
@@ -70,4 +86,7 @@ protected:
 private:
     /// Recomputes the messages and whether the form may be written.
     static void check(AdvancedModeState &s);
+    void translateDataTypes();
+
+    MenuModel *m_dataTypes;
 };

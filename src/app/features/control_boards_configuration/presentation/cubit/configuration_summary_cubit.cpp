@@ -26,12 +26,12 @@ QString translated(const QString &key, const QVariantMap &args = {})
 
 /// One row per entry of a list: "<key>.<i>", titled with `titleKey` and the
 /// number of the row ("" when the list has a single entry).
-void addRows(QVariantList &menu, const QString &key, const QString &titleKey, qsizetype count)
+void addRows(QList<MenuItem> &menu, const QString &key, const QString &titleKey, qsizetype count)
 {
     for (qsizetype i = 0; i < count; ++i) {
         const QString number = count < 2 ? QString() : QString::number(i + 1);
-        menu.append(QVariantMap{{QStringLiteral("key"), key + QLatin1Char('.') + QString::number(i)},
-                                {QStringLiteral("title"), translated(titleKey, {{QStringLiteral("number"), number}}).trimmed()}});
+        menu.append(MenuItem{key + QLatin1Char('.') + QString::number(i),
+                             translated(titleKey, {{QStringLiteral("number"), number}}).trimmed()});
     }
 }
 
@@ -46,18 +46,13 @@ std::pair<QString, int> splitKey(const QString &key)
     return {key.left(dot), ok ? index : -1};
 }
 
-/// Opens a parameter page with the working copy on the page's image and puts
-/// it back on the main image once that page has closed (however it closed).
-QCoro::Task<void> showParameterPage(QPointer<AppRouter> router, RouteRecord record, bool secondEngine)
+void useSecondEngine(bool second)
 {
-    service<HexConfigurationCodec>().setUseParametersM2(secondEngine);
-    auto shown = router->push(std::move(record));
-    co_await std::move(shown);
     try {
-        service<HexConfigurationCodec>().setUseParametersM2(false);
+        service<HexConfigurationCodec>().setUseParametersM2(second);
     } catch (const std::exception &e) {
-        // The application is going away: nothing is left to switch back.
-        qCDebug(lcUi) << "Working copy gone when its page closed:" << e.what();
+        // The application is going away: nothing is left to switch.
+        qCDebug(lcUi) << "Working copy gone:" << e.what();
     }
 }
 
@@ -86,6 +81,8 @@ ConfigurationSummaryCubit::ConfigurationSummaryCubit(std::optional<ControlBoardI
     : Cubit(State{}, parent)
     , m_boardInfo(std::move(boardInfo))
     , m_eeprom(eeprom)
+    , m_menu(new MenuModel(this))
+    , m_overflowMenu(new MenuModel(this))
 {
     // Not a child: it outlives this object until its last handler has ended.
     m_bloc = new BoardConfigurationOrchestratorBloc(
@@ -103,6 +100,7 @@ ConfigurationSummaryCubit::ConfigurationSummaryCubit(std::optional<ControlBoardI
 
 ConfigurationSummaryCubit::~ConfigurationSummaryCubit()
 {
+    leaveSecondEngine();
     if (m_bloc)
         m_bloc->disposeWhenIdle();
 }
@@ -147,14 +145,16 @@ void ConfigurationSummaryCubit::rebuild()
         addRows(next.menu, QStringLiteral("output"), kSummary + QStringLiteral("menu.output"), settings.outputs().size());
     }
     for (const char *key : {"firmware", "remotes"}) {
-        next.menu.append(QVariantMap{{QStringLiteral("key"), QString::fromLatin1(key)},
-                                     {QStringLiteral("title"), translated(kSummary + QStringLiteral("menu.") + QString::fromLatin1(key))}});
+        next.menu.append(MenuItem{QString::fromLatin1(key), translated(kSummary + QStringLiteral("menu.") + QString::fromLatin1(key))});
     }
-    const bool menuChanges = next.menu != state().menu;
+    QList<MenuItem> overflow;
+    if (next.showOverflowMenu)
+        overflow.append(MenuItem{QStringLiteral("advancedMode"),
+                                 translated(kSummary + QStringLiteral("popup_menu.advanced_mode")), QStringLiteral("wrench")});
     const bool infoChanges = next.infoRows != state().infoRows;
+    m_menu->setItems(next.menu);
+    m_overflowMenu->setItems(std::move(overflow));
     emitState(std::move(next));
-    if (menuChanges)
-        Q_EMIT menuChanged();
     if (infoChanges)
         Q_EMIT infoRowsChanged();
 }
@@ -175,37 +175,57 @@ void ConfigurationSummaryCubit::open()
         m_bloc->requestConfiguration();
 }
 
-void ConfigurationSummaryCubit::push(const QString &route, const QVariantMap &args)
+bool ConfigurationSummaryCubit::push(const QString &route, const QVariantMap &args)
 {
-    AppRouter *router = BoardRoutes::router();
-    if (!router) {
-        qCWarning(lcUi) << "No router:" << route << "cannot be opened";
-        return;
-    }
     try {
-        fireAndForget(router->push(RouteTable::application().build(route, args)), [route](std::exception_ptr) {
-            qCWarning(lcUi) << route << "could not be opened";
-        });
+        (void)RouteTable::application().build(route, args);
     } catch (const std::exception &e) {
         qCWarning(lcUi) << route << "refused:" << e.what();
+        return false;
     }
+    Q_EMIT navigate(route, args);
+    return true;
 }
 
 void ConfigurationSummaryCubit::openParameterPage(int page)
 {
     const std::shared_ptr<const ControlBoardModel> boardModel = model();
-    AppRouter *router = BoardRoutes::router();
-    if (!boardModel || !router || page < 0 || page >= boardModel->settings().parameters().size())
+    if (!boardModel || page < 0 || page >= boardModel->settings().parameters().size())
         return;
-    try {
-        RouteRecord record = RouteTable::application().build(
-            Routes::ControlBoardsConfigurationParamsListRoute,
-            BoardRoutes::paramsListArgs(boardModel->settings().parameters().at(page), m_bloc));
-        fireAndForget(showParameterPage(router, std::move(record), pageUsesSecondEngine(*boardModel, page)),
-                      [](std::exception_ptr) { qCWarning(lcUi) << "The parameter page could not be opened"; });
-    } catch (const std::exception &e) {
-        qCWarning(lcUi) << "Parameter page refused:" << e.what();
+    leaveSecondEngine();
+    const bool secondEngine = pageUsesSecondEngine(*boardModel, page);
+    useSecondEngine(secondEngine);
+    AppRouter *router = BoardRoutes::router();
+    if (secondEngine && router) {
+        // The page is on top once the router's stack is deeper than now.
+        m_parameterPageDepth = router->depth();
+        m_parameterPageShown = false;
+        m_routerFollow = connect(router, &AppRouter::stackChanged, this, &ConfigurationSummaryCubit::followParameterPage);
     }
+    if (!push(Routes::ControlBoardsConfigurationParamsListRoute,
+              BoardRoutes::paramsListArgs(boardModel->settings().parameters().at(page), m_bloc)))
+        leaveSecondEngine();
+}
+
+void ConfigurationSummaryCubit::followParameterPage()
+{
+    AppRouter *router = BoardRoutes::router();
+    if (!router || m_parameterPageDepth < 0)
+        return;
+    if (router->depth() > m_parameterPageDepth)
+        m_parameterPageShown = true;
+    else if (m_parameterPageShown)
+        leaveSecondEngine();
+}
+
+void ConfigurationSummaryCubit::leaveSecondEngine()
+{
+    if (m_parameterPageDepth < 0)
+        return;
+    disconnect(m_routerFollow);
+    m_parameterPageDepth = -1;
+    m_parameterPageShown = false;
+    useSecondEngine(false);
 }
 
 void ConfigurationSummaryCubit::openMenuItem(const QString &key)
@@ -261,6 +281,12 @@ void ConfigurationSummaryCubit::openSaveConfiguration()
 {
     if (model())
         push(Routes::ControlBoardsConfigurationSaveRoute, BoardRoutes::blocArgs(m_bloc));
+}
+
+void ConfigurationSummaryCubit::openOverflowItem(const QString &key)
+{
+    if (key == QLatin1String("advancedMode"))
+        openAdvancedMode();
 }
 
 void ConfigurationSummaryCubit::openAdvancedMode()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/enums/enums.h"
+#include "core/presentation/menu_model.h"
 #include "core/presentation/screen_state.h"
 #include "core/presentation/state_machine.h"
 #include "features/control_boards_configuration/presentation/bloc/board_configuration_orchestrator_bloc.h"
@@ -29,9 +30,6 @@ struct ConfigurationSummaryState : ScreenState {
     Q_PROPERTY(bool boardNotConnected MEMBER boardNotConnected)
     /// The card's rows: [{label, value}], translated.
     Q_PROPERTY(QVariantList infoRows MEMBER infoRows)
-    /// The menu's rows in order: [{key, title}], titles translated; keys
-    /// "engine.<i>", "dipSwitch.<i>", "output.<i>", "firmware", "remotes".
-    Q_PROPERTY(QVariantList menu MEMBER menu)
     /// The four buttons (set password, diagnostics, load, save) work: the
     /// board's model has been read.
     Q_PROPERTY(bool buttonsEnabled MEMBER buttonsEnabled)
@@ -41,7 +39,10 @@ struct ConfigurationSummaryState : ScreenState {
 public:
     bool boardNotConnected = true;
     QVariantList infoRows;
-    QVariantList menu;
+    /// The menu's rows in order, labels translated; keys "engine.<i>",
+    /// "dipSwitch.<i>", "output.<i>", "firmware", "remotes" (the page shows
+    /// them through the machine's `menu` model).
+    QList<MenuItem> menu;
     bool buttonsEnabled = false;
     bool showOverflowMenu = false;
 
@@ -59,10 +60,12 @@ public:
 /// status (success: "parameters sent", also for a password; failure: the
 /// failure's text).
 ///
-/// Navigation goes through the application's router (BoardRoutes::router()):
-/// a parameter page opens with the working copy switched to the second
-/// engine's image when the board has two engines and the page is not the
-/// first, and switched back when that page closes.
+/// It decides where each row and button leads and tells the page through
+/// `navigate(route, args)`, which the page pushes. A parameter page opens
+/// with the working copy switched to the second engine's image when the board
+/// has two engines and the page is not the first, and switched back once the
+/// stack of the application's router (BoardRoutes::router()) is back under
+/// that page, or when this machine goes.
 class ConfigurationSummaryCubit : public Cubit<ConfigurationSummaryState> {
     Q_OBJECT
     QML_ELEMENT
@@ -78,10 +81,14 @@ class ConfigurationSummaryCubit : public Cubit<ConfigurationSummaryState> {
     Q_PROPERTY(QString deviceId READ deviceId WRITE setDeviceId NOTIFY setupChanged)
     /// Eeprom (what is attached to the device).
     Q_PROPERTY(QVariant eeprom READ eepromArgument WRITE setEeprom NOTIFY setupChanged)
-    /// state.menu and state.infoRows, told only when they change (the page's
-    /// rows are not made again for every state of the workflow).
-    Q_PROPERTY(QVariantList menu READ menu NOTIFY menuChanged)
+    /// state.menu as a list model, and state.infoRows, changed only when
+    /// they change (the page's rows are not made again for every state of
+    /// the workflow).
+    Q_PROPERTY(MenuModel *menu READ menu CONSTANT)
     Q_PROPERTY(QVariantList infoRows READ infoRows NOTIFY infoRowsChanged)
+    /// The app bar's overflow menu: the advanced mode ("advancedMode") while
+    /// state.showOverflowMenu.
+    Q_PROPERTY(MenuModel *overflowMenu READ overflowMenu CONSTANT)
 
 public:
     using State = ConfigurationSummaryState;
@@ -93,7 +100,8 @@ public:
     ~ConfigurationSummaryCubit() override;
 
     [[nodiscard]] BoardConfigurationOrchestratorBloc *bloc() const { return m_bloc; }
-    [[nodiscard]] QVariantList menu() const { return state().menu; }
+    [[nodiscard]] MenuModel *menu() const { return m_menu; }
+    [[nodiscard]] MenuModel *overflowMenu() const { return m_overflowMenu; }
     [[nodiscard]] QVariantList infoRows() const { return state().infoRows; }
 
     /// Reads the board's configuration (the page opens; the retry panel).
@@ -110,6 +118,8 @@ public:
     /// a match; without an access code (or one shorter than the sheet's six
     /// characters) nothing happens.
     Q_INVOKABLE void openAdvancedMode();
+    /// An entry of the overflow menu was chosen.
+    Q_INVOKABLE void openOverflowItem(const QString &key);
 
     [[nodiscard]] QVariant boardInfoArgument() const;
     void setBoardInfo(const QVariant &boardInfo);
@@ -128,18 +138,31 @@ public:
 
 Q_SIGNALS:
     void setupChanged();
-    void menuChanged();
     void infoRowsChanged();
+    /// Push `route` with `args`.
+    void navigate(const QString &route, const QVariantMap &args);
 
 private:
     void rebuild();
     void reportWrite(ScreenStatus::Status status);
-    /// Pushes `route` with `args` on the board workflow's router.
-    void push(const QString &route, const QVariantMap &args);
+    /// Tells the page to push `route` with `args`, once they are the route's.
+    bool push(const QString &route, const QVariantMap &args);
     void openParameterPage(int page);
+    /// The router's stack changed while a parameter page on the second
+    /// engine's image is open: back under it, the working copy goes back to
+    /// the main image.
+    void followParameterPage();
+    void leaveSecondEngine();
     [[nodiscard]] std::shared_ptr<const ControlBoardModel> model() const { return m_bloc->state().boardModel; }
 
     QPointer<BoardConfigurationOrchestratorBloc> m_bloc;
     std::optional<ControlBoardInfo> m_boardInfo; // as discovery found it (the card's firmware version)
     Eeprom m_eeprom;
+    MenuModel *m_menu;
+    MenuModel *m_overflowMenu;
+    /// The router's depth under the open parameter page (-1: none open), and
+    /// whether that page has been seen on the stack.
+    int m_parameterPageDepth = -1;
+    bool m_parameterPageShown = false;
+    QMetaObject::Connection m_routerFollow;
 };

@@ -1,6 +1,7 @@
 #include "features/control_boards_configuration/presentation/cubit/diagnostics_cubit.h"
 
 #include "core/localization/translator.h"
+#include "core/presentation/text_translator.h"
 #include "features/control_boards_configuration/utils/editor_rules.h"
 
 namespace {
@@ -11,6 +12,17 @@ QStringList flagKeys(const QString &prefix, const QList<Flag> &flags)
     for (const Flag flag : flags)
         keys << prefix + QString::number(int(flag));
     return keys;
+}
+
+/// The active flags one per line, translated; "N/A" without any.
+QString flagLines(const QStringList &keys)
+{
+    if (keys.isEmpty())
+        return QStringLiteral("N/A");
+    QStringList lines;
+    for (const QString &key : keys)
+        lines << TextTranslator::current().tr(key);
+    return lines.join(QLatin1Char('\n'));
 }
 
 /// The short name of entry `i`, or the number of the entry when the layout names none.
@@ -44,6 +56,8 @@ void DiagnosticsCubit::load()
         if (s.boardInfo != m_shownInfo || s.boardModel != m_shownModel)
             show();
     });
+    // The flags' texts follow a language switch.
+    connect(&KitText::instance(), &KitText::revisionChanged, this, &DiagnosticsCubit::show);
     show();
     update([](DiagnosticsState &s) { s.writable = true; });
 }
@@ -87,6 +101,9 @@ void DiagnosticsCubit::show()
         s.warningKeys = flagKeys(QStringLiteral("diagnostics.warnings."), info.warnings);
         s.error1Keys = flagKeys(QStringLiteral("diagnostics.errors1."), info.error1);
         s.error2Keys = flagKeys(QStringLiteral("diagnostics.errors2."), info.error2);
+        s.warningsText = flagLines(s.warningKeys);
+        s.errors1Text = flagLines(s.error1Keys);
+        s.errors2Text = flagLines(s.error2Keys);
         s.hasLayout = layout.has_value();
         s.readable = board.boardModel != nullptr; // a reload needs the layout
     });

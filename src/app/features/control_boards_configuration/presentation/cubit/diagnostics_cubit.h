@@ -65,6 +65,11 @@ struct DiagnosticsState : BoardEditorState {
     Q_PROPERTY(QStringList warningKeys MEMBER warningKeys)
     Q_PROPERTY(QStringList error1Keys MEMBER error1Keys)
     Q_PROPERTY(QStringList error2Keys MEMBER error2Keys)
+    /// The same flags as the page shows them: translated, one per line,
+    /// "N/A" without any.
+    Q_PROPERTY(QString warningsText MEMBER warningsText)
+    Q_PROPERTY(QString errors1Text MEMBER errors1Text)
+    Q_PROPERTY(QString errors2Text MEMBER errors2Text)
     /// The model describes inputs, DIP switches and trimmers.
     Q_PROPERTY(bool hasLayout MEMBER hasLayout)
 
@@ -76,6 +81,9 @@ public:
     QStringList warningKeys;
     QStringList error1Keys;
     QStringList error2Keys;
+    QString warningsText;
+    QString errors1Text;
+    QString errors2Text;
     bool hasLayout = false;
     bool operator==(const DiagnosticsState &) const = default;
 };

@@ -1,6 +1,7 @@
 #include "features/control_boards_configuration/presentation/cubit/save_configuration_cubit.h"
 
 #include "core/utils/logging.h"
+#include "features/control_boards_configuration/utils/editor_routes.h"
 
 SaveConfigurationCubit::SaveConfigurationCubit(QObject *parent)
     : Cubit(State{}, parent)
@@ -17,13 +18,8 @@ const FormRules &SaveConfigurationCubit::rules()
 
 void SaveConfigurationCubit::setBloc(BoardConfigurationOrchestratorBloc *bloc)
 {
-    if (m_bloc == bloc)
+    if (!EditorRoutes::takeWorkflow(m_bloc, bloc, "Save configuration"))
         return;
-    if (m_bloc) {
-        qCWarning(lcUi) << "Save configuration: the workflow cannot change";
-        return;
-    }
-    m_bloc = bloc;
     if (m_bloc)
         connect(m_bloc, &BoardConfigurationOrchestratorBloc::saveStatusChanged, this, &SaveConfigurationCubit::follow);
     Q_EMIT blocChanged();

@@ -16,12 +16,7 @@ ControlBoardsConfigurationEditorFrame {
         bloc: page.bloc
     }
     readonly property var current: machine.state
-    readonly property bool typeChosen: current.dataType !== ""
-    readonly property var dataTypes: [
-        { value: "", key: prefix + "dropdown.data_type.select" },
-        { value: "byte", key: prefix + "dropdown.data_type.byte" },
-        { value: "word", key: prefix + "dropdown.data_type.word" }
-    ]
+    readonly property bool typeChosen: current.typeChosen
 
     headingTitle: Tr.tr(prefix + "title")
     headingSubtitle: Tr.tr(prefix + "subtitle")
@@ -55,9 +50,9 @@ ControlBoardsConfigurationEditorFrame {
                 id: typeBox
                 objectName: "controlBoardsConfigurationAdvancedMode.dataType"
                 enabled: !page.current.busy
-                model: page.dataTypes
-                currentIndex: Math.max(0, page.dataTypes.findIndex(t => t.value === page.current.dataType))
-                displayText: Tr.tr(page.dataTypes[currentIndex].key)
+                model: machine.dataTypes
+                textRole: "label"
+                currentIndex: page.current.dataTypeIndex
                 font: Theme.subheaderLight
                 implicitHeight: 56
                 background: Rectangle {
@@ -76,18 +71,19 @@ ControlBoardsConfigurationEditorFrame {
                     elide: Text.ElideRight
                 }
                 delegate: ItemDelegate {
-                    required property var modelData
-                    required property int index
-                    objectName: "controlBoardsConfigurationAdvancedMode.dataType." + (modelData.value !== "" ? modelData.value : "select")
+                    id: typeRow
+                    required property string key
+                    required property string label
+                    objectName: "controlBoardsConfigurationAdvancedMode.dataType." + typeRow.key
                     width: typeBox.width
                     contentItem: Text {
                         textFormat: Text.PlainText
-                        text: Tr.tr(modelData.key)
+                        text: typeRow.label
                         font: Theme.subheaderLight
                         color: Theme.colorOnSurface
                     }
                 }
-                onActivated: index => machine.chooseDataType(page.dataTypes[index].value)
+                onActivated: index => machine.chooseDataTypeAt(index)
             }
         }
         LabeledField {

@@ -21,11 +21,6 @@ ControlBoardsConfigurationEditorFrame {
     action: function () { machine.reload() }
     actionBackground: Theme.grey
 
-    // Active flags one per line, "N/A" without any.
-    function flags(keys) {
-        return keys.length === 0 ? "N/A" : keys.map(key => Tr.tr(key)).join("\n")
-    }
-
     Connections {
         target: machine
         function onReloaded() { CustomToast.showSuccess(Tr.tr(page.prefix + "toasts.success.diagnostics_reloaded")) }
@@ -56,19 +51,19 @@ ControlBoardsConfigurationEditorFrame {
             objectName: "controlBoardsConfigurationDiagnostics.warnings"
             width: sections.width
             firstLabel: Tr.tr(page.prefix + "subtitle.warnings")
-            firstValue: page.flags(page.current.warningKeys)
+            firstValue: page.current.warningsText
         }
         ControlBoardsConfigurationDiagnosticsInfoRow {
             objectName: "controlBoardsConfigurationDiagnostics.errors1"
             width: sections.width
             firstLabel: Tr.tr(page.prefix + "subtitle.errors.1")
-            firstValue: page.flags(page.current.error1Keys)
+            firstValue: page.current.errors1Text
         }
         ControlBoardsConfigurationDiagnosticsInfoRow {
             objectName: "controlBoardsConfigurationDiagnostics.errors2"
             width: sections.width
             firstLabel: Tr.tr(page.prefix + "subtitle.errors.2")
-            firstValue: page.flags(page.current.error2Keys)
+            firstValue: page.current.errors2Text
         }
         ControlBoardsConfigurationDiagnosticsInputs {
             objectName: "controlBoardsConfigurationDiagnostics.inputs"

@@ -55,16 +55,27 @@ BaseSecondaryScreen {
             spacing: 16
             emptyText: Tr.tr("miscellaneous.lists.no_items_found")
             retryAction: function () { machine.refresh() }
-            rowDelegate: Component {
-                ControlBoardCard {
-                    property var rowData: ({})
-                    property int rowIndex: -1
-                    objectName: "controlBoardsConfigurationLoad.row." + (rowData.id !== undefined ? rowData.id : "")
-                    name: rowData.name || ""
-                    subtitle: rowData.modelName || ""
-                    address: rowData.address || ""
-                    loading: machine.state.loadingId >= 0 && machine.state.loadingId === rowData.id
-                    tapAction: function () { machine.choose(rowIndex) }
+            delegate: Component {
+                Item {
+                    id: row
+                    required property int index
+                    required property int recordId
+                    required property string name
+                    required property string modelName
+                    required property string address
+                    width: entries.rowWidth
+                    implicitHeight: card.implicitHeight
+                    height: implicitHeight
+                    ControlBoardCard {
+                        id: card
+                        objectName: "controlBoardsConfigurationLoad.row." + row.recordId
+                        width: parent.width
+                        name: row.name
+                        subtitle: row.modelName
+                        address: row.address
+                        loading: machine.state.loadingId === row.recordId
+                        tapAction: function () { machine.choose(row.index) }
+                    }
                 }
             }
         }

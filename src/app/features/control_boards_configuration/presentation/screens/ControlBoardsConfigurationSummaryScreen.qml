@@ -33,16 +33,18 @@ BaseSecondaryScreen {
     }
     Timer { interval: 0; running: true; onTriggered: machine.open() }
 
+    Connections {
+        target: machine
+        function onNavigate(route, args) { App.router.navigate(route, args) }
+    }
+
     Component {
         id: overflowMenu
         CustomPopupMenu {
             objectName: "controlBoardsConfigurationSummary.overflow"
-            items: [{
-                objectName: "controlBoardsConfigurationSummary.advancedMode",
-                icon: "wrench",
-                label: Tr.tr("features.control_boards_configuration.presentation.screens.summary.popup_menu.advanced_mode"),
-                tapAction: function () { machine.openAdvancedMode() }
-            }]
+            menu: machine.overflowMenu
+            rowPrefix: "controlBoardsConfigurationSummary."
+            onChosen: key => machine.openOverflowItem(key)
         }
     }
 
@@ -104,12 +106,10 @@ BaseSecondaryScreen {
                 ActionList {
                     objectName: "controlBoardsConfigurationSummary.menu"
                     Layout.fillWidth: true
-                    items: machine.menu.map(row => ({
-                        objectName: "controlBoardsConfigurationSummary.row." + row.key,
-                        title: row.title,
-                        titleFont: Theme.bodyHeavy,
-                        tapAction: function () { machine.openMenuItem(row.key) }
-                    }))
+                    menu: machine.menu
+                    rowPrefix: "controlBoardsConfigurationSummary.row."
+                    menuTitleFont: Theme.bodyHeavy
+                    onChosen: key => machine.openMenuItem(key)
                 }
             }
         }

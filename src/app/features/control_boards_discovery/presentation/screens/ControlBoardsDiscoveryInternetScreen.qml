@@ -11,13 +11,13 @@ BaseSecondaryScreen {
     headingTitle: Tr.tr("features.control_boards_discovery.presentation.screens.internet.title")
     headingSubtitle: Tr.tr("features.control_boards_discovery.presentation.screens.internet.subtitle")
 
-    readonly property GatewayDiscoveryController controller: GatewayDiscoveryController {}
+    InternetDiscoveryCubit { id: machine }
 
-    Component.onCompleted: controller.start()
+    Component.onCompleted: machine.start()
 
     Connections {
-        target: root.controller
-        function onConnectionReady(routeArgs) { App.router.navigate("ControlBoardsConnectionRoute", routeArgs) }
+        target: machine
+        function onNavigate(route, args) { App.router.navigate(route, args) }
     }
 
     ColumnLayout {
@@ -27,28 +27,36 @@ BaseSecondaryScreen {
             objectName: "controlBoardsDiscoveryInternet.search"
             Layout.fillWidth: true
             label: Tr.tr("miscellaneous.texts.search")
-            changeAction: function (text) { root.controller.searchText = text }
-            editingCompleteAction: function () { root.controller.submitSearch() }
+            changeAction: function (text) { machine.searchText = text }
+            editingCompleteAction: function () { machine.submitSearch() }
         }
         StandardPagedListView {
             id: gateways
             objectName: "controlBoardsDiscoveryInternet.list"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            pagedModel: root.controller.gateways
+            pagedModel: machine.records
             spacing: 16
-            emptyText: Tr.tr(root.controller.emptyTextKey)
-            retryAction: function () { root.controller.refresh() }
-            rowDelegate: Component {
-                ControlBoardsDiscoveryDeviceCard {
-                    property var rowData: ({})
-                    property int rowIndex: -1
-                    objectName: "controlBoardsDiscoveryInternet.row." + (rowData.gatewayId || "")
-                    title: rowData.gatewayId || ""
-                    subtitle: rowData.modelCode || ""
-                    busy: root.controller.selectedGatewayId !== ""
-                          && root.controller.selectedGatewayId === rowData.gatewayId
-                    pickAction: function () { root.controller.select(rowIndex) }
+            emptyText: Tr.tr(machine.emptyTextKey)
+            retryAction: function () { machine.refresh() }
+            delegate: Component {
+                Item {
+                    id: row
+                    required property int index
+                    required property string gatewayId
+                    required property string modelCode
+                    width: gateways.rowWidth
+                    implicitHeight: card.implicitHeight
+                    height: implicitHeight
+                    ControlBoardsDiscoveryDeviceCard {
+                        id: card
+                        objectName: "controlBoardsDiscoveryInternet.row." + row.gatewayId
+                        width: parent.width
+                        title: row.gatewayId
+                        subtitle: row.modelCode
+                        busy: machine.selectedGatewayId !== "" && machine.selectedGatewayId === row.gatewayId
+                        pickAction: function () { machine.select(row.index) }
+                    }
                 }
             }
         }
@@ -59,7 +67,7 @@ BaseSecondaryScreen {
         target: gateways.listView
         function onDragEnded() {
             if (gateways.listView.verticalOvershoot < -64)
-                root.controller.refresh()
+                machine.refresh()
         }
     }
 }

@@ -7,20 +7,30 @@ BaseRecordListScreen {
     id: page
     objectName: "controlBoardsEntriesList"
 
-    ControlBoardsEntriesList { id: machine }
+    ControlBoardsEntriesListCubit { id: machine }
 
     title: Tr.tr("features.control_boards_entries.presentation.screens.list.title")
     list: machine
     detailRoute: "ControlBoardsEntriesDetailRoute"
     rowDelegate: Component {
-        ControlBoardCard {
-            property var rowData
-            property int rowIndex
-            objectName: "controlBoardsEntriesList.row." + (rowData ? rowData.id : "")
-            name: rowData ? rowData.name : ""
-            subtitle: rowData ? rowData.modelName : ""
-            address: rowData ? rowData.address : ""
-            tapAction: function () { page.openDetail(rowData.id) }
+        Item {
+            id: row
+            required property int recordId
+            required property string name
+            required property string modelName
+            required property string address
+            width: page.rowWidth
+            implicitHeight: card.implicitHeight
+            height: implicitHeight
+            ControlBoardCard {
+                id: card
+                objectName: "controlBoardsEntriesList.row." + row.recordId
+                width: parent.width
+                name: row.name
+                subtitle: row.modelName
+                address: row.address
+                tapAction: function () { page.openDetail(row.recordId) }
+            }
         }
     }
 }

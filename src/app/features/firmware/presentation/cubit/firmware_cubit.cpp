@@ -1,10 +1,18 @@
 #include "features/firmware/presentation/cubit/firmware_cubit.h"
 
 #include "core/di/service_container.h"
-#include "core/utils/error_utils.h"
+#include "core/presentation/screen_request.h"
+#include "core/routing/app_router.h"
+#include "core/routing/route_table.h"
+#include "core/utils/async.h"
 #include "core/utils/logging.h"
+#include "features/control_boards_discovery/utils/board_routes.h"
+#include "features/firmware/utils/firmware_entry_value.h"
+#include "features/firmware/utils/firmware_rules.h"
 #include "repositories/firmware_repository/firmware_paths.h"
 #include "services/firmware_service.h"
+
+#include <QQmlEngine>
 
 #include <algorithm>
 
@@ -28,45 +36,309 @@ bool staysInFirmwareFolder(const FileSystemEntry &entry)
 bool operator==(const FirmwareState &a, const FirmwareState &b)
 {
     const auto sameEntry = [](const FileSystemEntry &x, const FileSystemEntry &y) { return x == y && x.id() == y.id(); };
-    return static_cast<const ScreenState &>(a) == static_cast<const ScreenState &>(b)
+    return static_cast<const ScreenState &>(a) == static_cast<const ScreenState &>(b) && a.dir == b.dir
+        && a.breadcrumb == b.breadcrumb && a.showStatusCard == b.showStatusCard
+        && a.statusCardAvailable == b.statusCardAvailable && a.firmwareName == b.firmwareName && a.empty == b.empty
+        && a.reloadOnReturn == b.reloadOnReturn && a.folderStatus == b.folderStatus
+        && a.folderFailure == b.folderFailure
         && std::equal(a.entries.begin(), a.entries.end(), b.entries.begin(), b.entries.end(), sameEntry);
 }
 
-FirmwareCubit::FirmwareCubit(QObject *parent)
-    : Bloc(FirmwareState{}, parent)
+FirmwareCubit::FirmwareCubit(QString dir, bool listPage, QObject *parent)
+    : Cubit(FirmwareState{}, parent)
+    , m_dir(std::move(dir))
+    , m_listPage(listPage)
+    , m_entries(new FirmwareEntriesModel(this))
 {
-    on<FirmwareListRequested>(&FirmwareCubit::onListRequested, EventPolicy::restartable);
+    refresh();
 }
 
-QCoro::Task<void> FirmwareCubit::onListRequested(const FirmwareListRequested &event, Emitter<FirmwareState> &emit)
+void FirmwareCubit::findAll()
 {
-    if (emit.isDone())
-        co_return;
-    FirmwareState loading = emit.state();
-    loading.status = ScreenStatus::Loading;
-    emit(loading);
+    if (isClosed())
+        return;
+    FirmwareState loading = state();
+    loading.folderStatus = ScreenStatus::Loading;
+    publish(std::move(loading));
+    fireAndForget(runListing(QPointer<FirmwareCubit>(this), m_dir, ++m_listing));
+}
 
-    const QString folder = event.folder;
-    std::vector<FileSystemEntry> entries;
-    FailurePtr failure;
-    auto listed = ErrorUtils::runWithErrorHandling(
-        [&]() -> QCoro::Task<void> {
-            auto found = service<FirmwareService>().findAll(folder);
-            entries = co_await std::move(found);
-        },
-        [&failure](const CustomException &f, const HttpClientError *) { failure = f.clone(); });
-    co_await std::move(listed);
+QCoro::Task<void> FirmwareCubit::runListing(QPointer<FirmwareCubit> self, QString folder, quint64 generation)
+{
+    auto entries = std::make_shared<std::vector<FileSystemEntry>>();
+    auto listed = failureOf([folder, entries]() -> QCoro::Task<void> {
+        auto found = service<FirmwareService>().findAll(folder);
+        *entries = co_await std::move(found);
+    });
+    FailurePtr failure = co_await std::move(listed);
+    if (self)
+        self->finishListing(generation, std::move(*entries), std::move(failure));
+}
 
-    if (emit.isDone())
-        co_return;
-    FirmwareState next = emit.state();
+void FirmwareCubit::finishListing(quint64 generation, std::vector<FileSystemEntry> entries, FailurePtr failure)
+{
+    // A newer listing runs: this one publishes nothing more.
+    if (generation != m_listing || isClosed())
+        return;
+    FirmwareState next = state();
     if (failure) {
-        next.status = ScreenStatus::Failure;
-        next.exception = std::move(failure);
+        next.folderStatus = ScreenStatus::Failure;
+        next.folderFailure = std::move(failure);
     } else {
-        next.status = ScreenStatus::Success;
+        next.folderStatus = ScreenStatus::Success;
         next.entries.clear();
         std::copy_if(entries.begin(), entries.end(), std::back_inserter(next.entries), staysInFirmwareFolder);
     }
-    emit(std::move(next));
+    publish(std::move(next));
+}
+
+void FirmwareCubit::setFolder(const QString &dir)
+{
+    m_dir = dir;
+    refresh();
+}
+
+void FirmwareCubit::follow(FirmwareOrchestratorBloc *orchestrator)
+{
+    if (orchestrator == m_followed)
+        return;
+    disconnect(m_following);
+    m_followed = orchestrator;
+    if (orchestrator)
+        m_following = connect(orchestrator, &StateMachineBase::stateChanged, this, &FirmwareCubit::refresh);
+    Q_EMIT orchestratorChanged();
+    refresh();
+}
+
+void FirmwareCubit::refresh()
+{
+    publish(state());
+}
+
+void FirmwareCubit::publish(FirmwareState folder)
+{
+    const FirmwareOrchestratorState *board = m_followed ? &m_followed->state() : nullptr;
+
+    FirmwareState next = folder;
+    next.dir = m_dir;
+    next.breadcrumb = m_listPage ? QStringList() : FirmwareRules::breadcrumb(m_dir);
+    next.showStatusCard = m_listPage;
+    next.reloadOnReturn = m_reload;
+    // The body, in this order: a failed listing, a failed name read, either
+    // one running, then the content.
+    next.exception = nullptr;
+    if (folder.folderStatus == ScreenStatus::Failure) {
+        next.status = ScreenStatus::Failure;
+        next.exception = folder.folderFailure;
+    } else if (board && board->firmwareNameReadStatus == ScreenStatus::Failure) {
+        next.status = ScreenStatus::Failure;
+        next.exception = board->error;
+    } else if (folder.folderStatus == ScreenStatus::Loading
+               || (board && board->firmwareNameReadStatus == ScreenStatus::Loading)) {
+        next.status = ScreenStatus::Loading;
+    } else {
+        next.status = folder.folderStatus;
+    }
+    next.statusCardAvailable = board && board->hasFirmwareName();
+    next.firmwareName = board ? board->firmwareNameText() : QString();
+    next.empty = folder.entries.empty();
+
+    m_entries->setEntries(folder.entries);
+    m_entries->setBoardName(board ? board->firmwareName : std::nullopt);
+    if (!isClosed())
+        emitState(std::move(next));
+}
+
+void FirmwareCubit::open()
+{
+    if (m_listPage) {
+        if (FirmwareOrchestratorBloc *board = orchestrator())
+            board->requestFirmwareName();
+    }
+    findAll();
+}
+
+void FirmwareCubit::retry()
+{
+    if (state().folderStatus == ScreenStatus::Failure) {
+        findAll();
+        return;
+    }
+    FirmwareOrchestratorBloc *board = orchestrator();
+    if (board && board->state().firmwareNameReadStatus == ScreenStatus::Failure)
+        board->requestFirmwareName();
+}
+
+void FirmwareCubit::openEntry(int row)
+{
+    const std::optional<FileSystemEntry> entry = m_entries->entryAt(row);
+    FirmwareOrchestratorBloc *board = orchestrator();
+    if (!entry || !board) {
+        qCWarning(lcUi) << "Firmware browser: no entry at row" << row << "or no workflow";
+        return;
+    }
+    const FirmwareRules::EntryRoute route = FirmwareRules::routeFor(*entry, board->state().firmwareName);
+    if (FirmwareRules::reloadsOnReturn(route)) {
+        m_reload = true;
+        refresh();
+    }
+    const QString name = FirmwareRules::routeName(route);
+    push(name, argsFor(name, *entry));
+}
+
+void FirmwareCubit::openStatusCard()
+{
+    FirmwareOrchestratorBloc *board = orchestrator();
+    if (!board || !board->state().hasFirmwareName())
+        return;
+    push(Routes::FirmwareDetailRoute, {{QStringLiteral("firmware"), board->state().firmwareNameText()},
+                                       {QStringLiteral("bloc"), QVariant::fromValue(board)}});
+}
+
+void FirmwareCubit::push(const QString &route, const QVariantMap &args)
+{
+    if (AppRouter *router = BoardRoutes::router()) {
+        disconnect(m_stackFollow);
+        m_pageDepth = router->depth();
+        m_childShown = false;
+        m_stackFollow = connect(router, &AppRouter::stackChanged, this, &FirmwareCubit::followStack);
+    }
+    Q_EMIT navigate(route, args);
+}
+
+void FirmwareCubit::followStack()
+{
+    AppRouter *router = BoardRoutes::router();
+    if (!router || m_pageDepth < 0)
+        return;
+    if (router->depth() > m_pageDepth) {
+        m_childShown = true;
+        return;
+    }
+    if (!m_childShown)
+        return;
+    disconnect(m_stackFollow);
+    m_pageDepth = -1;
+    backInView();
+}
+
+void FirmwareCubit::backInView()
+{
+    if (!m_reload)
+        return;
+    m_reload = false;
+    refresh();
+    reload();
+}
+
+void FirmwareCubit::reload()
+{
+    findAll();
+    if (FirmwareOrchestratorBloc *board = orchestrator())
+        board->requestFirmwareName();
+}
+
+QVariantMap FirmwareCubit::argsFor(const QString &route, const FileSystemEntry &entry)
+{
+    const QVariant board = QVariant::fromValue(orchestrator());
+    if (route == Routes::FirmwareSubListRoute)
+        return {{QStringLiteral("dir"), entry.path()}, {QStringLiteral("orchestratorBloc"), board}};
+    if (route == Routes::FirmwareDetailRoute)
+        return {{QStringLiteral("firmware"), entry.name()}, {QStringLiteral("bloc"), board}};
+    return {{QStringLiteral("entry"), QVariant::fromValue(FirmwareEntryValue(entry))},
+            {QStringLiteral("orchestratorBloc"), board}};
+}
+
+// ------------------------------------------------------------------------------------------------
+
+FirmwareListCubit::FirmwareListCubit(QObject *parent)
+    : FirmwareCubit(QString(), true, parent)
+{
+}
+
+FirmwareListCubit::FirmwareListCubit(ConnectionType connectionType, QString deviceId,
+                                               FirmwareOrchestratorOptions options, QObject *parent)
+    : FirmwareCubit(QString(), true, parent)
+    , m_connectionType(connectionType)
+    , m_deviceId(std::move(deviceId))
+    , m_options(std::move(options))
+    , m_ready(true)
+{
+}
+
+FirmwareListCubit::~FirmwareListCubit()
+{
+    // A transfer still running goes on to its end; the machine goes after it.
+    if (m_orchestrator)
+        m_orchestrator->disposeWhenIdle();
+}
+
+void FirmwareListCubit::open()
+{
+    m_ready = true;
+    FirmwareCubit::open();
+}
+
+FirmwareOrchestratorBloc *FirmwareListCubit::orchestrator()
+{
+    if (!m_orchestrator && m_ready) {
+        m_orchestrator = new FirmwareOrchestratorBloc(m_connectionType, m_deviceId, m_options);
+        // Owned here, never by a QML page that shows it.
+        QQmlEngine::setObjectOwnership(m_orchestrator, QQmlEngine::CppOwnership);
+        follow(m_orchestrator);
+    }
+    return m_orchestrator;
+}
+
+void FirmwareListCubit::setConnectionType(const QVariant &connectionType)
+{
+    std::optional<ConnectionType> type;
+    if (connectionType.metaType() == QMetaType::fromType<ConnectionType>())
+        type = connectionType.value<ConnectionType>();
+    else if (connectionType.metaType().id() == QMetaType::QString)
+        type = Enums::fromName<ConnectionType>(connectionType.toString());
+    else if (connectionType.canConvert<int>())
+        type = static_cast<ConnectionType>(connectionType.toInt());
+    if (!type || m_orchestrator) {
+        qCWarning(lcUi) << "Firmware list: link not taken:" << connectionType;
+        return;
+    }
+    m_connectionType = *type;
+    Q_EMIT setupChanged();
+}
+
+void FirmwareListCubit::setDeviceId(const QString &deviceId)
+{
+    if (m_orchestrator) {
+        qCWarning(lcUi) << "Firmware list: the device is fixed once the workflow has started";
+        return;
+    }
+    m_deviceId = deviceId;
+    Q_EMIT setupChanged();
+}
+
+// ------------------------------------------------------------------------------------------------
+
+FirmwareSubListCubit::FirmwareSubListCubit(QObject *parent)
+    : FirmwareCubit(QString(), false, parent)
+{
+}
+
+FirmwareSubListCubit::FirmwareSubListCubit(QString dir, FirmwareOrchestratorBloc *orchestrator, QObject *parent)
+    : FirmwareCubit(std::move(dir), false, parent)
+    , m_orchestrator(orchestrator)
+{
+    follow(orchestrator);
+}
+
+void FirmwareSubListCubit::setOrchestrator(FirmwareOrchestratorBloc *orchestrator)
+{
+    m_orchestrator = orchestrator;
+    follow(orchestrator);
+}
+
+void FirmwareSubListCubit::setDir(const QString &dir)
+{
+    setFolder(dir);
+    Q_EMIT setupChanged();
 }

@@ -12,17 +12,17 @@ FirmwareTransferFrame {
     objectPrefix: "firmwareDownload"
     headingTitle: Tr.tr("features.firmware.presentation.screens.download.title")
     headingSubtitle: Tr.tr("features.firmware.presentation.screens.download.subtitle")
-    controller: FirmwareTransferController {
-        operation: FirmwareTransferController.Download
+    machine: FirmwareTransferCubit {
+        operation: FirmwareTransferCubit.Download
         orchestratorBloc: page.orchestratorBloc
         entry: page.entry
     }
     // The transfer must not be cut, nor anything come between its success and
     // the replace: back refused, links held until the page has gone.
-    ScreenBusy { active: page.controller.state.holding && !page.leftStack }
+    ScreenBusy { active: page.machine.state.holding }
     Connections {
-        target: page.controller
+        target: page.machine
         function onNavigate(action, route, args) { App.router.replaceWith(route, args) }
     }
-    Component.onCompleted: controller.start()
+    Component.onCompleted: machine.start()
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import OrvApp
 
 // A deeper firmware folder under its breadcrumb, with the workflow's state
@@ -11,31 +10,22 @@ BaseSecondaryScreen {
     required property FirmwareOrchestratorBloc orchestratorBloc
 
     headingTitle: Tr.tr("features.firmware.presentation.screens.sub_list.title")
-    breadcrumb: controller.state.breadcrumb
+    breadcrumb: machine.state.breadcrumb
 
-    FirmwareSubListController {
-        id: controller
+    FirmwareSubListCubit {
+        id: machine
         dir: page.dir
         orchestratorBloc: page.orchestratorBloc
     }
     Connections {
-        target: controller
+        target: machine
         function onNavigate(route, args) { App.router.navigate(route, args) }
     }
-    // Back from a download or upload: the files and the board's name may have
-    // changed. Only once the page stays in view: while the page above it is
-    // replaced (download by upload by detail) it is current for a moment.
-    StackView.onActivated: backInView.restart()
-    Timer {
-        id: backInView
-        interval: 0
-        onTriggered: if (page.StackView.status === StackView.Active) controller.backInView()
-    }
-    Component.onCompleted: controller.open()
+    Component.onCompleted: machine.open()
 
     FirmwareBrowserBody {
         anchors.fill: parent
         objectPrefix: "firmwareSubList"
-        controller: controller
+        browser: machine
     }
 }

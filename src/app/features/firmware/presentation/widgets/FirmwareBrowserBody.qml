@@ -2,22 +2,22 @@ import QtQuick
 import QtQuick.Layouts
 import OrvApp
 
-// The body of a firmware browser page, as its controller's state says: the
+// The body of a firmware browser page, as its machine's state says: the
 // retry panel, a spinner, or the status card (list page) and the folder's
 // entries.
 Item {
     id: root
-    property var controller: null
+    property FirmwareCubit browser: null
     property string objectPrefix: "firmware"
-    readonly property int status: controller ? controller.state.status : ScreenStatus.Initial
+    readonly property int status: browser ? browser.state.status : ScreenStatus.Initial
 
     RetryError {
         objectName: root.objectPrefix + ".retry"
         anchors.centerIn: parent
         width: parent.width
         visible: root.status === ScreenStatus.Failure
-        text: root.controller ? root.controller.state.errorText : ""
-        retryAction: function () { root.controller.retry() }
+        text: root.browser ? root.browser.state.errorText : ""
+        retryAction: function () { root.browser.retry() }
     }
     KitSpinner {
         objectName: root.objectPrefix + ".loading"
@@ -33,17 +33,17 @@ Item {
         FirmwareStatusCard {
             objectName: root.objectPrefix + ".statusCard"
             Layout.fillWidth: true
-            visible: root.controller ? root.controller.state.showStatusCard : false
-            available: root.controller ? root.controller.state.statusCardAvailable : false
-            firmwareName: root.controller ? root.controller.state.firmwareName : ""
-            tapAction: function () { root.controller.openStatusCard() }
+            visible: root.browser ? root.browser.state.showStatusCard : false
+            available: root.browser ? root.browser.state.statusCardAvailable : false
+            firmwareName: root.browser ? root.browser.state.firmwareName : ""
+            tapAction: function () { root.browser.openStatusCard() }
         }
         FirmwareEntryList {
             Layout.fillWidth: true
             Layout.fillHeight: true
             rowPrefix: root.objectPrefix
-            model: root.controller ? root.controller.entries : null
-            tapAction: function (row) { root.controller.openEntry(row) }
+            model: root.browser ? root.browser.entries : null
+            tapAction: function (row) { root.browser.openEntry(row) }
         }
     }
 }

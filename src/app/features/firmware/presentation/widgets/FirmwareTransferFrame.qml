@@ -1,22 +1,18 @@
 import QtQuick
-import QtQuick.Controls
 import OrvApp
 
 // The frame of the download and upload pages: the heading over the progress
 // ring while the transfer runs (back refused), the retry panel after a failure.
 Item {
     id: root
-    property FirmwareTransferController controller: null
+    property FirmwareTransferCubit machine: null
     property string headingTitle: ""
     property string headingSubtitle: ""
     property string objectPrefix: "firmware"
-    readonly property bool failed: controller && controller.state.status === ScreenStatus.Failure
-    // The page has left the stack (replaced by the next page): its hold goes.
-    property bool leftStack: false
-    StackView.onRemoved: root.leftStack = true
+    readonly property bool failed: machine && machine.state.status === ScreenStatus.Failure
 
     function leave() {
-        if (root.controller && !root.controller.state.holding)
+        if (root.machine && !root.machine.state.holding)
             KitNavigation.pop()
     }
 
@@ -27,8 +23,8 @@ Item {
         headingTitle: root.headingTitle
         headingSubtitle: root.headingSubtitle
         indeterminate: false
-        value: root.controller ? root.controller.state.progressValue : 0
-        percentage: root.controller ? root.controller.state.progress : 0
+        value: root.machine ? root.machine.state.progressValue : 0
+        percentage: root.machine ? root.machine.state.progress : 0
         backAction: root.leave
     }
     BaseSecondaryScreen {
@@ -39,8 +35,8 @@ Item {
             objectName: root.objectPrefix + ".retry"
             anchors.centerIn: parent
             width: parent.width
-            text: root.controller ? root.controller.state.errorText : ""
-            retryAction: function () { root.controller.retry() }
+            text: root.machine ? root.machine.state.errorText : ""
+            retryAction: function () { root.machine.retry() }
         }
     }
 }

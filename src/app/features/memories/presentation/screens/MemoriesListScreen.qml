@@ -13,14 +13,25 @@ BaseRecordListScreen {
     list: machine
     detailRoute: "MemoriesDetailRoute"
     rowDelegate: Component {
-        MemoriesMemoryCard {
-            property var rowData
-            property int rowIndex
-            objectName: "memoriesList.row." + (rowData ? rowData.id : "")
-            title: rowData ? rowData.name : ""
-            subtitle: rowData ? rowData.memoryTypeSize + " • " + Tr.tr(rowData.memoryTypeKey) : ""
-            address: rowData ? rowData.address : ""
-            tapAction: function () { page.openDetail(rowData.id) }
+        Item {
+            id: row
+            required property int recordId
+            required property string name
+            required property string address
+            required property int memoryTypeSize
+            required property string memoryTypeKey
+            width: page.rowWidth
+            implicitHeight: card.implicitHeight
+            height: implicitHeight
+            MemoriesMemoryCard {
+                id: card
+                objectName: "memoriesList.row." + row.recordId
+                width: parent.width
+                title: row.name
+                subtitle: row.memoryTypeSize + " • " + Tr.tr(row.memoryTypeKey)
+                address: row.address
+                tapAction: function () { page.openDetail(row.recordId) }
+            }
         }
     }
 }

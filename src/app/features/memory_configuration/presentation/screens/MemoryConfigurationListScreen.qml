@@ -52,18 +52,31 @@ BaseSecondaryScreen {
             spacing: 16
             emptyText: Tr.tr("miscellaneous.lists.no_items_found")
             retryAction: function () { page.controller.refresh() }
-            rowDelegate: Component {
-                MemoryConfigurationMemoryCard {
-                    property var rowData: ({})
-                    property int rowIndex: -1
-                    objectName: "memoryConfigurationList.row." + (rowData.id !== undefined ? rowData.id : "")
-                    name: rowData.name || ""
-                    address: rowData.address || ""
-                    hasAddress: rowData.hasAddress === true
-                    size: rowData.sizeText || ""
-                    type: rowData.typeText || ""
-                    loading: page.viewState.loading && page.viewState.memoryBeingLoaded === rowData.id
-                    tapAction: function () { page.controller.pick(rowIndex) }
+            delegate: Component {
+                Item {
+                    id: row
+                    required property int index
+                    required property int recordId
+                    required property string name
+                    required property string address
+                    required property bool hasAddress
+                    required property string sizeText
+                    required property string typeText
+                    width: memories.rowWidth
+                    implicitHeight: card.implicitHeight
+                    height: implicitHeight
+                    MemoryConfigurationMemoryCard {
+                        id: card
+                        objectName: "memoryConfigurationList.row." + row.recordId
+                        width: parent.width
+                        name: row.name
+                        address: row.address
+                        hasAddress: row.hasAddress
+                        size: row.sizeText
+                        type: row.typeText
+                        loading: page.viewState.loading && page.viewState.memoryBeingLoaded === row.recordId
+                        tapAction: function () { page.controller.pick(row.index) }
+                    }
                 }
             }
         }

@@ -3,6 +3,7 @@
 #include "core/di/service_container.h"
 #include "core/network/network_info.h"
 #include "core/presentation/overlay_requests.h"
+#include "core/presentation/screen_request.h"
 #include "core/presentation/text_translator.h"
 #include "core/utils/error_utils.h"
 #include "core/utils/logging.h"
@@ -43,16 +44,6 @@ void AccountCubit::reportDeleteChanges(const AccountState &previous, const Accou
 }
 
 namespace {
-/// Runs `work` in the error wrapper; the failure, or none.
-QCoro::Task<FailurePtr> attempt(std::function<QCoro::Task<void>()> work)
-{
-    FailurePtr failure;
-    auto run = ErrorUtils::runWithErrorHandling(
-        std::move(work), [&failure](const CustomException &f, const HttpClientError *) { failure = f.clone(); });
-    co_await std::move(run);
-    co_return failure;
-}
-
 // Not in the coroutine: the logging macro's local type would end up in its frame.
 void logFailedSignOut(const CustomException &failure)
 {
@@ -70,7 +61,7 @@ QCoro::Task<void> AccountCubit::onLoad(const AccountLoadRequested &, Emitter<Acc
     emit(loading);
 
     auto user = std::make_shared<std::optional<User>>();
-    auto find = attempt([user]() -> QCoro::Task<void> {
+    auto find = failureOf([user]() -> QCoro::Task<void> {
         auto task = service<UserService>().findMe();
         user->emplace(co_await std::move(task));
     });
@@ -118,7 +109,7 @@ QCoro::Task<void> AccountCubit::onDelete(const AccountDeleteRequested &event, Em
     deleting.exception = nullptr;
     emit(deleting);
 
-    auto remove = attempt([]() -> QCoro::Task<void> {
+    auto remove = failureOf([]() -> QCoro::Task<void> {
         auto task = service<UserService>().deleteMe();
         co_await std::move(task);
     });
@@ -140,7 +131,7 @@ QCoro::Task<void> AccountCubit::onDelete(const AccountDeleteRequested &event, Em
     }
     // The account no longer exists: nobody may stay signed in to it, whether
     // or not the page is still there to see it.
-    auto signOut = attempt([]() -> QCoro::Task<void> {
+    auto signOut = failureOf([]() -> QCoro::Task<void> {
         auto task = service<AuthService>().logout();
         co_await std::move(task);
     });

@@ -5,6 +5,7 @@
 #include "core/localization/translator.h"
 #include "core/network/api_client.h"
 #include "core/network/network_info.h"
+#include "core/presentation/screen_request.h"
 #include "core/utils/error_utils.h"
 #include "core/utils/json_reader.h"
 #include "features/settings/exceptions/settings_exceptions.h"
@@ -70,16 +71,6 @@ void LocaleCubit::followCurrentLanguage()
 }
 
 namespace {
-/// Runs `work` in the error wrapper; the failure, or none.
-QCoro::Task<FailurePtr> attempt(std::function<QCoro::Task<void>()> work)
-{
-    FailurePtr failure;
-    auto run = ErrorUtils::runWithErrorHandling(
-        std::move(work), [&failure](const CustomException &f, const HttpClientError *) { failure = f.clone(); });
-    co_await std::move(run);
-    co_return failure;
-}
-
 QString languageOf(const QString &code)
 {
     return code.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0).toLower();
@@ -164,7 +155,7 @@ QCoro::Task<void> LocaleCubit::onChosen(const LocaleChosen &event, Emitter<Local
         if (!translator || languageOf(translator->locale()) != languageOf(code) || !translator->loadError().isEmpty())
             throw LocaleSwitchFailure(QStringLiteral("The translations could not be loaded"));
     };
-    auto run = attempt(std::move(work));
+    auto run = failureOf(std::move(work));
     FailurePtr failure = co_await std::move(run);
     if (emit.isDone())
         co_return;

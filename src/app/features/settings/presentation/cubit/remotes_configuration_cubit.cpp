@@ -1,14 +1,14 @@
 #include "features/settings/presentation/cubit/remotes_configuration_cubit.h"
 
 #include "core/di/service_container.h"
-#include "core/routing/app_router.h"
-#include "core/routing/application_router.h"
+#include "core/presentation/screen_request.h"
 #include "core/routing/route_table.h"
 #include "core/utils/error_utils.h"
 
 #include <QVariantMap>
 
 #include <algorithm>
+#include <utility>
 
 QVariantList RemotesConfigurationState::rows() const
 {
@@ -34,20 +34,30 @@ RemotesConfigurationCubit::RemotesConfigurationCubit(QObject *parent)
     on<RemoteButtonEdited>(&RemotesConfigurationCubit::onEdited, EventPolicy::droppable);
 }
 
-ChannelChooser RemotesConfigurationCubit::routerChooser()
+void RemotesConfigurationCubit::edit(int button)
 {
-    return [](int button, int channel) -> QCoro::Task<std::optional<int>> {
-        AppRouter *router = ApplicationRouter::get();
-        if (!router)
-            co_return std::nullopt;
-        auto push = router->push(Routes::remoteButtonAssociation(button, channel));
-        const QVariant chosen = co_await std::move(push);
-        bool ok = false;
-        const int value = chosen.toInt(&ok);
-        if (!chosen.isValid() || !ok)
-            co_return std::nullopt;
-        co_return value;
-    };
+    if (m_chooser) {
+        add(RemoteButtonEdited{button, std::nullopt, m_chooser});
+        return;
+    }
+    const RemotesConfigurationState &now = state();
+    const std::optional<int> channel = now.channelOf(button);
+    if (m_choosing || !channel || now.loadStatus != ScreenStatus::Success || now.status == ScreenStatus::Loading)
+        return;
+    m_choosing = button;
+    const RouteRecord chooser = Routes::remoteButtonAssociation(button, *channel);
+    Q_EMIT navigate(chooser.name, chooser.args->toMap());
+}
+
+void RemotesConfigurationCubit::chooserAnswered(const QVariant &channel)
+{
+    const std::optional<int> button = std::exchange(m_choosing, std::nullopt);
+    bool ok = false;
+    const int value = channel.toInt(&ok);
+    // Left without choosing.
+    if (!button || !channel.isValid() || !ok)
+        return;
+    setChannel(*button, value);
 }
 
 namespace {
@@ -140,17 +150,14 @@ QCoro::Task<void> RemotesConfigurationCubit::onEdited(const RemoteButtonEdited &
             value = *channel;
     }
     auto stored = std::make_shared<RemoteButtonChannels>();
-    FailurePtr failure;
-    auto store = ErrorUtils::runWithErrorHandling(
-        [changed, stored]() -> QCoro::Task<void> {
-            auto update = service<SettingsService>().updateRemotesDefaultConfiguration(changed);
-            co_await std::move(update);
-            // What the screen shows is what is stored now.
-            auto read = service<SettingsService>().getRemotesDefaultConfiguration();
-            *stored = co_await std::move(read);
-        },
-        [&failure](const CustomException &f, const HttpClientError *) { failure = f.clone(); });
-    co_await std::move(store);
+    auto store = failureOf([changed, stored]() -> QCoro::Task<void> {
+        auto update = service<SettingsService>().updateRemotesDefaultConfiguration(changed);
+        co_await std::move(update);
+        // What the screen shows is what is stored now.
+        auto read = service<SettingsService>().getRemotesDefaultConfiguration();
+        *stored = co_await std::move(read);
+    });
+    FailurePtr failure = co_await std::move(store);
     if (emit.isDone())
         co_return;
     RemotesConfigurationState next = emit.state();

@@ -50,24 +50,33 @@ struct RemoteButtonEdited {
 /// The remote-button defaults screen's machine: reads the stored map and
 /// stores a changed channel. A store that fails keeps the old channel on
 /// screen and fails the request (the page tells it). One change at a time.
+///
+/// A tapped card opens the channel chooser: the machine tells the page
+/// `navigate(RemoteButtonAssociationRoute, {buttonNumber, channelNumber})`,
+/// the page pushes it for its result and hands the popped channel to
+/// chooserAnswered() (nothing, when the user left without choosing).
 class RemotesConfigurationCubit
     : public Bloc<std::variant<RemotesDefaultsRequested, RemoteButtonEdited>, RemotesConfigurationState> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(RemotesConfigurationState state READ state NOTIFY stateChanged)
 
+Q_SIGNALS:
+    /// Push `route` with `args` and hand its result to chooserAnswered().
+    void navigate(const QString &route, const QVariantMap &args);
+
 public:
     explicit RemotesConfigurationCubit(QObject *parent = nullptr);
 
-    /// The chooser of the application: pushes the channel chooser route and
-    /// waits for the channel it pops with.
-    static ChannelChooser routerChooser();
-    /// Tests answer for the chooser.
+    /// Tests answer for the chooser instead of the chooser page.
     void setChooser(ChannelChooser chooser) { m_chooser = std::move(chooser); }
 
     Q_INVOKABLE void load() { add(RemotesDefaultsRequested{}); }
-    /// A card was tapped: the chooser opens with the button's channel.
-    Q_INVOKABLE void edit(int button) { add(RemoteButtonEdited{button, std::nullopt, m_chooser}); }
+    /// A card was tapped: the chooser opens with the button's channel (not
+    /// while it is open, nor while a change is stored).
+    Q_INVOKABLE void edit(int button);
+    /// The chooser page has gone with `channel` (a number), or with nothing.
+    Q_INVOKABLE void chooserAnswered(const QVariant &channel);
     /// Stores `channel` for `button` without asking.
     Q_INVOKABLE void setChannel(int button, int channel) { add(RemoteButtonEdited{button, channel, {}}); }
 
@@ -75,5 +84,7 @@ private:
     static QCoro::Task<void> onLoad(const RemotesDefaultsRequested &event, Emitter<RemotesConfigurationState> &emit);
     static QCoro::Task<void> onEdited(const RemoteButtonEdited &event, Emitter<RemotesConfigurationState> &emit);
 
-    ChannelChooser m_chooser = routerChooser();
+    ChannelChooser m_chooser;
+    /// The button whose chooser page is open.
+    std::optional<int> m_choosing;
 };

@@ -69,14 +69,11 @@ QCoro::Task<void> SettingsCubit::onLogout(const LogoutRequested &, Emitter<Setti
     // Nothing to show while it runs: the guard answers the sign-out by
     // leading to the entry screens. A sign-out that fails must not pass for
     // one, so it is told like any failure of this screen.
-    FailurePtr failure;
-    auto logout = ErrorUtils::runWithErrorHandling(
-        []() -> QCoro::Task<void> {
-            auto task = service<AuthService>().logout();
-            co_await std::move(task);
-        },
-        [&failure](const CustomException &f, const HttpClientError *) { failure = f.clone(); });
-    co_await std::move(logout);
+    auto logout = failureOf([]() -> QCoro::Task<void> {
+        auto task = service<AuthService>().logout();
+        co_await std::move(task);
+    });
+    FailurePtr failure = co_await std::move(logout);
     if (!failure || emit.isDone())
         co_return;
     SettingsState failed = emit.state();

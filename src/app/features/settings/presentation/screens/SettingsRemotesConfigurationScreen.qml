@@ -19,6 +19,8 @@ BaseSecondaryScreen {
         target: machine
         // A channel that could not be stored: the old one stays on screen.
         function onFailed() { CustomToast.showFailure(machine.state.errorText, machine.state.isWarning) }
+        // The channel chooser, whose channel goes back to the machine.
+        function onNavigate(route, args) { App.router.navigateForResult(route, args, machine.chooserAnswered) }
     }
 
     KitSpinner {

@@ -2,6 +2,7 @@
 
 #include "core/presentation/screen_state.h"
 #include "core/presentation/state_machine.h"
+#include "core/routing/route_args.h"
 #include "features/firmware/presentation/bloc/firmware_orchestrator_bloc.h"
 #include "models/entities/file_system_entry.h"
 
@@ -30,9 +31,10 @@ struct FirmwareTransferState : ScreenState {
     Q_PROPERTY(bool busy READ isBusy)
     /// The page must not be left or covered (its ScreenBusy): while its
     /// transfer runs, and from its success (the update: its outcome) until it
-    /// has left by its own navigation, so that neither back nor a link comes
-    /// between the outcome and the page's replace or pop. Not after a failed
-    /// download or upload, which stays on the page with its retry.
+    /// has left the router's stack by its own navigation, so that neither
+    /// back nor a link comes between the outcome and the page's replace or
+    /// pop. Not after a failed download or upload, which stays on the page
+    /// with its retry.
     Q_PROPERTY(bool holding READ isHolding)
     /// A retry control is offered (download and upload, after a failure).
     Q_PROPERTY(bool canRetry MEMBER canRetry)
@@ -43,11 +45,13 @@ public:
     bool canRetry = false;
     /// The page has asked to leave (or will once the update's dialog is closed).
     bool leaving = false;
+    /// The page is no longer on the router's stack (replaced or popped).
+    bool leftStack = false;
 
     [[nodiscard]] double progressValue() const { return progress / 100.0; }
     [[nodiscard]] QString progressText() const;
     [[nodiscard]] bool isBusy() const { return status == ScreenStatus::Loading; }
-    [[nodiscard]] bool isHolding() const { return isBusy() || leaving; }
+    [[nodiscard]] bool isHolding() const { return (isBusy() || leaving) && !leftStack; }
 
     bool operator==(const FirmwareTransferState &) const = default;
 };
@@ -66,7 +70,7 @@ public:
 ///   keys of the dialog); once it is closed, `outcomeClosed()` gives
 ///   `navigate("popUntil", "FirmwareDetailRoute", {})`: back to the detail
 ///   that opened it, a navigation the page's own hold does not refuse.
-class FirmwareTransferController : public Cubit<FirmwareTransferState> {
+class FirmwareTransferCubit : public Cubit<FirmwareTransferState> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(FirmwareTransferState state READ state NOTIFY stateChanged)
@@ -80,11 +84,13 @@ public:
     enum Operation { Download, Upload, Update };
     Q_ENUM(Operation)
 
-    explicit FirmwareTransferController(QObject *parent = nullptr);
-    FirmwareTransferController(Operation operation, FirmwareOrchestratorBloc *orchestrator,
+    explicit FirmwareTransferCubit(QObject *parent = nullptr);
+    FirmwareTransferCubit(Operation operation, FirmwareOrchestratorBloc *orchestrator,
                                std::optional<FileSystemEntry> entry, QObject *parent = nullptr);
 
-    /// Sends the page's request; later calls do nothing.
+    /// Sends the page's request; later calls do nothing. The page is on top
+    /// of the router's stack (BoardRoutes::router()) now: the machine follows
+    /// the stack from here to tell when it has left.
     Q_INVOKABLE void start();
     /// Sends the request again after a failed download or upload.
     Q_INVOKABLE void retry();
@@ -118,6 +124,7 @@ private:
     void publish(ScreenStatus::Status status, FailurePtr failure = nullptr);
     void react(ScreenStatus::Status outcome);
     [[nodiscard]] bool canSetUp(const char *what) const;
+    void followStack();
 
     Operation m_operation = Download;
     QPointer<FirmwareOrchestratorBloc> m_orchestrator;
@@ -125,4 +132,8 @@ private:
     Phase m_phase = Phase::idle;
     bool m_sawLoading = false;
     bool m_leaving = false;
+    /// The page's place on the router's stack: its depth and its route.
+    int m_depth = -1;
+    std::optional<RouteRecord> m_page;
+    bool m_leftStack = false;
 };

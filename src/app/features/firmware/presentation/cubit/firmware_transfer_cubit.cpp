@@ -1,7 +1,9 @@
-#include "features/firmware/presentation/cubit/firmware_transfer_controller.h"
+#include "features/firmware/presentation/cubit/firmware_transfer_cubit.h"
 
+#include "core/routing/app_router.h"
 #include "core/routing/route_table.h"
 #include "core/utils/logging.h"
+#include "features/control_boards_discovery/utils/board_routes.h"
 #include "features/firmware/utils/firmware_entry_value.h"
 #include "features/firmware/utils/firmware_rules.h"
 
@@ -10,12 +12,12 @@ QString FirmwareTransferState::progressText() const
     return FirmwareRules::percentText(progress);
 }
 
-FirmwareTransferController::FirmwareTransferController(QObject *parent)
+FirmwareTransferCubit::FirmwareTransferCubit(QObject *parent)
     : Cubit(FirmwareTransferState{}, parent)
 {
 }
 
-FirmwareTransferController::FirmwareTransferController(Operation operation, FirmwareOrchestratorBloc *orchestrator,
+FirmwareTransferCubit::FirmwareTransferCubit(Operation operation, FirmwareOrchestratorBloc *orchestrator,
                                                        std::optional<FileSystemEntry> entry, QObject *parent)
     : Cubit(FirmwareTransferState{}, parent)
     , m_operation(operation)
@@ -25,7 +27,7 @@ FirmwareTransferController::FirmwareTransferController(Operation operation, Firm
     publish(ScreenStatus::Initial);
 }
 
-bool FirmwareTransferController::canSetUp(const char *what) const
+bool FirmwareTransferCubit::canSetUp(const char *what) const
 {
     if (m_phase == Phase::idle)
         return true;
@@ -33,7 +35,7 @@ bool FirmwareTransferController::canSetUp(const char *what) const
     return false;
 }
 
-void FirmwareTransferController::setOperation(Operation operation)
+void FirmwareTransferCubit::setOperation(Operation operation)
 {
     if (!canSetUp("the operation"))
         return;
@@ -42,7 +44,7 @@ void FirmwareTransferController::setOperation(Operation operation)
     Q_EMIT setupChanged();
 }
 
-void FirmwareTransferController::setOrchestrator(FirmwareOrchestratorBloc *orchestrator)
+void FirmwareTransferCubit::setOrchestrator(FirmwareOrchestratorBloc *orchestrator)
 {
     if (!canSetUp("the workflow"))
         return;
@@ -50,12 +52,12 @@ void FirmwareTransferController::setOrchestrator(FirmwareOrchestratorBloc *orche
     Q_EMIT setupChanged();
 }
 
-QVariant FirmwareTransferController::entryArgument() const
+QVariant FirmwareTransferCubit::entryArgument() const
 {
     return m_entry ? QVariant::fromValue(FirmwareEntryValue(*m_entry)) : QVariant();
 }
 
-void FirmwareTransferController::setEntry(const QVariant &entry)
+void FirmwareTransferCubit::setEntry(const QVariant &entry)
 {
     if (!canSetUp("the file"))
         return;
@@ -63,7 +65,7 @@ void FirmwareTransferController::setEntry(const QVariant &entry)
     Q_EMIT setupChanged();
 }
 
-void FirmwareTransferController::start()
+void FirmwareTransferCubit::start()
 {
     if (m_phase != Phase::idle)
         return;
@@ -71,24 +73,42 @@ void FirmwareTransferController::start()
         qCWarning(lcUi) << "Firmware transfer page started without its workflow or file";
         return;
     }
-    connect(m_orchestrator, &StateMachineBase::stateChanged, this, &FirmwareTransferController::onBoardState);
+    connect(m_orchestrator, &StateMachineBase::stateChanged, this, &FirmwareTransferCubit::onBoardState);
+    if (AppRouter *router = BoardRoutes::router(); router && router->depth() > 0) {
+        m_depth = router->depth();
+        m_page = router->stack().last();
+        connect(router, &AppRouter::stackChanged, this, &FirmwareTransferCubit::followStack);
+    }
     send();
 }
 
-void FirmwareTransferController::retry()
+void FirmwareTransferCubit::followStack()
+{
+    AppRouter *router = BoardRoutes::router();
+    if (m_leftStack || !router || !m_page)
+        return;
+    const int depth = router->depth();
+    if (depth >= m_depth && router->stack().at(m_depth - 1) == *m_page)
+        return;
+    // Replaced by the next page of the chain, or popped: the hold goes.
+    m_leftStack = true;
+    publish(state().status);
+}
+
+void FirmwareTransferCubit::retry()
 {
     if (m_operation == Update || state().status != ScreenStatus::Failure || m_phase != Phase::done)
         return;
     send();
 }
 
-void FirmwareTransferController::outcomeClosed()
+void FirmwareTransferCubit::outcomeClosed()
 {
     if (m_operation == Update && m_phase == Phase::done)
         Q_EMIT navigate(QStringLiteral("popUntil"), Routes::FirmwareDetailRoute, {});
 }
 
-void FirmwareTransferController::send()
+void FirmwareTransferCubit::send()
 {
     m_phase = Phase::waiting;
     m_sawLoading = false;
@@ -96,7 +116,7 @@ void FirmwareTransferController::send()
     trySend();
 }
 
-void FirmwareTransferController::trySend()
+void FirmwareTransferCubit::trySend()
 {
     if (m_phase != Phase::waiting || !m_orchestrator)
         return;
@@ -122,7 +142,7 @@ void FirmwareTransferController::trySend()
     onBoardState();
 }
 
-ScreenStatus::Status FirmwareTransferController::ownStatus() const
+ScreenStatus::Status FirmwareTransferCubit::ownStatus() const
 {
     const FirmwareOrchestratorState &s = m_orchestrator->state();
     switch (m_operation) {
@@ -136,7 +156,7 @@ ScreenStatus::Status FirmwareTransferController::ownStatus() const
     return ScreenStatus::Initial;
 }
 
-int FirmwareTransferController::ownProgress() const
+int FirmwareTransferCubit::ownProgress() const
 {
     if (!m_sawLoading || !m_orchestrator)
         return 0;
@@ -144,7 +164,7 @@ int FirmwareTransferController::ownProgress() const
     return m_operation == Download ? s.downloadProgress : m_operation == Upload ? s.uploadProgress : 0;
 }
 
-void FirmwareTransferController::onBoardState()
+void FirmwareTransferCubit::onBoardState()
 {
     if (!m_orchestrator)
         return;
@@ -169,7 +189,7 @@ void FirmwareTransferController::onBoardState()
     publish(ScreenStatus::Loading);
 }
 
-void FirmwareTransferController::react(ScreenStatus::Status outcome)
+void FirmwareTransferCubit::react(ScreenStatus::Status outcome)
 {
     m_phase = Phase::done;
     const bool succeeded = outcome == ScreenStatus::Success;
@@ -201,7 +221,7 @@ void FirmwareTransferController::react(ScreenStatus::Status outcome)
     Q_EMIT navigate(QStringLiteral("replace"), Routes::FirmwareDetailRoute, detail);
 }
 
-void FirmwareTransferController::publish(ScreenStatus::Status status, FailurePtr failure)
+void FirmwareTransferCubit::publish(ScreenStatus::Status status, FailurePtr failure)
 {
     if (isClosed())
         return;
@@ -213,5 +233,6 @@ void FirmwareTransferController::publish(ScreenStatus::Status status, FailurePtr
     next.indeterminate = m_operation == Update;
     next.canRetry = m_operation != Update && status == ScreenStatus::Failure;
     next.leaving = m_leaving;
+    next.leftStack = m_leftStack;
     emitState(std::move(next));
 }

@@ -56,6 +56,15 @@ QCoro::Task<void> runWithErrorHandling(Action action, OnError onError, OnFinally
         onFinally();
 }
 
+QCoro::Task<FailurePtr> attempt(Action action)
+{
+    FailurePtr failure;
+    auto run = runWithErrorHandling(std::move(action),
+                                    [&failure](const CustomException &f, const HttpClientError *) { failure = f.clone(); });
+    co_await std::move(run);
+    co_return failure;
+}
+
 QString getErrorMessage(const CustomException *failure)
 {
     const UnknownFailure fallback(QStringLiteral("Unknown error"));

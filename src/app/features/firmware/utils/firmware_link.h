@@ -43,9 +43,8 @@ struct FirmwareLinkTimings {
 /// One board's firmware as a workflow reaches it, over Bluetooth LE or
 /// through the backend's relay. The services are looked up at each call.
 ///
-/// Uploads and starts hold the Bluetooth link for their whole sequence and
-/// close it at the end, after a failure too (the closing is best effort and
-/// never takes the place of the first failure).
+/// Uploads and starts hold the Bluetooth link for their whole sequence (one
+/// BluetoothSession each), which closes it at the end, after a failure too.
 class FirmwareLink {
 public:
     FirmwareLink(ConnectionType type, QString deviceId, FirmwareLinkTimings timings = {})

@@ -43,15 +43,7 @@ void AccountCubit::reportDeleteChanges(const AccountState &previous, const Accou
 }
 
 namespace {
-/// Runs `work` in the error wrapper; the failure, or none.
-QCoro::Task<FailurePtr> attempt(std::function<QCoro::Task<void>()> work)
-{
-    FailurePtr failure;
-    auto run = ErrorUtils::runWithErrorHandling(
-        std::move(work), [&failure](const CustomException &f, const HttpClientError *) { failure = f.clone(); });
-    co_await std::move(run);
-    co_return failure;
-}
+using ErrorUtils::attempt;
 
 // Not in the coroutine: the logging macro's local type would end up in its frame.
 void logFailedSignOut(const CustomException &failure)

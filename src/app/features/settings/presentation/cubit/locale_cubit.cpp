@@ -70,15 +70,7 @@ void LocaleCubit::followCurrentLanguage()
 }
 
 namespace {
-/// Runs `work` in the error wrapper; the failure, or none.
-QCoro::Task<FailurePtr> attempt(std::function<QCoro::Task<void>()> work)
-{
-    FailurePtr failure;
-    auto run = ErrorUtils::runWithErrorHandling(
-        std::move(work), [&failure](const CustomException &f, const HttpClientError *) { failure = f.clone(); });
-    co_await std::move(run);
-    co_return failure;
-}
+using ErrorUtils::attempt;
 
 QString languageOf(const QString &code)
 {

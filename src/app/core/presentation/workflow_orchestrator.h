@@ -172,7 +172,8 @@ protected:
     /// the outcome into the status. Returns the failure, or none.
     static QCoro::Task<FailurePtr> run(Emit &emit, Operation operation, ErrorUtils::Action work, Run how = {})
     {
-        const std::optional<KeepAwakeHook> awake = std::move(how.keepAwake);
+        const std::optional<KeepAwakeHook> awake =
+            how.keepAwake ? std::optional<KeepAwakeHook>(how.keepAwake->bound()) : std::nullopt;
         if (awake) {
             auto on = awake->on();
             co_await std::move(on);

@@ -21,6 +21,13 @@ QCoro::Task<void> call(std::function<QCoro::Task<void>()> step, const char *what
 
 KeepAwakeHook KeepAwakeHook::platform()
 {
+    return {.fromPlatform = true};
+}
+
+KeepAwakeHook KeepAwakeHook::bound() const
+{
+    if (!fromPlatform)
+        return *this;
     std::shared_ptr<KeepAwake> awake = KeepAwake::current();
     return {[awake] { return awake->enable(); }, [awake] { return awake->disable(); }};
 }

@@ -14,10 +14,16 @@
 struct KeepAwakeHook {
     std::function<QCoro::Task<void>()> enable;
     std::function<QCoro::Task<void>()> disable;
+    /// The application's keep-awake, looked up by bound().
+    bool fromPlatform = false;
 
-    /// The application's keep-awake. The instance switched on is the one
-    /// switched off, whatever is installed meanwhile.
+    /// The application's keep-awake, as installed when an operation takes
+    /// hold of it.
     static KeepAwakeHook platform();
+    /// What one operation holds from on() to off(): the platform's
+    /// keep-awake installed now (so the instance switched on is the one
+    /// switched off, whatever is installed meanwhile), or a test's own hook.
+    [[nodiscard]] KeepAwakeHook bound() const;
 
     /// Switches it on for one more holder.
     [[nodiscard]] QCoro::Task<void> on() const;

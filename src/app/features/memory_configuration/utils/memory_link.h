@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/enums/enums.h"
+#include "core/utils/device_link.h"
 #include "core/utils/hex_utils.h"
 #include "services/bluetooth_service/bluetooth_strategy.h"
 
@@ -39,17 +40,13 @@ struct MemoryLinkTimings {
 ///
 /// Failures: BluetoothOperationFailure / BluetoothNotAvailableFailure on the
 /// Bluetooth path; HttpClientError and JsonFormatError on the relay path.
-class MemoryLink {
+class MemoryLink : public DeviceLink {
 public:
     MemoryLink(ConnectionType type, QString deviceId, MemoryLinkTimings timings = {})
-        : m_type(type)
-        , m_deviceId(std::move(deviceId))
+        : DeviceLink(type, std::move(deviceId))
         , m_timings(timings)
     {
     }
-
-    [[nodiscard]] bool isBluetooth() const { return m_type == ConnectionType::bluetooth; }
-    [[nodiscard]] const QString &deviceId() const { return m_deviceId; }
 
     /// The memory-type block (eeType, "get_eeprom_rc").
     QCoro::Task<DeviceBytes> readMemoryType() const;
@@ -77,7 +74,5 @@ public:
     QCoro::Task<void> stopListeningQuietly() const;
 
 private:
-    ConnectionType m_type;
-    QString m_deviceId;
     MemoryLinkTimings m_timings;
 };

@@ -86,6 +86,32 @@ struct FirmwareOrchestratorHandlers {
         co_await std::move(ran);
     }
 
+    using Report = std::function<void(int)>;
+
+    /// One transfer from its loading state to its outcome, holding the
+    /// keep-awake. `work` gets the callback that publishes its progress into
+    /// `progress` (none: the transfer tells no progress) while it runs; the
+    /// transfer slot is let go before the outcome is published.
+    static QCoro::Task<void> transfer(Emit &emit, M::Operation status, int State::*progress, TransferSlot &slot,
+                                      KeepAwakeHook keepAwake, std::function<QCoro::Task<void>(const Report &)> work)
+    {
+        auto live = std::make_shared<bool>(true);
+        const Report report = progress ? progressInto(emit, progress, live) : Report();
+        auto ran = M::run(emit, status, [&] { return work(report); },
+                          {.keepAwake = std::move(keepAwake),
+                           .begin =
+                               [progress](State &s) {
+                                   if (progress)
+                                       s.*progress = 0;
+                               },
+                           .ended =
+                               [&] {
+                                   *live = false;
+                                   slot.release();
+                               }});
+        co_await std::move(ran);
+    }
+
     static QCoro::Task<void> download(const DownloadFirmwareRequested &event, Emit &emit, Context ctx,
                                       KeepAwakeHook keepAwake)
     {
@@ -93,24 +119,16 @@ struct FirmwareOrchestratorHandlers {
         if (emit.isDone())
             co_return;
         const QString path = event.path;
-        auto live = std::make_shared<bool>(true);
-        auto work = [&]() -> QCoro::Task<void> {
-            const std::function<void(int)> report = progressInto(emit, &State::downloadProgress, live);
-            auto downloaded = service<FirmwareService>().download(path, [report](qint64 received, qint64 total) {
-                // An unknown size (-1: no length, a compressed answer) reports nothing.
-                if (const std::optional<int> p = FirmwareRules::percent(received, total))
-                    report(*p);
-            });
-            co_await std::move(downloaded);
-        };
-        auto ran = M::run(emit, &State::firmwareDownloadStatus, work,
-                          {.keepAwake = std::move(keepAwake),
-                           .begin = [](State &s) { s.downloadProgress = 0; },
-                           .ended =
-                               [&] {
-                                   *live = false;
-                                   slot.release();
-                               }});
+        auto ran = transfer(emit, &State::firmwareDownloadStatus, &State::downloadProgress, slot, std::move(keepAwake),
+                            [&path](const Report &report) -> QCoro::Task<void> {
+                                auto downloaded = service<FirmwareService>().download(
+                                    path, [report](qint64 received, qint64 total) {
+                                        // An unknown size (-1: no length, a compressed answer) reports nothing.
+                                        if (const std::optional<int> p = FirmwareRules::percent(received, total))
+                                            report(*p);
+                                    });
+                                co_await std::move(downloaded);
+                            });
         co_await std::move(ran);
     }
 
@@ -126,22 +144,14 @@ struct FirmwareOrchestratorHandlers {
         // request comes after the upload.
         co_await ctx->board.lock();
         AsyncMutexGuard guard(ctx->board);
-        auto live = std::make_shared<bool>(true);
-        auto work = [&]() -> QCoro::Task<void> {
-            // The whole file is read and checked before the board is touched.
-            auto loaded = FirmwareImage::load(service<FirmwareCodec>(), path);
-            const FirmwareImage image = co_await std::move(loaded);
-            auto sent = link.upload(image, progressInto(emit, &State::uploadProgress, live));
-            co_await std::move(sent);
-        };
-        auto ran = M::run(emit, &State::firmwareUploadStatus, work,
-                          {.keepAwake = std::move(keepAwake),
-                           .begin = [](State &s) { s.uploadProgress = 0; },
-                           .ended =
-                               [&] {
-                                   *live = false;
-                                   slot.release();
-                               }});
+        auto ran = transfer(emit, &State::firmwareUploadStatus, &State::uploadProgress, slot, std::move(keepAwake),
+                            [&](const Report &report) -> QCoro::Task<void> {
+                                // The whole file is read and checked before the board is touched.
+                                auto loaded = FirmwareImage::load(service<FirmwareCodec>(), path);
+                                const FirmwareImage image = co_await std::move(loaded);
+                                auto sent = link.upload(image, report);
+                                co_await std::move(sent);
+                            });
         co_await std::move(ran);
     }
 
@@ -153,12 +163,11 @@ struct FirmwareOrchestratorHandlers {
         const FirmwareLink link = linkOf(emit.state(), ctx);
         co_await ctx->board.lock();
         AsyncMutexGuard guard(ctx->board);
-        auto work = [&]() -> QCoro::Task<void> {
-            auto started = link.start();
-            co_await std::move(started);
-        };
-        auto ran = M::run(emit, &State::firmwareUpdateStatus, work,
-                          {.keepAwake = std::move(keepAwake), .ended = [&] { slot.release(); }});
+        auto ran = transfer(emit, &State::firmwareUpdateStatus, nullptr, slot, std::move(keepAwake),
+                            [&link](const Report &) -> QCoro::Task<void> {
+                                auto started = link.start();
+                                co_await std::move(started);
+                            });
         co_await std::move(ran);
     }
 };

@@ -3,9 +3,9 @@
 #include "core/presentation/kit_clock.h"
 #include "core/presentation/workflow_orchestrator.h"
 #include "core/utils/async_primitives.h"
-#include "features/memory_configuration/utils/memory_link.h"
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_event.h"
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_state.h"
+#include "features/memory_configuration/utils/memory_link.h"
 #include "models/bluetooth/bluetooth_profile.h"
 #include "services/bluetooth_service/bluetooth_strategy.h"
 

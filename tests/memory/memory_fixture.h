@@ -40,9 +40,16 @@ struct KeepAwakeCounter {
     int on = 0;
     int off = 0;
     [[nodiscard]] bool balanced() const { return on == off; }
-    KeepAwakeSwitch switcher()
+    KeepAwakeHook switcher()
     {
-        return [this](bool awake) { ++(awake ? on : off); };
+        return {[this]() -> QCoro::Task<void> {
+                    ++on;
+                    co_return;
+                },
+                [this]() -> QCoro::Task<void> {
+                    ++off;
+                    co_return;
+                }};
     }
 };
 

@@ -1,4 +1,5 @@
 #include "memory/memory_fixture.h"
+#include "support/gate.h"
 
 #include "core/routing/route_table.h"
 #include "features/memory_configuration/exceptions/memory_configuration_failures.h"
@@ -249,7 +250,9 @@ TEST_F(MemoryWorkflowTest, StatusChangesAreSignalledOncePerOperation)
 TEST_F(MemoryWorkflowTest, OwnerGoingAwayMidTransferLetsTheWorkEndWithTheLinkClosed)
 {
     board->eeType = QByteArray::fromHex("010000");
-    central->timings.notify = 2ms;
+    // The board answers the first slot and holds the second until the owner has gone.
+    Gate secondSlot;
+    board->scriptAnswers(QStringLiteral("eeRead"), {SimAnswer(), SimAnswer::heldUntil(secondSlot.future())});
 
     // Disposed of while the slots are read: the import runs to its end
     // quietly, then the object goes.
@@ -258,6 +261,8 @@ TEST_F(MemoryWorkflowTest, OwnerGoingAwayMidTransferLetsTheWorkEndWithTheLinkClo
     ASSERT_TRUE(waitFor([](const auto &s) { return s.importMemoryProgress > 0; }));
     QPointer<MemoryConfigurationOrchestratorBloc> watched(orchestrator.release());
     watched->disposeWhenIdle();
+    EXPECT_FALSE(watched.isNull()) << "kept while its import runs";
+    secondSlot.open();
     EXPECT_TRUE(TestEnv::waitUntil([&] { return watched.isNull(); }));
     EXPECT_TRUE(TestEnv::waitUntil([&] { return board->isIdle(); }));
     EXPECT_TRUE(awake.balanced());

@@ -589,6 +589,8 @@ QCoro::Task<void> SimulatedCentral::writeWithResponse(const QString &deviceId, c
     if (value.size() > 254)
         ++b->oversizedWrites;
     b->log.append(QStringLiteral("write ") + name + QLatin1Char(' ') + QString::fromLatin1(value.toHex()));
+    if (b->m_writeHolds.contains(name))
+        co_await b->m_writeHolds.take(name);
 
     const std::optional<QByteArray> answer = b->handleWrite(name, value);
     SimAnswer script;

@@ -131,6 +131,8 @@ public:
     /// `until` finishes (a Gate's future): the read is logged when it
     /// arrives and answered with the board's bytes of the moment it is let go.
     void holdNextRead(const QString &characteristic, QFuture<void> until) { m_readHolds.insert(characteristic, until); }
+    /// The next write to `characteristic` is taken in only once `until` has finished.
+    void holdNextWrite(const QString &characteristic, QFuture<void> until) { m_writeHolds.insert(characteristic, until); }
 
     // --- board state
     QByteArray statusBlock = statusBlockFor(12, 2);
@@ -204,6 +206,7 @@ private:
     QHash<QString, QList<std::optional<BleClientError>>> m_failures;
     QHash<QString, QList<SimAnswer>> m_answers;
     QHash<QString, QFuture<void>> m_readHolds;
+    QHash<QString, QFuture<void>> m_writeHolds;
     struct Pending {
         std::function<bool()> done;
         std::function<void(std::exception_ptr)> fail;

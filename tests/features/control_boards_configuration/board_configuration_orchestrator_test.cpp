@@ -357,12 +357,20 @@ TEST_P(OrchestratorTest, EventsRunningSideBySideKeepEachOthersFields)
 
 TEST_P(OrchestratorTest, AReadEndingAfterItsWorkflowClosedLeavesTheWorkingCopyAlone)
 {
-    central->timings.gatt = 20ms;
-    relay.script("get_parameters", {RelayScript::delayed(20ms)});
+    // The board answers only once the workflow has been closed.
+    Gate answer;
+    if (link() == ConnectionType::bluetooth)
+        board->holdNextRead(QStringLiteral("cbParameters"), answer.future());
+    else
+        relay.script(QStringLiteral("get_parameters"), {RelayScript::heldUntil(answer.future())});
     codec().initialize(QStringList{"77"}, std::nullopt);
     auto bloc = make();
     bloc->requestConfiguration();
+    ASSERT_TRUE(TestEnv::waitUntil([&] {
+        return board->count(QStringLiteral("read cbParameters")) + relay.delivered.count(QStringLiteral("get_parameters ") + kGatewayId) > 0;
+    }));
     bloc->close();
+    answer.open();
     settle(*bloc);
     EXPECT_EQ(codec().parameterTexts(), QStringList{"77"});
 }
@@ -432,12 +440,21 @@ TEST_P(OrchestratorTest, AReadOfALeftBoardNeverReachesTheNextBoardsWorkingCopy)
 
 TEST_P(OrchestratorTest, AnOrchestratorGoingAwayDuringAWriteStillLetsTheMachineSleep)
 {
-    central->timings.gatt = 20ms;
-    relay.script("set_parameters", {RelayScript::delayed(20ms)});
+    // The board takes the write in only once its orchestrator has gone.
+    Gate taken;
+    if (link() == ConnectionType::bluetooth)
+        board->holdNextWrite(QStringLiteral("cbParameters"), taken.future());
+    else
+        relay.script(QStringLiteral("set_parameters"), {RelayScript::heldUntil(taken.future())});
     auto bloc = make();
     read(*bloc);
     bloc->writeParameters();
+    ASSERT_TRUE(TestEnv::waitUntil([&] {
+        return board->count(QStringLiteral("write cbParameters")) + relay.delivered.count(QStringLiteral("set_parameters ") + kGatewayId) > 0;
+    }));
     bloc.reset();
+    EXPECT_EQ(keepAwake->requests, QStringList{"on"}) << "held while the write runs";
+    taken.open();
     ASSERT_TRUE(TestEnv::waitUntil([&] { return keepAwake->requests.size() == 2; }));
     EXPECT_EQ(keepAwake->requests, (QStringList{"on", "off"}));
 }

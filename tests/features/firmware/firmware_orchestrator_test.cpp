@@ -1,4 +1,5 @@
 #include "features/firmware/firmware_fixture.h"
+#include "support/gate.h"
 
 #include "features/firmware/exceptions/firmware_failures.h"
 #include "models/bluetooth/bluetooth_failures.h"
@@ -292,13 +293,20 @@ TEST_P(FirmwareOrchestratorTest, NameReadDuringAnUploadWaitsForIt)
 TEST_P(FirmwareOrchestratorTest, DisposingTheMachineLetsTheUploadFinish)
 {
     placeFile(kFirmwareFile, kUploadPath);
-    central->timings.gatt = 1ms;
+    // The board takes the first record (or group) and holds its answer to
+    // the second until the owner has gone.
+    Gate secondRecord;
+    if (link() == ConnectionType::bluetooth)
+        board->scriptAnswers(QStringLiteral("fwLoad"), {SimAnswer(), SimAnswer::heldUntil(secondRecord.future())});
+    else
+        relay.script(QStringLiteral("load_firmware"), {RelayScript(), RelayScript::heldUntil(secondRecord.future())});
     auto *machine = new FirmwareOrchestratorBloc(link(), deviceIdOn(link()), options());
     QPointer<FirmwareOrchestratorBloc> alive(machine);
     ASSERT_TRUE(machine->requestUpload(kUploadPath));
-    waitFor([&] { return board->firmwareLines.size() >= 1 || !relay.delivered.isEmpty(); }, "the first record");
+    waitFor([&] { return board->firmwareLines.size() >= 1; }, "the first record");
     machine->disposeWhenIdle();
     EXPECT_FALSE(alive.isNull()) << "kept while its transfer runs";
+    secondRecord.open();
     waitFor([&] { return alive.isNull(); }, "the machine to go");
 
     EXPECT_EQ(board->firmwareLines, fixtureRecords(kFirmwareFile));

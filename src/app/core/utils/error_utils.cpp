@@ -54,6 +54,15 @@ QCoro::Task<void> runWithErrorHandling(Action action, OnError onError, OnFinally
         onFinally();
 }
 
+QCoro::Task<FailurePtr> attempt(Action action)
+{
+    FailurePtr failure;
+    auto run = runWithErrorHandling(std::move(action),
+                                    [&failure](const CustomException &f, const HttpClientError *) { failure = f.clone(); });
+    co_await std::move(run);
+    co_return failure;
+}
+
 QCoro::Task<void> reportFailure(std::exception_ptr error, FailureReport report)
 {
     const QLoggingCategory &category = report.category();

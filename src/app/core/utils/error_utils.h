@@ -25,6 +25,10 @@ using OnFinally = std::function<void()>;
 /// escapes, after `onFinally` has run.
 QCoro::Task<void> runWithErrorHandling(Action action, OnError onError, OnFinally onFinally = {});
 
+/// Runs `action` inside the wrapper above; the failure it ended with, or
+/// none. The one shape every workflow step takes: a failure becomes state.
+QCoro::Task<FailurePtr> attempt(Action action);
+
 /// Turns the exception currently being handled into a CustomException.
 std::shared_ptr<const CustomException> failureFromCurrentException();
 

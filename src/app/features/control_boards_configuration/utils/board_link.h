@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/enums/enums.h"
+#include "core/utils/device_link.h"
 #include "core/utils/hex_utils.h"
 
 #include <QCoro/QCoroTask>
@@ -17,17 +18,9 @@ using Enums::ConnectionType;
 /// Bluetooth path; HttpClientError, JsonFormatError (an answer of the wrong
 /// shape or a byte outside 0-255) and std::invalid_argument (an identifier
 /// that may not stand in a relay topic; nothing is sent) on the relay path.
-class BoardLink {
+class BoardLink : public DeviceLink {
 public:
-    BoardLink(ConnectionType type, QString deviceId)
-        : m_type(type)
-        , m_deviceId(std::move(deviceId))
-    {
-    }
-
-    [[nodiscard]] bool isBluetooth() const { return m_type == ConnectionType::bluetooth; }
-    [[nodiscard]] ConnectionType type() const { return m_type; }
-    [[nodiscard]] const QString &deviceId() const { return m_deviceId; }
+    using DeviceLink::DeviceLink;
 
     /// The main parameter image (cbParameters, "get_parameters").
     QCoro::Task<DeviceBytes> readParameters() const;
@@ -43,8 +36,4 @@ public:
     QCoro::Task<QString> readPassword() const;
     /// Writes a new board password, one byte per character.
     QCoro::Task<void> writePassword(QString password) const;
-
-private:
-    ConnectionType m_type;
-    QString m_deviceId;
 };

@@ -7,26 +7,10 @@
 #include "repositories/firmware_repository/firmware_codec.h"
 #include "features/firmware/utils/firmware_rules.h"
 #include "models/bluetooth/bluetooth_failures.h"
-#include "services/bluetooth_service/bluetooth_service.h"
+#include "services/bluetooth_service/bluetooth_session.h"
 #include "services/mqtt_service/mqtt_service.h"
 
 using C = BluetoothCharacteristicType;
-
-namespace {
-
-/// Closes the link at the end of a sequence. Best effort: its failure is
-/// logged, never passed on (it must not hide the sequence's own outcome).
-QCoro::Task<void> closeLink(BluetoothService &ble, QString deviceId)
-{
-    try {
-        auto disconnected = ble.disconnect(deviceId);
-        co_await std::move(disconnected);
-    } catch (const std::exception &e) {
-        qCWarning(lcBle) << "Firmware: closing the link to the board failed:" << e.what();
-    }
-}
-
-} // namespace
 
 QCoro::Task<FirmwareImage> FirmwareImage::load(const FirmwareCodec &codec, QString path)
 {
@@ -88,45 +72,31 @@ QCoro::Task<void> FirmwareLink::upload(const FirmwareImage &image, Progress prog
 
 QCoro::Task<void> FirmwareLink::uploadOverBluetooth(const FirmwareImage &image, Progress progress) const
 {
-    BluetoothService &ble = service<BluetoothService>();
-    const QString deviceId = m_deviceId;
     QList<DeviceBytes> records;
     for (const QString &line : image.lines)
         records.append(FirmwareCodec::recordBytes(line));
+    const std::chrono::milliseconds ackTimeout = m_timings.lineAckTimeout;
 
-    std::exception_ptr error;
-    try {
-        auto connected = ble.connect(deviceId);
-        co_await std::move(connected);
-        auto discovered = ble.discoverServices(deviceId);
-        co_await std::move(discovered);
-
+    auto sent = BluetoothSession::run(m_deviceId, [&](BluetoothSession &session) -> QCoro::Task<void> {
         auto body = [&](BleUtils::Send &send) -> QCoro::Task<void> {
             // Cleared only now, right before the first record: until here the
             // board keeps its firmware's name.
-            auto cleared = ble.writeCharacteristic(deviceId, C::fwName, FirmwareCodec::clearedFirmwareName(), true);
+            auto cleared = session.write(C::fwName, FirmwareCodec::clearedFirmwareName());
             co_await std::move(cleared);
             for (qsizetype i = 0; i < records.size(); ++i) {
-                auto sent = send(records.at(i));
-                const DeviceBytes answer = co_await std::move(sent);
+                auto request = send(records.at(i));
+                const DeviceBytes answer = co_await std::move(request);
                 BleUtils::requireAck(answer);
                 if (progress)
                     progress(*FirmwareRules::percent(i + 1, records.size()));
             }
         };
-        // The exchange switches the notifications off again, also after a failure.
-        auto loaded = BleUtils::writeNotifySemaphore(ble, std::move(body), C::fwLoad, deviceId, m_timings.lineAckTimeout);
+        auto loaded = session.exchange(C::fwLoad, ackTimeout, std::move(body));
         co_await std::move(loaded);
-
-        auto named = ble.writeCharacteristic(deviceId, C::fwName, FirmwareCodec::encodeFirmwareName(image.boardName), true);
+        auto named = session.write(C::fwName, FirmwareCodec::encodeFirmwareName(image.boardName));
         co_await std::move(named);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    auto closed = closeLink(ble, deviceId);
-    co_await std::move(closed);
-    if (error)
-        std::rethrow_exception(error);
+    });
+    co_await std::move(sent);
 }
 
 QCoro::Task<void> FirmwareLink::uploadOverRelay(const FirmwareImage &image, Progress progress) const
@@ -163,26 +133,15 @@ QCoro::Task<void> FirmwareLink::start() const
 
 QCoro::Task<void> FirmwareLink::startOverBluetooth() const
 {
-    BluetoothService &ble = service<BluetoothService>();
-    const QString deviceId = m_deviceId;
-    std::exception_ptr error;
-    try {
-        auto connected = ble.connect(deviceId);
-        co_await std::move(connected);
-        auto discovered = ble.discoverServices(deviceId);
-        co_await std::move(discovered);
+    const std::chrono::milliseconds ackTimeout = m_timings.startAckTimeout;
+    auto started = BluetoothSession::run(m_deviceId, [ackTimeout](BluetoothSession &session) -> QCoro::Task<void> {
         auto body = [](BleUtils::Send &send) -> QCoro::Task<void> {
-            auto sent = send(FirmwareCodec::startCommand());
-            const DeviceBytes answer = co_await std::move(sent);
+            auto request = send(FirmwareCodec::startCommand());
+            const DeviceBytes answer = co_await std::move(request);
             BleUtils::requireAck(answer);
         };
-        auto started = BleUtils::writeNotifySemaphore(ble, std::move(body), C::fwStart, deviceId, m_timings.startAckTimeout);
-        co_await std::move(started);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    auto closed = closeLink(ble, deviceId);
-    co_await std::move(closed);
-    if (error)
-        std::rethrow_exception(error);
+        auto exchanged = session.exchange(C::fwStart, ackTimeout, std::move(body));
+        co_await std::move(exchanged);
+    });
+    co_await std::move(started);
 }

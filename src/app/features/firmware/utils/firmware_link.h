@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/enums/enums.h"
+#include "core/utils/device_link.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -43,19 +44,15 @@ struct FirmwareLinkTimings {
 /// One board's firmware as a workflow reaches it, over Bluetooth LE or
 /// through the backend's relay. The services are looked up at each call.
 ///
-/// Uploads and starts hold the Bluetooth link for their whole sequence and
-/// close it at the end, after a failure too (the closing is best effort and
-/// never takes the place of the first failure).
-class FirmwareLink {
+/// Uploads and starts hold the Bluetooth link for their whole sequence (one
+/// BluetoothSession each), which closes it at the end, after a failure too.
+class FirmwareLink : public DeviceLink {
 public:
     FirmwareLink(ConnectionType type, QString deviceId, FirmwareLinkTimings timings = {})
-        : m_type(type)
-        , m_deviceId(std::move(deviceId))
+        : DeviceLink(type, std::move(deviceId))
         , m_timings(timings)
     {
     }
-
-    [[nodiscard]] bool isBluetooth() const { return m_type == ConnectionType::bluetooth; }
 
     /// The name of the firmware the board runs (fwName, "get_firmware"),
     /// printable characters only, trimmed; empty for a cleared name.
@@ -79,7 +76,5 @@ private:
     QCoro::Task<void> uploadOverRelay(const FirmwareImage &image, Progress progress) const;
     QCoro::Task<void> startOverBluetooth() const;
 
-    ConnectionType m_type;
-    QString m_deviceId;
     FirmwareLinkTimings m_timings;
 };

@@ -1,14 +1,12 @@
 #include "features/control_boards_configuration/presentation/bloc/board_configuration_orchestrator_bloc.h"
 
 #include "core/di/service_container.h"
-#include "core/utils/error_utils.h"
 #include "core/utils/logging.h"
 #include "features/control_boards_configuration/utils/board_link.h"
 #include "features/control_boards_configuration/utils/hex_configuration_codec.h"
 #include "features/control_boards_configuration/utils/saved_configuration.h"
 #include "features/control_boards_discovery/utils/board_routes.h"
 #include "models/entities/control_board_entry.h"
-#include "platform/keep_awake/keep_awake.h"
 #include "services/control_board_entry_service.h"
 #include "services/control_board_model_service.h"
 #include "services/user_service.h"
@@ -19,54 +17,12 @@ namespace {
 
 using State = BoardConfigurationOrchestratorState;
 
-/// Publishes the machine's current state with `change` applied, unless the
-/// machine is closed or gone. Every emit starts from the state of that moment,
-/// so handlers running side by side keep each other's fields.
-void update(Emitter<State> &emit, const std::function<void(State &)> &change)
-{
-    if (emit.isDone())
-        return;
-    State next = emit.state();
-    change(next);
-    emit(std::move(next));
-}
-
-/// Runs `work` inside the shared error wrapper; the failure it ended with, or none.
-QCoro::Task<FailurePtr> attempt(std::function<QCoro::Task<void>()> work)
-{
-    FailurePtr failure;
-    auto wrapped = ErrorUtils::runWithErrorHandling(
-        std::move(work), [&failure](const CustomException &f, const HttpClientError *) { failure = f.clone(); });
-    co_await std::move(wrapped);
-    co_return failure;
-}
-
-/// Switches the process's keep-awake on and returns it, so the same one is
-/// switched off again. Best effort: a failing platform layer is logged (by
-/// the layer) and the work goes on.
-QCoro::Task<std::shared_ptr<KeepAwake>> keepAwakeOn()
-{
-    std::shared_ptr<KeepAwake> layer = KeepAwake::current();
-    auto on = layer->enable();
-    co_await std::move(on);
-    co_return layer;
-}
-
 /// Refuses to send or store a working copy that another workflow's read has
 /// filled since this workflow's own read: it holds another board's images.
 void requireOwnWorkingCopy(const HexConfigurationCodec &codec, const State &workflow)
 {
     if (codec.filledByAnotherRead(workflow.workingCopyTicket))
         throw UnknownFailure(QStringLiteral("The working copy holds another board's configuration"));
-}
-
-void finish(Emitter<State> &emit, ScreenStatus::Status State::*status, const FailurePtr &failure)
-{
-    update(emit, [&](State &s) {
-        s.*status = failure ? ScreenStatus::Failure : ScreenStatus::Success;
-        if (failure)
-            s.error = failure;
-    });
 }
 
 } // namespace
@@ -80,13 +36,18 @@ BoardConfigurationOrchestratorBloc::BoardConfigurationOrchestratorBloc(std::opti
                                                                        std::optional<QString> boardId,
                                                                        ConnectionType connectionType, QString deviceId,
                                                                        QObject *parent)
-    : Bloc(State{.connectionType = connectionType,
-                 .deviceId = std::move(deviceId),
-                 .boardId = std::move(boardId),
-                 .boardInfo = std::move(boardInfo)},
-           parent)
+    : WorkflowOrchestrator("Board configuration",
+                           State{.connectionType = connectionType,
+                                 .deviceId = std::move(deviceId),
+                                 .boardId = std::move(boardId),
+                                 .boardInfo = std::move(boardInfo)},
+                           parent)
 {
-    reportChanges([this](const State &before, const State &now) { reportStatusChanges(before, now); });
+    reportStatusChanges({
+        {&State::readStatus, [this](ScreenStatus::Status s) { Q_EMIT readStatusChanged(s); }},
+        {&State::writeStatus, [this](ScreenStatus::Status s) { Q_EMIT writeStatusChanged(s); }},
+        {&State::saveStatus, [this](ScreenStatus::Status s) { Q_EMIT saveStatusChanged(s); }},
+    });
     registerHandlers();
 }
 
@@ -94,7 +55,9 @@ void BoardConfigurationOrchestratorBloc::registerHandlers()
 {
     // Device work: a repeat while the same work runs is dropped.
     on<ConfigurationRequested>(&onConfigurationRequested, EventPolicy::droppable);
-    on<SaveParametersRequested>(&onSaveParametersRequested, EventPolicy::droppable);
+    on<SaveParametersRequested>(
+        [this](const SaveParametersRequested &e, Emit &emit) { return onSaveParametersRequested(e, emit, keepAwake()); },
+        EventPolicy::droppable);
     on<SavePasswordRequested>(&onSavePasswordRequested, EventPolicy::droppable);
     on<DiagnosticsRequested>(&onDiagnosticsRequested, EventPolicy::droppable);
     // A double press of "save" stores one entry.
@@ -102,16 +65,6 @@ void BoardConfigurationOrchestratorBloc::registerHandlers()
 }
 
 // --- events ---------------------------------------------------------------------------------------
-
-void BoardConfigurationOrchestratorBloc::send(BoardConfigurationOrchestratorEvent event)
-{
-    try {
-        m_started = true;
-        add(std::move(event));
-    } catch (const std::exception &e) {
-        qCWarning(lcUi) << "Board configuration event refused:" << e.what();
-    }
-}
 
 void BoardConfigurationOrchestratorBloc::requestConfiguration()
 {
@@ -138,20 +91,10 @@ void BoardConfigurationOrchestratorBloc::saveConfiguration(const QString &name, 
     send(SaveConfigurationRequested{name, address});
 }
 
-void BoardConfigurationOrchestratorBloc::reportStatusChanges(const State &previous, const State &current)
-{
-    if (previous.readStatus != current.readStatus)
-        Q_EMIT readStatusChanged(current.readStatus);
-    if (previous.writeStatus != current.writeStatus)
-        Q_EMIT writeStatusChanged(current.writeStatus);
-    if (previous.saveStatus != current.saveStatus)
-        Q_EMIT saveStatusChanged(current.saveStatus);
-}
-
 // --- handlers -------------------------------------------------------------------------------------
 
 QCoro::Task<void> BoardConfigurationOrchestratorBloc::onConfigurationRequested(const ConfigurationRequested &,
-                                                                               Emitter<State> &emit)
+                                                                               Emit &emit)
 {
     if (emit.isDone())
         co_return;
@@ -170,10 +113,6 @@ QCoro::Task<void> BoardConfigurationOrchestratorBloc::onConfigurationRequested(c
     } catch (const std::exception &e) {
         qCWarning(lcUi) << "Board configuration: no working copy:" << e.what();
     }
-    update(emit, [ticket](State &s) {
-        s.readStatus = ScreenStatus::Loading;
-        s.workingCopyTicket = ticket;
-    });
 
     auto work = [&]() -> QCoro::Task<void> {
         auto lookup = service<ControlBoardModelService>().findOneByBoardId(boardId);
@@ -195,22 +134,17 @@ QCoro::Task<void> BoardConfigurationOrchestratorBloc::onConfigurationRequested(c
         if (!service<HexConfigurationCodec>().fillFromRead(ticket, main, second))
             throw UnknownFailure(QStringLiteral("A newer configuration read took the working copy"));
     };
-    auto attempted = attempt(work);
-    const FailurePtr failure = co_await std::move(attempted);
-    finish(emit, &State::readStatus, failure);
+    auto ran = run(emit, &State::readStatus, work, {.begin = [ticket](State &s) { s.workingCopyTicket = ticket; }});
+    co_await std::move(ran);
 }
 
 QCoro::Task<void> BoardConfigurationOrchestratorBloc::onSaveParametersRequested(const SaveParametersRequested &,
-                                                                                Emitter<State> &emit)
+                                                                                Emit &emit, KeepAwakeHook keepAwake)
 {
     if (emit.isDone())
         co_return;
     const State start = emit.state();
     const BoardLink link(start.connectionType, start.deviceId);
-
-    auto on = keepAwakeOn();
-    const std::shared_ptr<KeepAwake> awake = co_await std::move(on);
-    update(emit, [](State &s) { s.writeStatus = ScreenStatus::Loading; });
     auto work = [&]() -> QCoro::Task<void> {
         HexConfigurationCodec &codec = service<HexConfigurationCodec>();
         requireOwnWorkingCopy(codec, start);
@@ -225,41 +159,32 @@ QCoro::Task<void> BoardConfigurationOrchestratorBloc::onSaveParametersRequested(
             co_await std::move(writeSecond);
         }
     };
-    auto attempted = attempt(work);
-    const FailurePtr failure = co_await std::move(attempted);
-    // Off before the outcome is shown: the machine may sleep again once the
-    // user sees the write has ended.
-    auto off = awake->disable();
-    co_await std::move(off);
-    finish(emit, &State::writeStatus, failure);
+    auto ran = run(emit, &State::writeStatus, work, {.keepAwake = std::move(keepAwake)});
+    co_await std::move(ran);
 }
 
 QCoro::Task<void> BoardConfigurationOrchestratorBloc::onSavePasswordRequested(const SavePasswordRequested &event,
-                                                                              Emitter<State> &emit)
+                                                                              Emit &emit)
 {
     if (emit.isDone())
         co_return;
     const State start = emit.state();
     const BoardLink link(start.connectionType, start.deviceId);
-    update(emit, [](State &s) { s.writeStatus = ScreenStatus::Loading; });
     auto work = [&]() -> QCoro::Task<void> {
         auto write = link.writePassword(event.password);
         co_await std::move(write);
     };
-    auto attempted = attempt(work);
-    const FailurePtr failure = co_await std::move(attempted);
-    finish(emit, &State::writeStatus, failure);
+    auto ran = run(emit, &State::writeStatus, work);
+    co_await std::move(ran);
 }
 
-QCoro::Task<void> BoardConfigurationOrchestratorBloc::onDiagnosticsRequested(const DiagnosticsRequested &,
-                                                                             Emitter<State> &emit)
+QCoro::Task<void> BoardConfigurationOrchestratorBloc::onDiagnosticsRequested(const DiagnosticsRequested &, Emit &emit)
 {
     if (emit.isDone())
         co_return;
     const State start = emit.state();
     const BoardLink link(start.connectionType, start.deviceId);
     const std::shared_ptr<const ControlBoardModel> model = start.boardModel;
-    update(emit, [](State &s) { s.readStatus = ScreenStatus::Loading; });
 
     std::optional<ControlBoardInfo> info;
     auto work = [&]() -> QCoro::Task<void> {
@@ -270,24 +195,16 @@ QCoro::Task<void> BoardConfigurationOrchestratorBloc::onDiagnosticsRequested(con
         const QStringList texts = HexUtils::toHexBytes(co_await std::move(read));
         info = ControlBoardInfo::fromHex(texts, model->settings().diagnostics());
     };
-    auto attempted = attempt(work);
-    const FailurePtr failure = co_await std::move(attempted);
-    update(emit, [&](State &s) {
-        s.readStatus = failure ? ScreenStatus::Failure : ScreenStatus::Success;
-        if (failure)
-            s.error = failure;
-        else
-            s.boardInfo = info;
-    });
+    auto ran = run(emit, &State::readStatus, work, {.succeeded = [&info](State &s) { s.boardInfo = info; }});
+    co_await std::move(ran);
 }
 
 QCoro::Task<void> BoardConfigurationOrchestratorBloc::onSaveConfigurationRequested(
-    const SaveConfigurationRequested &event, Emitter<State> &emit)
+    const SaveConfigurationRequested &event, Emit &emit)
 {
     if (emit.isDone())
         co_return;
     const State start = emit.state();
-    update(emit, [](State &s) { s.saveStatus = ScreenStatus::Loading; });
     auto work = [&]() -> QCoro::Task<void> {
         // The working copy as it is now.
         const HexConfigurationCodec &codec = service<HexConfigurationCodec>();
@@ -303,30 +220,11 @@ QCoro::Task<void> BoardConfigurationOrchestratorBloc::onSaveConfigurationRequest
         auto create = service<ControlBoardEntryService>().create(std::move(entry));
         co_await std::move(create);
     };
-    auto attempted = attempt(work);
-    const FailurePtr failure = co_await std::move(attempted);
-    finish(emit, &State::saveStatus, failure);
+    auto ran = run(emit, &State::saveStatus, work);
+    co_await std::move(ran);
 }
 
 // --- creation values ------------------------------------------------------------------------------
-
-bool BoardConfigurationOrchestratorBloc::canSetUp(const char *what) const
-{
-    if (!m_started)
-        return true;
-    qCWarning(lcUi) << "Board configuration: " << what << "cannot change once the workflow has started";
-    return false;
-}
-
-void BoardConfigurationOrchestratorBloc::setUp(const std::function<void(State &)> &change)
-{
-    if (isClosed())
-        return;
-    State next = state();
-    change(next);
-    emitState(std::move(next));
-    Q_EMIT setupChanged();
-}
 
 QVariant BoardConfigurationOrchestratorBloc::boardInfoArgument() const
 {
@@ -335,15 +233,13 @@ QVariant BoardConfigurationOrchestratorBloc::boardInfoArgument() const
 
 void BoardConfigurationOrchestratorBloc::setBoardInfo(const QVariant &boardInfo)
 {
-    if (!canSetUp("the board information"))
-        return;
     std::optional<ControlBoardInfo> info;
     if (boardInfo.metaType() == QMetaType::fromType<ControlBoardInfo>())
         info = boardInfo.value<ControlBoardInfo>();
     else if (boardInfo.isValid() && !boardInfo.isNull())
         qCWarning(lcUi) << "Board configuration: board information of type" << boardInfo.metaType().name()
                         << "ignored";
-    setUp([&](State &s) { s.boardInfo = info; });
+    setUp("the board information", [&](State &s) { s.boardInfo = info; });
 }
 
 void BoardConfigurationOrchestratorBloc::setBoardModel(const QVariant &boardModel)
@@ -359,7 +255,7 @@ void BoardConfigurationOrchestratorBloc::setBoardModel(const QVariant &boardMode
         qCWarning(lcUi) << "Board configuration: board model of type" << boardModel.metaType().name() << "ignored";
     }
     m_boardModelArgument = boardId ? boardModel : QVariant();
-    setUp([&](State &s) { s.boardId = boardId; });
+    setUp("the board model", [&](State &s) { s.boardId = boardId; });
 }
 
 QVariant BoardConfigurationOrchestratorBloc::connectionTypeArgument() const
@@ -369,19 +265,15 @@ QVariant BoardConfigurationOrchestratorBloc::connectionTypeArgument() const
 
 void BoardConfigurationOrchestratorBloc::setConnectionType(const QVariant &connectionType)
 {
-    if (!canSetUp("the connection type"))
-        return;
     const std::optional<ConnectionType> type = BoardRoutes::connectionTypeOf(connectionType);
     if (!type) {
         qCWarning(lcUi) << "Board configuration: unknown connection type" << connectionType;
         return;
     }
-    setUp([&](State &s) { s.connectionType = *type; });
+    setUp("the connection type", [&](State &s) { s.connectionType = *type; });
 }
 
 void BoardConfigurationOrchestratorBloc::setDeviceId(const QString &deviceId)
 {
-    if (!canSetUp("the device id"))
-        return;
-    setUp([&](State &s) { s.deviceId = deviceId; });
+    setUp("the device id", [&](State &s) { s.deviceId = deviceId; });
 }

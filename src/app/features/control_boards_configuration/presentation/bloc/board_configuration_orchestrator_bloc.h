@@ -2,7 +2,7 @@
 
 #include "core/enums/enums.h"
 #include "core/presentation/screen_state.h"
-#include "core/presentation/state_machine.h"
+#include "core/presentation/workflow_orchestrator.h"
 #include "models/bluetooth/control_board_info.h"
 #include "models/entities/control_board_model.h"
 
@@ -133,7 +133,8 @@ public:
 /// the invokables, which never throw. The board password goes in through
 /// writePassword() and is neither kept nor logged.
 class BoardConfigurationOrchestratorBloc
-    : public Bloc<BoardConfigurationOrchestratorEvent, BoardConfigurationOrchestratorState> {
+    : public WorkflowOrchestrator<BoardConfigurationOrchestratorBloc, BoardConfigurationOrchestratorEvent,
+                                  BoardConfigurationOrchestratorState> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(BoardConfigurationOrchestratorState state READ state NOTIFY stateChanged)
@@ -184,20 +185,13 @@ Q_SIGNALS:
 
 private:
     void registerHandlers();
-    /// Adds `event`; any error is logged, never thrown (QML calls this).
-    void send(BoardConfigurationOrchestratorEvent event);
-    /// The creation values can change only until the first event.
-    bool canSetUp(const char *what) const;
-    void setUp(const std::function<void(State &)> &change);
-    void reportStatusChanges(const State &previous, const State &current);
 
-    static QCoro::Task<void> onConfigurationRequested(const ConfigurationRequested &, Emitter<State> &emit);
-    static QCoro::Task<void> onSaveParametersRequested(const SaveParametersRequested &, Emitter<State> &emit);
-    static QCoro::Task<void> onSavePasswordRequested(const SavePasswordRequested &event, Emitter<State> &emit);
-    static QCoro::Task<void> onDiagnosticsRequested(const DiagnosticsRequested &, Emitter<State> &emit);
-    static QCoro::Task<void> onSaveConfigurationRequested(const SaveConfigurationRequested &event,
-                                                          Emitter<State> &emit);
+    static QCoro::Task<void> onConfigurationRequested(const ConfigurationRequested &, Emit &emit);
+    static QCoro::Task<void> onSaveParametersRequested(const SaveParametersRequested &, Emit &emit,
+                                                       KeepAwakeHook keepAwake);
+    static QCoro::Task<void> onSavePasswordRequested(const SavePasswordRequested &event, Emit &emit);
+    static QCoro::Task<void> onDiagnosticsRequested(const DiagnosticsRequested &, Emit &emit);
+    static QCoro::Task<void> onSaveConfigurationRequested(const SaveConfigurationRequested &event, Emit &emit);
 
-    bool m_started = false;
     QVariant m_boardModelArgument;
 };

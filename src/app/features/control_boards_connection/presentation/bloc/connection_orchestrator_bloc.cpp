@@ -3,7 +3,6 @@
 #include "core/di/service_container.h"
 #include "core/presentation/overlay_requests.h"
 #include "core/presentation/text_translator.h"
-#include "core/utils/error_utils.h"
 #include "core/utils/logging.h"
 #include "features/control_boards_configuration/utils/board_link.h"
 #include "features/control_boards_discovery/utils/board_routes.h"
@@ -14,15 +13,6 @@
 namespace {
 
 using State = ConnectionOrchestratorState;
-
-void update(Emitter<State> &emit, const std::function<void(State &)> &change)
-{
-    if (emit.isDone())
-        return;
-    State next = emit.state();
-    change(next);
-    emit(std::move(next));
-}
 
 /// A new status; the password goes unless the board's password is asked for.
 void settle(State &s, ScreenStatus::Status status, std::optional<QString> password = std::nullopt)
@@ -41,7 +31,8 @@ ConnectionOrchestratorBloc::ConnectionOrchestratorBloc(QObject *parent)
 
 ConnectionOrchestratorBloc::ConnectionOrchestratorBloc(ConnectionType connectionType, QString deviceId,
                                                        bool isBoardConnected, QObject *parent)
-    : Bloc(State{{}, connectionType, std::move(deviceId), isBoardConnected, false, std::nullopt}, parent)
+    : WorkflowOrchestrator("Connection gate",
+                           State{{}, connectionType, std::move(deviceId), isBoardConnected, false, std::nullopt}, parent)
 {
     on<ConnectionRequested>(&onConnectionRequested, EventPolicy::droppable);
     on<PasswordVerificationFailed>([](const PasswordVerificationFailed &, Emitter<State> &emit) -> QCoro::Task<void> {
@@ -63,7 +54,7 @@ ConnectionOrchestratorBloc::ConnectionOrchestratorBloc(ConnectionType connection
         });
 }
 
-QCoro::Task<void> ConnectionOrchestratorBloc::onConnectionRequested(const ConnectionRequested &, Emitter<State> &emit)
+QCoro::Task<void> ConnectionOrchestratorBloc::onConnectionRequested(const ConnectionRequested &, Emit &emit)
 {
     if (emit.isDone())
         co_return;
@@ -76,7 +67,6 @@ QCoro::Task<void> ConnectionOrchestratorBloc::onConnectionRequested(const Connec
     }
     const BoardLink link(start.connectionType, start.deviceId);
     std::optional<QString> password;
-    FailurePtr failure;
     auto work = [&]() -> QCoro::Task<void> {
         auto findMe = service<UserService>().findMe();
         const User user = co_await std::move(findMe);
@@ -89,9 +79,8 @@ QCoro::Task<void> ConnectionOrchestratorBloc::onConnectionRequested(const Connec
         if (text.size() == kPasswordLength)
             password = text;
     };
-    auto attempted = ErrorUtils::runWithErrorHandling(
-        work, [&failure](const CustomException &f, const HttpClientError *) { failure = f.clone(); });
-    co_await std::move(attempted);
+    auto attempted = attempt(work);
+    const FailurePtr failure = co_await std::move(attempted);
     update(emit, [&](State &s) {
         if (failure) {
             settle(s, ScreenStatus::Failure);
@@ -102,16 +91,6 @@ QCoro::Task<void> ConnectionOrchestratorBloc::onConnectionRequested(const Connec
             settle(s, ScreenStatus::Success);
         }
     });
-}
-
-void ConnectionOrchestratorBloc::send(ConnectionOrchestratorEvent event)
-{
-    try {
-        m_started = true;
-        add(std::move(event));
-    } catch (const std::exception &e) {
-        qCWarning(lcUi) << "Connection event refused:" << e.what();
-    }
 }
 
 void ConnectionOrchestratorBloc::requestConnection()
@@ -165,23 +144,6 @@ bool ConnectionOrchestratorBloc::runOnConnected(const QVariant &onConnected, QOb
     }
 }
 
-bool ConnectionOrchestratorBloc::canSetUp() const
-{
-    if (m_started)
-        qCWarning(lcUi) << "Connection gate: the route's values cannot change once it has started";
-    return !m_started && !isClosed();
-}
-
-void ConnectionOrchestratorBloc::setUp(const std::function<void(State &)> &change)
-{
-    if (!canSetUp())
-        return;
-    State next = state();
-    change(next);
-    emitState(std::move(next));
-    Q_EMIT setupChanged();
-}
-
 void ConnectionOrchestratorBloc::setConnectionType(const QVariant &connectionType)
 {
     const std::optional<ConnectionType> type = BoardRoutes::connectionTypeOf(connectionType);
@@ -189,15 +151,15 @@ void ConnectionOrchestratorBloc::setConnectionType(const QVariant &connectionTyp
         qCWarning(lcUi) << "Connection gate: unknown connection type" << connectionType;
         return;
     }
-    setUp([&](State &s) { s.connectionType = *type; });
+    setUp("the connection type", [&](State &s) { s.connectionType = *type; });
 }
 
 void ConnectionOrchestratorBloc::setDeviceId(const QString &deviceId)
 {
-    setUp([&](State &s) { s.deviceId = deviceId; });
+    setUp("the device id", [&](State &s) { s.deviceId = deviceId; });
 }
 
 void ConnectionOrchestratorBloc::setBoardConnected(bool connected)
 {
-    setUp([&](State &s) { s.isBoardConnected = connected; });
+    setUp("the board attachment", [&](State &s) { s.isBoardConnected = connected; });
 }

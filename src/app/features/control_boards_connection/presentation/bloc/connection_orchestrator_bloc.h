@@ -2,7 +2,7 @@
 
 #include "core/enums/enums.h"
 #include "core/presentation/screen_state.h"
-#include "core/presentation/state_machine.h"
+#include "core/presentation/workflow_orchestrator.h"
 
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -65,7 +65,8 @@ public:
 /// from the retry panel), askPassword() on `passwordRequested` (or its own
 /// PIN entry with verifyPassword() / passwordDismissed()), and
 /// runOnConnected(onConnected, page) once `connected`.
-class ConnectionOrchestratorBloc : public Bloc<ConnectionOrchestratorEvent, ConnectionOrchestratorState> {
+class ConnectionOrchestratorBloc
+    : public WorkflowOrchestrator<ConnectionOrchestratorBloc, ConnectionOrchestratorEvent, ConnectionOrchestratorState> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(ConnectionOrchestratorState state READ state NOTIFY stateChanged)
@@ -110,11 +111,5 @@ Q_SIGNALS:
     void setupChanged();
 
 private:
-    void send(ConnectionOrchestratorEvent event);
-    bool canSetUp() const;
-    void setUp(const std::function<void(State &)> &change);
-
-    static QCoro::Task<void> onConnectionRequested(const ConnectionRequested &, Emitter<State> &emit);
-
-    bool m_started = false;
+    static QCoro::Task<void> onConnectionRequested(const ConnectionRequested &, Emit &emit);
 };

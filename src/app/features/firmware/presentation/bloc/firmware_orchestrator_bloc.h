@@ -2,8 +2,7 @@
 
 #include "core/enums/enums.h"
 #include "core/presentation/screen_state.h"
-#include "core/presentation/state_machine.h"
-#include "features/firmware/utils/firmware_keep_awake.h"
+#include "core/presentation/workflow_orchestrator.h"
 #include "features/firmware/utils/firmware_link.h"
 
 #include <QVariant>
@@ -119,7 +118,8 @@ struct FirmwareOrchestratorOptions {
 ///
 /// QML: bind `state.*`; the per-status signals fire once for every change of
 /// that status. Request methods never throw.
-class FirmwareOrchestratorBloc : public Bloc<FirmwareOrchestratorEvent, FirmwareOrchestratorState> {
+class FirmwareOrchestratorBloc
+    : public WorkflowOrchestrator<FirmwareOrchestratorBloc, FirmwareOrchestratorEvent, FirmwareOrchestratorState> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the firmware list screen's controller")
@@ -152,8 +152,9 @@ Q_SIGNALS:
     void firmwareUpdateStatusChanged(ScreenStatus::Status status);
 
 private:
+    friend struct FirmwareOrchestratorHandlers;
+
     bool startTransfer(FirmwareOrchestratorEvent event);
-    void reportStatusChanges(const State &before, const State &now);
 
     std::shared_ptr<FirmwareOrchestratorContext> m_context;
 };

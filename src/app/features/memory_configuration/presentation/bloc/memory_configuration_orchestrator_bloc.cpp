@@ -1,6 +1,5 @@
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
 
-#include "core/config/app_crashlytics.h"
 #include "core/di/service_container.h"
 #include "core/utils/async.h"
 #include "features/memory_configuration/presentation/bloc/memory_orchestrator_internal.h"
@@ -8,9 +7,6 @@
 #include "features/memory_configuration/utils/memory_configuration_utils.h"
 #include "features/memory_configuration/utils/memory_logging.h"
 #include "models/bluetooth/bluetooth_failures.h"
-#include "platform/keep_awake/keep_awake.h"
-#include "services/bluetooth_service/bluetooth_service.h"
-#include "services/mqtt_service/mqtt_service.h"
 #include "services/user_service.h"
 
 #include <QPointer>
@@ -19,33 +15,23 @@
 Q_LOGGING_CATEGORY(lcMemory, "orvapp.memory")
 
 using namespace MemoryConfigurationEvents;
-using MemoryOrchestratorInternal::attempt;
-using C = BluetoothCharacteristicType;
 
-namespace MemoryOrchestratorInternal {
+namespace {
 
-QCoro::Task<FailurePtr> attempt(std::function<QCoro::Task<void>()> work)
-{
-    FailurePtr failure;
-    auto run = ErrorUtils::runWithErrorHandling(
-        std::move(work), [&failure](const CustomException &f, const HttpClientError *) { failure = f.clone(); });
-    co_await std::move(run);
-    co_return failure;
-}
+using State = MemoryConfigurationOrchestratorState;
 
-QCoro::Task<DeviceBytes> readMemoryType(QString deviceId, bool bluetooth)
-{
-    if (bluetooth) {
-        // Connects, reads and disconnects.
-        auto read = service<BluetoothService>().readCharacteristic(deviceId, C::eeType);
-        co_return co_await std::move(read);
-    }
-    auto ask = service<MqttService>().getEepromRc(deviceId);
-    const GetEepromRcMqttResponse answer = co_await std::move(ask);
-    co_return answer.eeprom;
-}
+/// Every operation of the workflow and the status it runs under.
+constexpr std::pair<MemoryOperation::Operation, ScreenStatus::Status State::*> kOperations[] = {
+    {MemoryOperation::AddRemote, &State::addRemoteStatus},
+    {MemoryOperation::FindRemote, &State::findRemoteStatus},
+    {MemoryOperation::ImportMemory, &State::importMemoryStatus},
+    {MemoryOperation::VirtualRemoteLinking, &State::virtualRemoteLinkingStatus},
+    {MemoryOperation::SaveMemoryConfiguration, &State::saveMemoryConfigurationStatus},
+    {MemoryOperation::RequestPassword, &State::requestPasswordStatus},
+    {MemoryOperation::FetchEeType, &State::fetchEeTypeStatus},
+};
 
-} // namespace MemoryOrchestratorInternal
+} // namespace
 
 MemoryConfigurationOrchestratorBloc::MemoryConfigurationOrchestratorBloc(QObject *parent)
     : MemoryConfigurationOrchestratorBloc(QString(), ConnectionType::bluetooth, false, parent)
@@ -55,10 +41,8 @@ MemoryConfigurationOrchestratorBloc::MemoryConfigurationOrchestratorBloc(QObject
 MemoryConfigurationOrchestratorBloc::MemoryConfigurationOrchestratorBloc(QString deviceId,
                                                                          ConnectionType connectionType,
                                                                          bool isConnected, QObject *parent)
-    : Bloc(State::initial(std::move(deviceId), connectionType, isConnected), parent)
-    // The platform's keep-awake (best effort; tests hand in their own with
-    // setKeepAwake). The instance switched on is the one switched off.
-    , m_keepAwake([awake = KeepAwake::current()](bool on) { fireAndForget(on ? awake->enable() : awake->disable()); })
+    : WorkflowOrchestrator("Memory configuration", State::initial(std::move(deviceId), connectionType, isConnected),
+                           parent)
 {
     const auto handle = [this](auto member) {
         return [this, member](const auto &event, Emit &emit) { return (this->*member)(event, emit); };
@@ -81,7 +65,11 @@ MemoryConfigurationOrchestratorBloc::MemoryConfigurationOrchestratorBloc(QString
     on<RefreshFoundRemotes>(handle(&MemoryConfigurationOrchestratorBloc::onRefreshFoundRemotes));
     on<PasswordVerificationFailed>(handle(&MemoryConfigurationOrchestratorBloc::onPasswordVerificationFailed));
 
-    reportChanges([this](const State &previous, const State &current) { reportStatusChanges(previous, current); });
+    // A new failure or warning: the pages of the workflow show it once.
+    std::vector<StatusSignal> statuses;
+    for (const auto &[operation, status] : kOperations)
+        statuses.push_back({status, [this, op = operation](ScreenStatus::Status s) { Q_EMIT statusChanged(op, s); }});
+    reportStatusChanges(std::move(statuses), &State::error);
     // Closing ends a running listen or find: their handlers switch the
     // notifications off and close the link.
     connect(this, &StateMachineBase::closedChanged, this, [this] {
@@ -109,40 +97,18 @@ void MemoryConfigurationOrchestratorBloc::stopWaiting()
     }
 }
 
-void MemoryConfigurationOrchestratorBloc::reportStatusChanges(const State &previous, const State &current)
+void MemoryConfigurationOrchestratorBloc::recordFailure(State &state, Operation status, FailurePtr failure)
 {
-    using Op = MemoryOperation::Operation;
-    const std::pair<Op, ScreenStatus::Status State::*> statuses[] = {
-        {MemoryOperation::AddRemote, &State::addRemoteStatus},
-        {MemoryOperation::FindRemote, &State::findRemoteStatus},
-        {MemoryOperation::ImportMemory, &State::importMemoryStatus},
-        {MemoryOperation::VirtualRemoteLinking, &State::virtualRemoteLinkingStatus},
-        {MemoryOperation::SaveMemoryConfiguration, &State::saveMemoryConfigurationStatus},
-        {MemoryOperation::RequestPassword, &State::requestPasswordStatus},
-        {MemoryOperation::FetchEeType, &State::fetchEeTypeStatus},
-    };
-    for (const auto &[operation, status] : statuses) {
-        if (previous.*status != current.*status)
-            Q_EMIT statusChanged(operation, current.*status);
+    for (const auto &[operation, field] : kOperations) {
+        if (field == status)
+            setError(state, operation, std::move(failure));
     }
-    // A new failure or warning: the pages of the workflow show it once.
-    if (current.error && current.error != previous.error)
-        Q_EMIT failed();
 }
 
-void MemoryConfigurationOrchestratorBloc::keepAwake(bool awake) const
+MemoryLink MemoryConfigurationOrchestratorBloc::link() const
 {
-    if (m_keepAwake)
-        m_keepAwake(awake);
-}
-
-void MemoryConfigurationOrchestratorBloc::publish(Emit &emit, const std::function<void(State &)> &change)
-{
-    if (emit.isDone())
-        return;
-    State next = emit.state();
-    change(next);
-    emit(std::move(next));
+    return MemoryLink(state().connectionType, state().deviceId,
+                      {.slotAckTimeout = m_timings.slotAckTimeout, .linkAckTimeout = m_timings.linkAckTimeout});
 }
 
 void MemoryConfigurationOrchestratorBloc::setError(State &state, MemoryOperation::Operation operation,
@@ -152,67 +118,12 @@ void MemoryConfigurationOrchestratorBloc::setError(State &state, MemoryOperation
     state.errorOperation = operation;
 }
 
-QCoro::Task<void> MemoryConfigurationOrchestratorBloc::disconnectQuietly(QString deviceId)
-{
-    std::exception_ptr error;
-    try {
-        auto task = service<BluetoothService>().disconnect(deviceId);
-        co_await std::move(task);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (error)
-        qCWarning(lcMemory).noquote() << "Closing the link after a failure failed too:" << AppCrashlytics::describe(error);
-}
-
-QCoro::Task<void> MemoryConfigurationOrchestratorBloc::unsubscribeQuietly(QString deviceId,
-                                                                          BluetoothCharacteristicType characteristic)
-{
-    std::exception_ptr error;
-    try {
-        // Without keepConnection: notifications off, then the link is closed
-        // (also when switching them off fails).
-        auto task = service<BluetoothService>().unsubscribeFromNotifications(deviceId, characteristic);
-        co_await std::move(task);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (error)
-        qCWarning(lcMemory).noquote() << "Switching the notifications off failed:" << AppCrashlytics::describe(error);
-}
-
 // ------------------------------------------------------------------------------------------------
 // Invokables
 
-void MemoryConfigurationOrchestratorBloc::send(MemoryConfigurationOrchestratorEvent event)
-{
-    m_started = true;
-    add(std::move(event));
-}
-
-bool MemoryConfigurationOrchestratorBloc::canSetUp(const char *what) const
-{
-    if (!m_started && runningHandlers() == 0)
-        return true;
-    qCWarning(lcMemory) << "Memory configuration:" << what << "cannot change once the workflow has started";
-    return false;
-}
-
-void MemoryConfigurationOrchestratorBloc::setUp(const std::function<void(State &)> &change)
-{
-    if (isClosed())
-        return;
-    State next = state();
-    change(next);
-    markReported(next); // creation values are no status change
-    emitState(std::move(next));
-    Q_EMIT setupChanged();
-}
-
 void MemoryConfigurationOrchestratorBloc::setDeviceId(const QString &deviceId)
 {
-    if (canSetUp("the device id"))
-        setUp([&](State &s) { s.deviceId = deviceId; });
+    setUp("the device id", [&](State &s) { s.deviceId = deviceId; });
 }
 
 void MemoryConfigurationOrchestratorBloc::setConnectionType(const QVariant &connectionType)
@@ -230,13 +141,12 @@ void MemoryConfigurationOrchestratorBloc::setConnectionType(const QVariant &conn
         qCWarning(lcMemory) << "Memory configuration: unknown connection type" << connectionType;
         return;
     }
-    setUp([&](State &s) { s.connectionType = *type; });
+    setUp("the connection type", [&](State &s) { s.connectionType = *type; });
 }
 
 void MemoryConfigurationOrchestratorBloc::setConnected(bool isConnected)
 {
-    if (canSetUp("the memory's reachability"))
-        setUp([&](State &s) { s.isConnected = isConnected; });
+    setUp("the memory's reachability", [&](State &s) { s.isConnected = isConnected; });
 }
 
 void MemoryConfigurationOrchestratorBloc::startAddRemotes()
@@ -284,7 +194,7 @@ void MemoryConfigurationOrchestratorBloc::saveWorkingCopy(const QString &passwor
     }
     if (!memory) {
         Emit emit(this);
-        publish(emit, [](State &s) {
+        update(emit, [](State &s) {
             s.saveMemoryConfigurationStatus = ScreenStatus::Failure;
             setError(s, MemoryOperation::SaveMemoryConfiguration,
                      std::make_shared<UnknownFailure>(QStringLiteral("No memory is being configured")));
@@ -340,7 +250,7 @@ bool MemoryConfigurationOrchestratorBloc::verifyPassword(const QString &entry)
     if (difference != 0)
         return false;
     Emit emit(this);
-    publish(emit, [](State &s) { s.retrievedPassword.reset(); });
+    update(emit, [](State &s) { s.retrievedPassword.reset(); });
     return true;
 }
 
@@ -350,7 +260,7 @@ bool MemoryConfigurationOrchestratorBloc::verifyPassword(const QString &entry)
 QCoro::Task<void> MemoryConfigurationOrchestratorBloc::onResetOrchestratorState(const ResetOrchestratorState &,
                                                                                 Emit &emit)
 {
-    publish(emit, [](State &s) { s = s.reset(); });
+    update(emit, [](State &s) { s = s.reset(); });
     co_return;
 }
 
@@ -359,7 +269,7 @@ QCoro::Task<void> MemoryConfigurationOrchestratorBloc::onPasswordVerificationFai
 {
     // The page that dismissed the PIN sheet shows its own failure: `error`
     // stays as it is.
-    publish(emit, [](State &s) {
+    update(emit, [](State &s) {
         s.importMemoryStatus = ScreenStatus::Failure;
         s.saveMemoryConfigurationStatus = ScreenStatus::Failure;
         s.retrievedPassword.reset();
@@ -369,17 +279,13 @@ QCoro::Task<void> MemoryConfigurationOrchestratorBloc::onPasswordVerificationFai
 
 QCoro::Task<void> MemoryConfigurationOrchestratorBloc::onFetchEeType(const FetchEeTypeRequested &, Emit &emit)
 {
-    publish(emit, [](State &s) { s.fetchEeTypeStatus = ScreenStatus::Loading; });
-    if (!emit.isAlive())
-        co_return;
-    const QString deviceId = emit.state().deviceId;
-    const bool bluetooth = emit.state().isBluetooth();
+    const MemoryLink memoryLink = link();
     int capacity = 0;
     bool connected = false;
-    auto work = attempt([&]() -> QCoro::Task<void> {
-        auto read = MemoryOrchestratorInternal::readMemoryType(deviceId, bluetooth);
+    auto work = [&]() -> QCoro::Task<void> {
+        auto read = memoryLink.readMemoryType();
         DeviceBytes block = co_await std::move(read);
-        if (bluetooth && block.isEmpty())
+        if (memoryLink.isBluetooth() && block.isEmpty())
             throw BluetoothOperationFailure(QStringLiteral("Failed to read eeType characteristic."));
         if (block.size() < 2)
             throw UnknownFailure(QStringLiteral("The memory-type block has fewer than two bytes"));
@@ -388,31 +294,22 @@ QCoro::Task<void> MemoryConfigurationOrchestratorBloc::onFetchEeType(const Fetch
         while (block.size() < 3)
             block.append(0);
         capacity = service<MemoryCodec>().parseSize(block);
-    });
-    const FailurePtr failure = co_await std::move(work);
-    publish(emit, [&](State &s) {
-        if (failure) {
-            s.fetchEeTypeStatus = ScreenStatus::Failure;
-            setError(s, MemoryOperation::FetchEeType, failure);
-            return;
-        }
-        s.fetchEeTypeStatus = ScreenStatus::Success;
-        s.eeTypeValue = capacity;
-        s.isConnected = connected;
-    });
+    };
+    auto ran = run(emit, &State::fetchEeTypeStatus, work, {.succeeded = [&](State &s) {
+                       s.eeTypeValue = capacity;
+                       s.isConnected = connected;
+                   }});
+    co_await std::move(ran);
 }
 
 QCoro::Task<void> MemoryConfigurationOrchestratorBloc::onRequestPassword(const RequestPasswordForLockedMemory &event,
                                                                          Emit &emit)
 {
-    publish(emit, [](State &s) { s.requestPasswordStatus = ScreenStatus::Loading; });
-    if (!emit.isAlive())
-        co_return;
-    const QString deviceId = emit.state().deviceId;
-    const bool bluetooth = emit.state().isBluetooth();
+    const MemoryLink memoryLink = link();
     const bool forImport = event.forImport;
     QString password;
     QPointer<MemoryConfigurationOrchestratorBloc> self(this);
+    begin(emit, &State::requestPasswordStatus);
     auto work = attempt([&]() -> QCoro::Task<void> {
         auto findMe = service<UserService>().findMe();
         const User me = co_await std::move(findMe);
@@ -420,20 +317,12 @@ QCoro::Task<void> MemoryConfigurationOrchestratorBloc::onRequestPassword(const R
         // there is nothing to protect.
         if (me.role() == Role::administrator || !self || !self->state().isConnected)
             co_return;
-        DeviceBytes bytes;
-        if (bluetooth) {
-            auto read = service<BluetoothService>().readCharacteristic(deviceId, C::eePassword);
-            bytes = co_await std::move(read);
-        } else {
-            auto ask = service<MqttService>().getRcPassword(deviceId);
-            const GetRcPasswordMqttResponse answer = co_await std::move(ask);
-            for (const QChar c : answer.password)
-                bytes.append(c.unicode());
-        }
+        auto read = memoryLink.readPassword();
+        const DeviceBytes bytes = co_await std::move(read);
         password = service<MemoryCodec>().parsePassword(bytes).value_or(QString());
     });
     const FailurePtr failure = co_await std::move(work);
-    publish(emit, [&](State &s) {
+    update(emit, [&](State &s) {
         if (failure) {
             s.requestPasswordStatus = ScreenStatus::Failure;
             setError(s, MemoryOperation::RequestPassword, failure);
@@ -455,7 +344,7 @@ QCoro::Task<void> MemoryConfigurationOrchestratorBloc::onRequestPassword(const R
 
 QCoro::Task<void> MemoryConfigurationOrchestratorBloc::onResetFoundRemotes(const ResetFoundRemotes &, Emit &emit)
 {
-    publish(emit, [](State &s) { s.foundRemotes = {}; });
+    update(emit, [](State &s) { s.foundRemotes = {}; });
     co_return;
 }
 
@@ -467,7 +356,7 @@ QCoro::Task<void> MemoryConfigurationOrchestratorBloc::onRefreshFoundRemotes(con
         if (remote.type() != RemoteType::virtualRemote)
             physical.insert(remote.code());
     }
-    publish(emit, [&physical](State &s) {
+    update(emit, [&physical](State &s) {
         QList<Remote> kept;
         for (const Remote &remote : std::as_const(s.foundRemotes)) {
             if (physical.contains(remote.code()))

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "core/presentation/kit_clock.h"
-#include "core/presentation/state_machine.h"
+#include "core/presentation/workflow_orchestrator.h"
 #include "core/utils/async_primitives.h"
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_event.h"
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_state.h"
+#include "features/memory_configuration/utils/memory_link.h"
 #include "models/bluetooth/bluetooth_profile.h"
 #include "services/bluetooth_service/bluetooth_strategy.h"
 
@@ -31,12 +32,6 @@ struct MemoryOrchestratorTimings {
     std::chrono::milliseconds linkAckTimeout{30000};
 };
 
-/// The platform's keep-the-screen-awake switch as the long memory transfers
-/// use it: switched on when an import or a write-back starts and off again
-/// after every outcome (the calls always come in pairs, so a counting
-/// implementation can serve several users).
-using KeepAwakeSwitch = std::function<void(bool awake)>;
-
 /// The one state machine behind every device-side step of the memory
 /// workflow: listening for remotes, finding one remote, importing the
 /// receiver memory, linking a virtual remote, reading the memory type and
@@ -46,9 +41,11 @@ using KeepAwakeSwitch = std::function<void(bool awake)>;
 /// renders its state.
 ///
 /// Handlers of different events run side by side; repeated presses of the
-/// long operations run once (their events are droppable). Every Bluetooth
-/// sequence ends with the link closed (or, for listening, the notifications
-/// switched off and the link closed), after a failure too.
+/// long operations run once (their events are droppable). Every board
+/// exchange goes over the workflow's MemoryLink; every Bluetooth sequence
+/// ends with the link closed (or, for listening, the notifications switched
+/// off and the link closed), after a failure too. Import and write-back hold
+/// the keep-awake while they run.
 ///
 /// Signals: stateChanged for every published state; statusChanged for each
 /// operation whose status changed; failed() once per new failure or warning
@@ -61,7 +58,8 @@ using KeepAwakeSwitch = std::function<void(bool awake)>;
 /// off, link closed) and the object goes once every handler has ended. Even
 /// destroyed outright, its handlers only close the link afterwards.
 class MemoryConfigurationOrchestratorBloc
-    : public Bloc<MemoryConfigurationOrchestratorEvent, MemoryConfigurationOrchestratorState> {
+    : public WorkflowOrchestrator<MemoryConfigurationOrchestratorBloc, MemoryConfigurationOrchestratorEvent,
+                                  MemoryConfigurationOrchestratorState> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(MemoryConfigurationOrchestratorState state READ state NOTIFY stateChanged)
@@ -86,7 +84,6 @@ public:
     /// The clock of the listen's repeat window and of the find's time-out
     /// (tests hand in a ManualClock, which must outlive this object).
     void setClock(KitClock *clock) { m_clock = clock; }
-    void setKeepAwake(KeepAwakeSwitch keepAwake) { m_keepAwake = std::move(keepAwake); }
 
     [[nodiscard]] QString deviceId() const { return state().deviceId; }
     void setDeviceId(const QString &deviceId);
@@ -122,22 +119,18 @@ Q_SIGNALS:
     /// next (emitted once per change, before failed() for the same state).
     void statusChanged(MemoryOperation::Operation operation, ScreenStatus::Status status);
 
+public:
+    /// A failure of the operation running under `status`: `error` and `errorOperation`.
+    static void recordFailure(State &state, Operation status, FailurePtr failure);
+
 private:
     struct ListenSession;
     struct FindSession;
 
-    using Emit = Emitter<State>;
-
-    /// Adds `event` from an invokable; afterwards the creation values stay.
-    void send(MemoryConfigurationOrchestratorEvent event);
-    /// The creation values can change only until the first event.
-    bool canSetUp(const char *what) const;
-    void setUp(const std::function<void(State &)> &change);
-
-    /// Reads the current state, applies `change` and publishes the result.
-    static void publish(Emit &emit, const std::function<void(State &)> &change);
     /// `state` carries `failure` raised by `operation`.
     static void setError(State &state, MemoryOperation::Operation operation, FailurePtr failure);
+    /// The workflow's link to the receiver, with this machine's answer times.
+    [[nodiscard]] MemoryLink link() const;
 
     QCoro::Task<void> onStartAddRemotes(const MemoryConfigurationEvents::StartAddRemotesOperation &, Emit &emit);
     QCoro::Task<void> onStartFindRemote(const MemoryConfigurationEvents::StartFindRemoteOperation &, Emit &emit);
@@ -159,22 +152,11 @@ private:
 
     /// One live frame of a running listen.
     QCoro::Task<void> onFrame(std::shared_ptr<ListenSession> session, DeviceBytes frame);
-    /// Writes the memory's slots, its password and lock over the link.
-    static QCoro::Task<void> writeMemory(Emit &emit, Memory memory, std::optional<QString> password,
-                                         bool lockChanged, MemoryOrchestratorTimings timings);
     /// Completes the running listen and find, so their handlers end.
     void stopWaiting();
-    void reportStatusChanges(const State &previous, const State &current);
-    void keepAwake(bool awake) const;
-
-    /// Best-effort clean-up steps of the failure paths: logged, never thrown.
-    static QCoro::Task<void> disconnectQuietly(QString deviceId);
-    static QCoro::Task<void> unsubscribeQuietly(QString deviceId, BluetoothCharacteristicType characteristic);
 
     MemoryOrchestratorTimings m_timings;
     KitClock *m_clock = &KitClock::system();
-    KeepAwakeSwitch m_keepAwake;
     std::shared_ptr<ListenSession> m_listen;
     std::shared_ptr<FindSession> m_find;
-    bool m_started = false;
 };

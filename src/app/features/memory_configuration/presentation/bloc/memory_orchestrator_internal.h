@@ -4,9 +4,6 @@
 
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
 
-#include "core/exceptions/custom_exception.h"
-#include "core/utils/error_utils.h"
-
 #include <QCoro/QCoroTask>
 
 #include <deque>
@@ -49,14 +46,3 @@ struct MemoryConfigurationOrchestratorBloc::FindSession {
         }
     }
 };
-
-namespace MemoryOrchestratorInternal {
-
-/// Runs `work` inside the error wrapper; returns the failure it ended with
-/// (an unexpected error as UnknownFailure), or none.
-QCoro::Task<FailurePtr> attempt(std::function<QCoro::Task<void>()> work);
-
-/// The memory-type block of the device over the workflow's link.
-QCoro::Task<DeviceBytes> readMemoryType(QString deviceId, bool bluetooth);
-
-} // namespace MemoryOrchestratorInternal

@@ -3,17 +3,14 @@
 
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
 
-#include "core/config/app_crashlytics.h"
 #include "core/di/service_container.h"
 #include "core/utils/async.h"
-#include "services/bluetooth_service/ble_utils.h"
 #include "features/memory_configuration/exceptions/memory_configuration_failures.h"
 #include "features/memory_configuration/presentation/bloc/memory_orchestrator_internal.h"
 #include "features/memory_configuration/utils/memory_configuration_utils.h"
 #include "features/memory_configuration/utils/memory_logging.h"
 #include "features/memory_configuration/utils/remote_codec.h"
 #include "models/bluetooth/bluetooth_failures.h"
-#include "services/bluetooth_service/bluetooth_service.h"
 #include "services/remote_service.h"
 
 #include <QPointer>
@@ -21,8 +18,6 @@
 #include <algorithm>
 
 using namespace MemoryConfigurationEvents;
-using MemoryOrchestratorInternal::attempt;
-using C = BluetoothCharacteristicType;
 
 namespace {
 
@@ -40,7 +35,7 @@ void requireBluetooth(const MemoryConfigurationOrchestratorState &state, const c
 
 QCoro::Task<void> MemoryConfigurationOrchestratorBloc::onStartAddRemotes(const StartAddRemotesOperation &, Emit &emit)
 {
-    publish(emit, [](State &s) {
+    update(emit, [](State &s) {
         s.addRemoteStatus = ScreenStatus::Loading;
         s.addRemoteConnecting = true;
     });
@@ -49,12 +44,11 @@ QCoro::Task<void> MemoryConfigurationOrchestratorBloc::onStartAddRemotes(const S
     auto session = std::make_shared<ListenSession>();
     m_listen = session;
     const State start = emit.state();
-    const QString deviceId = start.deviceId;
+    const MemoryLink memoryLink = link();
 
-    auto subscribe = attempt([session, start]() -> QCoro::Task<void> {
+    auto subscribe = attempt([session, start, memoryLink]() -> QCoro::Task<void> {
         requireBluetooth(start, "Listening for remotes");
-        // Connects and discovers; the link stays open until the stop.
-        auto task = service<BluetoothService>().subscribeToNotifications(start.deviceId, C::rcTransmission);
+        auto task = memoryLink.listen();
         session->stream = co_await std::move(task);
     });
     const FailurePtr failure = co_await std::move(subscribe);
@@ -62,14 +56,14 @@ QCoro::Task<void> MemoryConfigurationOrchestratorBloc::onStartAddRemotes(const S
     if (!emit.isAlive()) {
         session->done.complete();
         if (session->stream)
-            co_await unsubscribeQuietly(deviceId, C::rcTransmission);
+            co_await memoryLink.stopListeningQuietly();
         co_return;
     }
     if (failure) {
         if (m_listen == session)
             m_listen.reset();
         session->done.complete();
-        publish(emit, [&failure](State &s) {
+        update(emit, [&failure](State &s) {
             s.addRemoteStatus = ScreenStatus::Failure;
             s.addRemoteConnecting = false;
             setError(s, MemoryOperation::AddRemote, failure);
@@ -79,7 +73,7 @@ QCoro::Task<void> MemoryConfigurationOrchestratorBloc::onStartAddRemotes(const S
 
     // A stop or a close that came while connecting takes over from here.
     if (!session->done.isCompleted() && !session->stopRequested) {
-        publish(emit, [](State &s) {
+        update(emit, [](State &s) {
             s.addRemoteStatus = ScreenStatus::Loading;
             s.addRemoteConnecting = false;
         });
@@ -109,13 +103,13 @@ QCoro::Task<void> MemoryConfigurationOrchestratorBloc::onStartAddRemotes(const S
         co_return; // the stop switched the notifications off and publishes
     // Closed, destroyed, or the link was lost: the notifications go off and
     // the link is closed here.
-    co_await unsubscribeQuietly(deviceId, C::rcTransmission);
+    co_await memoryLink.stopListeningQuietly();
     if (!emit.isAlive())
         co_return;
     if (m_listen == session)
         m_listen.reset();
     if (session->linkLost) {
-        publish(emit, [](State &s) {
+        update(emit, [](State &s) {
             s.addRemoteStatus = ScreenStatus::Failure;
             s.addRemoteConnecting = false;
             setError(s, MemoryOperation::AddRemote,
@@ -171,11 +165,11 @@ QCoro::Task<void> MemoryConfigurationOrchestratorBloc::onFrame(std::shared_ptr<L
     Emit emit(this);
     if (!linked && !alreadyFound) {
         session->found.append(*remote);
-        publish(emit, [&session](State &s) { s.foundRemotes = session->found; });
+        update(emit, [&session](State &s) { s.foundRemotes = session->found; });
         co_return;
     }
     // A new warning object each time: the page shows every such press.
-    publish(emit, [](State &s) {
+    update(emit, [](State &s) {
         s.addRemoteStatus = ScreenStatus::Loading;
         setError(s, MemoryOperation::AddRemote,
                  std::make_shared<RemoteAlreadyLinked>(MemoryFailureMessages::remoteAlreadyLinked));
@@ -188,7 +182,7 @@ QCoro::Task<void> MemoryConfigurationOrchestratorBloc::onStopAddRemotes(const St
     if (!session)
         co_return; // nothing listens
     session->stopRequested = true;
-    const QString deviceId = emit.state().deviceId;
+    const MemoryLink memoryLink = link();
     // A stop while connecting waits for the subscription, then undoes it.
     if (!session->subscribed.isCompleted())
         co_await session->subscribed.future();
@@ -196,11 +190,8 @@ QCoro::Task<void> MemoryConfigurationOrchestratorBloc::onStopAddRemotes(const St
         session->done.complete();
         co_return; // the start failed and reported it
     }
-    auto work = attempt([session, deviceId]() -> QCoro::Task<void> {
-        BluetoothService &ble = service<BluetoothService>();
-        ble.cancelSubscriptionWhenDisconnected(deviceId, session->frames);
-        // Notifications off, then the link is closed (also after a failure).
-        auto off = ble.unsubscribeFromNotifications(deviceId, C::rcTransmission);
+    auto work = attempt([session, memoryLink]() -> QCoro::Task<void> {
+        auto off = memoryLink.stopListening(session->frames);
         co_await std::move(off);
     });
     const FailurePtr failure = co_await std::move(work);
@@ -210,7 +201,7 @@ QCoro::Task<void> MemoryConfigurationOrchestratorBloc::onStopAddRemotes(const St
         co_return;
     if (m_listen == session)
         m_listen.reset();
-    publish(emit, [&failure](State &s) {
+    update(emit, [&failure](State &s) {
         s.addRemoteConnecting = false;
         if (failure) {
             s.addRemoteStatus = ScreenStatus::Failure;
@@ -226,7 +217,7 @@ QCoro::Task<void> MemoryConfigurationOrchestratorBloc::onStopAddRemotes(const St
 
 QCoro::Task<void> MemoryConfigurationOrchestratorBloc::onStartFindRemote(const StartFindRemoteOperation &, Emit &emit)
 {
-    publish(emit, [](State &s) {
+    update(emit, [](State &s) {
         s.findRemoteStatus = ScreenStatus::Loading;
         s.findRemoteConnecting = true;
         s.foundRemote.reset();
@@ -236,7 +227,7 @@ QCoro::Task<void> MemoryConfigurationOrchestratorBloc::onStartFindRemote(const S
     auto session = std::make_shared<FindSession>();
     m_find = session;
     const State start = emit.state();
-    const QString deviceId = start.deviceId;
+    const MemoryLink memoryLink = link();
     KitClock *clock = m_clock;
     const std::chrono::milliseconds timeout = m_timings.findTimeout;
     QPointer<MemoryConfigurationOrchestratorBloc> self(this);
@@ -245,7 +236,7 @@ QCoro::Task<void> MemoryConfigurationOrchestratorBloc::onStartFindRemote(const S
 
     auto work = attempt([&]() -> QCoro::Task<void> {
         requireBluetooth(start, "Finding a remote");
-        auto subscribe = service<BluetoothService>().subscribeToNotifications(deviceId, C::rcTransmission);
+        auto subscribe = memoryLink.listen();
         const NotificationStreamPtr stream = co_await std::move(subscribe);
         subscribed = true;
         const std::weak_ptr<FindSession> weak = session;
@@ -265,7 +256,7 @@ QCoro::Task<void> MemoryConfigurationOrchestratorBloc::onStartFindRemote(const S
         if (!self || self->isClosed())
             session->ended = true;
         else
-            publish(emit, [](State &s) { s.findRemoteConnecting = false; });
+            update(emit, [](State &s) { s.findRemoteConnecting = false; });
 
         while (!found) {
             if (session->frames.empty()) {
@@ -304,12 +295,12 @@ QCoro::Task<void> MemoryConfigurationOrchestratorBloc::onStartFindRemote(const S
     // Notifications off and the link closed before the outcome is told, so
     // that the next step of the page starts on a free link.
     if (subscribed)
-        co_await unsubscribeQuietly(deviceId, C::rcTransmission);
+        co_await memoryLink.stopListeningQuietly();
     if (!emit.isAlive())
         co_return;
     if (m_find == session)
         m_find.reset();
-    publish(emit, [&](State &s) {
+    update(emit, [&](State &s) {
         s.findRemoteConnecting = false;
         if (failure) {
             s.findRemoteStatus = ScreenStatus::Failure;
@@ -327,50 +318,17 @@ QCoro::Task<void> MemoryConfigurationOrchestratorBloc::onStartFindRemote(const S
 QCoro::Task<void> MemoryConfigurationOrchestratorBloc::onStartVirtualRemoteLinking(
     const StartVirtualRemoteLinkingOperation &event, Emit &emit)
 {
-    publish(emit, [](State &s) { s.virtualRemoteLinkingStatus = ScreenStatus::Loading; });
-    if (!emit.isAlive())
-        co_return;
     const State start = emit.state();
-    const QString deviceId = start.deviceId;
+    const MemoryLink memoryLink = link();
     const QString code = event.code;
-    const std::chrono::milliseconds ackTimeout = m_timings.linkAckTimeout;
-    bool connecting = false;
-    bool connected = false;
-
-    auto work = attempt([&]() -> QCoro::Task<void> {
+    auto work = [&]() -> QCoro::Task<void> {
         requireBluetooth(start, "Linking a virtual remote");
         // Codes wider than 24 bits keep their low three bytes.
-        const DeviceBytes bytes = RemoteCodec::encodeVirtualRemoteCode(code);
-        BluetoothService &ble = service<BluetoothService>();
-        connecting = true;
-        auto connect = ble.connect(deviceId);
-        co_await std::move(connect);
-        connected = true;
-        auto discovering = ble.discoverServices(deviceId);
-        co_await std::move(discovering);
-        auto body = [bytes](BleUtils::Send &send) -> QCoro::Task<void> {
-            qCDebug(lcMemory) << "Writing virtual remote linking code:" << bytes;
-            auto request = send(bytes);
-            const DeviceBytes answer = co_await std::move(request);
-            BleUtils::requireAck(answer);
-        };
-        auto exchange = BleUtils::writeNotifySemaphore(ble, std::move(body), C::rcSubstitution, deviceId, ackTimeout);
-        co_await std::move(exchange);
-    });
-    const FailurePtr failure = co_await std::move(work);
-    // The final step after success and failure alike: notifications off and
-    // the link closed, before the outcome is told (the page may start the
-    // next link at once).
-    if (connected)
-        co_await unsubscribeQuietly(deviceId, C::rcSubstitution);
-    else if (connecting)
-        co_await disconnectQuietly(deviceId);
-    publish(emit, [&failure](State &s) {
-        if (failure) {
-            s.virtualRemoteLinkingStatus = ScreenStatus::Failure;
-            setError(s, MemoryOperation::VirtualRemoteLinking, failure);
-        } else {
-            s.virtualRemoteLinkingStatus = ScreenStatus::Success;
-        }
-    });
+        auto linked = memoryLink.linkVirtualRemote(RemoteCodec::encodeVirtualRemoteCode(code));
+        co_await std::move(linked);
+    };
+    // The link is closed after success and failure alike before the outcome
+    // is told (the page may start the next link at once).
+    auto ran = run(emit, &State::virtualRemoteLinkingStatus, work);
+    co_await std::move(ran);
 }

@@ -44,6 +44,8 @@ void AccountCubit::reportDeleteChanges(const AccountState &previous, const Accou
 }
 
 namespace {
+using ErrorUtils::attempt;
+
 // Not in the coroutine: the logging macro's local type would end up in its frame.
 void logFailedSignOut(const CustomException &failure)
 {

@@ -71,6 +71,8 @@ void LocaleCubit::followCurrentLanguage()
 }
 
 namespace {
+using ErrorUtils::attempt;
+
 QString languageOf(const QString &code)
 {
     return code.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0).toLower();

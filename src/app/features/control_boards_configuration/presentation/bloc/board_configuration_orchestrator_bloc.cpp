@@ -46,7 +46,7 @@ QCoro::Task<FailurePtr> attempt(std::function<QCoro::Task<void>()> work)
 /// the layer) and the work goes on.
 QCoro::Task<std::shared_ptr<KeepAwake>> keepAwakeOn()
 {
-    std::shared_ptr<KeepAwake> layer = KeepAwake::current();
+    std::shared_ptr<KeepAwake> layer = sharedService<KeepAwake>();
     auto on = layer->enable();
     co_await std::move(on);
     co_return layer;

@@ -56,9 +56,14 @@ MemoryConfigurationOrchestratorBloc::MemoryConfigurationOrchestratorBloc(QString
                                                                          ConnectionType connectionType,
                                                                          bool isConnected, QObject *parent)
     : Bloc(State::initial(std::move(deviceId), connectionType, isConnected), parent)
-    // The platform's keep-awake (best effort; tests hand in their own with
-    // setKeepAwake). The instance switched on is the one switched off.
-    , m_keepAwake([awake = KeepAwake::current()](bool on) { fireAndForget(on ? awake->enable() : awake->disable()); })
+    // The container's keep-awake, taken at the first switch (best effort;
+    // tests hand in their own with setKeepAwake). The instance switched on is
+    // the one switched off.
+    , m_keepAwake([awake = std::shared_ptr<KeepAwake>()](bool on) mutable {
+        if (!awake)
+            awake = sharedService<KeepAwake>();
+        fireAndForget(on ? awake->enable() : awake->disable());
+    })
 {
     const auto handle = [this](auto member) {
         return [this, member](const auto &event, Emit &emit) { return (this->*member)(event, emit); };

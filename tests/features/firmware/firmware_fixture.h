@@ -96,7 +96,7 @@ protected:
         harness.registerCore();
         auto &c = *harness.container;
         FirmwarePaths::setDocumentsFolder(dir.filePath(QStringLiteral("docs")));
-        m_previousChecker = ConnectivityChecker::setInstance(connectivity);
+        c.registerShared<ConnectivityChecker>(connectivity);
         c.registerSingleton<AppDatabase>(std::make_unique<AppDatabase>(dir.filePath(QStringLiteral("orvapp.sqlite"))));
         c.registerLazySingleton<FirmwareCodec>([] { return std::make_unique<FirmwareCodec>(FirmwarePaths::firmwareFolder()); });
         c.registerLazySingleton<FirmwareService>([] { return std::make_unique<FirmwareService>(); });
@@ -112,7 +112,6 @@ protected:
 
     void TearDown() override
     {
-        ConnectivityChecker::setInstance(m_previousChecker);
         FirmwarePaths::setDocumentsFolder(std::nullopt);
     }
 
@@ -170,7 +169,6 @@ protected:
     RecordingKeepAwakeHook keepAwake;
 
 private:
-    std::shared_ptr<ConnectivityChecker> m_previousChecker;
 };
 
 /// The same over each link.

@@ -158,13 +158,10 @@ TEST(App, SupportedLocalesAndTranslationVersion)
 /// The main window with a root object whose sign-in the test drives.
 class AppWindowTest : public ::testing::Test {
 protected:
-    // Offline: the start-up page goes on without synchronising.
+    // Online, with no synchronisation service: the start-up page stays on
+    // its failure.
     ScopedServiceContainer container;
-    AppWindowTest()
-    {
-        container->registerSingleton<ConnectivityChecker>(
-            std::make_unique<FakeConnectivityChecker>(QList<ConnectivityKind>{ConnectivityKind::none}));
-    }
+    AppWindowTest() { container->registerSingleton<ConnectivityChecker>(std::make_unique<FakeConnectivityChecker>()); }
     FakeAuthSession *session = nullptr;
     std::unique_ptr<App> app;
     std::unique_ptr<QQmlApplicationEngine> engine;

@@ -33,10 +33,7 @@ protected:
 
     void SetUp() override
     {
-        app = std::make_unique<AppDriver>(world, appOptions());
-        if (textsAsKeys)
-            app->container().registerSingleton<TextTranslator>(std::make_unique<ScopedMarkingTranslator::Marking>());
-        registerStandIns(app->container());
+        app = makeApp(appOptions());
         ASSERT_TRUE(app->start());
         ASSERT_TRUE(app->waitForStack({QStringLiteral("WelcomeRoute")}));
     }
@@ -54,6 +51,17 @@ protected:
     /// Puts the fixture's own services in the application's container
     /// before start-up fills it.
     virtual void registerStandIns(ServiceContainer &) {}
+
+    /// A driver in the world with the fixture's texts and stand-ins in its
+    /// container, not started yet.
+    std::unique_ptr<AppDriver> makeApp(AppDriver::Options options = {})
+    {
+        auto driver = std::make_unique<AppDriver>(world, std::move(options));
+        if (textsAsKeys)
+            driver->container().registerSingleton<TextTranslator>(std::make_unique<ScopedMarkingTranslator::Marking>());
+        registerStandIns(driver->container());
+        return driver;
+    }
 
     /// "T:<key>", the text a key shows as in these tests.
     static QString t(const QString &key) { return QStringLiteral("T:") + key; }

@@ -5,8 +5,13 @@
 
 KeepAwakeHook KeepAwakeHook::platform()
 {
-    // The instance switched on is the one switched off, even should the
-    // container that holds it go first.
-    std::shared_ptr<KeepAwake> awake = sharedService<KeepAwake>();
-    return {[awake] { return awake->enable(); }, [awake] { return awake->disable(); }};
+    // The container's, taken at the first switch; the instance switched on is
+    // the one switched off, even should the container that holds it go first.
+    auto taken = std::make_shared<std::shared_ptr<KeepAwake>>();
+    auto awake = [taken]() -> KeepAwake & {
+        if (!*taken)
+            *taken = sharedService<KeepAwake>();
+        return **taken;
+    };
+    return {[awake] { return awake().enable(); }, [awake] { return awake().disable(); }};
 }

@@ -38,9 +38,7 @@ public:
     template <typename T>
     void registerSingleton(std::unique_ptr<T> service)
     {
-        Entry &e = add<T>(Kind::Eager);
-        e.instance = std::shared_ptr<void>(std::move(service));
-        noteCreated(e);
+        registerShared<T>(std::shared_ptr<T>(std::move(service)));
     }
 
     template <typename T, typename Factory>

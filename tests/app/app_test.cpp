@@ -1,8 +1,10 @@
 #include "app/app.h"
 #include "core/config/first_frame_gate.h"
 #include "core/config/app_crashlytics.h"
+#include "core/di/service_container.h"
 #include "core/routing/app_router.h"
 #include "core/config/recording_crash_reporter.h"
+#include "platform/connectivity/connectivity_checker.h"
 #include "routing/fake_auth_session.h"
 #include "support/test_env.h"
 
@@ -156,6 +158,10 @@ TEST(App, SupportedLocalesAndTranslationVersion)
 /// The main window with a root object whose sign-in the test drives.
 class AppWindowTest : public ::testing::Test {
 protected:
+    // Online, with no synchronisation service: the start-up page stays on
+    // its failure.
+    ScopedServiceContainer container;
+    AppWindowTest() { container->registerSingleton<ConnectivityChecker>(std::make_unique<FakeConnectivityChecker>()); }
     FakeAuthSession *session = nullptr;
     std::unique_ptr<App> app;
     std::unique_ptr<QQmlApplicationEngine> engine;

@@ -16,8 +16,12 @@
 #include "features/memory_configuration/utils/memory_codec.h"
 #include "features/memory_configuration/utils/remote_codec.h"
 #include "features/memory_configuration/utils/memory_configuration_utils.h"
+#include "platform/bluetooth/ble_central.h"
+#include "platform/connectivity/connectivity_checker.h"
 #include "platform/deep_links/deep_link_source.h"
+#include "platform/keep_awake/keep_awake.h"
 #include "platform/notifications/local_notifications.h"
+#include "platform/secure_storage/secure_store.h"
 #include "platform/window_size/window_frame.h"
 #include "services/app_service.h"
 #include "services/auth_service.h"
@@ -66,6 +70,12 @@ Row row(const char *name, ServiceContainer::Kind kind)
 }
 using K = ServiceContainer::Kind;
 const std::vector<Row> kRows = {
+    row<Env>("Env", K::Lazy), // registered by the start-up step before the container fills
+    // The platform layers, each the platform's own unless one was registered.
+    row<ConnectivityChecker>("ConnectivityChecker", K::Lazy),
+    row<KeepAwake>("KeepAwake", K::Lazy),
+    row<BleCentral>("BleCentral", K::Lazy),
+    row<SecureStore>("SecureStore", K::Lazy),
     row<LocalNotifications>("LocalNotifications", K::Eager),
     row<AppDatabase>("AppDatabase", K::Eager),
     row<ApiClient>("ApiClient", K::Eager),
@@ -102,12 +112,6 @@ protected:
     ScopedServiceContainer container;
     QTemporaryDir dir;
 
-    void TearDown() override
-    {
-        AppConfig::setEnvFile({});
-        Env::reset();
-    }
-
     QString envFile(const QByteArray &content)
     {
         const QString path = dir.filePath(".env");
@@ -116,10 +120,16 @@ protected:
         file.write(content);
         return path;
     }
+    /// Start-up reads the environment from `path` instead of the packaged asset.
+    void useEnvFile(const QString &path)
+    {
+        container->registerLazySingleton<Env>([path] { return Env::load(path); });
+    }
 };
 
 TEST_F(StartupTest, ContainerRowsComeInTheirOrderAndKind)
 {
+    TestEnv::run(AppConfig::loadEnv());
     TestEnv::run(configureDependencies());
     AppConfig::initAppLinks();
     std::vector<std::string> expected;
@@ -132,7 +142,7 @@ TEST_F(StartupTest, ContainerRowsComeInTheirOrderAndKind)
 
 TEST_F(StartupTest, MissingEnvironmentFileShowsTheErrorAndStopsTheSequence)
 {
-    AppConfig::setEnvFile(dir.filePath("missing.env"));
+    useEnvFile(dir.filePath("missing.env"));
     std::unique_ptr<App> app;
     QQmlApplicationEngine engine;
     TestEnv::run(AppStartup::run(engine, app));
@@ -149,7 +159,7 @@ TEST_F(StartupTest, MissingEnvironmentFileShowsTheErrorAndStopsTheSequence)
 
 TEST_F(StartupTest, EnvironmentWithoutBaseUrlStillStarts)
 {
-    AppConfig::setEnvFile(envFile("# nothing else\nOTHER=1\n"));
+    useEnvFile(envFile("# nothing else\nOTHER=1\n"));
     std::unique_ptr<App> app;
     QQmlApplicationEngine engine;
     TestEnv::run(AppStartup::run(engine, app));
@@ -160,7 +170,7 @@ TEST_F(StartupTest, EnvironmentWithoutBaseUrlStillStarts)
 TEST_F(StartupTest, OfflineFirstStartReachesTheWelcomeScreen)
 {
     // Nothing listens on the discard port: every backend call fails at once.
-    AppConfig::setEnvFile(envFile("BASE_URL=http://127.0.0.1:9\n"));
+    useEnvFile(envFile("BASE_URL=http://127.0.0.1:9\n"));
     std::unique_ptr<App> app;
     QQmlApplicationEngine engine;
     TestEnv::run(AppStartup::run(engine, app));
@@ -195,7 +205,7 @@ TEST_F(StartupTest, NetworkWorkOfTheStartWaitsForTheFirstFrame)
     backend.start();
     backend.routeJson("GET", "/i18n/locales", QJsonArray{QJsonObject{{"code", "it"}, {"name", "Italiano"}}});
     backend.routeJson("GET", "/translations/{code}", QJsonObject{});
-    AppConfig::setEnvFile(envFile("BASE_URL=" + backend.baseUrl().toUtf8() + "\n"));
+    useEnvFile(envFile("BASE_URL=" + backend.baseUrl().toUtf8() + "\n"));
 
     FirstFrameGate::hold(std::chrono::seconds(60));
     std::unique_ptr<App> app;
@@ -229,7 +239,7 @@ TEST_F(StartupTest, MainWindowOpensWithTheRememberedFrameAndKeepsItWhenThePagesA
         saved.setValue("mainWindow/position", QPoint(12, 34));
     }
     WindowFrame::install([path] { return std::make_unique<QSettings>(path, QSettings::IniFormat); });
-    AppConfig::setEnvFile(envFile("BASE_URL=http://127.0.0.1:9\n"));
+    useEnvFile(envFile("BASE_URL=http://127.0.0.1:9\n"));
     std::unique_ptr<App> app;
     QQmlApplicationEngine engine;
     TestEnv::run(AppStartup::run(engine, app));

@@ -271,15 +271,9 @@ class FirmwareOverBlueZ : public OverBothCentrals<ScreenTest> {
 protected:
     static inline const QString kNewer = QStringLiteral("duo/DUO_V1_6.hex");
 
-    void beforeApp() override
+    void registerStandIns(ServiceContainer &container) override
     {
-        m_previousKeepAwake = KeepAwake::setInstance(std::make_shared<RecordingKeepAwake>());
-        m_keepAwakeSwapped = true;
-    }
-    void afterApp() override
-    {
-        if (m_keepAwakeSwapped)
-            KeepAwake::setInstance(m_previousKeepAwake);
+        container.registerSingleton<KeepAwake>(std::make_unique<RecordingKeepAwake>());
     }
 
     [[nodiscard]] QVariantMap gateBoard() const
@@ -290,10 +284,6 @@ protected:
         return {{"firmwareLines", b.firmwareLines}, {"firmwareStarted", b.firmwareStarted},
                 {"firmwareName", b.firmwareName}, {"idle", b.isIdle()}};
     }
-
-private:
-    std::shared_ptr<KeepAwake> m_previousKeepAwake;
-    bool m_keepAwakeSwapped = false;
 };
 
 TEST_P(FirmwareOverBlueZ, ARealFileIsUploadedAndStarted)

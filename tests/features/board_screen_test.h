@@ -15,15 +15,11 @@
 /// clock the test moves by hand.
 class BoardScreenTest : public ScreenTest {
 protected:
-    void SetUp() override
+    void registerStandIns(ServiceContainer &container) override
     {
-        m_previousClock = KitClock::setScreens(&clock);
-        ScreenTest::SetUp();
-    }
-    void TearDown() override
-    {
-        ScreenTest::TearDown(); // the application goes first: its machines use the clock
-        KitClock::setScreens(m_previousClock);
+        // The fixture keeps the clock; the application, which goes first,
+        // only uses it.
+        container.registerShared<KitClock>(std::shared_ptr<KitClock>(std::shared_ptr<void>(), &clock));
     }
 
     /// Lets `by` pass on the screens' clock and delivers what follows.
@@ -122,6 +118,4 @@ private:
         }
         return false;
     }
-
-    KitClock *m_previousClock = nullptr;
 };

@@ -6,7 +6,6 @@
 #include "features/control_boards_configuration/utils/hex_configuration_codec.h"
 #include "models/api/dto/control_board_model_api_dto.h"
 #include "models/api/dto/user_api_dto.h"
-#include "platform/keep_awake/recording_keep_awake.h"
 #include "services/app_service.h"
 #include "services/bluetooth_service/board_model_lookup.h"
 #include "services/control_board_entry_service.h"
@@ -16,6 +15,7 @@
 #include "services/user_service.h"
 #include "support/core_fixture.h"
 #include "support/data_backend.h"
+#include "support/held_keep_awake.h"
 #include "support/relay_backend.h"
 
 #include <QCoreApplication>
@@ -65,7 +65,7 @@ protected:
         harness.registerCore();
         auto &c = *harness.container;
         c.registerSingleton<AppDatabase>(std::make_unique<AppDatabase>(dir.filePath(QStringLiteral("orvapp.sqlite"))));
-        m_previousKeepAwake = KeepAwake::setInstance(keepAwakeLayer);
+        c.registerShared<KeepAwake>(keepAwakeLayer);
         c.registerLazySingleton<HexConfigurationCodec>([] { return std::make_unique<HexConfigurationCodec>(); });
         c.registerLazySingleton<ControlBoardEntryService>([] { return std::make_unique<ControlBoardEntryService>(); });
         c.registerLazySingleton<ControlBoardModelService>([] { return std::make_unique<ControlBoardModelService>(); });
@@ -82,8 +82,6 @@ protected:
         signIn(QStringLiteral("technician"));
         storeModel(2);
     }
-
-    ~BoardWorkflowTest() override { KeepAwake::setInstance(m_previousKeepAwake); }
 
     static QString deviceIdOn(ConnectionType link) { return link == ConnectionType::bluetooth ? kBoardId : kGatewayId; }
 
@@ -171,11 +169,9 @@ protected:
     RelayBackend relay{harness.backend};
     std::shared_ptr<SimulatedCentral> central = std::make_shared<SimulatedCentral>();
     SimulatedBoard *board = central->addBoard(kBoardId);
-    std::shared_ptr<RecordingKeepAwake> keepAwakeLayer = std::make_shared<RecordingKeepAwake>();
+    /// Holds a write at its first step while its `hold` is set.
+    std::shared_ptr<HeldKeepAwake> keepAwakeLayer = std::make_shared<HeldKeepAwake>();
     RecordingKeepAwake *keepAwake = keepAwakeLayer.get();
-
-private:
-    std::shared_ptr<KeepAwake> m_previousKeepAwake;
 };
 
 /// The same for each link.

@@ -116,7 +116,7 @@ TEST_F(KeyboardScreens, ListsScrollWithTheKeysAndWithTheWheelBesideTheColumn)
     app.reset();
     AppDriver::Options wide;
     wide.size = QSize(1280, 600);
-    app = std::make_unique<AppDriver>(world, std::move(wide));
+    app = makeApp(std::move(wide));
     ASSERT_TRUE(app->start());
     ASSERT_TRUE(app->waitForStack({"WelcomeRoute"}));
     signInToHome();

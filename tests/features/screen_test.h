@@ -23,17 +23,17 @@ inline void PrintTo(const QStringList &list, std::ostream *os)
 }
 
 /// A screen test: the real application in the sandbox world, started and
-/// signed out (first launch), texts shown as their keys ("T:key"), and no
-/// QML warning allowed.
+/// signed out (first launch), texts shown as their keys ("T:key") unless
+/// `textsAsKeys` is cleared before SetUp, and no QML warning allowed.
 class ScreenTest : public ::testing::Test {
 protected:
-    ScopedMarkingTranslator keys;
     SandboxWorld world;
     std::unique_ptr<AppDriver> app;
+    bool textsAsKeys = true;
 
     void SetUp() override
     {
-        app = std::make_unique<AppDriver>(world, appOptions());
+        app = makeApp(appOptions());
         ASSERT_TRUE(app->start());
         ASSERT_TRUE(app->waitForStack({QStringLiteral("WelcomeRoute")}));
     }
@@ -48,6 +48,20 @@ protected:
     /// How the application is hosted (a fixture of the real Bluetooth stack
     /// hands it Qt's central).
     virtual AppDriver::Options appOptions() { return {}; }
+    /// Puts the fixture's own services in the application's container
+    /// before start-up fills it.
+    virtual void registerStandIns(ServiceContainer &) {}
+
+    /// A driver in the world with the fixture's texts and stand-ins in its
+    /// container, not started yet.
+    std::unique_ptr<AppDriver> makeApp(AppDriver::Options options = {})
+    {
+        auto driver = std::make_unique<AppDriver>(world, std::move(options));
+        if (textsAsKeys)
+            driver->container().registerSingleton<TextTranslator>(std::make_unique<ScopedMarkingTranslator::Marking>());
+        registerStandIns(driver->container());
+        return driver;
+    }
 
     /// "T:<key>", the text a key shows as in these tests.
     static QString t(const QString &key) { return QStringLiteral("T:") + key; }

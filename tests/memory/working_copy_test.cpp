@@ -191,11 +191,9 @@ TEST_F(WorkingCopyTest, TypeSelectorListsEveryTypeSmallestFirst)
 TEST(MemoryContainerRow, WorkingCopyStartsEmptyWithTheDefaultTypeSize)
 {
     // Its place among the rows is checked with the other rows at start-up.
-    const NotificationModule::Provider previous =
-        NotificationModule::setProvider([] { return std::make_unique<RecordingLocalNotifications>(); });
     ScopedServiceContainer container;
+    container->registerSingleton<LocalNotifications>(std::make_unique<RecordingLocalNotifications>());
     TestEnv::run(registerServices(*container));
-    NotificationModule::setProvider(previous);
     const MemoryConfigurationUtils &utils = container->get<MemoryConfigurationUtils>();
     EXPECT_FALSE(utils.memory());
     EXPECT_FALSE(utils.isLockStatusChanged() || utils.hasAddedRemotes());

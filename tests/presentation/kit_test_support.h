@@ -1,12 +1,16 @@
 #pragma once
 
+#include "core/di/service_container.h"
 #include "core/presentation/text_translator.h"
 #include "support/gate.h"
 
 #include <QStringList>
 
-/// Installs a translator that shows key and named arguments, "key{field=E-mail}",
-/// so tests see which key and arguments reached the text; removed on scope exit.
+#include <memory>
+
+/// Puts a translator that shows key and named arguments, "key{field=E-mail}",
+/// in the current service container's place (an overlay over it), so tests
+/// see which key and arguments reached the text; gone on scope exit.
 class ScopedMarkingTranslator {
 public:
     class Marking final : public TextTranslator {
@@ -21,6 +25,20 @@ public:
             return QStringLiteral("T:") + key + QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
         }
     };
-    ScopedMarkingTranslator() { TextTranslator::install(std::make_shared<Marking>()); }
-    ~ScopedMarkingTranslator() { TextTranslator::install(nullptr); }
+    ScopedMarkingTranslator()
+        : m_overlay(std::make_unique<ScopedServiceContainer>(ScopedServiceContainer::OverCurrent{}))
+    {
+        (*m_overlay)->registerSingleton<TextTranslator>(std::make_unique<Marking>());
+        KitText::instance().bumpRevision();
+    }
+    ~ScopedMarkingTranslator()
+    {
+        m_overlay.reset();
+        KitText::instance().bumpRevision();
+    }
+    ScopedMarkingTranslator(const ScopedMarkingTranslator &) = delete;
+    ScopedMarkingTranslator &operator=(const ScopedMarkingTranslator &) = delete;
+
+private:
+    std::unique_ptr<ScopedServiceContainer> m_overlay;
 };

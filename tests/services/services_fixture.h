@@ -74,14 +74,13 @@ protected:
         c.registerLazySingleton<UserService>([] { return std::make_unique<UserService>(); });
         docs = dir.filePath(QStringLiteral("docs"));
         FirmwarePaths::setDocumentsFolder(docs);
-        m_previousChecker = ConnectivityChecker::setInstance(connectivity);
+        c.registerShared<ConnectivityChecker>(connectivity);
         // Creates the file, so that checks through a second connection find it.
         (void)run(service<AppDatabase>().execute(QStringLiteral("SELECT 1")));
     }
 
     void TearDown() override
     {
-        ConnectivityChecker::setInstance(m_previousChecker);
         FirmwarePaths::setDocumentsFolder(std::nullopt);
     }
 
@@ -143,7 +142,4 @@ protected:
     const QJsonObject ada = DataBackend::user(QStringLiteral("u-1"), QStringLiteral("ada@x.io"), 1);
     const QJsonObject bob = DataBackend::user(QStringLiteral("u-2"), QStringLiteral("bob@x.io"), 2);
     const QJsonObject duo = DataBackend::model(QStringLiteral("mdl-7"), QStringLiteral("12.2"));
-
-private:
-    std::shared_ptr<ConnectivityChecker> m_previousChecker;
 };

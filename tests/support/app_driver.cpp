@@ -13,7 +13,6 @@
 #include "core/routing/app_router.h"
 #include "platform/connectivity/connectivity_checker.h"
 #include "platform/deep_links/deep_link_source.h"
-#include "platform/deep_links/platform_deep_links.h"
 #include "platform/notifications/recording_local_notifications.h"
 #include "platform/secure_storage/secure_store.h"
 #include "services/auth_service.h"
@@ -137,7 +136,7 @@ AppDriver::AppDriver(SandboxWorld &world)
 {
 }
 
-PlatformProviders::BleCentralProvider AppDriver::realBleCentral()
+AppDriver::BleCentralProvider AppDriver::realBleCentral()
 {
     return [] { return std::shared_ptr<BleCentral>(std::make_shared<QtBleCentral>()); };
 }
@@ -156,35 +155,26 @@ AppDriver::AppDriver(SandboxWorld &world, Options options)
 
     isolateFolders();
 
+    // The world in the container; start-up registers the platform's own
+    // only for what is not there.
+    ServiceContainer &c = container();
     // The backend of the world as the application's BASE_URL.
-    const QString envFile = m_home.filePath(QStringLiteral(".env"));
-    QFile file(envFile);
-    if (file.open(QIODevice::WriteOnly))
-        file.write("BASE_URL=" + m_world.backend.baseUrl().toUtf8() + "\n");
-    file.close();
-    AppConfig::setEnvFile(envFile);
-
-    // The platform layers of the world.
-    if (m_options.bleCentral) {
-        m_previousBle = PlatformProviders::setBleCentral(m_options.bleCentral);
-    } else {
-        std::shared_ptr<SimulatedCentral> central = m_world.central;
-        m_previousBle = PlatformProviders::setBleCentral([central] { return central; });
-    }
-    m_previousStore = PlatformProviders::setSecureStore([this](const QStringList &) {
-        auto store = std::make_unique<InMemorySecureStore>();
-        m_store = store.get();
-        return store;
-    });
-    m_previousChecker = ConnectivityChecker::setInstance(m_connectivity);
-    m_previousNotifications
-        = NotificationModule::setProvider([] { return std::make_unique<RecordingLocalNotifications>(); });
+    c.registerSingleton<Env>(std::make_unique<Env>(QHash<QString, QString>{{QStringLiteral("BASE_URL"), m_world.backend.baseUrl()}}));
+    if (m_options.bleCentral)
+        c.registerLazySingleton<BleCentral>(m_options.bleCentral);
+    else
+        c.registerShared<BleCentral>(m_world.central);
+    auto store = std::make_unique<InMemorySecureStore>();
+    m_store = store.get();
+    c.registerSingleton<SecureStore>(std::move(store));
+    c.registerShared<ConnectivityChecker>(m_connectivity);
+    c.registerSingleton<LocalNotifications>(std::make_unique<RecordingLocalNotifications>());
     if (m_options.links) {
-        PlatformDeepLinks::install(std::move(m_options.links));
+        c.registerSingleton<DeepLinkSource>(std::move(m_options.links));
     } else {
         auto links = std::make_unique<FakeDeepLinkSource>();
         m_links = links.get();
-        PlatformDeepLinks::install(std::move(links));
+        c.registerSingleton<DeepLinkSource>(std::move(links));
     }
     CustomToast::instance().clear();
     if (m_options.holdToasts)
@@ -203,13 +193,6 @@ AppDriver::~AppDriver()
     CustomToast::instance().setClock(nullptr);
     m_container.reset();
 
-    NotificationModule::setProvider(m_previousNotifications);
-    ConnectivityChecker::setInstance(m_previousChecker);
-    PlatformProviders::setSecureStore(m_previousStore);
-    PlatformProviders::setBleCentral(m_previousBle);
-    (void)PlatformDeepLinks::take(); // a source start-up did not take
-    AppConfig::setEnvFile({});
-    Env::reset();
     qInstallMessageHandler(g_previousHandler);
     g_previousHandler = nullptr;
     g_warnings = nullptr;

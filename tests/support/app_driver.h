@@ -3,7 +3,6 @@
 #include "core/di/service_container.h"
 #include "app/notification_module.h"
 #include "core/presentation/kit_clock.h"
-#include "platform/platform_providers.h"
 #include "support/sandbox_world.h"
 
 #include <QPointer>
@@ -19,7 +18,7 @@
 
 class App;
 class AppRouter;
-class ConnectivityChecker;
+class BleCentral;
 class DeepLinkSource;
 class FakeConnectivityChecker;
 class FakeDeepLinkSource;
@@ -31,11 +30,12 @@ class QQmlApplicationEngine;
 /// find controls by objectName, type, click, wait for a route or a toast,
 /// read the visible texts. The screen tests and the sandbox use it.
 ///
-/// Everything outside the application is the world's or the driver's: a
-/// fresh service container, private data folders, the test backend as
-/// BASE_URL, an in-memory secure store, the simulated Bluetooth central,
-/// a scripted connectivity (online), recorded notifications and links
-/// handed in by the test. QML warnings are collected; a screen test fails
+/// Everything outside the application is the world's or the driver's, put in
+/// a fresh service container before start-up fills it: private data folders,
+/// the test backend as BASE_URL, an in-memory secure store, the simulated
+/// Bluetooth central, a scripted connectivity (online), recorded
+/// notifications and links handed in by the test. A test registers more in
+/// container() before start(). QML warnings are collected; a screen test fails
 /// on any (see qmlWarnings()).
 ///
 ///     SandboxWorld world;
@@ -51,6 +51,7 @@ public:
     /// A cap for a hung test, never the expected duration: every wait ends
     /// as soon as what it waits for holds.
     static constexpr Duration kWait = std::chrono::seconds(60);
+    using BleCentralProvider = std::function<std::shared_ptr<BleCentral>()>;
 
     struct Options {
         /// Page transitions of the StackView (off: each change is immediate).
@@ -63,15 +64,15 @@ public:
         /// toastClock()), however slow the machine; off: they go after their
         /// time, as in the program (the sandbox).
         bool holdToasts = true;
-        /// The Bluetooth central; none: the world's in-process one. The
-        /// application's own (PlatformProviders' default, Qt Bluetooth) is
-        /// `realBleCentral()`, which meets the world's boards only through
-        /// an emulated BlueZ.
-        PlatformProviders::BleCentralProvider bleCentral;
+        /// The Bluetooth central, made when start-up first asks for it;
+        /// none: the world's in-process one. The application's own (Qt
+        /// Bluetooth) is `realBleCentral()`, which meets the world's boards
+        /// only through an emulated BlueZ.
+        BleCentralProvider bleCentral;
     };
 
     /// The central the application makes on its own: Qt Bluetooth's.
-    static PlatformProviders::BleCentralProvider realBleCentral();
+    static BleCentralProvider realBleCentral();
 
     explicit AppDriver(SandboxWorld &world);
     AppDriver(SandboxWorld &world, Options options);
@@ -93,6 +94,8 @@ public:
     /// Online by default; set `kinds` to {none} for offline, `fail` to make the check fail.
     [[nodiscard]] FakeConnectivityChecker &connectivity() const { return *m_connectivity; }
     [[nodiscard]] SandboxWorld &world() const { return m_world; }
+    /// The application's service container (the driver's own).
+    [[nodiscard]] ServiceContainer &container() const { return **m_container; }
 
     /// Signs the world's account in through the sign-in service (as the
     /// login screen would); the guard then lets the held start-up through.
@@ -178,10 +181,6 @@ private:
     QTemporaryDir m_home;
     std::unique_ptr<ScopedServiceContainer> m_container;
     std::shared_ptr<FakeConnectivityChecker> m_connectivity;
-    std::shared_ptr<ConnectivityChecker> m_previousChecker;
-    PlatformProviders::BleCentralProvider m_previousBle;
-    PlatformProviders::SecureStoreProvider m_previousStore;
-    NotificationModule::Provider m_previousNotifications;
     InMemorySecureStore *m_store = nullptr;
     FakeDeepLinkSource *m_links = nullptr;
     std::unique_ptr<App> m_app;

@@ -13,7 +13,7 @@
 CoreHarness::CoreHarness()
 {
     backend.start();
-    Env::setValues({{QStringLiteral("BASE_URL"), backend.baseUrl()}});
+    container->registerSingleton<Env>(std::make_unique<Env>(QHash<QString, QString>{{QStringLiteral("BASE_URL"), backend.baseUrl()}}));
     m_previousReporter = AppCrashlytics::instance().setReporter(crashes);
     Preferences::open()->clear();
 }

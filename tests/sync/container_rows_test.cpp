@@ -13,19 +13,16 @@ namespace {
 
 // The rows' order and kinds are checked with the other rows by the start-up
 // test; here, what the two ends of the container are made of.
-TEST(SyncContainerRows, ThePluginIsTheModulesInstanceAndThePeriodicServiceMadeTheSyncService)
+TEST(SyncContainerRows, APluginRegisteredBeforeIsKeptAndThePeriodicServiceMadeTheSyncService)
 {
-    RecordingLocalNotifications *made = nullptr;
-    const NotificationModule::Provider previous = NotificationModule::setProvider([&made] {
-        auto plugin = std::make_unique<RecordingLocalNotifications>();
-        made = plugin.get();
-        return plugin;
-    });
     ScopedServiceContainer container;
+    auto plugin = std::make_unique<RecordingLocalNotifications>();
+    RecordingLocalNotifications *made = plugin.get();
+    container->registerSingleton<LocalNotifications>(std::move(plugin));
     TestEnv::run(registerServices(*container));
-    NotificationModule::setProvider(previous);
 
-    // The plugin is the module's one instance.
+    // The plugin registered before the container filled is kept, the one
+    // instance.
     EXPECT_EQ(&container->get<LocalNotifications>(), made);
     // Making the periodic service made the synchronisation service.
     const std::vector<std::string> created = container->creationOrder();

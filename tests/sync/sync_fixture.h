@@ -49,6 +49,7 @@ struct SyncFixture : ::testing::Test {
 
     SyncFixture()
     {
+        harness.container->registerShared<ConnectivityChecker>(connectivity);
         harness.registerCore();
         harness.container->registerSingleton<AppDatabase>(
             std::make_unique<AppDatabase>(dbDir.filePath(QStringLiteral("orvapp.sqlite"))));
@@ -64,9 +65,7 @@ struct SyncFixture : ::testing::Test {
         TestEnv::run(service<AuthService>().login({kEmail, QStringLiteral("pw")}));
         service<UserService>(); // creates the fake
         harness.backend.clearLog();
-        previousChecker = ConnectivityChecker::setInstance(connectivity);
     }
-    ~SyncFixture() override { ConnectivityChecker::setInstance(previousChecker); }
 
     static SyncService::Operations backendOperations()
     {
@@ -123,5 +122,4 @@ struct SyncFixture : ::testing::Test {
     CoreHarness harness;
     CloudUserService *users = nullptr;
     std::shared_ptr<FakeConnectivityChecker> connectivity = std::make_shared<FakeConnectivityChecker>();
-    std::shared_ptr<ConnectivityChecker> previousChecker;
 };

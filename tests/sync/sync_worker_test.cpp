@@ -15,8 +15,7 @@ struct SyncWorkerBase : SyncFixture {
     SyncWorkerBase()
     {
         SyncWorker::reset();
-        SyncWorker::setNotificationLifetime(30ms);
-        TestEnv::run(SyncWorker::initialize(&notifications));
+        TestEnv::run(SyncWorker::initialize(&notifications, 30ms));
     }
     ~SyncWorkerBase() override { SyncWorker::reset(); }
 
@@ -114,7 +113,7 @@ TEST_F(SyncWorkerTest, ABackgroundRunShowsProgressThenTheOutcomeThenNothing)
 
 TEST_F(SyncWorkerTest, ResumingRemovesTheNotificationAtOnce)
 {
-    SyncWorker::setNotificationLifetime(1h);
+    TestEnv::run(SyncWorker::initialize(&notifications, 1h));
     SyncWorker::onAppLifecycleChanged(AppLifecycleState::hidden);
     EXPECT_TRUE(performSync());
     ASSERT_TRUE(notifications.onScreen.contains(0));
@@ -127,7 +126,7 @@ TEST_F(SyncWorkerTest, ResumingRemovesTheNotificationAtOnce)
 // application takes it away.
 TEST_F(SyncWorkerTest, AnOfflineRunLeavesItsProgressUntilTheApplicationIsResumed)
 {
-    SyncWorker::setNotificationLifetime(1ms); // a removal timer, if any, would fire at once
+    TestEnv::run(SyncWorker::initialize(&notifications, 1ms)); // a removal timer, if any, would fire at once
     SyncWorker::onAppLifecycleChanged(AppLifecycleState::paused);
 
     connectivity->kinds = {ConnectivityKind::none};
@@ -152,7 +151,7 @@ TEST_F(SyncWorkerTest, AnOfflineRunLeavesItsProgressUntilTheApplicationIsResumed
 
 TEST_F(SyncWorkerWithoutSyncService, TheRunIsSkippedAndItsProgressStaysUntilTheApplicationIsResumed)
 {
-    SyncWorker::setNotificationLifetime(1ms);
+    TestEnv::run(SyncWorker::initialize(&notifications, 1ms));
     SyncWorker::onAppLifecycleChanged(AppLifecycleState::paused);
     EXPECT_FALSE(performSync());
     EXPECT_TRUE(harness.backend.requests().isEmpty());
@@ -181,9 +180,8 @@ TEST_F(SyncWorkerTest, ANotificationThatCannotBeShownDoesNotStopTheSync)
 
 TEST_F(SyncWorkerTest, TheTimerRunsTheSyncUntilStopped)
 {
-    SyncWorker::setInterval(20ms);
-    SyncWorker::startPeriodicSync();
-    SyncWorker::startPeriodicSync(); // replaces the timer: still one run per tick
+    SyncWorker::startPeriodicSync(20ms);
+    SyncWorker::startPeriodicSync(20ms); // replaces the timer: still one run per tick
     EXPECT_TRUE(SyncWorker::isPeriodicSyncRunning());
     EXPECT_TRUE(stepsSent().isEmpty()); // the first run comes one interval later
     ASSERT_TRUE(TestEnv::waitUntil([&] { return stepsSent().count("check-firmware") >= 2; }));
@@ -210,8 +208,7 @@ TEST_F(SyncWorkerTest, SignedOutTheTimerSendsNothing)
     SyncWorker::onAppLifecycleChanged(AppLifecycleState::paused);
 
     RunCount runs;
-    SyncWorker::setInterval(10ms);
-    SyncWorker::startPeriodicSync();
+    SyncWorker::startPeriodicSync(10ms);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return runs.value() >= 3; }));
     SyncWorker::stopPeriodicSync();
 

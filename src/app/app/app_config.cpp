@@ -9,7 +9,7 @@
 #include "core/utils/async.h"
 #include "services/locale_service.h"
 #include "core/utils/logging.h"
-#include "platform/deep_links/platform_deep_links.h"
+#include "platform/deep_links/deep_link_source.h"
 
 #include <QQmlEngine>
 #include <QQmlError>
@@ -38,22 +38,14 @@ QCoro::Task<void> AppConfig::loadLocalization()
     co_return;
 }
 
-namespace {
-QString &envFile()
-{
-    static QString path = Env::defaultAssetPath();
-    return path;
-}
-} // namespace
-
-void AppConfig::setEnvFile(const QString &path)
-{
-    envFile() = path.isEmpty() ? Env::defaultAssetPath() : path;
-}
-
 QCoro::Task<void> AppConfig::loadEnv()
 {
-    Env::load(envFile());
+    // The packaged asset, unless the sandbox or a test registered its own
+    // environment; made now, so that a missing or empty file ends start-up
+    // here.
+    ServiceContainer &container = ServiceContainer::instance();
+    container.registerLazyDefault<Env>([] { return Env::load(); });
+    (void)container.get<Env>();
     co_return;
 }
 
@@ -95,6 +87,8 @@ void AppConfig::setStyles()
 void AppConfig::initAppLinks()
 {
     // The router takes the source from the container when the root object
-    // creates it, so this runs before the root object exists.
-    ServiceContainer::instance().registerLazySingleton<DeepLinkSource>([] { return PlatformDeepLinks::take(); });
+    // creates it, so this runs before the root object exists. The host's
+    // plugin step registered the platform's source (the sandbox or a test
+    // its own); without one, a source that never delivers.
+    ServiceContainer::instance().registerLazyDefault<DeepLinkSource>([] { return std::make_unique<FakeDeepLinkSource>(); });
 }

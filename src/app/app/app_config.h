@@ -18,8 +18,4 @@ public:
     static QCoro::Task<void> initLocalization();
     static void setStyles();
     static void initAppLinks();
-
-    /// The environment file loadEnv reads (the packaged asset unless a test
-    /// points elsewhere).
-    static void setEnvFile(const QString &path);
 };

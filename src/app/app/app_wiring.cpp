@@ -70,8 +70,9 @@ std::unique_ptr<App> App::fromContainer()
     Services services;
     services.baseUrl = [] {
         ServiceContainer &c = ServiceContainer::instance();
-        return c.isRegistered<ApiClient>() ? c.get<ApiClient>().httpClient().options().baseUrl
-                                           : Env::value(QStringLiteral("BASE_URL"));
+        if (c.isRegistered<ApiClient>())
+            return c.get<ApiClient>().httpClient().options().baseUrl;
+        return c.isRegistered<Env>() ? c.get<Env>().value(QStringLiteral("BASE_URL")) : QString();
     };
     if (container.isRegistered<LocalNotifications>()) {
         LocalNotifications *notifications = &container.get<LocalNotifications>();

@@ -15,6 +15,11 @@
 #include "features/memory_configuration/utils/memory_codec.h"
 #include "features/memory_configuration/utils/memory_configuration_utils.h"
 #include "features/memory_configuration/utils/remote_codec.h"
+#include "platform/bluetooth/deferred_ble_central.h"
+#include "platform/bluetooth/qt_ble_central.h"
+#include "platform/connectivity/connectivity_checker.h"
+#include "platform/keep_awake/keep_awake.h"
+#include "platform/secure_storage/keychain_secure_store.h"
 #include "services/app_service.h"
 #include "services/auth_service.h"
 #include "services/bluetooth_service/board_model_lookup.h"
@@ -41,14 +46,32 @@ QCoro::Task<void> tellLocalDataUnreadable()
     co_await FirstFrameGate::passed();
     CustomToast::instance().showFailure(TextTranslator::current().tr(QStringLiteral("failures.local_data_unreadable")));
 }
+
+/// The platform layers the application looks up in the container, each the
+/// platform's own as a lazy singleton. A layer registered already stays: the
+/// sandbox and the tests register their stand-ins before start-up.
+void registerPlatformServices(ServiceContainer &container)
+{
+    container.registerLazyDefault<ConnectivityChecker>([] { return std::make_unique<SystemConnectivityChecker>(); });
+    // Reaches the platform only at the first long device operation.
+    container.registerLazyDefault<KeepAwake>([] { return KeepAwake::createDefault(); });
+    // Opening the platform's central asks the Bluetooth stack for its
+    // adapters: not before the first frame unless something needs it.
+    container.registerLazyDefault<BleCentral>(
+        [] { return std::make_shared<DeferredBleCentral>([] { return std::make_shared<QtBleCentral>(); }); });
+    container.registerLazyDefault<SecureStore>([] { return std::make_unique<KeychainSecureStore>(SecureKeys::all()); });
+}
 } // namespace
 
 // Registrations in the application's fixed order. Each later subsystem adds
 // its rows at its place.
 QCoro::Task<void> registerServices(ServiceContainer &container)
 {
-    // 1: the local-notifications plugin, the process's one instance.
-    container.registerSingleton<LocalNotifications>(NotificationModule().localNotifications());
+    registerPlatformServices(container);
+    // 1: the local-notifications plugin, the process's one instance (unless
+    // the sandbox or a test registered its own before).
+    if (!container.isRegistered<LocalNotifications>())
+        container.registerSingleton<LocalNotifications>(NotificationModule().localNotifications());
     // 2: the local database (eager; no SQL until the first statement).
     auto database = std::make_unique<AppDatabase>();
     QObject::connect(database.get(), &AppDatabase::damagedFileSetAside, database.get(),

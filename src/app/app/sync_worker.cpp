@@ -38,22 +38,23 @@ SyncWorker &SyncWorker::self()
     return *worker;
 }
 
-QCoro::Task<void> SyncWorker::initialize(LocalNotifications *plugin)
+QCoro::Task<void> SyncWorker::initialize(LocalNotifications *plugin, std::chrono::milliseconds notificationLifetime)
 {
     self().m_plugin = plugin;
+    self().m_notificationLifetime = notificationLifetime;
     qCInfo(lcSync) << "Sync worker initialized, notifications:" << (plugin ? "on" : "off");
     co_return;
 }
 
-void SyncWorker::startPeriodicSync()
+void SyncWorker::startPeriodicSync(std::chrono::milliseconds interval)
 {
     SyncWorker &w = self();
     w.m_timer.reset();
     w.m_timer = std::make_unique<QTimer>();
-    w.m_timer->setInterval(w.m_interval);
+    w.m_timer->setInterval(interval);
     connect(w.m_timer.get(), &QTimer::timeout, w.m_timer.get(), [] { fireAndForget(performSync()); });
     w.m_timer->start();
-    qCInfo(lcSync) << "Periodic sync started, every" << w.m_interval.count() << "ms";
+    qCInfo(lcSync) << "Periodic sync started, every" << interval.count() << "ms";
 }
 
 void SyncWorker::stopPeriodicSync()
@@ -117,7 +118,7 @@ QCoro::Task<bool> SyncWorker::run()
             qCWarning(lcSync) << "No internet connection: no sync";
             co_return false;
         }
-        if (!Env::isLoaded())
+        if (!ServiceContainer::instance().isRegistered<Env>())
             co_await AppConfig::loadEnv();
         if (!ServiceContainer::instance().isRegistered<SyncService>()) {
             qCCritical(lcSync) << "SyncService is not registered: no sync";
@@ -188,18 +189,6 @@ void SyncWorker::clearNotificationLater()
     m_clearTimer->start(m_notificationLifetime);
 }
 
-void SyncWorker::setInterval(std::chrono::milliseconds interval)
-{
-    self().m_interval = interval;
-    if (self().m_timer)
-        self().m_timer->setInterval(interval);
-}
-
-void SyncWorker::setNotificationLifetime(std::chrono::milliseconds lifetime)
-{
-    self().m_notificationLifetime = lifetime;
-}
-
 void SyncWorker::reset()
 {
     SyncWorker &w = self();
@@ -207,6 +196,5 @@ void SyncWorker::reset()
     w.m_clearTimer.reset();
     w.m_plugin = nullptr;
     w.m_background = false;
-    w.m_interval = kDefaultInterval;
     w.m_notificationLifetime = kDefaultNotificationLifetime;
 }

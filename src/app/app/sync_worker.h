@@ -32,11 +32,13 @@ public:
     static constexpr int kNotificationId = 0;
     static inline const QString kNotificationTitle = QStringLiteral("OrvApp");
 
-    /// Keeps the notifications plugin for later runs (none: nothing is shown).
-    static QCoro::Task<void> initialize(LocalNotifications *plugin);
+    /// Keeps the notifications plugin for later runs (none: nothing is
+    /// shown), and how long a run's final notification stays.
+    static QCoro::Task<void> initialize(LocalNotifications *plugin,
+                                        std::chrono::milliseconds notificationLifetime = kDefaultNotificationLifetime);
     /// Starts, or restarts, the periodic timer; the first run comes one
     /// interval after the start.
-    static void startPeriodicSync();
+    static void startPeriodicSync(std::chrono::milliseconds interval = kDefaultInterval);
     static void stopPeriodicSync();
     /// One background run; true when the full synchronisation completed.
     /// Never fails.
@@ -46,10 +48,7 @@ public:
     [[nodiscard]] static bool isPeriodicSyncRunning();
     [[nodiscard]] static bool isInBackground();
 
-    /// Test seams: the period, how long the final notification stays, and
-    /// back to the stopped state without a plugin, in the foreground.
-    static void setInterval(std::chrono::milliseconds interval);
-    static void setNotificationLifetime(std::chrono::milliseconds lifetime);
+    /// Back to the stopped state without a plugin, in the foreground (tests).
     static void reset();
 
 private:
@@ -67,6 +66,5 @@ private:
     // Before the first lifecycle change: the application was just started by
     // the user and counts as in the foreground.
     bool m_background = false;
-    std::chrono::milliseconds m_interval = kDefaultInterval;
     std::chrono::milliseconds m_notificationLifetime = kDefaultNotificationLifetime;
 };

@@ -1,9 +1,8 @@
 #include "platform/plugin_registrant.h"
 
+#include "core/di/service_container.h"
 #include "core/storage/app_folders.h"
 #include "platform/deep_links/deep_link_source.h"
-#include "platform/deep_links/platform_deep_links.h"
-#include "platform/keep_awake/keep_awake.h"
 #include "platform/package_info/package_info.h"
 #include "platform/window_size/window_frame.h"
 
@@ -23,13 +22,14 @@ std::vector<PluginRegistrant::Plugin> PluginRegistrant::plugins(std::unique_ptr<
     auto claimed = std::make_shared<std::unique_ptr<DeepLinkSource>>(std::move(links));
     return {
         // 1: links the desktop opens the program with, and those of later
-        // starts; the router takes the source from the container.
+        // starts, registered in the container; the router takes the source
+        // from there.
         {QStringLiteral("deep_links"),
          [claimed] {
              if (*claimed)
-                 PlatformDeepLinks::install(std::move(*claimed));
+                 ServiceContainer::instance().registerSingleton<DeepLinkSource>(std::move(*claimed));
          }},
-        // 2: made on first use (ConnectivityChecker::instance).
+        // 2: registered in the container when it fills, made on first use.
         {QStringLiteral("connectivity"), {}},
         // 3
         {QStringLiteral("analytics"), {},
@@ -39,12 +39,14 @@ std::vector<PluginRegistrant::Plugin> PluginRegistrant::plugins(std::unique_ptr<
          QStringLiteral("crash reports go to a local file, which needs no service set-up")},
         // 5: the crash-report file, made on first use (AppCrashlytics).
         {QStringLiteral("crash_reports"), {}},
-        // 6: made by the Bluetooth service when the container fills; the
-        // platform's stack is opened after the first frame (DeferredBleCentral).
+        // 6: registered in the container when it fills and taken by the
+        // Bluetooth service; the platform's stack is opened after the first
+        // frame (DeferredBleCentral).
         {QStringLiteral("bluetooth_le"), {}},
         // 7: made by the container (NotificationModule).
         {QStringLiteral("local_notifications"), {}},
-        // 8: made by the container (SecureStorageService).
+        // 8: registered in the container when it fills, taken by
+        // SecureStorageService.
         {QStringLiteral("secure_storage"), {}},
         // 9: the version the build gave, for Qt and the settings screen.
         {QStringLiteral("package_info"), [] { PackageInfo::registerWithApplication(); }},
@@ -63,9 +65,10 @@ std::vector<PluginRegistrant::Plugin> PluginRegistrant::plugins(std::unique_ptr<
         // 12
         {QStringLiteral("sqlite"), {},
          QStringLiteral("the library links SQLite and calls it directly, so there is nothing to register")},
-        // 13: keep-the-screen-awake (a D-Bus inhibit on Linux). Made now; it
-        // reaches the platform only at the first long device operation.
-        {QStringLiteral("keep_awake"), [] { KeepAwake::current(); }},
+        // 13: keep-the-screen-awake (a D-Bus inhibit on Linux), registered in
+        // the container when it fills; it reaches the platform only at the
+        // first long device operation.
+        {QStringLiteral("keep_awake"), {}},
         // 14: the main window's frame, remembered between starts.
         {QStringLiteral("window_size"), [] { WindowFrame::install(); }},
     };

@@ -1,10 +1,11 @@
+#include "core/config/app_config.h"
 #include "core/config/app_crashlytics.h"
 #include "core/config/env.h"
+#include "core/di/service_container.h"
 #include "core/utils/async.h"
 #include "core/config/file_crash_reporter.h"
 #include "core/config/recording_crash_reporter.h"
 #include "platform/deep_links/deep_link_source.h"
-#include "platform/deep_links/platform_deep_links.h"
 #include "platform/package_info/package_info.h"
 #include "platform/plugin_registrant.h"
 #include "support/test_env.h"
@@ -54,10 +55,7 @@ TEST(Env, ParsesLinesAndFailsOnMissingOrEmptyFile)
     EXPECT_THROW(Env::load(empty.fileName()), std::runtime_error);
 
     // The packaged asset exists and names the backend.
-    Env::load();
-    EXPECT_TRUE(Env::isLoaded());
-    EXPECT_TRUE(Env::value("BASE_URL").startsWith("https://"));
-    Env::reset();
+    EXPECT_TRUE(Env::load()->value("BASE_URL").startsWith("https://"));
 }
 
 TEST(AppCrashlytics, FileReporterWritesJsonLinesWithBreadcrumbsAndUser)
@@ -146,16 +144,18 @@ TEST(PluginRegistrant, PlatformLayersComeInTheirOrderAndOnlyThoseWithoutMeaningH
     }
 }
 
-TEST(PluginRegistrant, TheClaimedLinkSourceReachesTheContainerStep)
+TEST(PluginRegistrant, TheClaimedLinkSourceReachesTheContainer)
 {
+    ScopedServiceContainer container;
     auto source = std::make_unique<FakeDeepLinkSource>();
     DeepLinkSource *claimed = source.get();
     std::vector<PluginRegistrant::Plugin> plugins = PluginRegistrant::plugins(std::move(source));
     ASSERT_EQ(plugins.front().name, "deep_links");
     const PluginRegistrant::Outcome outcome = PluginRegistrant::registerAll({plugins.front()});
     EXPECT_EQ(outcome.registered, QStringList{"deep_links"});
-    const std::unique_ptr<DeepLinkSource> taken = PlatformDeepLinks::take();
-    EXPECT_EQ(taken.get(), claimed);
+    // Start-up's own step keeps the claimed source.
+    AppConfig::initAppLinks();
+    EXPECT_EQ(&container->get<DeepLinkSource>(), claimed);
 }
 
 TEST(PackageInfo, VersionComesFromTheBuildAndReachesQtAndQml)

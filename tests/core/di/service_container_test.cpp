@@ -92,4 +92,63 @@ TEST(ServiceContainer, FactoryThatNeedsItselfIsAnError)
     EXPECT_THROW(service<Lazy>(), ServiceContainerError);
 }
 
+// The seam: a stand-in registered before the defaults are keeps its place,
+// whatever registers the default later; a missing type gets the default.
+TEST(ServiceContainer, ADefaultNeverReplacesWhatWasRegisteredBefore)
+{
+    ScopedServiceContainer scoped;
+    auto standIn = std::make_shared<Counter>();
+    scoped->registerShared<Counter>(standIn);
+    int defaultsMade = 0;
+    scoped->registerLazyDefault<Counter>([&defaultsMade] {
+        ++defaultsMade;
+        return std::make_unique<Counter>();
+    });
+    scoped->registerLazyDefault<Eager>([&defaultsMade] {
+        ++defaultsMade;
+        return std::make_shared<Eager>();
+    });
+    EXPECT_EQ(&service<Counter>(), standIn.get());
+    EXPECT_TRUE(scoped->isRegistered<Eager>());
+    EXPECT_EQ(defaultsMade, 0) << "a default is lazy";
+    service<Eager>();
+    EXPECT_EQ(defaultsMade, 1) << "only the missing type took its default";
+}
+
+// A holder keeps the very instance it took, even past the container.
+TEST(ServiceContainer, ASharedInstanceOutlivesItsContainer)
+{
+    std::shared_ptr<Counter> held;
+    {
+        ScopedServiceContainer scoped;
+        scoped->registerLazySingleton<Counter>([] { return std::make_unique<Counter>(); });
+        held = sharedService<Counter>();
+        EXPECT_EQ(held.get(), &service<Counter>());
+    }
+    EXPECT_EQ(held.use_count(), 1);
+}
+
+// An overlay holds its own stand-ins and finds every other type in the
+// container it covers; gone, the covered one is current again.
+TEST(ServiceContainer, AnOverlayFindsTheRestInTheContainerItCovers)
+{
+    ScopedServiceContainer base;
+    base->registerSingleton<Eager>(std::make_unique<Eager>());
+    base->registerLazySingleton<Counter>([] { return std::make_unique<Counter>(); });
+    Eager *baseEager = &service<Eager>();
+    {
+        ScopedServiceContainer overlay(ScopedServiceContainer::OverCurrent{});
+        auto own = std::make_shared<Counter>();
+        overlay->registerShared<Counter>(own);
+        EXPECT_TRUE(overlay->isRegistered<Eager>());
+        EXPECT_FALSE(overlay->isRegistered<Missing>());
+        EXPECT_EQ(&service<Eager>(), baseEager);
+        EXPECT_EQ(sharedService<Eager>().get(), baseEager);
+        EXPECT_EQ(&service<Counter>(), own.get());
+        EXPECT_THROW(service<Missing>(), ServiceContainerError);
+    }
+    EXPECT_EQ(&ServiceContainer::instance(), &*base);
+    EXPECT_NE(&service<Counter>(), nullptr);
+}
+
 } // namespace

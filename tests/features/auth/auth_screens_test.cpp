@@ -40,7 +40,7 @@ TEST_F(AuthScreens, UnreadableLocalDataIsSaidKeptAsideAndMadeAgainBySignIn)
         }
     } held;
     app.reset();
-    app = std::make_unique<AppDriver>(world);
+    app = makeApp();
     const QString file = AppDatabase::defaultFilePath();
     ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
     {

@@ -6,7 +6,7 @@
 #include "features/control_boards_configuration/presentation/bloc/board_configuration_orchestrator_bloc.h"
 #include "features/control_boards_configuration/utils/editor_rules.h"
 #include "features/screen_test.h"
-#include "platform/keep_awake/keep_awake.h"
+#include "support/held_keep_awake.h"
 #include "support/board_editor_driver.h"
 #include "support/gate.h"
 
@@ -15,20 +15,6 @@
 namespace {
 
 using namespace BoardEditorDriver;
-
-/// Holds every "keep awake" request (a parameter write waits there) until open().
-class HeldKeepAwake : public KeepAwake {
-public:
-    Gate gate;
-
-protected:
-    QCoro::Task<bool> acquire() override
-    {
-        co_await gate.future();
-        co_return true;
-    }
-    QCoro::Task<void> release() override { co_return; }
-};
 
 class BoardEditorScreens : public ScreenTest, public ::testing::WithParamInterface<ConnectionType> {
 protected:
@@ -41,6 +27,10 @@ protected:
         image = world.gateBoard->parameters;
         secondImage = world.gateBoard->parametersM2;
     }
+    void registerStandIns(ServiceContainer &container) override { container.registerShared<KeepAwake>(keepAwake); }
+
+    /// Holds a write at its first step while its `hold` is set.
+    std::shared_ptr<HeldKeepAwake> keepAwake = std::make_shared<HeldKeepAwake>();
 
     /// Pushes an editor's route for the gate board's workflow.
     void open(const QString &route, const QVariantMap &pick = {})
@@ -139,17 +129,16 @@ TEST_P(BoardEditorScreens, LeavingAsksFirstAndWaitsForAWrite)
         ASSERT_TRUE(app->waitUntil([&] { return app->find("dialogContent") == nullptr; }));
         EXPECT_EQ(app->currentRoute(), c.route) << "cancelled: the page stays";
 
-        auto held = std::make_shared<HeldKeepAwake>();
-        const auto previous = KeepAwake::setInstance(held);
+        keepAwake->hold = std::make_shared<Gate>();
         ASSERT_TRUE(app->click(page + ".write"));
         ASSERT_TRUE(app->click("backControl"));
         app->press(Qt::Key_Escape); // the keyboard's back is refused alike
         app->settle();
         EXPECT_EQ(app->find("dialogContent"), nullptr) << "no dialog while it writes";
         EXPECT_EQ(app->currentRoute(), c.route) << "back is refused while it writes";
-        held->gate.open();
+        keepAwake->hold->open();
         ASSERT_TRUE(app->waitUntil([&] { return editorStatus(*app) == ScreenStatus::Success; }));
-        KeepAwake::setInstance(previous);
+        keepAwake->hold.reset();
         expectBoardImage(c.written);
 
         ASSERT_TRUE(c.editAgain()); // a new change, left on purpose

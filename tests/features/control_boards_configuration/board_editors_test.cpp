@@ -22,19 +22,6 @@ namespace {
 
 /// Holds every "keep awake" request until open(): a parameter write waits
 /// there, before anything reaches the board.
-class HeldKeepAwake : public KeepAwake {
-public:
-    Gate gate;
-
-protected:
-    QCoro::Task<bool> acquire() override
-    {
-        co_await gate.future();
-        co_return true;
-    }
-    QCoro::Task<void> release() override { co_return; }
-};
-
 /// Stands in for the overlay: answers every confirmation dialog with
 /// `answer` (none: dismissed) and records what it asked.
 class ConfirmView {
@@ -276,8 +263,7 @@ TEST_P(EditorTest, LeavingAsksFirstOnlyWithAChangeNotWritten)
 
 TEST_P(EditorTest, WhileItWritesAnEditorRefusesToLeaveAndToWriteAgain)
 {
-    auto held = std::make_shared<HeldKeepAwake>();
-    const auto previous = KeepAwake::setInstance(held);
+    keepAwakeLayer->hold = std::make_shared<Gate>();
     readBoard();
     ParamEditCubit editor(bloc.get(), layout().parameters()[0][0]);
     Leaves leaves(editor);
@@ -296,14 +282,13 @@ TEST_P(EditorTest, WhileItWritesAnEditorRefusesToLeaveAndToWriteAgain)
     EXPECT_TRUE(view.asked.isEmpty()) << "no dialog while busy";
     EXPECT_EQ(editor.state().text, "60");
 
-    held->gate.open();
+    keepAwakeLayer->hold->open();
     settle();
     EXPECT_FALSE(editor.state().busy);
     EXPECT_EQ(board->parameters.at(4), char(60));
     editor.requestLeave();
     EXPECT_EQ(leaves.count, 1) << "written: leaves without asking";
     EXPECT_TRUE(view.asked.isEmpty());
-    KeepAwake::setInstance(previous);
 }
 
 TEST_P(EditorTest, AParameterShowsWhatTheWorkingCopyHoldsAndKeepsTheLastValidValue)

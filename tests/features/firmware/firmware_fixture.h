@@ -5,6 +5,7 @@
 #include "features/firmware/presentation/bloc/firmware_orchestrator_bloc.h"
 #include "repositories/firmware_repository/firmware_codec.h"
 #include "platform/connectivity/connectivity_checker.h"
+#include "platform/keep_awake/recording_keep_awake.h"
 #include "repositories/file_system_repository/file_system_repository.h"
 #include "repositories/firmware_repository/firmware_paths.h"
 #include "services/firmware_service.h"
@@ -96,7 +97,9 @@ protected:
         harness.registerCore();
         auto &c = *harness.container;
         FirmwarePaths::setDocumentsFolder(dir.filePath(QStringLiteral("docs")));
-        m_previousChecker = ConnectivityChecker::setInstance(connectivity);
+        c.registerShared<ConnectivityChecker>(connectivity);
+        // The platform's switch, for machines made with the default hook.
+        c.registerSingleton<KeepAwake>(std::make_unique<RecordingKeepAwake>());
         c.registerSingleton<AppDatabase>(std::make_unique<AppDatabase>(dir.filePath(QStringLiteral("orvapp.sqlite"))));
         c.registerLazySingleton<FirmwareCodec>([] { return std::make_unique<FirmwareCodec>(FirmwarePaths::firmwareFolder()); });
         c.registerLazySingleton<FirmwareService>([] { return std::make_unique<FirmwareService>(); });
@@ -112,7 +115,6 @@ protected:
 
     void TearDown() override
     {
-        ConnectivityChecker::setInstance(m_previousChecker);
         FirmwarePaths::setDocumentsFolder(std::nullopt);
     }
 
@@ -170,7 +172,6 @@ protected:
     RecordingKeepAwakeHook keepAwake;
 
 private:
-    std::shared_ptr<ConnectivityChecker> m_previousChecker;
 };
 
 /// The same over each link.

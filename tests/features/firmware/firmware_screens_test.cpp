@@ -22,17 +22,12 @@ class FirmwareScreens : public ScreenTest {
 protected:
     void SetUp() override
     {
-        m_previousKeepAwake = KeepAwake::setInstance(keepAwakeLayer);
         ScreenTest::SetUp();
         if (HasFatalFailure())
             return;
         signInToHome();
     }
-    void TearDown() override
-    {
-        ScreenTest::TearDown();
-        KeepAwake::setInstance(m_previousKeepAwake);
-    }
+    void registerStandIns(ServiceContainer &container) override { container.registerShared<KeepAwake>(keepAwakeLayer); }
 
     /// The firmware list of the gate board over `link`, as the board's
     /// configuration summary opens it.
@@ -92,9 +87,6 @@ protected:
 
     std::shared_ptr<RecordingKeepAwake> keepAwakeLayer = std::make_shared<RecordingKeepAwake>();
     RecordingKeepAwake *keepAwake = keepAwakeLayer.get();
-
-private:
-    std::shared_ptr<KeepAwake> m_previousKeepAwake;
 };
 
 // The world's firmware files are whole Intel HEX images of many records, in

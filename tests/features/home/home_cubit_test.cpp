@@ -14,8 +14,7 @@ class HomeCubitTest : public ::testing::Test {
 protected:
     ScopedServiceContainer container;
     std::shared_ptr<FakeConnectivityChecker> connectivity = std::make_shared<FakeConnectivityChecker>();
-    std::shared_ptr<ConnectivityChecker> previous = ConnectivityChecker::setInstance(connectivity);
-    ~HomeCubitTest() override { ConnectivityChecker::setInstance(previous); }
+    HomeCubitTest() { container->registerShared<ConnectivityChecker>(connectivity); }
 };
 
 TEST_F(HomeCubitTest, InternetChoiceChecksTheConnectionEveryTime)

@@ -2,7 +2,6 @@
 // the home screen's menu to the settings, the language to Italian and back
 // to English, the account, and the sign-out.
 #include "core/localization/translator.h"
-#include "core/presentation/text_translator.h"
 #include "core/storage/app_folders.h"
 #include "core/storage/preferences.h"
 #include "features/screen_test.h"
@@ -14,7 +13,6 @@ namespace {
 
 TEST(SettingsJourney, MenuSettingsLanguageToItalianAndBackAccountSignOut)
 {
-    TextTranslator::install(nullptr);
     SandboxWorld world;
     AppDriver app(world);
     Preferences::open()->setValue(Translator::kPreferencesKey, QStringLiteral("en")); // last chosen: English

@@ -42,10 +42,10 @@ protected:
     CoreHarness harness;
     QTemporaryDir dir;
     std::shared_ptr<FakeConnectivityChecker> connectivity = std::make_shared<FakeConnectivityChecker>();
-    std::shared_ptr<ConnectivityChecker> previousChecker = ConnectivityChecker::setInstance(connectivity);
 
     void SetUp() override
     {
+        harness.container->registerShared<ConnectivityChecker>(connectivity);
         harness.registerCore();
         harness.container->registerSingleton<AppDatabase>(
             std::make_unique<AppDatabase>(dir.filePath(QStringLiteral("orvapp.sqlite"))));
@@ -55,7 +55,6 @@ protected:
         signIn();
         harness.backend.clearLog();
     }
-    ~SettingsMachinesTest() override { ConnectivityChecker::setInstance(previousChecker); }
 
     void signIn(const QString &email = kEmail) { TestEnv::run(service<AuthService>().login({email, kPassword})); }
     void signOut() { TestEnv::run(service<AuthService>().logout()); }

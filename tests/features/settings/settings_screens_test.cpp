@@ -207,7 +207,7 @@ class LanguageScreen : public SettingsScreens {
 protected:
     void SetUp() override
     {
-        TextTranslator::install(nullptr);
+        textsAsKeys = false;
         SettingsScreens::SetUp();
     }
     static QString text(const char *key) { return Translator::instance().translate(QString::fromLatin1(key)); }

@@ -43,7 +43,8 @@ class SyncBlocTest : public ::testing::Test {
 protected:
     ScopedServiceContainer container;
     std::shared_ptr<FakeConnectivityChecker> connectivity = std::make_shared<FakeConnectivityChecker>();
-    std::shared_ptr<ConnectivityChecker> previous = ConnectivityChecker::setInstance(connectivity);
+    /// Set before the machine first checks: the checker in the scripted one's place.
+    std::shared_ptr<ConnectivityChecker> otherConnectivity;
     int runs = 0;
     bool failing = false;
     std::unique_ptr<Gate> hold;
@@ -65,8 +66,12 @@ protected:
         ops.uploadMemories = ops.uploadControlBoardEntries = ops.checkFirmwareOrphans = step;
         container->registerLazySingleton<SyncService>([ops] { return std::make_unique<SyncService>(ops); });
         container->registerLazySingleton<UserService>([] { return std::make_unique<LocalOnlyUser>(); });
+        container->registerLazySingleton<ConnectivityChecker>([this]() -> std::shared_ptr<ConnectivityChecker> {
+            if (otherConnectivity)
+                return otherConnectivity;
+            return connectivity;
+        });
     }
-    ~SyncBlocTest() override { ConnectivityChecker::setInstance(previous); }
 };
 
 TEST_F(SyncBlocTest, OfflineOrAFailedCheckGoesOnWithoutSynchronising)
@@ -110,7 +115,7 @@ TEST_F(SyncBlocTest, FailureThenRetryRunsTheWholeSynchronisationAgain)
 TEST_F(SyncBlocTest, GoneBeforeTheCheckAnswersStartsNothing)
 {
     auto gated = std::make_shared<GatedConnectivity>();
-    ConnectivityChecker::setInstance(gated);
+    otherConnectivity = gated;
     auto *bloc = new SyncBloc;
     StateRecorder states(*bloc);
     bloc->open();

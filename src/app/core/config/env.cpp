@@ -2,16 +2,7 @@
 
 #include <QFile>
 
-#include <optional>
 #include <stdexcept>
-
-namespace {
-std::optional<QHash<QString, QString>> &map()
-{
-    static std::optional<QHash<QString, QString>> values;
-    return values;
-}
-} // namespace
 
 QString Env::defaultAssetPath()
 {
@@ -42,7 +33,7 @@ QHash<QString, QString> Env::parse(const QByteArray &text)
     return values;
 }
 
-void Env::load(const QString &path)
+std::unique_ptr<Env> Env::load(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -50,25 +41,5 @@ void Env::load(const QString &path)
     const QByteArray text = file.readAll();
     if (text.trimmed().isEmpty())
         throw std::runtime_error("The environment file " + path.toStdString() + " is empty");
-    map() = parse(text);
-}
-
-bool Env::isLoaded()
-{
-    return map().has_value();
-}
-
-QString Env::value(const QString &key)
-{
-    return map() ? map()->value(key) : QString();
-}
-
-void Env::setValues(QHash<QString, QString> values)
-{
-    map() = std::move(values);
-}
-
-void Env::reset()
-{
-    map().reset();
+    return std::make_unique<Env>(parse(text));
 }

@@ -3,23 +3,30 @@
 #include <QHash>
 #include <QString>
 
-/// The process-wide environment map, loaded once from the packaged ".env"
-/// asset (KEY=VALUE lines).
+#include <memory>
+
+/// The application's environment map, loaded from the packaged ".env" asset
+/// (KEY=VALUE lines). Start-up registers it in the service container (a test
+/// registers its own there first).
 class Env {
 public:
+    explicit Env(QHash<QString, QString> values = {})
+        : m_values(std::move(values))
+    {
+    }
+
     /// The packaged asset.
     static QString defaultAssetPath();
 
     /// Loads `path`; a missing or empty file is an error (std::runtime_error).
-    static void load(const QString &path = defaultAssetPath());
+    static std::unique_ptr<Env> load(const QString &path = defaultAssetPath());
     /// Parses KEY=VALUE lines; blank lines and lines starting with '#' are
     /// skipped; values may be quoted.
     static QHash<QString, QString> parse(const QByteArray &text);
 
-    [[nodiscard]] static bool isLoaded();
     /// The value of `key`, or an empty text.
-    [[nodiscard]] static QString value(const QString &key);
-    /// Replaces the map (tests).
-    static void setValues(QHash<QString, QString> values);
-    static void reset();
+    [[nodiscard]] QString value(const QString &key) const { return m_values.value(key); }
+
+private:
+    QHash<QString, QString> m_values;
 };

@@ -55,6 +55,8 @@ ServiceContainer::Entry &ServiceContainer::addEntry(const std::type_index &type,
 void *ServiceContainer::resolve(const std::type_index &type, const char *mangledName)
 {
     auto it = m_entries.find(type);
+    if (it == m_entries.end() && m_covered)
+        return m_covered->resolve(type, mangledName);
     if (it == m_entries.end())
         throw ServiceContainerError("Service not registered: " + demangle(mangledName));
     Entry &e = it->second;
@@ -76,6 +78,14 @@ void *ServiceContainer::resolve(const std::type_index &type, const char *mangled
         }
     }
     return e.instance.get();
+}
+
+std::shared_ptr<void> ServiceContainer::resolveShared(const std::type_index &type, const char *mangledName)
+{
+    if (!m_entries.count(type) && m_covered)
+        return m_covered->resolveShared(type, mangledName);
+    resolve(type, mangledName);
+    return m_entries.at(type).instance;
 }
 
 std::vector<std::string> ServiceContainer::registrationOrder() const
@@ -102,6 +112,14 @@ ServiceContainer::Kind ServiceContainer::kindOf(const std::type_index &type) con
 ScopedServiceContainer::ScopedServiceContainer()
     : m_container(std::make_unique<ServiceContainer>())
 {
+    m_previous = g_current;
+    g_current = m_container.get();
+}
+
+ScopedServiceContainer::ScopedServiceContainer(OverCurrent)
+    : m_container(std::make_unique<ServiceContainer>())
+{
+    m_container->m_covered = &ServiceContainer::instance();
     m_previous = g_current;
     g_current = m_container.get();
 }

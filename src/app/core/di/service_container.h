@@ -38,9 +38,7 @@ public:
     template <typename T>
     void registerSingleton(std::unique_ptr<T> service)
     {
-        Entry &e = add<T>(Kind::Eager);
-        e.instance = std::shared_ptr<void>(std::move(service));
-        noteCreated(e);
+        registerShared<T>(std::shared_ptr<T>(std::move(service)));
     }
 
     template <typename T, typename Factory>
@@ -49,11 +47,32 @@ public:
         registerSingleton<T>(std::unique_ptr<T>(factory()));
     }
 
+    /// An instance the caller keeps a hold on too (a test's fake it goes on
+    /// scripting).
     template <typename T>
-    void registerLazySingleton(std::function<std::unique_ptr<T>()> factory)
+    void registerShared(std::shared_ptr<T> service)
+    {
+        Entry &e = add<T>(Kind::Eager);
+        e.instance = std::shared_ptr<void>(std::move(service));
+        noteCreated(e);
+    }
+
+    /// `factory` returns a std::unique_ptr or a std::shared_ptr to a T.
+    template <typename T, typename Factory>
+    void registerLazySingleton(Factory factory)
     {
         Entry &e = add<T>(Kind::Lazy);
         e.factory = [f = std::move(factory)]() -> std::shared_ptr<void> { return std::shared_ptr<T>(f()); };
+    }
+
+    /// Registers the lazy default of T unless T is registered already. The
+    /// platform layers are registered so: what the sandbox or a test put in
+    /// place before start-up stays, anything else gets the platform's own.
+    template <typename T, typename Factory>
+    void registerLazyDefault(Factory factory)
+    {
+        if (!isRegistered<T>())
+            registerLazySingleton<T>(std::move(factory));
     }
 
     /// Runs the asynchronous factory and registers its result; the next
@@ -71,7 +90,7 @@ public:
     template <typename T>
     [[nodiscard]] bool isRegistered() const
     {
-        return m_entries.count(std::type_index(typeid(T))) != 0;
+        return m_entries.count(std::type_index(typeid(T))) != 0 || (m_covered && m_covered->isRegistered<T>());
     }
 
     /// The registered instance; creates a lazy one on its first lookup.
@@ -79,6 +98,14 @@ public:
     T &get()
     {
         return *static_cast<T *>(resolve(std::type_index(typeid(T)), typeid(T).name()));
+    }
+
+    /// The registered instance with a share in its ownership, for holders
+    /// that must undo on the very instance they started with.
+    template <typename T>
+    std::shared_ptr<T> getShared()
+    {
+        return std::static_pointer_cast<T>(resolveShared(std::type_index(typeid(T)), typeid(T).name()));
     }
 
     /// Type names in the order they were registered.
@@ -106,6 +133,7 @@ private:
     Entry &addEntry(const std::type_index &type, const char *mangledName, Kind kind);
     void checkNotRegistered(const std::type_index &type, const char *mangledName) const;
     void *resolve(const std::type_index &type, const char *mangledName);
+    std::shared_ptr<void> resolveShared(const std::type_index &type, const char *mangledName);
     void noteCreated(const Entry &e)
     {
         m_creationOrder.push_back(e.name);
@@ -116,6 +144,8 @@ private:
     std::vector<std::string> m_creationOrder;
     // Instances are released in reverse creation order.
     std::vector<std::shared_ptr<void>> m_ownedInOrder;
+    // An overlay's: where the types it does not hold are looked up.
+    ServiceContainer *m_covered = nullptr;
 
     friend class ScopedServiceContainer;
 };
@@ -124,7 +154,13 @@ private:
 /// this object (tests).
 class ScopedServiceContainer {
 public:
+    /// Selects the overlay: a container that holds what is registered in it
+    /// and finds every other type in the container it covers (the current
+    /// one), for a test that puts one stand-in over an existing set-up.
+    struct OverCurrent {};
+
     ScopedServiceContainer();
+    explicit ScopedServiceContainer(OverCurrent);
     ~ScopedServiceContainer();
     ServiceContainer &operator*() { return *m_container; }
     ServiceContainer *operator->() { return m_container.get(); }
@@ -139,4 +175,11 @@ template <typename T>
 T &service()
 {
     return ServiceContainer::instance().get<T>();
+}
+
+/// Short form of ServiceContainer::instance().getShared<T>().
+template <typename T>
+std::shared_ptr<T> sharedService()
+{
+    return ServiceContainer::instance().getShared<T>();
 }

@@ -2,6 +2,7 @@
 
 #include "core/config/app_crashlytics.h"
 #include "core/config/env.h"
+#include "core/di/service_container.h"
 #include "core/utils/async.h"
 #include "core/utils/logging.h"
 
@@ -24,7 +25,11 @@ ApiClient::ApiClient(const QString &baseUrl, QObject *parent)
 
 std::unique_ptr<ApiClient> ApiClient::create()
 {
-    const QString baseUrl = Env::value(QStringLiteral("BASE_URL"));
+    // The environment start-up registered; none (a test of other rows) is
+    // an empty one.
+    ServiceContainer &container = ServiceContainer::instance();
+    const QString baseUrl
+        = container.isRegistered<Env>() ? container.get<Env>().value(QStringLiteral("BASE_URL")) : QString();
     validateBaseUrl(baseUrl);
     if (baseUrl.isEmpty())
         qCWarning(lcHttp) << "BASE_URL is not set: every request will fail";

@@ -1,16 +1,18 @@
 #pragma once
 
+#include "core/di/service_container.h"
 #include "core/utils/logging.h"
 #include "platform/connectivity/connectivity_checker.h"
 
 #include <QCoro/QCoroTask>
 
 /// Whether the machine counts as online: some interface is up. The backend's
-/// reachability is not tested. Cheap; made where it is needed.
+/// reachability is not tested. Cheap; made where it is needed, with the
+/// checker of the service container unless given one.
 class NetworkInfo {
 public:
     NetworkInfo()
-        : m_checker(ConnectivityChecker::instance())
+        : m_checker(service<ConnectivityChecker>())
     {
     }
     explicit NetworkInfo(ConnectivityChecker &checker)

@@ -1,5 +1,7 @@
 #include "core/presentation/kit_clock.h"
 
+#include "core/di/service_container.h"
+
 #include <QElapsedTimer>
 #include <QHash>
 #include <QTimer>
@@ -52,20 +54,10 @@ KitClock &KitClock::system()
     return clock;
 }
 
-namespace {
-KitClock *g_screens = nullptr;
-} // namespace
-
 KitClock &KitClock::screens()
 {
-    return g_screens ? *g_screens : system();
-}
-
-KitClock *KitClock::setScreens(KitClock *clock)
-{
-    KitClock *previous = g_screens;
-    g_screens = clock;
-    return previous;
+    ServiceContainer &container = ServiceContainer::instance();
+    return container.isRegistered<KitClock>() ? container.get<KitClock>() : system();
 }
 
 KitClock::TimerId ManualClock::schedule(std::chrono::milliseconds delay, std::function<void()> callback)

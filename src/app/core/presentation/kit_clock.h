@@ -23,13 +23,9 @@ public:
     /// The real clock (Qt timers on the UI loop).
     static KitClock &system();
     /// The clock a screen's own machine takes when its page makes it (search
-    /// delays, idle time-outs): the real one, unless a screen test has put
-    /// another in place with setScreens().
+    /// delays, idle time-outs): the one registered in the service container
+    /// (a screen test's), else the real one.
     static KitClock &screens();
-    /// Puts `clock` in place for the machines made from now on (null: the
-    /// real clock again); returns the one it replaces. The clock must outlive
-    /// the machines made with it.
-    static KitClock *setScreens(KitClock *clock);
 };
 
 /// A clock that moves only when told to; callbacks due run in time order.

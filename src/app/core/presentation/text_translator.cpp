@@ -1,12 +1,13 @@
 #include "core/presentation/text_translator.h"
 
+#include "core/di/service_container.h"
 #include "core/localization/translator.h"
 
 #include <QQmlEngine>
 
 namespace {
 
-// Until something else is installed, the kit speaks through the
+// Unless another is registered, the kit speaks through the
 // application's translations (a key without text reads as itself).
 class ApplicationTranslations final : public TextTranslator {
 public:
@@ -16,25 +17,15 @@ public:
     }
 };
 
-std::shared_ptr<const TextTranslator> &slot()
-{
-    static std::shared_ptr<const TextTranslator> installed;
-    return installed;
-}
-
 } // namespace
 
 const TextTranslator &TextTranslator::current()
 {
     static const ApplicationTranslations fallback;
-    const auto &installed = slot();
-    return installed ? *installed : fallback;
-}
-
-void TextTranslator::install(std::shared_ptr<const TextTranslator> translator)
-{
-    slot() = std::move(translator);
-    KitText::instance().bumpRevision();
+    ServiceContainer &container = ServiceContainer::instance();
+    if (container.isRegistered<TextTranslator>())
+        return container.get<TextTranslator>();
+    return fallback;
 }
 
 KitText &KitText::instance()

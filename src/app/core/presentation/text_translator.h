@@ -11,8 +11,8 @@ class QQmlEngine;
 class QJSEngine;
 
 /// How the presentation kit turns a translation key into display text. By
-/// default it asks the application's Translator; tests (or another text
-/// source) install their own.
+/// default it asks the application's Translator; a test (or another text
+/// source) registers its own in the service container.
 class TextTranslator {
 public:
     virtual ~TextTranslator() = default;
@@ -21,15 +21,14 @@ public:
     /// a key without translation (or any other text) comes back unchanged.
     [[nodiscard]] virtual QString tr(const QString &key, const QVariantMap &namedArgs = {}) const = 0;
 
-    /// The installed translator, or the application's translations.
+    /// The translator registered in the service container, or the
+    /// application's translations.
     static const TextTranslator &current();
-    /// Installs `translator` (null goes back to the application's translations).
-    static void install(std::shared_ptr<const TextTranslator> translator);
 };
 
-/// QML face of the installed translator: `Tr.tr(key, {number: 3})`.
-/// `revision` changes whenever another translator is installed, so bindings
-/// that read it re-evaluate after a language switch.
+/// QML face of the current translator: `Tr.tr(key, {number: 3})`.
+/// `revision` changes with the language (and when a test puts another
+/// translator in place), so bindings that read it re-evaluate.
 class KitText : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -6,12 +6,6 @@
 #include <stdexcept>
 
 namespace {
-std::shared_ptr<ConnectivityChecker> &current()
-{
-    static std::shared_ptr<ConnectivityChecker> checker;
-    return checker;
-}
-
 QList<ConnectivityKind> fromInterfaces()
 {
     QList<ConnectivityKind> kinds;
@@ -34,19 +28,6 @@ QList<ConnectivityKind> fromInterfaces()
     return kinds;
 }
 } // namespace
-
-ConnectivityChecker &ConnectivityChecker::instance()
-{
-    if (!current())
-        current() = std::make_shared<SystemConnectivityChecker>();
-    return *current();
-}
-
-std::shared_ptr<ConnectivityChecker> ConnectivityChecker::setInstance(std::shared_ptr<ConnectivityChecker> checker)
-{
-    std::swap(checker, current());
-    return checker;
-}
 
 QCoro::Task<QList<ConnectivityKind>> SystemConnectivityChecker::checkConnectivity()
 {

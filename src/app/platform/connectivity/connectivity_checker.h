@@ -9,17 +9,12 @@
 /// The kinds of network connection the machine reports.
 enum class ConnectivityKind { wifi, ethernet, mobile, vpn, bluetooth, other, none };
 
-/// The platform's answer to "which connections are up". One per process;
-/// tests put a scripted one in place.
+/// The platform's answer to "which connections are up". One per process, in
+/// the service container; tests register a scripted one there.
 class ConnectivityChecker {
 public:
     virtual ~ConnectivityChecker() = default;
     virtual QCoro::Task<QList<ConnectivityKind>> checkConnectivity() = 0;
-
-    /// The process-wide checker (created on first use).
-    static ConnectivityChecker &instance();
-    /// Replaces the process-wide checker; returns the previous one (tests).
-    static std::shared_ptr<ConnectivityChecker> setInstance(std::shared_ptr<ConnectivityChecker> checker);
 };
 
 /// Answers from what the network stack knows: Qt's network information

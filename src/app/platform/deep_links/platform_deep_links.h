@@ -8,7 +8,7 @@
 
 /// The platform's one deep-link source, made before start-up (a later start
 /// of the program must hand its link over before any window exists) and
-/// handed to the service container by the start-up step that registers it.
+/// registered in the service container by the host's plugin step.
 namespace PlatformDeepLinks {
 
 struct Startup {
@@ -20,10 +20,5 @@ struct Startup {
 /// macOS: open-URL events. Elsewhere: program arguments and the per-user
 /// local socket.
 Startup create(const QStringList &arguments);
-
-/// Keeps `source` until the container takes it.
-void install(std::unique_ptr<DeepLinkSource> source);
-/// The installed source; a fake when none was installed (tests, no links).
-std::unique_ptr<DeepLinkSource> take();
 
 } // namespace PlatformDeepLinks

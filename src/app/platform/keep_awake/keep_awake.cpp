@@ -47,27 +47,6 @@ QCoro::Task<void> KeepAwake::settle()
     }
 }
 
-namespace {
-std::shared_ptr<KeepAwake> &installed()
-{
-    static std::shared_ptr<KeepAwake> instance;
-    return instance;
-}
-} // namespace
-
-std::shared_ptr<KeepAwake> KeepAwake::current()
-{
-    if (!installed())
-        installed() = createDefault();
-    return installed();
-}
-
-std::shared_ptr<KeepAwake> KeepAwake::setInstance(std::shared_ptr<KeepAwake> keepAwake)
-{
-    std::swap(keepAwake, installed());
-    return keepAwake;
-}
-
 std::unique_ptr<KeepAwake> KeepAwake::createDefault()
 {
 #if defined(Q_OS_MACOS)

@@ -32,16 +32,10 @@ public:
     [[nodiscard]] bool isHeld() const { return m_held; }
 
     /// The platform's implementation (a power assertion on macOS, a D-Bus
-    /// inhibit elsewhere).
+    /// inhibit elsewhere). The process's one lives in the service container;
+    /// holders take a share of it (sharedService), so a switch made on one
+    /// instance is always undone on it.
     static std::unique_ptr<KeepAwake> createDefault();
-
-    /// The process's keep-awake: the one installed, else the platform's,
-    /// made at the first call. Holders keep the pointer they switched on
-    /// with, so a switch made on one instance is always undone on it.
-    static std::shared_ptr<KeepAwake> current();
-    /// Installs `keepAwake` (tests: an in-memory one; null: the platform's
-    /// again); returns the previous one.
-    static std::shared_ptr<KeepAwake> setInstance(std::shared_ptr<KeepAwake> keepAwake);
 
 protected:
     /// Asks the platform to keep the machine awake; false when it cannot.

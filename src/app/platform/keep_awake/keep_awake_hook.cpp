@@ -1,5 +1,6 @@
 #include "platform/keep_awake/keep_awake_hook.h"
 
+#include "core/di/service_container.h"
 #include "core/utils/logging.h"
 #include "platform/keep_awake/keep_awake.h"
 
@@ -28,7 +29,7 @@ KeepAwakeHook KeepAwakeHook::bound() const
 {
     if (!fromPlatform)
         return *this;
-    std::shared_ptr<KeepAwake> awake = KeepAwake::current();
+    std::shared_ptr<KeepAwake> awake = sharedService<KeepAwake>();
     return {[awake] { return awake->enable(); }, [awake] { return awake->disable(); }};
 }
 

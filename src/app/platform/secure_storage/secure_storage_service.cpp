@@ -1,20 +1,20 @@
 #include "platform/secure_storage/secure_storage_service.h"
 
-#include "platform/platform_providers.h"
+#include "core/di/service_container.h"
 
 QStringList SecureKeys::all()
 {
     return {token, refreshToken, pendingEmail, pendingPassword, currentUser, properties, firstLaunch, remotesConfiguration};
 }
 
-SecureStorageService::SecureStorageService(std::unique_ptr<SecureStore> store)
+SecureStorageService::SecureStorageService(std::shared_ptr<SecureStore> store)
     : m_store(std::move(store))
 {
 }
 
 std::unique_ptr<SecureStorageService> SecureStorageService::createDefault()
 {
-    return std::make_unique<SecureStorageService>(PlatformProviders::secureStore(SecureKeys::all()));
+    return std::make_unique<SecureStorageService>(sharedService<SecureStore>());
 }
 
 QCoro::Task<std::optional<QString>> SecureStorageService::readValue(QString key)

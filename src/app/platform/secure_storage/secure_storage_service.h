@@ -28,10 +28,11 @@ QStringList all();
 /// store reach the caller.
 class SecureStorageService {
 public:
-    explicit SecureStorageService(std::unique_ptr<SecureStore> store);
+    explicit SecureStorageService(std::shared_ptr<SecureStore> store);
 
-    /// The application's store: the system keychain (memory only for this
-    /// run when no keychain can be reached).
+    /// The application's store: the secure store of the service container
+    /// (the system keychain; memory only for this run when no keychain can
+    /// be reached).
     static std::unique_ptr<SecureStorageService> createDefault();
 
     QCoro::Task<std::optional<QString>> readValue(QString key);
@@ -44,5 +45,5 @@ public:
     [[nodiscard]] SecureStore &store() { return *m_store; }
 
 private:
-    std::unique_ptr<SecureStore> m_store;
+    std::shared_ptr<SecureStore> m_store;
 };

@@ -1,12 +1,12 @@
 #include "services/bluetooth_service/bluetooth_service.h"
 
 #include "core/config/app_crashlytics.h"
+#include "core/di/service_container.h"
 #include "core/exceptions/custom_exception.h"
 #include "services/bluetooth_service/bluetooth_utils.h"
 #include "core/utils/error_utils.h"
 #include "core/utils/logging.h"
 #include "models/bluetooth/bluetooth_failures.h"
-#include "platform/platform_providers.h"
 
 #include <type_traits>
 #include <variant>
@@ -39,7 +39,7 @@ Address addressOf(BluetoothCharacteristicType c)
 
 QCoro::Task<std::unique_ptr<BluetoothService>> BluetoothService::initialize(BoardModelLookup modelLookup)
 {
-    auto strategy = std::make_unique<BleBluetoothStrategy>(PlatformProviders::bleCentral(), std::move(modelLookup));
+    auto strategy = std::make_unique<BleBluetoothStrategy>(sharedService<BleCentral>(), std::move(modelLookup));
     co_return co_await initialize(std::move(strategy), {});
 }
 

@@ -1,4 +1,4 @@
-#include "core/config/app_config.h"
+#include "app/app_config.h"
 #include "core/config/app_crashlytics.h"
 #include "core/config/env.h"
 #include "core/di/service_container.h"

@@ -3,13 +3,13 @@
 // storage read, what a tap on a remote does, and the lock password's form.
 #include "core/presentation/text_translator.h"
 #include "support/model_checks.h"
-#include "features/memory_configuration/presentation/cubit/memory_link_virtual_controller.h"
-#include "features/memory_configuration/presentation/cubit/memory_list_controller.h"
-#include "features/memory_configuration/presentation/cubit/memory_remotes_add_controller.h"
+#include "features/memory_configuration/presentation/cubit/memory_list_cubit.h"
 #include "features/memory_configuration/presentation/cubit/memory_remotes_list_model.h"
-#include "features/memory_configuration/presentation/cubit/memory_remotes_summary_controller.h"
-#include "features/memory_configuration/presentation/cubit/memory_setup_controller.h"
-#include "features/memory_configuration/presentation/cubit/memory_summary_controller.h"
+#include "features/memory_configuration/presentation/cubit/memory_setup_cubit.h"
+#include "features/memory_configuration/presentation/cubit/memory_summary_cubit.h"
+#include "features/memory_configuration/presentation/cubit/remotes_add_cubit.h"
+#include "features/memory_configuration/presentation/cubit/remotes_link_virtual_cubit.h"
+#include "features/memory_configuration/presentation/cubit/remotes_summary_cubit.h"
 
 #include <functional>
 
@@ -36,11 +36,12 @@ TEST(MemoryScreenRules, RemotesAddButtonsFollowWhatRuns)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        MemoryRemotesAddState s;
+        RemotesAddState s;
         s.listening = c.listening;
         s.connecting = c.connecting;
         s.importing = c.importing;
-        s.saving = c.saving;
+        if (c.saving)
+            s.status = ScreenStatus::Loading; // the merge of the found remotes runs
         s.newMemory = c.newMemory;
         s.foundCount = c.found;
         EXPECT_EQ(s.busy(), c.busy);
@@ -68,12 +69,12 @@ TEST(MemoryScreenRules, ProgressShowsOnlyWhileItRunsAndKnowsItsSize)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        MemoryRemotesAddState add;
+        RemotesAddState add;
         add.importing = c.running;
         add.importProgress = c.done;
         add.importTotal = c.total;
         EXPECT_EQ(add.importProgressText(), c.importText);
-        MemorySummaryScreenState summary;
+        MemorySummaryState summary;
         summary.busy = c.running;
         summary.writeProgress = c.done;
         summary.capacity = c.total;
@@ -102,7 +103,7 @@ TEST(MemoryScreenRules, SetupStorageFullOverflownAndWhatMayStillBeAdded)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        MemorySetupScreenState s;
+        MemorySetupState s;
         s.remoteCount = c.remotes;
         s.capacity = c.capacity;
         if (c.creating)
@@ -124,19 +125,19 @@ TEST(MemoryScreenRules, PagesGoOnOrLetGoOnlyWhenNothingRuns)
         std::function<bool()> flag;
     };
     const auto link = [](int count, bool busy) {
-        MemoryLinkVirtualState s;
+        RemotesLinkVirtualState s;
         s.virtualCount = count;
         s.busy = busy;
         return s.canStart();
     };
     const auto list = [](bool searching, bool connecting) {
-        MemoryListScreenState s;
+        MemoryListState s;
         s.searching = searching;
         s.connecting = connecting;
         return s.canLeave();
     };
     const auto remotes = [](int shown) {
-        MemoryRemotesSummaryState s;
+        RemotesSummaryState s;
         s.shownCount = shown;
         return s.canProceed();
     };
@@ -158,7 +159,7 @@ TEST(MemoryScreenRules, PagesGoOnOrLetGoOnlyWhenNothingRuns)
 
 TEST(MemoryScreenRules, SummaryButtonWritesOnlyWithAReceiverMemory)
 {
-    MemorySummaryScreenState s;
+    MemorySummaryState s;
     s.isConnected = true;
     EXPECT_EQ(s.buttonKey(), "miscellaneous.buttons.write_on_device");
     s.isConnected = false;
@@ -206,7 +207,7 @@ TEST(MemoryScreenRules, LockPasswordIsSixLettersOrDigits)
         const char *typed;
         QString error;
     };
-    const FormRules &rules = MemoryConfigurationSummaryController::rules();
+    const FormRules &rules = MemorySummaryCubit::rules();
     for (const Case &c : {Case{"", required}, Case{"A1b2C", length}, Case{"A1b2C3d", length}, Case{"A1b2C!", alphanumeric},
                           Case{"A1 2C3", alphanumeric}, Case{"A1b2C3", QString()}}) {
         SCOPED_TRACE(c.typed);

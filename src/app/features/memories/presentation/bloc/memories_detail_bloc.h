@@ -17,6 +17,8 @@ struct MemoriesView {
     Q_PROPERTY(QString addressText MEMBER addressText)
     Q_PROPERTY(int memoryTypeSize MEMBER memoryTypeSize)
     Q_PROPERTY(QString memoryTypeKey MEMBER memoryTypeKey)
+    /// The memory type as shown: the size, " • " and the translated type.
+    Q_PROPERTY(QString typeText MEMBER typeText)
     Q_PROPERTY(int virtualRemotes MEMBER virtualRemotes)
     Q_PROPERTY(int freeSpace MEMBER freeSpace)
     Q_PROPERTY(int usedSpace MEMBER usedSpace)
@@ -27,6 +29,7 @@ public:
     QString addressText;
     int memoryTypeSize = 0;
     QString memoryTypeKey;
+    QString typeText;
     int virtualRemotes = 0;
     int freeSpace = 0;
     int usedSpace = 0;

@@ -7,7 +7,7 @@ BaseRecordListScreen {
     id: page
     objectName: "memoriesList"
 
-    MemoriesList { id: machine }
+    MemoriesListCubit { id: machine }
 
     title: Tr.tr("features.memories.presentation.screens.list.title")
     list: machine
@@ -16,11 +16,11 @@ BaseRecordListScreen {
         MemoriesMemoryCard {
             property var rowData
             property int rowIndex
-            objectName: "memoriesList.row." + (rowData ? rowData.id : "")
+            objectName: "memoriesList.row." + (rowData ? rowData.recordId : "")
             title: rowData ? rowData.name : ""
-            subtitle: rowData ? rowData.memoryTypeSize + " • " + Tr.tr(rowData.memoryTypeKey) : ""
+            subtitle: rowData ? rowData.typeText : ""
             address: rowData ? rowData.address : ""
-            tapAction: function () { page.openDetail(rowData.id) }
+            tapAction: function () { page.openDetail(rowData.recordId) }
         }
     }
 }

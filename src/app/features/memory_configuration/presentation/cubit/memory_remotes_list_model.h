@@ -27,7 +27,7 @@
 class MemoryConfigurationRemotesListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Made by the memory screens' controllers")
+    QML_UNCREATABLE("Made by the memory pages' machines")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(bool selectionMode READ selectionMode WRITE setSelectionMode NOTIFY selectionChanged)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged)

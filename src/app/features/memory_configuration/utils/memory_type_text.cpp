@@ -1,0 +1,17 @@
+#include "features/memory_configuration/utils/memory_type_text.h"
+
+#include "core/presentation/text_translator.h"
+
+namespace MemoryTypeText {
+
+QString key(const QString &code)
+{
+    return QStringLiteral("models.memory_type.type.") + code;
+}
+
+QString of(qint64 size, const QString &code)
+{
+    return QString::number(size) + QStringLiteral(" \u2022 ") + TextTranslator::current().tr(key(code));
+}
+
+} // namespace MemoryTypeText

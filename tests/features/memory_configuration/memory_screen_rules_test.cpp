@@ -8,6 +8,7 @@
 #include "features/memory_configuration/presentation/cubit/memory_setup_cubit.h"
 #include "features/memory_configuration/presentation/cubit/memory_summary_cubit.h"
 #include "features/memory_configuration/presentation/cubit/remotes_add_cubit.h"
+#include "features/memory_configuration/presentation/cubit/remotes_edit_cubit.h"
 #include "features/memory_configuration/presentation/cubit/remotes_link_virtual_cubit.h"
 #include "features/memory_configuration/presentation/cubit/remotes_summary_cubit.h"
 
@@ -141,6 +142,18 @@ TEST(MemoryScreenRules, PagesGoOnOrLetGoOnlyWhenNothingRuns)
         s.shownCount = shown;
         return s.canProceed();
     };
+    const auto confirmDelete = [](bool selectionMode, int selected) {
+        MemorySetupState s;
+        s.selectionMode = selectionMode;
+        s.selectedCount = selected;
+        return s.canConfirmDelete();
+    };
+    const auto deleteButton = [](bool selectionMode, int shown) {
+        RemotesSummaryState s;
+        s.selectionMode = selectionMode;
+        s.shownCount = shown;
+        return s.deleteEnabled();
+    };
     const std::vector<Case> cases = {
         {"link: one virtual remote", true, [&] { return link(1, false); }},
         {"link: none", false, [&] { return link(0, false); }},
@@ -150,6 +163,12 @@ TEST(MemoryScreenRules, PagesGoOnOrLetGoOnlyWhenNothingRuns)
         {"list: waiting for a remote", false, [&] { return list(true, false); }},
         {"remotes: one shown", true, [&] { return remotes(1); }},
         {"remotes: none shown", false, [&] { return remotes(0); }},
+        {"setup: confirm with a ticked remote", true, [&] { return confirmDelete(true, 1); }},
+        {"setup: confirm with nothing ticked", false, [&] { return confirmDelete(true, 0); }},
+        {"setup: confirm outside selection mode", false, [&] { return confirmDelete(false, 2); }},
+        {"remotes: delete to select from", true, [&] { return deleteButton(false, 1); }},
+        {"remotes: delete with nothing shown", false, [&] { return deleteButton(false, 0); }},
+        {"remotes: delete leaves selection mode", true, [&] { return deleteButton(true, 0); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,6 +212,34 @@ TEST(MemoryScreenRules, TapOnARemoteSelectsOnlyInSelectionMode)
     }
     model.setSelectionMode(false);
     EXPECT_EQ(model.selectedCount(), 0) << "leaving selection mode forgets the selection";
+}
+
+TEST(MemoryScreenRules, TheEditMachineAsksForTheChannelAndTakesOnlyANumberBack)
+{
+    RemotesEditCubit machine;
+    const Remote remote(std::nullopt, QStringLiteral("Gate"), QStringLiteral("4660"), QString(), RemoteType::physical,
+                        QList<RemoteButton>{RemoteButton(std::nullopt, 2, 1, {}, {})}, {}, {});
+    machine.setRemote(QVariant::fromValue(remote));
+    QList<QPair<QString, QVariantMap>> asked;
+    QObject::connect(&machine, &RemotesEditCubit::navigateForResult, &machine,
+                     [&](const QString &route, const QVariantMap &args) { asked.append({route, args}); });
+    machine.openButton();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.at(0).first, "RemoteButtonAssociationRoute");
+    EXPECT_EQ(asked.at(0).second, (QVariantMap{{"buttonNumber", 2}, {"channelNumber", 1}}));
+
+    struct Case {
+        const char *name;
+        QVariant result;
+        int channel;
+    };
+    for (const Case &c : {Case{"no choice", QVariant(), 1}, Case{"a text", QVariant(QStringLiteral("3")), 1},
+                          Case{"a number from the page", QVariant(3.0), 3}, Case{"an integer", QVariant(4), 4}}) {
+        SCOPED_TRACE(c.name);
+        machine.channelChosen(c.result);
+        EXPECT_EQ(machine.state().channelNumber, c.channel);
+        EXPECT_EQ(machine.state().buttonNumber, 2);
+    }
 }
 
 TEST(MemoryScreenRules, LockPasswordIsSixLettersOrDigits)

@@ -11,7 +11,12 @@ QString key(const QString &code)
 
 QString of(qint64 size, const QString &code)
 {
-    return QString::number(size) + QStringLiteral(" \u2022 ") + TextTranslator::current().tr(key(code));
+    return ofKey(size, key(code));
+}
+
+QString ofKey(qint64 size, const QString &typeKey)
+{
+    return QString::number(size) + QStringLiteral(" \u2022 ") + TextTranslator::current().tr(typeKey);
 }
 
 } // namespace MemoryTypeText

@@ -10,5 +10,7 @@ namespace MemoryTypeText {
 QString key(const QString &code);
 /// "30 • " and the translated type of `code`.
 QString of(qint64 size, const QString &code);
+/// "30 • " and the translation of the type's key `typeKey` (see key()).
+QString ofKey(qint64 size, const QString &typeKey);
 
 } // namespace MemoryTypeText

@@ -7,6 +7,11 @@
 
 #include <algorithm>
 
+QString MemoriesView::typeText() const
+{
+    return MemoryTypeText::ofKey(memoryTypeSize, memoryTypeKey);
+}
+
 MemoriesView MemoriesView::of(const Memory &memory)
 {
     const QList<Remote> remotes = memory.remotes().value_or(QList<Remote>{});
@@ -18,7 +23,6 @@ MemoriesView MemoriesView::of(const Memory &memory)
     view.addressText = view.address.trimmed().isEmpty() ? QStringLiteral("-") : view.address;
     view.memoryTypeSize = int(memory.memoryType().size());
     view.memoryTypeKey = MemoriesListCubit::memoryTypeKey(memory.memoryType().type());
-    view.typeText = MemoryTypeText::of(memory.memoryType().size(), memory.memoryType().type());
     view.virtualRemotes = int(virtuals);
     view.usedSpace = int(remotes.size());
     view.freeSpace = view.memoryTypeSize - view.usedSpace;

@@ -18,7 +18,7 @@ struct MemoriesView {
     Q_PROPERTY(int memoryTypeSize MEMBER memoryTypeSize)
     Q_PROPERTY(QString memoryTypeKey MEMBER memoryTypeKey)
     /// The memory type as shown: the size, " • " and the translated type.
-    Q_PROPERTY(QString typeText MEMBER typeText)
+    Q_PROPERTY(QString typeText READ typeText)
     Q_PROPERTY(int virtualRemotes MEMBER virtualRemotes)
     Q_PROPERTY(int freeSpace MEMBER freeSpace)
     Q_PROPERTY(int usedSpace MEMBER usedSpace)
@@ -29,10 +29,11 @@ public:
     QString addressText;
     int memoryTypeSize = 0;
     QString memoryTypeKey;
-    QString typeText;
     int virtualRemotes = 0;
     int freeSpace = 0;
     int usedSpace = 0;
+
+    [[nodiscard]] QString typeText() const;
 
     static MemoriesView of(const Memory &memory);
     bool operator==(const MemoriesView &) const = default;

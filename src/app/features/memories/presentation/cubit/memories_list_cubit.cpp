@@ -25,13 +25,17 @@ QCoro::Task<QVariantList> fetchSavedMemories(std::shared_ptr<std::optional<qint6
     for (const MemorySimple &m : memories) {
         rows << QVariant::fromValue(MemoriesRow{int(m.id()), m.name(), m.address().value_or(QString()).trimmed(),
                                                 int(m.memoryType().size()),
-                                                MemoryTypeText::key(m.memoryType().type()),
-                                                MemoryTypeText::of(m.memoryType().size(), m.memoryType().type())});
+                                                MemoryTypeText::key(m.memoryType().type())});
     }
     co_return rows;
 }
 
 } // namespace
+
+QString MemoriesRow::typeText() const
+{
+    return MemoryTypeText::ofKey(memoryTypeSize, memoryTypeKey);
+}
 
 MemoriesListCubit::MemoriesListCubit(QObject *parent)
     : MemoriesListCubit(KitClock::system(), parent)

@@ -18,7 +18,7 @@ struct MemoriesRow {
     Q_PROPERTY(QString address MEMBER address)
     Q_PROPERTY(int memoryTypeSize MEMBER memoryTypeSize)
     Q_PROPERTY(QString memoryTypeKey MEMBER memoryTypeKey)
-    Q_PROPERTY(QString typeText MEMBER typeText)
+    Q_PROPERTY(QString typeText READ typeText)
 
 public:
     int id = 0;
@@ -26,7 +26,7 @@ public:
     QString address;
     int memoryTypeSize = 0;
     QString memoryTypeKey;
-    QString typeText;
+    [[nodiscard]] QString typeText() const;
     bool operator==(const MemoriesRow &) const = default;
 };
 

@@ -212,6 +212,22 @@ TEST(MemoryScreenRules, TapOnARemoteSelectsOnlyInSelectionMode)
     }
     model.setSelectionMode(false);
     EXPECT_EQ(model.selectedCount(), 0) << "leaving selection mode forgets the selection";
+
+    // A tap: inert outside selection mode, unless the list opens its remotes.
+    QList<int> opened;
+    QObject::connect(&model, &MemoryConfigurationRemotesListModel::opened, &model, [&](int row) { opened << row; });
+    EXPECT_FALSE(model.rowsReact());
+    model.tap(1);
+    EXPECT_TRUE(opened.isEmpty());
+    model.setOpenable(true);
+    EXPECT_TRUE(model.rowsReact());
+    model.tap(1);
+    model.tap(9);
+    EXPECT_EQ(opened, QList<int>{1});
+    model.setSelectionMode(true);
+    model.tap(2);
+    EXPECT_EQ(opened, QList<int>{1}) << "in selection mode a tap ticks";
+    EXPECT_EQ(model.selectedCount(), 1);
 }
 
 TEST(MemoryScreenRules, TheEditMachineAsksForTheChannelAndTakesOnlyANumberBack)

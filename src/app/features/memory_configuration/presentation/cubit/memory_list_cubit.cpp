@@ -37,6 +37,19 @@ QCoro::Task<QVariantList> fetchStoredMemories(PageRequest page, QString search, 
     co_return rows;
 }
 
+/// The stored memories of the signed-in user (looked up at the first page
+/// and kept while the list lives).
+class StoredMemories : public SearchPagedList {
+public:
+    StoredMemories(KitClock &clock, QObject *parent)
+        : SearchPagedList([userId = std::make_shared<std::optional<qint64>>()](PageRequest page, QString search) {
+                              return fetchStoredMemories(page, std::move(search), userId);
+                          },
+                          &MemoryConfigurationListRow::staticMetaObject, clock, parent)
+    {
+    }
+};
+
 } // namespace
 
 QString MemoryListState::findRemoteKey() const
@@ -52,17 +65,9 @@ MemoryListCubit::MemoryListCubit(QObject *parent)
 
 MemoryListCubit::MemoryListCubit(KitClock &clock, QObject *parent)
     : Cubit(MemoryListState{}, parent)
-    , m_memories(new PagedListModel(this))
-    , m_debouncer(new Debouncer(this))
+    , m_search(new StoredMemories(clock, this))
 {
-    m_memories->setItemType(&MemoryConfigurationListRow::staticMetaObject);
-    m_debouncer->setClock(&clock);
-    m_debouncer->setInterval(Debouncer::kSearchDelayMs);
-    connect(m_debouncer, &Debouncer::triggered, this, &MemoryListCubit::refresh);
-    // Each page is asked with the text of the moment it is asked for.
-    m_memories->setFetcher([this, userId = m_userId](PageRequest page) {
-        return fetchStoredMemories(page, m_searchText.trimmed(), userId);
-    });
+    connect(m_search, &SearchPagedList::searchTextChanged, this, &MemoryListCubit::searchTextChanged);
 }
 
 void MemoryListCubit::setBloc(MemoryConfigurationOrchestratorBloc *bloc)
@@ -118,37 +123,8 @@ void MemoryListCubit::onStatusChanged(MemoryOperation::Operation operation, Scre
         || !m_link.bloc()->state().foundRemote)
         return;
     // The pressed remote's code becomes the search, applied at once.
-    const QString code = m_link.bloc()->state().foundRemote->code();
-    if (code != m_searchText) {
-        m_searchText = code;
-        Q_EMIT searchTextChanged();
-    }
-    submitSearch();
-}
-
-void MemoryListCubit::setSearchText(const QString &text)
-{
-    if (text == m_searchText)
-        return;
-    m_searchText = text;
-    Q_EMIT searchTextChanged();
-    m_debouncer->trigger();
-}
-
-void MemoryListCubit::start()
-{
-    m_memories->start();
-}
-
-void MemoryListCubit::submitSearch()
-{
-    m_debouncer->cancel();
-    refresh();
-}
-
-void MemoryListCubit::refresh()
-{
-    m_memories->refresh();
+    m_search->setSearchText(m_link.bloc()->state().foundRemote->code());
+    m_search->submitSearch();
 }
 
 void MemoryListCubit::findRemote()
@@ -163,7 +139,7 @@ void MemoryListCubit::pick(int row)
 {
     if (state().status == ScreenStatus::Loading)
         return;
-    const QVariantList items = m_memories->items();
+    const QVariantList items = m_search->records()->items();
     if (row < 0 || row >= items.size())
         return;
     const auto memory = items.at(row).value<MemoryConfigurationListRow>();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/presentation/debouncer.h"
 #include "core/presentation/kit_clock.h"
 #include "core/presentation/paged_list_model.h"
+#include "core/presentation/search_paged_list.h"
 #include "core/presentation/screen_state.h"
 #include "core/presentation/state_machine.h"
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
@@ -72,11 +72,11 @@ public:
 };
 
 /// The first page of editing a stored memory: the signed-in user's
-/// memories page by page (keys 1, 2, ... asked with offset key - 1), found
-/// by name or by the code of one of their remotes (the trimmed text; the
-/// list refreshes 500 ms after the last change, or at once when the entry
-/// is finished). Over Bluetooth a remote pressed near the receiver fills
-/// the search with its code (findRemote()).
+/// memories page by page, found by name or by the code of one of their
+/// remotes (a SearchPagedList: the trimmed text, a refresh 500 ms after the
+/// last change, or at once when the entry is finished). Over Bluetooth a
+/// remote pressed near the receiver fills the search with its code
+/// (findRemote()) and applies it at once.
 ///
 /// Picking a memory loads it into the working copy (loadMemory(), one at a
 /// time, its card spinning), then `navigate` opens the remotes summary
@@ -99,9 +99,9 @@ public:
 
     [[nodiscard]] MemoryConfigurationOrchestratorBloc *bloc() const { return m_link.bloc(); }
     void setBloc(MemoryConfigurationOrchestratorBloc *bloc);
-    [[nodiscard]] PagedListModel *memories() const { return m_memories; }
-    [[nodiscard]] const QString &searchText() const { return m_searchText; }
-    void setSearchText(const QString &text);
+    [[nodiscard]] PagedListModel *memories() const { return m_search->records(); }
+    [[nodiscard]] const QString &searchText() const { return m_search->searchText(); }
+    void setSearchText(const QString &text) { m_search->setSearchText(text); }
 
     /// Loading, then the working copy is emptied and filled with the stored
     /// memory `id` (type, owner, remotes and their buttons): success. A
@@ -109,11 +109,11 @@ public:
     QCoro::Task<void> loadMemory(qint64 id);
 
     /// Loads the first page (once).
-    Q_INVOKABLE void start();
+    Q_INVOKABLE void start() { m_search->start(); }
     /// The search entry was finished: refresh now.
-    Q_INVOKABLE void submitSearch();
+    Q_INVOKABLE void submitSearch() { m_search->submitSearch(); }
     /// Pull-down or retry: from the first page again.
-    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void refresh() { m_search->refresh(); }
     /// Waits for one remote pressed near the receiver (ignored while it runs).
     Q_INVOKABLE void findRemote();
     /// Loads the memory of `row` and opens its next page (ignored while one loads).
@@ -133,9 +133,5 @@ private:
     static QCoro::Task<void> loadAndOpen(QPointer<MemoryListCubit> self, qint64 id);
 
     MemoryScreens::WorkflowLink m_link;
-    PagedListModel *m_memories;
-    Debouncer *m_debouncer;
-    QString m_searchText;
-    /// The signed-in user's id, asked once per page.
-    std::shared_ptr<std::optional<qint64>> m_userId = std::make_shared<std::optional<qint64>>();
+    SearchPagedList *m_search;
 };

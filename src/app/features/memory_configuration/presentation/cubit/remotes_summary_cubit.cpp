@@ -7,6 +7,8 @@ RemotesSummaryCubit::RemotesSummaryCubit(QObject *parent)
     : Cubit(RemotesSummaryState{}, parent)
     , m_remotes(new MemoryConfigurationRemotesListModel(this))
 {
+    m_remotes->setOpenable(true);
+    connect(m_remotes, &MemoryConfigurationRemotesListModel::opened, this, &RemotesSummaryCubit::open);
     connect(&MemoryScreens::workingCopy(), &MemoryConfigurationUtils::changed, this,
             &RemotesSummaryCubit::refresh);
     connect(m_remotes, &MemoryConfigurationRemotesListModel::selectionChanged, this,

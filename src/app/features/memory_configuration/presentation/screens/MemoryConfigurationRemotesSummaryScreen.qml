@@ -61,7 +61,6 @@ BaseSecondaryScreen {
                 Layout.fillWidth: true
                 rowPrefix: "memoryConfigurationRemotesSummary"
                 model: page.machine.remotes
-                tapAction: function (row) { page.machine.open(row) }
             }
         }
     }

@@ -89,8 +89,8 @@ bool answerPassword(MemoryConfigurationOrchestratorBloc &bloc, const QString &ro
 void showFailureOf(const MemoryConfigurationOrchestratorState &state,
                    const QList<MemoryOperation::Operation> &operations);
 
-/// A page controller's link to the workflow's machine: `follow()` drops the
-/// links to the machine followed before, then calls the controller's
+/// A page machine's link to the workflow's machine: `follow()` drops the
+/// links to the machine followed before, then calls the page machine's
 /// `refresh` on each state of the new one, its `onStatus` on each status
 /// change, and shows the new failures the `shown` operations raise.
 class WorkflowLink {
@@ -98,9 +98,9 @@ public:
     using Operations = QList<MemoryOperation::Operation>;
 
     /// Returns false (and changes nothing) when `bloc` is already followed.
-    template <typename Controller>
-    bool follow(Controller *owner, MemoryConfigurationOrchestratorBloc *bloc, void (Controller::*refresh)(),
-                void (Controller::*onStatus)(MemoryOperation::Operation, ScreenStatus::Status), Operations shown)
+    template <typename PageMachine>
+    bool follow(PageMachine *owner, MemoryConfigurationOrchestratorBloc *bloc, void (PageMachine::*refresh)(),
+                void (PageMachine::*onStatus)(MemoryOperation::Operation, ScreenStatus::Status), Operations shown)
     {
         if (m_bloc == bloc)
             return false;

@@ -6,7 +6,7 @@
 #include "platform/secure_storage/secure_storage_service.h"
 #include "features/memories/presentation/bloc/memories_detail_bloc.h"
 #include "features/memories/presentation/bloc/memories_edit_bloc.h"
-#include "features/memories/presentation/bloc/memories_list.h"
+#include "features/memories/presentation/cubit/memories_list_cubit.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ TEST_F(MemoriesTest, TheListPagesThroughTheSignedInUsersMemoriesOnly)
     addMemory(QStringLiteral("Bob's garage"));
     signIn(ada);
 
-    MemoriesList list(clock);
+    MemoriesListCubit list(clock);
     EXPECT_EQ(pageThrough(list), (std::vector<int>{10, 1, 0}));
     EXPECT_FALSE(column(list, "name").contains(QStringLiteral("Bob's garage")));
     const QList<QVariant> items = list.records()->items();
@@ -55,7 +55,7 @@ TEST_F(MemoriesTest, AFailedUserLookupFailsThePageAndTheNextRequestLooksAgain)
 {
     addMemory(QStringLiteral("Garage"));
     run(harness.store().remove(SecureKeys::currentUser));
-    MemoriesList list(clock);
+    MemoriesListCubit list(clock);
     list.start();
     ASSERT_TRUE(settled(list));
     EXPECT_EQ(list.records()->status(), PagedListModel::FirstPageError);
@@ -144,7 +144,7 @@ TEST_F(MemoriesTest, AMemoryEditedOfflineReachesTheBackendAtTheNextUpload)
     data.memoryTypes = {type};
     data.memories = {DataBackend::memory(QStringLiteral("m-1"), QStringLiteral("Garage"), type, ada)};
     run(service<MemoryService>().pull());
-    MemoriesList list(clock);
+    MemoriesListCubit list(clock);
     list.start();
     ASSERT_TRUE(settled(list));
     ASSERT_EQ(list.records()->rowCount(), 1);

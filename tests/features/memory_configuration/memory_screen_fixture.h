@@ -95,15 +95,15 @@ protected:
         ASSERT_TRUE(app->waitForRoute(kRemotes));
     }
 
-    /// The page's C++ controller (the page's `controller` property).
-    [[nodiscard]] QObject *controller() const
+    /// The page's state machine (the page's `machine` property).
+    [[nodiscard]] QObject *machine() const
     {
-        return app->page() ? app->page()->property("controller").value<QObject *>() : nullptr;
+        return app->page() ? app->page()->property("machine").value<QObject *>() : nullptr;
     }
-    /// A value of the controller's state.
+    /// A value of the machine's state.
     [[nodiscard]] QVariant viewState(const char *name) const
     {
-        QObject *c = controller();
+        QObject *c = machine();
         if (!c)
             return {};
         const QVariant state = c->property("state");

@@ -3,13 +3,14 @@
 // storage read, what a tap on a remote does, and the lock password's form.
 #include "core/presentation/text_translator.h"
 #include "support/model_checks.h"
-#include "features/memory_configuration/presentation/cubit/memory_link_virtual_controller.h"
-#include "features/memory_configuration/presentation/cubit/memory_list_controller.h"
-#include "features/memory_configuration/presentation/cubit/memory_remotes_add_controller.h"
+#include "features/memory_configuration/presentation/cubit/memory_list_cubit.h"
 #include "features/memory_configuration/presentation/cubit/memory_remotes_list_model.h"
-#include "features/memory_configuration/presentation/cubit/memory_remotes_summary_controller.h"
-#include "features/memory_configuration/presentation/cubit/memory_setup_controller.h"
-#include "features/memory_configuration/presentation/cubit/memory_summary_controller.h"
+#include "features/memory_configuration/presentation/cubit/memory_setup_cubit.h"
+#include "features/memory_configuration/presentation/cubit/memory_summary_cubit.h"
+#include "features/memory_configuration/presentation/cubit/remotes_add_cubit.h"
+#include "features/memory_configuration/presentation/cubit/remotes_edit_cubit.h"
+#include "features/memory_configuration/presentation/cubit/remotes_link_virtual_cubit.h"
+#include "features/memory_configuration/presentation/cubit/remotes_summary_cubit.h"
 
 #include <functional>
 
@@ -36,11 +37,12 @@ TEST(MemoryScreenRules, RemotesAddButtonsFollowWhatRuns)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        MemoryRemotesAddState s;
+        RemotesAddState s;
         s.listening = c.listening;
         s.connecting = c.connecting;
         s.importing = c.importing;
-        s.saving = c.saving;
+        if (c.saving)
+            s.status = ScreenStatus::Loading; // the merge of the found remotes runs
         s.newMemory = c.newMemory;
         s.foundCount = c.found;
         EXPECT_EQ(s.busy(), c.busy);
@@ -68,12 +70,12 @@ TEST(MemoryScreenRules, ProgressShowsOnlyWhileItRunsAndKnowsItsSize)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        MemoryRemotesAddState add;
+        RemotesAddState add;
         add.importing = c.running;
         add.importProgress = c.done;
         add.importTotal = c.total;
         EXPECT_EQ(add.importProgressText(), c.importText);
-        MemorySummaryScreenState summary;
+        MemorySummaryState summary;
         summary.busy = c.running;
         summary.writeProgress = c.done;
         summary.capacity = c.total;
@@ -102,7 +104,7 @@ TEST(MemoryScreenRules, SetupStorageFullOverflownAndWhatMayStillBeAdded)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        MemorySetupScreenState s;
+        MemorySetupState s;
         s.remoteCount = c.remotes;
         s.capacity = c.capacity;
         if (c.creating)
@@ -124,21 +126,33 @@ TEST(MemoryScreenRules, PagesGoOnOrLetGoOnlyWhenNothingRuns)
         std::function<bool()> flag;
     };
     const auto link = [](int count, bool busy) {
-        MemoryLinkVirtualState s;
+        RemotesLinkVirtualState s;
         s.virtualCount = count;
         s.busy = busy;
         return s.canStart();
     };
     const auto list = [](bool searching, bool connecting) {
-        MemoryListScreenState s;
+        MemoryListState s;
         s.searching = searching;
         s.connecting = connecting;
         return s.canLeave();
     };
     const auto remotes = [](int shown) {
-        MemoryRemotesSummaryState s;
+        RemotesSummaryState s;
         s.shownCount = shown;
         return s.canProceed();
+    };
+    const auto confirmDelete = [](bool selectionMode, int selected) {
+        MemorySetupState s;
+        s.selectionMode = selectionMode;
+        s.selectedCount = selected;
+        return s.canConfirmDelete();
+    };
+    const auto deleteButton = [](bool selectionMode, int shown) {
+        RemotesSummaryState s;
+        s.selectionMode = selectionMode;
+        s.shownCount = shown;
+        return s.deleteEnabled();
     };
     const std::vector<Case> cases = {
         {"link: one virtual remote", true, [&] { return link(1, false); }},
@@ -149,6 +163,12 @@ TEST(MemoryScreenRules, PagesGoOnOrLetGoOnlyWhenNothingRuns)
         {"list: waiting for a remote", false, [&] { return list(true, false); }},
         {"remotes: one shown", true, [&] { return remotes(1); }},
         {"remotes: none shown", false, [&] { return remotes(0); }},
+        {"setup: confirm with a ticked remote", true, [&] { return confirmDelete(true, 1); }},
+        {"setup: confirm with nothing ticked", false, [&] { return confirmDelete(true, 0); }},
+        {"setup: confirm outside selection mode", false, [&] { return confirmDelete(false, 2); }},
+        {"remotes: delete to select from", true, [&] { return deleteButton(false, 1); }},
+        {"remotes: delete with nothing shown", false, [&] { return deleteButton(false, 0); }},
+        {"remotes: delete leaves selection mode", true, [&] { return deleteButton(true, 0); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,7 +178,7 @@ TEST(MemoryScreenRules, PagesGoOnOrLetGoOnlyWhenNothingRuns)
 
 TEST(MemoryScreenRules, SummaryButtonWritesOnlyWithAReceiverMemory)
 {
-    MemorySummaryScreenState s;
+    MemorySummaryState s;
     s.isConnected = true;
     EXPECT_EQ(s.buttonKey(), "miscellaneous.buttons.write_on_device");
     s.isConnected = false;
@@ -192,6 +212,50 @@ TEST(MemoryScreenRules, TapOnARemoteSelectsOnlyInSelectionMode)
     }
     model.setSelectionMode(false);
     EXPECT_EQ(model.selectedCount(), 0) << "leaving selection mode forgets the selection";
+
+    // A tap: inert outside selection mode, unless the list opens its remotes.
+    QList<int> opened;
+    QObject::connect(&model, &MemoryConfigurationRemotesListModel::opened, &model, [&](int row) { opened << row; });
+    EXPECT_FALSE(model.rowsReact());
+    model.tap(1);
+    EXPECT_TRUE(opened.isEmpty());
+    model.setOpenable(true);
+    EXPECT_TRUE(model.rowsReact());
+    model.tap(1);
+    model.tap(9);
+    EXPECT_EQ(opened, QList<int>{1});
+    model.setSelectionMode(true);
+    model.tap(2);
+    EXPECT_EQ(opened, QList<int>{1}) << "in selection mode a tap ticks";
+    EXPECT_EQ(model.selectedCount(), 1);
+}
+
+TEST(MemoryScreenRules, TheEditMachineAsksForTheChannelAndTakesOnlyANumberBack)
+{
+    RemotesEditCubit machine;
+    const Remote remote(std::nullopt, QStringLiteral("Gate"), QStringLiteral("4660"), QString(), RemoteType::physical,
+                        QList<RemoteButton>{RemoteButton(std::nullopt, 2, 1, {}, {})}, {}, {});
+    machine.setRemote(QVariant::fromValue(remote));
+    QList<QPair<QString, QVariantMap>> asked;
+    QObject::connect(&machine, &RemotesEditCubit::navigateForResult, &machine,
+                     [&](const QString &route, const QVariantMap &args) { asked.append({route, args}); });
+    machine.openButton();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.at(0).first, "RemoteButtonAssociationRoute");
+    EXPECT_EQ(asked.at(0).second, (QVariantMap{{"buttonNumber", 2}, {"channelNumber", 1}}));
+
+    struct Case {
+        const char *name;
+        QVariant result;
+        int channel;
+    };
+    for (const Case &c : {Case{"no choice", QVariant(), 1}, Case{"a text", QVariant(QStringLiteral("3")), 1},
+                          Case{"a number from the page", QVariant(3.0), 3}, Case{"an integer", QVariant(4), 4}}) {
+        SCOPED_TRACE(c.name);
+        machine.channelChosen(c.result);
+        EXPECT_EQ(machine.state().channelNumber, c.channel);
+        EXPECT_EQ(machine.state().buttonNumber, 2);
+    }
 }
 
 TEST(MemoryScreenRules, LockPasswordIsSixLettersOrDigits)
@@ -206,7 +270,7 @@ TEST(MemoryScreenRules, LockPasswordIsSixLettersOrDigits)
         const char *typed;
         QString error;
     };
-    const FormRules &rules = MemoryConfigurationSummaryController::rules();
+    const FormRules &rules = MemorySummaryCubit::rules();
     for (const Case &c : {Case{"", required}, Case{"A1b2C", length}, Case{"A1b2C3d", length}, Case{"A1b2C!", alphanumeric},
                           Case{"A1 2C3", alphanumeric}, Case{"A1b2C3", QString()}}) {
         SCOPED_TRACE(c.typed);

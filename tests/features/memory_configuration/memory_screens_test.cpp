@@ -3,8 +3,8 @@
 // memory password, the remotes summary and editor, virtual remotes, the
 // setup and the summary with its write-back.
 #include "core/routing/busy_screens.h"
-#include "features/memory_configuration/presentation/cubit/memory_remotes_add_controller.h"
-#include "features/memory_configuration/presentation/cubit/memory_summary_controller.h"
+#include "features/memory_configuration/presentation/cubit/memory_summary_cubit.h"
+#include "features/memory_configuration/presentation/cubit/remotes_add_cubit.h"
 #include "features/memory_configuration/memory_screen_fixture.h"
 #include "platform/connectivity/connectivity_checker.h"
 
@@ -103,7 +103,7 @@ TEST_F(MemoryScreens, ImportAsksTheMemoryPasswordAndShowsItsProgress)
     // The right password: every slot read, the progress on the button.
     QStringList progress;
     bool busyWhileReading = true;
-    auto *add = qobject_cast<MemoryConfigurationRemotesAddController *>(controller());
+    auto *add = qobject_cast<RemotesAddCubit *>(machine());
     ASSERT_NE(add, nullptr);
     QObject::connect(add, &StateMachineBase::stateChanged, app->page(), [&] {
         const QString shown = add->state().importProgressText();
@@ -382,7 +382,7 @@ TEST_F(MemoryScreens, SummaryLocksWithAPasswordAndWritesTheMemoryWithProgress)
     // progress on the button, then back to the operation choice.
     QStringList progress;
     bool busyWhileWriting = true;
-    auto *summary = qobject_cast<MemoryConfigurationSummaryController *>(controller());
+    auto *summary = qobject_cast<MemorySummaryCubit *>(machine());
     ASSERT_NE(summary, nullptr);
     QObject::connect(summary, &StateMachineBase::stateChanged, app->window(), [&] {
         const QString shown = summary->state().progressText();

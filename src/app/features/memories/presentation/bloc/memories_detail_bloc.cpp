@@ -1,10 +1,16 @@
 #include "features/memories/presentation/bloc/memories_detail_bloc.h"
 
 #include "core/di/service_container.h"
-#include "features/memories/presentation/bloc/memories_list.h"
+#include "features/memories/presentation/cubit/memories_list_cubit.h"
+#include "features/memory_configuration/utils/memory_type_text.h"
 #include "services/memory_service.h"
 
 #include <algorithm>
+
+QString MemoriesView::typeText() const
+{
+    return MemoryTypeText::ofKey(memoryTypeSize, memoryTypeKey);
+}
 
 MemoriesView MemoriesView::of(const Memory &memory)
 {
@@ -16,7 +22,7 @@ MemoriesView MemoriesView::of(const Memory &memory)
     view.address = memory.address().value_or(QString());
     view.addressText = view.address.trimmed().isEmpty() ? QStringLiteral("-") : view.address;
     view.memoryTypeSize = int(memory.memoryType().size());
-    view.memoryTypeKey = MemoriesList::memoryTypeKey(memory.memoryType().type());
+    view.memoryTypeKey = MemoriesListCubit::memoryTypeKey(memory.memoryType().type());
     view.virtualRemotes = int(virtuals);
     view.usedSpace = int(remotes.size());
     view.freeSpace = view.memoryTypeSize - view.usedSpace;

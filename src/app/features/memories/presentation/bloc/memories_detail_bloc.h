@@ -17,6 +17,8 @@ struct MemoriesView {
     Q_PROPERTY(QString addressText MEMBER addressText)
     Q_PROPERTY(int memoryTypeSize MEMBER memoryTypeSize)
     Q_PROPERTY(QString memoryTypeKey MEMBER memoryTypeKey)
+    /// The memory type as shown: the size, " • " and the translated type.
+    Q_PROPERTY(QString typeText READ typeText)
     Q_PROPERTY(int virtualRemotes MEMBER virtualRemotes)
     Q_PROPERTY(int freeSpace MEMBER freeSpace)
     Q_PROPERTY(int usedSpace MEMBER usedSpace)
@@ -30,6 +32,8 @@ public:
     int virtualRemotes = 0;
     int freeSpace = 0;
     int usedSpace = 0;
+
+    [[nodiscard]] QString typeText() const;
 
     static MemoriesView of(const Memory &memory);
     bool operator==(const MemoriesView &) const = default;

@@ -35,7 +35,7 @@ BaseRecordDetailScreen {
             Layout.fillWidth: true
             Layout.preferredWidth: 1
             label: Tr.tr("models.memory_type.size")
-            value: machine.memory.memoryTypeSize + " • " + Tr.tr(machine.memory.memoryTypeKey)
+            value: machine.memory.typeText
         }
         LabeledText {
             objectName: "memoriesDetail.virtualRemotes"

@@ -7,7 +7,7 @@ BaseRecordListScreen {
     id: page
     objectName: "memoriesList"
 
-    MemoriesList { id: machine }
+    MemoriesListCubit { id: machine }
 
     title: Tr.tr("features.memories.presentation.screens.list.title")
     list: machine
@@ -18,8 +18,7 @@ BaseRecordListScreen {
             required property int recordId
             required property string name
             required property string address
-            required property int memoryTypeSize
-            required property string memoryTypeKey
+            required property string typeText
             width: page.rowWidth
             implicitHeight: card.implicitHeight
             height: implicitHeight
@@ -28,7 +27,7 @@ BaseRecordListScreen {
                 objectName: "memoriesList.row." + row.recordId
                 width: parent.width
                 title: row.name
-                subtitle: row.memoryTypeSize + " • " + Tr.tr(row.memoryTypeKey)
+                subtitle: row.typeText
                 address: row.address
                 tapAction: function () { page.openDetail(row.recordId) }
             }

@@ -19,6 +19,10 @@ MemoryConfigurationInfoBloc::MemoryConfigurationInfoBloc(QObject *parent)
                 success.showImportButton = memory && !memory->id() && reachable;
             });
             co_await std::move(request);
+            if (self && !self->isClosed() && self->m_bloc && self->state().status == ScreenStatus::Success)
+                Q_EMIT self->navigate(MemoryRoutes::remotesAdd,
+                                      MemoryScreens::blocArgs(self->m_bloc, {{QStringLiteral("showImportButton"),
+                                                                              self->state().showImportButton}}));
         },
         EventPolicy::droppable);
 }

@@ -6,13 +6,13 @@
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
 
 #include <QPointer>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
 #include <variant>
 
-/// The info page of a new memory. On success the page opens the remotes add
-/// page with `showImportButton`.
+/// The info page of a new memory.
 struct MemoryInfoState : ScreenState {
     Q_GADGET
     QML_ANONYMOUS
@@ -35,7 +35,9 @@ struct MemoryInfoSubmitted {
 /// Makes the working copy a new memory with the typed name and address (the
 /// default memory type, the signed-in user as owner). A failure (no memory
 /// type of the default size stored yet, no signed-in user) is shown as a
-/// toast and the page stays. A submit while one runs is dropped.
+/// toast and the page stays. A submit while one runs is dropped. Success
+/// opens the remotes add page (`navigate`), with the import offered as
+/// `showImportButton` says.
 class MemoryConfigurationInfoBloc : public Bloc<std::variant<MemoryInfoSubmitted>, MemoryInfoState> {
     Q_OBJECT
     QML_ELEMENT
@@ -60,6 +62,8 @@ public:
 
 Q_SIGNALS:
     void blocChanged();
+    /// Push `route` with `args`.
+    void navigate(const QString &route, const QVariantMap &args);
 
 private:
     QPointer<MemoryConfigurationOrchestratorBloc> m_bloc;

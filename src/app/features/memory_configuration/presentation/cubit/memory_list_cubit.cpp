@@ -1,21 +1,101 @@
 #include "features/memory_configuration/presentation/cubit/memory_list_cubit.h"
 
 #include "core/di/service_container.h"
+#include "core/utils/async.h"
 #include "core/utils/error_utils.h"
 #include "features/memory_configuration/utils/memory_configuration_utils.h"
 #include "services/memory_service.h"
+#include "services/user_service.h"
 
 #include <QPointer>
 
-MemoryListCubit::MemoryListCubit(QObject *parent)
-    : Cubit(MemoryListState{}, parent)
+namespace {
+
+QCoro::Task<QVariantList> fetchStoredMemories(PageRequest page, QString search, std::shared_ptr<std::optional<qint64>> userId)
 {
+    if (!*userId) {
+        auto findMe = service<UserService>().findMe();
+        const User me = co_await std::move(findMe);
+        *userId = me.id();
+    }
+    FilterMap filters{{QStringLiteral("search"), search},
+                      {QStringLiteral("remoteCodeSearch"), true},
+                      {QStringLiteral("userId"), **userId}};
+    auto find = service<MemoryService>().findAll(FindAllRequest(page.offset(), std::nullopt, std::move(filters)));
+    const std::vector<MemorySimple> memories = co_await std::move(find);
+    QVariantList rows;
+    for (const MemorySimple &memory : memories) {
+        MemoryConfigurationListRow row;
+        row.id = memory.id();
+        row.name = memory.name();
+        row.address = memory.address().value_or(QString());
+        row.hasAddress = memory.address().has_value() && !memory.address()->isEmpty();
+        row.sizeText = QString::number(memory.memoryType().size());
+        row.typeText = memory.memoryType().type();
+        rows.append(QVariant::fromValue(row));
+    }
+    co_return rows;
+}
+
+/// The stored memories of the signed-in user (looked up at the first page
+/// and kept while the list lives).
+class StoredMemories : public SearchPagedList {
+public:
+    StoredMemories(KitClock &clock, QObject *parent)
+        : SearchPagedList([userId = std::make_shared<std::optional<qint64>>()](PageRequest page, QString search) {
+                              return fetchStoredMemories(page, std::move(search), userId);
+                          },
+                          &MemoryConfigurationListRow::staticMetaObject, clock, parent)
+    {
+    }
+};
+
+} // namespace
+
+QString MemoryListState::findRemoteKey() const
+{
+    const QString prefix = QStringLiteral("features.memory_configuration.presentation.screens.list.button.remote_code_search.");
+    return prefix + (connecting ? QStringLiteral("connecting") : searching ? QStringLiteral("searching") : QStringLiteral("label"));
+}
+
+MemoryListCubit::MemoryListCubit(QObject *parent)
+    : MemoryListCubit(KitClock::system(), parent)
+{
+}
+
+MemoryListCubit::MemoryListCubit(KitClock &clock, QObject *parent)
+    : Cubit(MemoryListState{}, parent)
+    , m_search(new StoredMemories(clock, this))
+{
+    connect(m_search, &SearchPagedList::searchTextChanged, this, &MemoryListCubit::searchTextChanged);
+}
+
+void MemoryListCubit::setBloc(MemoryConfigurationOrchestratorBloc *bloc)
+{
+    using Self = MemoryListCubit;
+    if (!m_link.follow(this, bloc, &Self::refreshState, &Self::onStatusChanged, {MemoryOperation::FindRemote}))
+        return;
+    refreshState();
+    Q_EMIT setupChanged();
+}
+
+void MemoryListCubit::refreshState()
+{
+    if (isClosed() || !m_link.bloc())
+        return;
+    MemoryListState next = state();
+    const MemoryConfigurationOrchestratorState &s = m_link.bloc()->state();
+    const bool finding = s.findRemoteStatus == ScreenStatus::Loading;
+    next.connecting = finding && s.findRemoteConnecting;
+    next.searching = finding && !s.findRemoteConnecting;
+    next.showRemoteSearch = s.connectionType != ConnectionType::internet;
+    emitState(next);
 }
 
 QCoro::Task<void> MemoryListCubit::loadMemory(qint64 id)
 {
     QPointer<MemoryListCubit> self(this);
-    safeEmit(*this, state().copyWith(ScreenStatus::Loading));
+    safeEmit(*this, MemoryScreens::withStatus(state(), ScreenStatus::Loading));
     MemoryConfigurationUtils &utils = service<MemoryConfigurationUtils>();
     utils.reset();
     const quint64 generation = utils.generation();
@@ -33,5 +113,58 @@ QCoro::Task<void> MemoryListCubit::loadMemory(qint64 id)
     co_await std::move(work);
     if (!self)
         co_return;
-    safeEmit(*this, failure ? state().copyWith(ScreenStatus::Failure, failure) : state().copyWith(ScreenStatus::Success));
+    safeEmit(*this, failure ? MemoryScreens::withStatus(state(), ScreenStatus::Failure, failure)
+                            : MemoryScreens::withStatus(state(), ScreenStatus::Success));
+}
+
+void MemoryListCubit::onStatusChanged(MemoryOperation::Operation operation, ScreenStatus::Status status)
+{
+    if (operation != MemoryOperation::FindRemote || status != ScreenStatus::Success || !m_link.bloc()
+        || !m_link.bloc()->state().foundRemote)
+        return;
+    // The pressed remote's code becomes the search, applied at once.
+    m_search->setSearchText(m_link.bloc()->state().foundRemote->code());
+    m_search->submitSearch();
+}
+
+void MemoryListCubit::findRemote()
+{
+    const MemoryListState &s = state();
+    if (!m_link.bloc() || !s.showRemoteSearch || s.searching || s.connecting)
+        return;
+    m_link.bloc()->startFindRemote();
+}
+
+void MemoryListCubit::pick(int row)
+{
+    if (state().status == ScreenStatus::Loading)
+        return;
+    const QVariantList items = m_search->records()->items();
+    if (row < 0 || row >= items.size())
+        return;
+    const auto memory = items.at(row).value<MemoryConfigurationListRow>();
+    MemoryListState next = state();
+    next.memoryBeingLoaded = memory.id;
+    emitState(next);
+    fireAndForget(loadAndOpen(QPointer<MemoryListCubit>(this), memory.id));
+}
+
+QCoro::Task<void> MemoryListCubit::loadAndOpen(QPointer<MemoryListCubit> self, qint64 id)
+{
+    auto loading = self->loadMemory(id);
+    co_await std::move(loading);
+    if (!self || self->isClosed() || !self->m_link.bloc() || self->state().status != ScreenStatus::Success)
+        co_return;
+    MemoryConfigurationOrchestratorBloc *bloc = self->m_link.bloc();
+    if (bloc->state().connectionType == ConnectionType::internet)
+        Q_EMIT self->navigate(MemoryRoutes::remotesSummary, MemoryScreens::blocArgs(bloc));
+    else
+        Q_EMIT self->navigate(MemoryRoutes::remotesAdd,
+                              MemoryScreens::blocArgs(bloc, {{QStringLiteral("showImportButton"), false}}));
+}
+
+void MemoryListCubit::leave()
+{
+    if (state().canLeave())
+        Q_EMIT back();
 }

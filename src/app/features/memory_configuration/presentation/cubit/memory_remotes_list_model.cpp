@@ -74,6 +74,14 @@ void MemoryConfigurationRemotesListModel::toggle(int row)
     Q_EMIT selectionChanged();
 }
 
+void MemoryConfigurationRemotesListModel::tap(int row)
+{
+    if (m_selectionMode)
+        toggle(row);
+    else if (m_openable && row >= 0 && row < m_rows.size())
+        Q_EMIT opened(row);
+}
+
 void MemoryConfigurationRemotesListModel::selectedRowsChanged()
 {
     if (!m_rows.isEmpty())

@@ -27,10 +27,13 @@
 class MemoryConfigurationRemotesListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Made by the memory screens' controllers")
+    QML_UNCREATABLE("Made by the memory pages' machines")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(bool selectionMode READ selectionMode WRITE setSelectionMode NOTIFY selectionChanged)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged)
+    /// A tap on a row does something: it ticks (selection mode) or opens
+    /// the remote (an openable list); otherwise the rows are inert.
+    Q_PROPERTY(bool rowsReact READ rowsReact NOTIFY selectionChanged)
 
 public:
     enum Roles { TitleRole = Qt::UserRole + 1, CodeRole, IsVirtualRole, SelectedRole };
@@ -39,6 +42,9 @@ public:
 
     /// Rows titled with the remote's code instead of its name.
     void setTitleIsCode(bool titleIsCode) { m_titleIsCode = titleIsCode; }
+    /// Outside selection mode a tap opens the row's remote (`opened`).
+    void setOpenable(bool openable) { m_openable = openable; }
+    [[nodiscard]] bool rowsReact() const { return m_selectionMode || m_openable; }
 
     /// The remotes to show, in the memory's order.
     void setRemotes(const QList<Remote> &remotes);
@@ -55,6 +61,9 @@ public:
     [[nodiscard]] int selectedCount() const { return int(m_selected.size()); }
     /// Ticks or unticks the remote of `row` (selection mode only).
     Q_INVOKABLE void toggle(int row);
+    /// A tap on `row`: ticks it in selection mode, else opens it when the
+    /// list is openable.
+    Q_INVOKABLE void tap(int row);
 
     /// The row order of `remotes` (for tests and callers that need it).
     static QList<Remote> ordered(const QList<Remote> &remotes);
@@ -65,6 +74,8 @@ public:
 
 Q_SIGNALS:
     void countChanged();
+    /// The remote of `row` was tapped outside selection mode.
+    void opened(int row);
     /// The selection mode or the ticked set changed.
     void selectionChanged();
 
@@ -75,4 +86,5 @@ private:
     QList<Remote> m_selected;
     bool m_selectionMode = false;
     bool m_titleIsCode = false;
+    bool m_openable = false;
 };

@@ -5,11 +5,19 @@
 #include "core/presentation/kit_navigation.h"
 #include "core/presentation/overlay_requests.h"
 #include "core/presentation/text_translator.h"
+#include "core/utils/async.h"
+#include "features/memory_configuration/presentation/cubit/memory_remotes_list_model.h"
 #include "features/memory_configuration/utils/memory_configuration_utils.h"
 
 #include <QPointer>
 
 namespace MemoryScreens {
+
+QVariantMap blocArgs(MemoryConfigurationOrchestratorBloc *bloc, QVariantMap extra)
+{
+    extra.insert(QStringLiteral("bloc"), QVariant::fromValue<QObject *>(bloc));
+    return extra;
+}
 
 MemoryConfigurationUtils &workingCopy()
 {
@@ -62,6 +70,25 @@ void setRemotes(QList<Remote> remotes)
     if (!utils.memory())
         return;
     utils.setMemory(utils.memory()->copyWith({.remotes = std::optional<QList<Remote>>(std::move(remotes))}));
+}
+
+namespace {
+QCoro::Task<void> askAndDelete(QPointer<MemoryConfigurationRemotesListModel> list, QList<Remote> selected,
+                               QString questionKey)
+{
+    auto ask = ConfirmDialog::show(questionKey, QStringLiteral("miscellaneous.dialogs.confirm.title"),
+                                   {.confirmText = QStringLiteral("miscellaneous.buttons.delete")});
+    const std::optional<bool> answer = co_await std::move(ask);
+    if (answer != true || !list)
+        co_return;
+    setRemotes(without(remotesOf(memory()), selected));
+    list->setSelectionMode(false);
+}
+} // namespace
+
+void deleteSelection(MemoryConfigurationRemotesListModel *list, const QString &questionKey)
+{
+    fireAndForget(askAndDelete(QPointer<MemoryConfigurationRemotesListModel>(list), list->selected(), questionKey));
 }
 
 bool isCurrentRoute(const QString &routeName)

@@ -8,10 +8,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
 
 #include <functional>
 #include <optional>
 
+class MemoryConfigurationRemotesListModel;
 class MemoryConfigurationUtils;
 
 /// The route names of the memory workflow, as the router knows them.
@@ -32,6 +34,20 @@ inline const QString remoteButtonAssociation = QStringLiteral("RemoteButtonAssoc
 /// memory under edit, and the answer to the memory password.
 namespace MemoryScreens {
 
+/// The route arguments of a workflow page: the workflow's machine as `bloc`,
+/// and `extra`.
+QVariantMap blocArgs(MemoryConfigurationOrchestratorBloc *bloc, QVariantMap extra = {});
+
+/// A copy of `state` with `status`; it keeps its failure unless given a new one.
+template <typename State>
+[[nodiscard]] State withStatus(State state, ScreenStatus::Status status, FailurePtr failure = nullptr)
+{
+    state.status = status;
+    if (failure)
+        state.exception = std::move(failure);
+    return state;
+}
+
 /// The process's working copy (the service container's).
 MemoryConfigurationUtils &workingCopy();
 /// The working copy's memory, or none.
@@ -48,6 +64,11 @@ QList<Remote> virtualRemotes(const QList<Remote> &remotes);
 QList<Remote> without(const QList<Remote> &remotes, const QList<Remote> &removed);
 /// Replaces the working copy's remote list (nothing without a memory).
 void setRemotes(QList<Remote> remotes);
+
+/// Asks the question `questionKey`; on yes, every remote equal to one ticked
+/// in `list` (as ticked now) leaves the working copy and `list` leaves its
+/// selection mode. The list may go while the question is open.
+void deleteSelection(MemoryConfigurationRemotesListModel *list, const QString &questionKey);
 
 /// Whether the router's current page is the route `routeName`. Two stacked
 /// screens of the workflow hear the same orchestrator; only the one on top
@@ -68,8 +89,8 @@ bool answerPassword(MemoryConfigurationOrchestratorBloc &bloc, const QString &ro
 void showFailureOf(const MemoryConfigurationOrchestratorState &state,
                    const QList<MemoryOperation::Operation> &operations);
 
-/// A page controller's link to the workflow's machine: `follow()` drops the
-/// links to the machine followed before, then calls the controller's
+/// A page machine's link to the workflow's machine: `follow()` drops the
+/// links to the machine followed before, then calls the page machine's
 /// `refresh` on each state of the new one, its `onStatus` on each status
 /// change, and shows the new failures the `shown` operations raise.
 class WorkflowLink {
@@ -77,9 +98,9 @@ public:
     using Operations = QList<MemoryOperation::Operation>;
 
     /// Returns false (and changes nothing) when `bloc` is already followed.
-    template <typename Controller>
-    bool follow(Controller *owner, MemoryConfigurationOrchestratorBloc *bloc, void (Controller::*refresh)(),
-                void (Controller::*onStatus)(MemoryOperation::Operation, ScreenStatus::Status), Operations shown)
+    template <typename PageMachine>
+    bool follow(PageMachine *owner, MemoryConfigurationOrchestratorBloc *bloc, void (PageMachine::*refresh)(),
+                void (PageMachine::*onStatus)(MemoryOperation::Operation, ScreenStatus::Status), Operations shown)
     {
         if (m_bloc == bloc)
             return false;

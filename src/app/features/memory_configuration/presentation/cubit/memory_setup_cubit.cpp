@@ -1,21 +1,58 @@
 #include "features/memory_configuration/presentation/cubit/memory_setup_cubit.h"
 
 #include "core/di/service_container.h"
+#include "core/network/network_info.h"
+#include "core/presentation/custom_toast.h"
+#include "core/presentation/text_translator.h"
+#include "core/utils/async.h"
 #include "core/utils/error_utils.h"
+#include "features/memory_configuration/presentation/cubit/memory_screen_support.h"
 #include "features/memory_configuration/utils/memory_configuration_utils.h"
 #include "services/remote_service.h"
 
-#include <QPointer>
+#include <cmath>
 
 MemorySetupCubit::MemorySetupCubit(QObject *parent)
     : Cubit(MemorySetupState{}, parent)
+    , m_remotes(new MemoryConfigurationRemotesListModel(this))
 {
+    connect(&MemoryScreens::workingCopy(), &MemoryConfigurationUtils::changed, this, &MemorySetupCubit::refresh);
+    connect(m_remotes, &MemoryConfigurationRemotesListModel::selectionChanged, this, &MemorySetupCubit::refresh);
+    refresh();
+}
+
+void MemorySetupCubit::setBloc(MemoryConfigurationOrchestratorBloc *bloc)
+{
+    if (m_bloc == bloc)
+        return;
+    m_bloc = bloc;
+    refresh();
+    Q_EMIT setupChanged();
+}
+
+void MemorySetupCubit::refresh()
+{
+    if (isClosed())
+        return;
+    const std::optional<Memory> &memory = MemoryScreens::memory();
+    const QList<Remote> all = MemoryScreens::remotesOf(memory);
+    m_remotes->setRemotes(all);
+    MemorySetupState next = state();
+    next.remoteCount = int(all.size());
+    next.virtualCount = int(MemoryScreens::virtualRemotes(all).size());
+    next.capacity = memory ? int(memory->memoryType().size()) : 0;
+    next.memoryTypeId = memory ? memory->memoryType().id() : -1;
+    next.canLink = memory && memory->id() && MemoryScreens::workingCopy().hasAddedRemotes() && m_bloc
+        && m_bloc->state().connectionType != ConnectionType::internet;
+    next.selectionMode = m_remotes->selectionMode();
+    next.selectedCount = m_remotes->selectedCount();
+    emitState(next);
 }
 
 QCoro::Task<QList<Remote>> MemorySetupCubit::createVirtuals(int count)
 {
     QPointer<MemorySetupCubit> self(this);
-    safeEmit(*this, state().copyWith(ScreenStatus::Loading));
+    safeEmit(*this, MemoryScreens::withStatus(state(), ScreenStatus::Loading));
     QList<Remote> result;
     FailurePtr failure;
     const quint64 generation = service<MemoryConfigurationUtils>().generation();
@@ -28,8 +65,7 @@ QCoro::Task<QList<Remote>> MemorySetupCubit::createVirtuals(int count)
                 throw UnknownFailure(QStringLiteral("The memory being configured changed"));
             // Read after the backend answered: the list the caller stores is
             // the working copy as it is now.
-            const std::optional<Memory> &memory = service<MemoryConfigurationUtils>().memory();
-            QList<Remote> all = memory ? memory->remotes().value_or(QList<Remote>()) : QList<Remote>();
+            QList<Remote> all = MemoryScreens::remotesOf(service<MemoryConfigurationUtils>().memory());
             for (const Remote &remote : created)
                 all.append(remote);
             result = std::move(all);
@@ -37,6 +73,122 @@ QCoro::Task<QList<Remote>> MemorySetupCubit::createVirtuals(int count)
         [&failure](const CustomException &f, const HttpClientError *) { failure = f.clone(); });
     co_await std::move(work);
     if (self)
-        safeEmit(*this, failure ? state().copyWith(ScreenStatus::Failure, failure) : state().copyWith(ScreenStatus::Success));
+        safeEmit(*this, failure ? MemoryScreens::withStatus(state(), ScreenStatus::Failure, failure)
+                                : MemoryScreens::withStatus(state(), ScreenStatus::Success));
     co_return failure ? QList<Remote>() : result;
+}
+
+void MemorySetupCubit::selectMemoryType(const QVariant &memoryType)
+{
+    MemoryConfigurationUtils &utils = MemoryScreens::workingCopy();
+    if (memoryType.metaType() != QMetaType::fromType<MemoryType>() || !utils.memory())
+        return;
+    // No default constructor: read the value in place (its type is checked above).
+    utils.setMemory(utils.memory()->copyWith({.memoryType = *static_cast<const MemoryType *>(memoryType.constData())}));
+}
+
+void MemorySetupCubit::addVirtualRemotes()
+{
+    if (!state().canAdd())
+        return;
+    fireAndForget(checkAndAsk(QPointer<MemorySetupCubit>(this)));
+}
+
+QCoro::Task<void> MemorySetupCubit::checkAndAsk(QPointer<MemorySetupCubit> self)
+{
+    NetworkInfo network;
+    auto check = network.isOnline();
+    const bool online = co_await std::move(check);
+    if (!self)
+        co_return;
+    if (!online) {
+        CustomToast::instance().show(
+            CustomToast::Warning, TextTranslator::current().tr(QStringLiteral("miscellaneous.toasts.warning.title")),
+            TextTranslator::current().tr(
+                QStringLiteral("features.memory_configuration.presentation.screens.setup.confirm.warning.internet_not_available")));
+        co_return;
+    }
+    if (self->state().canAdd())
+        Q_EMIT self->askVirtualCount(self->state().maxNew());
+}
+
+void MemorySetupCubit::createVirtualRemotes(int count)
+{
+    if (count < 1 || count > state().maxNew() || state().status == ScreenStatus::Loading)
+        return;
+    fireAndForget(create(QPointer<MemorySetupCubit>(this), count));
+}
+
+bool MemorySetupCubit::submitCount(const QString &text, int maximum)
+{
+    if (!validateCount(text, maximum).isEmpty())
+        return false;
+    const int count = parseCount(text);
+    if (count < 0)
+        return false;
+    createVirtualRemotes(count);
+    return true;
+}
+
+QCoro::Task<void> MemorySetupCubit::create(QPointer<MemorySetupCubit> self, int count)
+{
+    auto creating = self->createVirtuals(count);
+    QList<Remote> remotes = co_await std::move(creating);
+    // Stored even when the page has gone meanwhile; a failure returns none.
+    if (!remotes.isEmpty())
+        MemoryScreens::setRemotes(std::move(remotes));
+}
+
+void MemorySetupCubit::link()
+{
+    if (state().canLink && m_bloc)
+        Q_EMIT navigate(MemoryRoutes::linkVirtual, MemoryScreens::blocArgs(m_bloc));
+}
+
+void MemorySetupCubit::enterSelection()
+{
+    m_remotes->setSelectionMode(true);
+}
+
+void MemorySetupCubit::cancelSelection()
+{
+    m_remotes->setSelectionMode(false);
+}
+
+void MemorySetupCubit::deleteSelected()
+{
+    if (!state().canConfirmDelete())
+        return;
+    MemoryScreens::deleteSelection(
+        m_remotes, QStringLiteral("features.memory_configuration.presentation.screens.setup.dialogs.confirm.delete_remotes"));
+}
+
+void MemorySetupCubit::next()
+{
+    if (state().canProceed() && m_bloc)
+        Q_EMIT navigate(MemoryRoutes::summary, MemoryScreens::blocArgs(m_bloc));
+}
+
+void MemorySetupCubit::leave()
+{
+    Q_EMIT back();
+}
+
+QString MemorySetupCubit::validateCount(const QString &text, int maximum)
+{
+    const TextTranslator &t = TextTranslator::current();
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value) || value < 1)
+        return t.tr(QStringLiteral("validations.min"), {{QStringLiteral("value"), QStringLiteral("1")}});
+    if (value > maximum)
+        return t.tr(QStringLiteral("validations.max"), {{QStringLiteral("value"), QString::number(maximum)}});
+    return {};
+}
+
+int MemorySetupCubit::parseCount(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? value : -1;
 }

@@ -1,20 +1,31 @@
 #include "features/memory_configuration/presentation/cubit/memory_type_selector_cubit.h"
 
 #include "core/di/service_container.h"
+#include "core/utils/async.h"
 #include "core/utils/error_utils.h"
+#include "features/memory_configuration/presentation/cubit/memory_screen_support.h"
+#include "features/memory_configuration/utils/memory_type_text.h"
 #include "services/memory_type_service.h"
-
-#include <QPointer>
 
 MemoryTypeSelectorCubit::MemoryTypeSelectorCubit(QObject *parent)
     : Cubit(MemoryTypeSelectorState{}, parent)
+    , m_types(GadgetListModel::of<MemoryTypeChipRow>(this))
 {
+}
+
+void MemoryTypeSelectorCubit::setSelectedId(qint64 id)
+{
+    if (id == m_selectedId)
+        return;
+    m_selectedId = id;
+    fillRows();
+    Q_EMIT selectedIdChanged();
 }
 
 QCoro::Task<QList<MemoryType>> MemoryTypeSelectorCubit::findAll()
 {
     QPointer<MemoryTypeSelectorCubit> self(this);
-    safeEmit(*this, state().copyWith(ScreenStatus::Loading));
+    safeEmit(*this, MemoryScreens::withStatus(state(), ScreenStatus::Loading));
     QList<MemoryType> result;
     FailurePtr failure;
     auto work = ErrorUtils::runWithErrorHandling(
@@ -26,6 +37,49 @@ QCoro::Task<QList<MemoryType>> MemoryTypeSelectorCubit::findAll()
         [&failure](const CustomException &f, const HttpClientError *) { failure = f.clone(); });
     co_await std::move(work);
     if (self)
-        safeEmit(*this, failure ? state().copyWith(ScreenStatus::Failure, failure) : state().copyWith(ScreenStatus::Success));
+        safeEmit(*this, failure ? MemoryScreens::withStatus(state(), ScreenStatus::Failure, failure)
+                                : MemoryScreens::withStatus(state(), ScreenStatus::Success));
     co_return failure ? QList<MemoryType>() : result;
+}
+
+void MemoryTypeSelectorCubit::load()
+{
+    if (state().status == ScreenStatus::Loading)
+        return;
+    fireAndForget(run(QPointer<MemoryTypeSelectorCubit>(this)));
+}
+
+QCoro::Task<void> MemoryTypeSelectorCubit::run(QPointer<MemoryTypeSelectorCubit> self)
+{
+    auto find = self->findAll();
+    QList<MemoryType> types = co_await std::move(find);
+    if (!self)
+        co_return;
+    self->m_memoryTypes = std::move(types);
+    self->fillRows();
+}
+
+void MemoryTypeSelectorCubit::fillRows()
+{
+    QList<MemoryTypeChipRow> rows;
+    for (const MemoryType &type : std::as_const(m_memoryTypes)) {
+        MemoryTypeChipRow row;
+        row.id = type.id();
+        row.size = int(type.size());
+        row.type = type.type();
+        row.typeKey = MemoryTypeText::key(type.type());
+        row.selected = type.id() == m_selectedId;
+        rows.append(row);
+    }
+    m_types->setItems(rows);
+}
+
+void MemoryTypeSelectorCubit::choose(int row)
+{
+    if (row < 0 || row >= m_memoryTypes.size())
+        return;
+    const MemoryType &type = m_memoryTypes.at(row);
+    if (type.id() == m_selectedId)
+        return;
+    Q_EMIT chosen(QVariant::fromValue(type));
 }

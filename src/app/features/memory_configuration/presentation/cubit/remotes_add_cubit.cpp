@@ -1,6 +1,8 @@
 #include "features/memory_configuration/presentation/cubit/remotes_add_cubit.h"
 
 #include "core/di/service_container.h"
+#include "core/presentation/text_translator.h"
+#include "core/utils/async.h"
 #include "core/utils/error_utils.h"
 #include "features/memory_configuration/utils/memory_configuration_utils.h"
 #include "features/memory_configuration/utils/remote_codec.h"
@@ -8,15 +10,99 @@
 #include <QPointer>
 #include <QSet>
 
+namespace {
+const QString kAddKeys = QStringLiteral("features.memory_configuration.presentation.screens.remotes.add.button.");
+} // namespace
+
+QString RemotesAddState::addKey() const
+{
+    return kAddKeys + (addIsStop() ? QStringLiteral("add_remotes.stop") : QStringLiteral("add_remotes.start"));
+}
+
+QString RemotesAddState::importProgressText() const
+{
+    if (!importing || importTotal <= 0)
+        return {};
+    return QString::number(importProgress) + QLatin1Char('/') + QString::number(importTotal);
+}
+
+QString RemotesAddState::importLabel() const
+{
+    const QString progress = importProgressText();
+    return progress.isEmpty() ? TextTranslator::current().tr(kAddKeys + QStringLiteral("import_remotes")) : progress;
+}
+
+QString RemotesAddState::indicatorKey() const
+{
+    return QStringLiteral("features.memory_configuration.presentation.widgets.remotes.found_remotes_list.search_indicator.")
+        + (connecting ? QStringLiteral("connecting") : QStringLiteral("searching"));
+}
+
 RemotesAddCubit::RemotesAddCubit(QObject *parent)
     : Cubit(RemotesAddState{}, parent)
+    , m_found(new MemoryConfigurationRemotesListModel(this))
 {
+    m_found->setTitleIsCode(true);
+    connect(&MemoryScreens::workingCopy(), &MemoryConfigurationUtils::changed, this, &RemotesAddCubit::refresh);
+    refresh();
+}
+
+void RemotesAddCubit::setBloc(MemoryConfigurationOrchestratorBloc *bloc)
+{
+    using Self = RemotesAddCubit;
+    if (!m_link.follow(this, bloc, &Self::refresh, &Self::onStatusChanged,
+                       {MemoryOperation::AddRemote, MemoryOperation::ImportMemory}))
+        return;
+    refresh();
+    Q_EMIT setupChanged();
+}
+
+void RemotesAddCubit::setShowImportButton(bool show)
+{
+    if (show == state().showImportButton)
+        return;
+    RemotesAddState next = state();
+    next.showImportButton = show;
+    emitState(next);
+    Q_EMIT setupChanged();
+}
+
+void RemotesAddCubit::refresh()
+{
+    if (isClosed())
+        return;
+    RemotesAddState next = state();
+    const std::optional<Memory> &memory = MemoryScreens::memory();
+    next.newMemory = !memory || !memory->id();
+    if (m_link.bloc()) {
+        const MemoryConfigurationOrchestratorState &s = m_link.bloc()->state();
+        const bool listen = s.addRemoteStatus == ScreenStatus::Loading;
+        next.connecting = listen && s.addRemoteConnecting;
+        next.listening = listen && !s.addRemoteConnecting;
+        next.importing = s.importMemoryStatus == ScreenStatus::Loading;
+        next.importProgress = s.importMemoryProgress;
+        next.importTotal = s.importMemoryTotal;
+        next.foundCount = s.foundRemotesCount();
+        m_found->setRemotes(s.foundRemotes);
+    }
+    emitState(next);
+}
+
+void RemotesAddCubit::onStatusChanged(MemoryOperation::Operation operation, ScreenStatus::Status status)
+{
+    if (operation != MemoryOperation::RequestPassword || status != ScreenStatus::Success || !m_link.bloc())
+        return;
+    QPointer<MemoryConfigurationOrchestratorBloc> bloc(m_link.bloc());
+    MemoryScreens::answerPassword(*m_link.bloc(), MemoryRoutes::remotesAdd, [bloc] {
+        if (bloc)
+            bloc->startMemoryImport();
+    });
 }
 
 QCoro::Task<void> RemotesAddCubit::saveRemotes(QList<Remote> found)
 {
     QPointer<RemotesAddCubit> self(this);
-    safeEmit(*this, state().copyWith(ScreenStatus::Loading));
+    safeEmit(*this, MemoryScreens::withStatus(state(), ScreenStatus::Loading));
     FailurePtr failure;
     auto work = ErrorUtils::runWithErrorHandling(
         [&found]() -> QCoro::Task<void> {
@@ -48,5 +134,48 @@ QCoro::Task<void> RemotesAddCubit::saveRemotes(QList<Remote> found)
         [&failure](const CustomException &f, const HttpClientError *) { failure = f.clone(); });
     co_await std::move(work);
     if (self)
-        safeEmit(*this, failure ? state().copyWith(ScreenStatus::Failure, failure) : state().copyWith(ScreenStatus::Success));
+        safeEmit(*this, failure ? MemoryScreens::withStatus(state(), ScreenStatus::Failure, failure)
+                                : MemoryScreens::withStatus(state(), ScreenStatus::Success));
+}
+
+void RemotesAddCubit::importMemory()
+{
+    const RemotesAddState &s = state();
+    if (!m_link.bloc() || !s.showImportButton || !s.importEnabled() || s.importing)
+        return;
+    m_link.bloc()->prepareMemoryImport();
+}
+
+void RemotesAddCubit::toggleListening()
+{
+    const RemotesAddState &s = state();
+    if (!m_link.bloc() || !s.addEnabled())
+        return;
+    if (s.addIsStop())
+        m_link.bloc()->stopAddRemotes();
+    else
+        m_link.bloc()->startAddRemotes();
+}
+
+void RemotesAddCubit::next()
+{
+    if (!m_link.bloc() || !state().canProceed())
+        return;
+    fireAndForget(saveAndGoOn(QPointer<RemotesAddCubit>(this), m_link.bloc()->state().foundRemotes));
+}
+
+QCoro::Task<void> RemotesAddCubit::saveAndGoOn(QPointer<RemotesAddCubit> self, QList<Remote> found)
+{
+    auto saving = self->saveRemotes(std::move(found));
+    co_await std::move(saving);
+    if (self && !self->isClosed() && self->m_link.bloc() && self->state().status == ScreenStatus::Success)
+        Q_EMIT self->navigate(MemoryRoutes::remotesSummary, MemoryScreens::blocArgs(self->m_link.bloc()));
+}
+
+void RemotesAddCubit::leave()
+{
+    if (!m_link.bloc() || state().busy())
+        return;
+    m_link.bloc()->resetFoundRemotes();
+    Q_EMIT back();
 }

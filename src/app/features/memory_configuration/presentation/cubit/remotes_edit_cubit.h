@@ -1,22 +1,88 @@
 #pragma once
 
+#include "core/presentation/form_rules.h"
+#include "core/presentation/screen_state.h"
 #include "core/presentation/state_machine.h"
-#include "features/memory_configuration/presentation/cubit/memory_cubit_states.h"
 #include "models/entities/remote.h"
 
+#include <QVariant>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-/// The remote edit screen's state machine: puts one changed remote back into
-/// the working copy. It publishes nothing.
+#include <optional>
+
+/// The remote being edited, as the page shows it.
+struct RemotesEditState : ScreenState {
+    Q_GADGET
+    QML_ANONYMOUS
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString code MEMBER code)
+    /// The remote has a button: its first button's card is shown.
+    Q_PROPERTY(bool hasButton MEMBER hasButton)
+    Q_PROPERTY(int buttonNumber MEMBER buttonNumber)
+    Q_PROPERTY(int channelNumber MEMBER channelNumber)
+
+public:
+    QString name;
+    QString code;
+    bool hasButton = false;
+    int buttonNumber = 0;
+    int channelNumber = 0;
+
+    bool operator==(const RemotesEditState &) const = default;
+};
+
+/// The remote edit page: the name of one remote and the channel of its
+/// first button (chosen on the association page, which openButton() asks
+/// for). Changes stay here until submit() puts the remote back into the
+/// working copy through save() (in place of the remote of the same code)
+/// and leaves; leaving any other way drops them. A remote without a button
+/// shows no button card.
 class RemotesEditCubit : public Cubit<RemotesEditState> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(RemotesEditState state READ state NOTIFY stateChanged)
+    /// The route's Remote (a C++ value), set once.
+    Q_PROPERTY(QVariant remote READ remoteArgument WRITE setRemote NOTIFY setupChanged)
 
 public:
     explicit RemotesEditCubit(QObject *parent = nullptr);
 
+    [[nodiscard]] QVariant remoteArgument() const;
+    void setRemote(const QVariant &remote);
+    [[nodiscard]] const std::optional<Remote> &remote() const { return m_remote; }
+
     /// Replaces the first remote of the memory with the same code; changes
-    /// nothing when the memory has no such remote.
+    /// nothing when the memory has no such remote. Publishes nothing.
     void save(const Remote &remote);
+
+    /// The form's fields: "name" (required), "code" (read-only).
+    static const FormRules &rules();
+    Q_INVOKABLE QString fieldError(const QString &field, const QVariantMap &values) const
+    {
+        return rules().errorOf(field, values);
+    }
+    /// The channel chosen for the first button: the remote keeps that button
+    /// alone, on that channel.
+    Q_INVOKABLE void chooseChannel(int channel);
+    /// The button card: the association page, whose result comes back
+    /// through channelChosen().
+    Q_INVOKABLE void openButton();
+    /// What the association page returned (a channel number, or nothing).
+    Q_INVOKABLE void channelChosen(const QVariant &result);
+    /// Saves the remote with the form's name when the form is valid, then
+    /// back(); otherwise nothing.
+    Q_INVOKABLE void submit(const QVariantMap &values);
+
+Q_SIGNALS:
+    void setupChanged();
+    /// Push `route` with `args`; its result goes to channelChosen().
+    void navigateForResult(const QString &route, const QVariantMap &args);
+    /// The remote is back in the working copy: leave the page.
+    void back();
+
+private:
+    void refresh();
+
+    std::optional<Remote> m_remote;
 };

@@ -31,11 +31,7 @@ BaseSecondaryScreen {
     Connections {
         target: machine
         function onFailed() { CustomToast.showFailure(machine.state.errorText, machine.state.isWarning) }
-        function onStateChanged() {
-            if (machine.state.status === ScreenStatus.Success)
-                App.router.navigate("MemoryConfigurationRemotesAddRoute",
-                                    { bloc: page.bloc, showImportButton: machine.state.showImportButton })
-        }
+        function onNavigate(route, args) { App.router.navigate(route, args) }
     }
 
     KitForm {

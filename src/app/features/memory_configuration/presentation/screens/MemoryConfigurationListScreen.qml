@@ -10,24 +10,22 @@ BaseSecondaryScreen {
     objectName: "memoryConfigurationList"
     required property MemoryConfigurationOrchestratorBloc bloc
 
-    readonly property MemoryConfigurationListController controller: MemoryConfigurationListController {
-        bloc: page.bloc
-    }
-    readonly property var viewState: controller.state
+    readonly property MemoryListCubit machine: MemoryListCubit { bloc: page.bloc }
 
     headingTitle: Tr.tr("features.memory_configuration.presentation.screens.list.title")
     headingSubtitle: Tr.tr("features.memory_configuration.presentation.screens.list.subtitle")
-    backAction: function () { page.controller.leave() }
+    backAction: function () { page.machine.leave() }
 
-    Component.onCompleted: controller.start()
+    Component.onCompleted: machine.start()
 
     Connections {
-        target: page.controller
+        target: page.machine
+        function onFailed() { CustomToast.showFailure(page.machine.state.errorText, page.machine.state.isWarning) }
         function onNavigate(route, args) { App.router.navigate(route, args) }
         function onBack() { App.router.back() }
         function onSearchTextChanged() {
-            if (search.text !== page.controller.searchText)
-                search.text = page.controller.searchText
+            if (search.text !== page.machine.searchText)
+                search.text = page.machine.searchText
         }
     }
 
@@ -40,18 +38,18 @@ BaseSecondaryScreen {
             objectName: "memoryConfigurationList.search"
             Layout.fillWidth: true
             label: Tr.tr("features.memory_configuration.presentation.screens.list.text.search")
-            changeAction: function (text) { page.controller.searchText = text }
-            editingCompleteAction: function () { page.controller.submitSearch() }
+            changeAction: function (text) { page.machine.searchText = text }
+            editingCompleteAction: function () { page.machine.submitSearch() }
         }
         StandardPagedListView {
             id: memories
             objectName: "memoryConfigurationList.list"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            pagedModel: page.controller.memories
+            pagedModel: page.machine.memories
             spacing: 16
             emptyText: Tr.tr("miscellaneous.lists.no_items_found")
-            retryAction: function () { page.controller.refresh() }
+            retryAction: function () { page.machine.refresh() }
             delegate: Component {
                 Item {
                     id: row
@@ -74,15 +72,15 @@ BaseSecondaryScreen {
                         hasAddress: row.hasAddress
                         size: row.sizeText
                         type: row.typeText
-                        loading: page.viewState.loading && page.viewState.memoryBeingLoaded === row.recordId
-                        tapAction: function () { page.controller.pick(row.index) }
+                        loading: page.machine.state.loadingId === row.recordId
+                        tapAction: function () { page.machine.pick(row.index) }
                     }
                 }
             }
         }
         ColumnLayout {
             Layout.fillWidth: true
-            visible: page.viewState.showRemoteSearch
+            visible: page.machine.state.showRemoteSearch
             spacing: 8
             Text {
                 Layout.fillWidth: true
@@ -96,18 +94,13 @@ BaseSecondaryScreen {
             CustomElevatedButton {
                 objectName: "memoryConfigurationList.findRemote"
                 Layout.fillWidth: true
-                readonly property bool running: page.viewState.searching || page.viewState.connecting
-                text: page.viewState.connecting
-                      ? Tr.tr("features.memory_configuration.presentation.screens.list.button.remote_code_search.connecting")
-                      : page.viewState.searching
-                        ? Tr.tr("features.memory_configuration.presentation.screens.list.button.remote_code_search.searching")
-                        : Tr.tr("features.memory_configuration.presentation.screens.list.button.remote_code_search.label")
+                text: Tr.tr(page.machine.state.findRemoteKey)
                 icon: "remote"
                 backgroundColor: "#D8F3D8"
                 foregroundColor: "#2E8F2D"
-                loading: running
-                // A press while it runs does nothing (the controller ignores it).
-                pressAction: function () { page.controller.findRemote() }
+                loading: !page.machine.state.canLeave
+                // A press while it runs does nothing (the machine ignores it).
+                pressAction: function () { page.machine.findRemote() }
             }
         }
     }
@@ -117,7 +110,7 @@ BaseSecondaryScreen {
         target: memories.listView
         function onDragEnded() {
             if (memories.listView.verticalOvershoot < -64)
-                page.controller.refresh()
+                page.machine.refresh()
         }
     }
 }

@@ -12,38 +12,34 @@ BaseSecondaryScreen {
     required property var connectionType
     required property bool isConnected
 
-    readonly property MemoryConfigurationOperationChoiceController controller:
-        MemoryConfigurationOperationChoiceController {
-            deviceId: page.deviceId
-            connectionType: page.connectionType
-            isConnected: page.isConnected
-        }
+    readonly property MemoryOperationChoiceCubit machine: MemoryOperationChoiceCubit {
+        deviceId: page.deviceId
+        connectionType: page.connectionType
+        isConnected: page.isConnected
+    }
 
     headingTitle: Tr.tr("features.memory_configuration.presentation.screens.operation_choice.title")
     headingSubtitle: Tr.tr("features.memory_configuration.presentation.screens.operation_choice.subtitle")
 
     Connections {
-        target: page.controller
+        target: page.machine
         function onNavigate(route, args) { App.router.navigate(route, args) }
     }
 
     ColumnLayout {
         width: parent.width
         spacing: 16
-        MemoryConfigurationOperationChoiceCard {
-            objectName: "memoryConfigurationOperationChoice.create"
-            Layout.fillWidth: true
-            visible: page.controller.state.canCreate
-            icon: "add"
-            title: Tr.tr("features.memory_configuration.presentation.screens.operation_choice.button.create")
-            tapAction: function () { page.controller.create() }
-        }
-        MemoryConfigurationOperationChoiceCard {
-            objectName: "memoryConfigurationOperationChoice.edit"
-            Layout.fillWidth: true
-            icon: "edit"
-            title: Tr.tr("features.memory_configuration.presentation.screens.operation_choice.button.edit")
-            tapAction: function () { page.controller.edit() }
+        Repeater {
+            model: page.machine.choices
+            MemoryConfigurationOperationChoiceCard {
+                required property string key
+                required icon
+                required property string titleKey
+                objectName: "memoryConfigurationOperationChoice." + key
+                Layout.fillWidth: true
+                title: Tr.tr(titleKey)
+                tapAction: function () { page.machine.choose(key) }
+            }
         }
     }
 }

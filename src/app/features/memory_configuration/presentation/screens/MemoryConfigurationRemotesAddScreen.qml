@@ -12,28 +12,28 @@ BaseSecondaryScreen {
     required property MemoryConfigurationOrchestratorBloc bloc
     required property bool showImportButton
 
-    readonly property MemoryConfigurationRemotesAddController controller: MemoryConfigurationRemotesAddController {
+    readonly property RemotesAddCubit machine: RemotesAddCubit {
         bloc: page.bloc
         showImportButton: page.showImportButton
     }
-    readonly property var viewState: controller.state
 
-    ScreenBusy { active: page.viewState.importing }
+    ScreenBusy { active: page.machine.state.importing }
 
     headingTitle: Tr.tr("features.memory_configuration.presentation.screens.remotes.add.title")
     headingSubtitle: Tr.tr("features.memory_configuration.presentation.screens.remotes.add.subtitle")
-    backAction: function () { page.controller.leave() }
+    backAction: function () { page.machine.leave() }
     trailing: Component {
         CustomActionButton {
             objectName: "memoryConfigurationRemotesAdd.next"
             text: Tr.tr("miscellaneous.buttons.next")
-            loading: page.viewState.saving
-            pressAction: page.viewState.canProceed ? function () { page.controller.next() } : null
+            loading: page.machine.state.saving
+            pressAction: page.machine.state.canProceed ? function () { page.machine.next() } : null
         }
     }
 
     Connections {
-        target: page.controller
+        target: page.machine
+        function onFailed() { CustomToast.showFailure(page.machine.state.errorText, page.machine.state.isWarning) }
         function onNavigate(route, args) { App.router.navigate(route, args) }
         function onBack() { App.router.back() }
     }
@@ -45,39 +45,36 @@ BaseSecondaryScreen {
         MemoryConfigurationFoundRemotesCounter {
             objectName: "memoryConfigurationRemotesAdd.counter"
             Layout.fillWidth: true
-            count: String(page.viewState.foundCount)
+            count: String(page.machine.state.foundCount)
         }
         MemoryConfigurationFoundRemotesList {
             Layout.fillWidth: true
             Layout.fillHeight: true
             rowPrefix: "memoryConfigurationRemotesAdd"
-            listening: page.viewState.listening
-            connecting: page.viewState.connecting
-            model: page.controller.foundRemotes
+            searching: page.machine.state.addIsStop
+            indicatorKey: page.machine.state.indicatorKey
+            model: page.machine.foundRemotes
         }
         CustomElevatedButton {
             objectName: "memoryConfigurationRemotesAdd.import"
             Layout.fillWidth: true
-            visible: page.viewState.showImportButton
-            text: page.viewState.importProgressText !== "" ? page.viewState.importProgressText
-                : Tr.tr("features.memory_configuration.presentation.screens.remotes.add.button.import_remotes")
+            visible: page.machine.state.showImportButton
+            text: page.machine.state.importLabel
             icon: "memory"
             backgroundColor: Theme.lightGrey
             foregroundColor: Theme.colorOnSurface
-            loading: page.viewState.importing
-            // A press during the import does nothing (the controller ignores it).
-            pressAction: page.viewState.importEnabled ? function () { page.controller.importMemory() } : null
+            loading: page.machine.state.importing
+            // A press during the import does nothing (the machine ignores it).
+            pressAction: page.machine.state.importEnabled ? function () { page.machine.importMemory() } : null
         }
         CustomElevatedButton {
             objectName: "memoryConfigurationRemotesAdd.add"
             Layout.fillWidth: true
-            text: page.viewState.addIsStop
-                  ? Tr.tr("features.memory_configuration.presentation.screens.remotes.add.button.add_remotes.stop")
-                  : Tr.tr("features.memory_configuration.presentation.screens.remotes.add.button.add_remotes.start")
-            icon: page.viewState.addIsStop ? "close" : "remote"
-            backgroundColor: page.viewState.addIsStop ? Theme.paleRed : "#D8F3D8"
-            foregroundColor: page.viewState.addIsStop ? Theme.primary : "#2E8F2D"
-            pressAction: page.viewState.addEnabled ? function () { page.controller.toggleListening() } : null
+            text: Tr.tr(page.machine.state.addKey)
+            icon: page.machine.state.addIsStop ? "close" : "remote"
+            backgroundColor: page.machine.state.addIsStop ? Theme.paleRed : "#D8F3D8"
+            foregroundColor: page.machine.state.addIsStop ? Theme.primary : "#2E8F2D"
+            pressAction: page.machine.state.addEnabled ? function () { page.machine.toggleListening() } : null
         }
     }
 }

@@ -10,9 +10,7 @@ BaseSecondaryScreen {
     objectName: "memoryConfigurationRemotesEdit"
     required property var remote
 
-    readonly property MemoryConfigurationRemoteEditController controller:
-        MemoryConfigurationRemoteEditController { remote: page.remote }
-    readonly property var viewState: controller.state
+    readonly property RemotesEditCubit machine: RemotesEditCubit { remote: page.remote }
 
     headingTitle: Tr.tr("features.memory_configuration.presentation.screens.remotes.edit.title")
     trailing: Component {
@@ -21,14 +19,17 @@ BaseSecondaryScreen {
             text: Tr.tr("miscellaneous.buttons.save")
             pressAction: function () {
                 if (form.validate())
-                    page.controller.save(form.values())
+                    page.machine.submit(form.values())
             }
         }
     }
 
     Connections {
-        target: page.controller
-        function onDone() { App.router.back() }
+        target: page.machine
+        function onNavigateForResult(route, args) {
+            App.router.navigateForResult(route, args, function (result) { page.machine.channelChosen(result) })
+        }
+        function onBack() { App.router.back() }
     }
 
     KitForm {
@@ -52,9 +53,9 @@ BaseSecondaryScreen {
                     CustomTextField {
                         objectName: "memoryConfigurationRemotesEdit.name"
                         name: "name"
-                        initialValue: page.viewState.name
-                        autofocus: page.viewState.name === ""
-                        validator: text => page.controller.fieldError("name", form.values())
+                        initialValue: page.machine.state.name
+                        autofocus: page.machine.state.name === ""
+                        validator: text => page.machine.fieldError("name", form.values())
                     }
                 }
                 LabeledField {
@@ -63,7 +64,7 @@ BaseSecondaryScreen {
                     CustomTextField {
                         objectName: "memoryConfigurationRemotesEdit.code"
                         name: "code"
-                        initialValue: page.viewState.code
+                        initialValue: page.machine.state.code
                         readOnly: true
                     }
                 }
@@ -78,7 +79,7 @@ BaseSecondaryScreen {
                 }
                 Text {
                     Layout.fillWidth: true
-                    visible: page.viewState.hasButton
+                    visible: page.machine.state.hasButton
                     textFormat: Text.PlainText
                     text: Tr.tr("features.memory_configuration.presentation.screens.remotes.edit.subtitle.buttons_association")
                     font: Theme.bodyHeavy
@@ -88,18 +89,10 @@ BaseSecondaryScreen {
                 RemoteButtonConfigurationCard {
                     objectName: "memoryConfigurationRemotesEdit.button"
                     Layout.fillWidth: true
-                    visible: page.viewState.hasButton
-                    buttonNumber: page.viewState.buttonNumber
-                    channelNumber: page.viewState.channelNumber
-                    tapAction: function () {
-                        App.router.navigateForResult("RemoteButtonAssociationRoute",
-                                                     { buttonNumber: page.viewState.buttonNumber,
-                                                       channelNumber: page.viewState.channelNumber },
-                                                     function (channel) {
-                                                         if (typeof channel === "number")
-                                                             page.controller.chooseChannel(channel)
-                                                     })
-                    }
+                    visible: page.machine.state.hasButton
+                    buttonNumber: page.machine.state.buttonNumber
+                    channelNumber: page.machine.state.channelNumber
+                    tapAction: function () { page.machine.openButton() }
                 }
             }
         }

@@ -9,17 +9,15 @@ BaseSecondaryScreen {
     objectName: "memoryConfigurationRemotesLinkVirtual"
     required property MemoryConfigurationOrchestratorBloc bloc
 
-    readonly property MemoryConfigurationLinkVirtualController controller:
-        MemoryConfigurationLinkVirtualController { bloc: page.bloc }
-    readonly property var viewState: controller.state
+    readonly property RemotesLinkVirtualCubit machine: RemotesLinkVirtualCubit { bloc: page.bloc }
 
     headingTitle: Tr.tr("features.memory_configuration.presentation.screens.remotes.link_virtual.title")
     headingSubtitle: Tr.tr("features.memory_configuration.presentation.screens.remotes.link_virtual.subtitle.text")
     backLabel: Tr.tr("features.memory_configuration.presentation.screens.remotes.link_virtual.button.back")
-    backAction: function () { page.controller.leave() }
+    backAction: function () { page.machine.leave() }
 
     Connections {
-        target: page.controller
+        target: page.machine
         function onBack() { App.router.back() }
     }
 
@@ -51,7 +49,7 @@ BaseSecondaryScreen {
                     Text {
                         objectName: "memoryConfigurationRemotesLinkVirtual.count"
                         textFormat: Text.PlainText
-                        text: String(page.viewState.virtualCount)
+                        text: String(page.machine.state.virtualCount)
                         font: Theme.bodyHeavy
                         color: Theme.colorOnSurface
                     }
@@ -59,7 +57,7 @@ BaseSecondaryScreen {
                 MemoryConfigurationRemotesList {
                     Layout.fillWidth: true
                     rowPrefix: "memoryConfigurationRemotesLinkVirtual"
-                    model: page.controller.remotes
+                    model: page.machine.remotes
                 }
             }
         }
@@ -70,9 +68,9 @@ BaseSecondaryScreen {
             icon: "link"
             backgroundColor: "#D8F3D8"
             foregroundColor: "#2E8F2D"
-            loading: page.viewState.busy
-            // A press while a procedure runs does nothing (the controller ignores it).
-            pressAction: page.viewState.virtualCount >= 1 ? function () { page.controller.start() } : null
+            loading: page.machine.state.busy
+            // A press while a procedure runs does nothing (the machine ignores it).
+            pressAction: page.machine.state.startEnabled ? function () { page.machine.start() } : null
         }
     }
 }

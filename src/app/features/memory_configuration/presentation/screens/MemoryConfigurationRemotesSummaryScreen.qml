@@ -10,36 +10,33 @@ BaseSecondaryScreen {
     objectName: "memoryConfigurationRemotesSummary"
     required property MemoryConfigurationOrchestratorBloc bloc
 
-    readonly property MemoryConfigurationRemotesSummaryController controller:
-        MemoryConfigurationRemotesSummaryController { bloc: page.bloc }
-    readonly property var viewState: controller.state
+    readonly property RemotesSummaryCubit machine: RemotesSummaryCubit { bloc: page.bloc }
 
     headingTitle: Tr.tr("features.memory_configuration.presentation.screens.remotes.summary.title")
     headingSubtitle: Tr.tr("features.memory_configuration.presentation.screens.remotes.summary.subtitle")
-    backAction: function () { page.controller.leave() }
+    backAction: function () { page.machine.leave() }
     trailing: Component {
         CustomActionButton {
             objectName: "memoryConfigurationRemotesSummary.next"
             text: Tr.tr("miscellaneous.buttons.next")
-            pressAction: page.viewState.canProceed ? function () { page.controller.next() } : null
+            pressAction: page.machine.state.canProceed ? function () { page.machine.next() } : null
         }
     }
     fab: Component {
         CustomFAB {
             objectName: "memoryConfigurationRemotesSummary.delete"
-            kind: page.viewState.selectionMode ? CustomFAB.Large : CustomFAB.Small
+            kind: page.machine.state.selectionMode ? CustomFAB.Large : CustomFAB.Small
             icon: "delete"
             text: Tr.tr("miscellaneous.buttons.delete")
             backgroundColor: Theme.paleRed
             foregroundColor: Theme.primary
-            opacity: pressAction ? 1 : 0.5
-            pressAction: page.viewState.selectionMode ? function () { page.controller.deleteSelected() }
-                       : page.viewState.shownCount >= 1 ? function () { page.controller.enterSelection() } : null
+            opacity: page.machine.state.deleteEnabled ? 1 : 0.5
+            pressAction: page.machine.state.deleteEnabled ? function () { page.machine.pressDelete() } : null
         }
     }
 
     Connections {
-        target: page.controller
+        target: page.machine
         function onNavigate(route, args) { App.router.navigate(route, args) }
         function onBack() { App.router.back() }
     }
@@ -56,15 +53,14 @@ BaseSecondaryScreen {
             CustomAlert {
                 objectName: "memoryConfigurationRemotesSummary.full"
                 Layout.fillWidth: true
-                visible: page.viewState.full
+                visible: page.machine.state.full
                 title: Tr.tr("features.memory_configuration.presentation.screens.remotes.summary.alerts.warning.memory_full.title")
                 message: Tr.tr("features.memory_configuration.presentation.screens.remotes.summary.alerts.warning.memory_full.subtitle")
             }
             MemoryConfigurationRemotesList {
                 Layout.fillWidth: true
                 rowPrefix: "memoryConfigurationRemotesSummary"
-                model: page.controller.remotes
-                tapAction: function (row) { page.controller.open(row) }
+                model: page.machine.remotes
             }
         }
     }

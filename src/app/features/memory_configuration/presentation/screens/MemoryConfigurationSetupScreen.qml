@@ -10,18 +10,16 @@ BaseSecondaryScreen {
     objectName: "memoryConfigurationSetup"
     required property MemoryConfigurationOrchestratorBloc bloc
 
-    readonly property MemoryConfigurationSetupController controller:
-        MemoryConfigurationSetupController { bloc: page.bloc }
-    readonly property var viewState: controller.state
+    readonly property MemorySetupCubit machine: MemorySetupCubit { bloc: page.bloc }
 
     headingTitle: Tr.tr("features.memory_configuration.presentation.screens.setup.title")
     headingSubtitle: Tr.tr("features.memory_configuration.presentation.screens.setup.subtitle.text")
-    backAction: function () { page.controller.leave() }
+    backAction: function () { page.machine.leave() }
     trailing: Component {
         CustomActionButton {
             objectName: "memoryConfigurationSetup.next"
             text: Tr.tr("miscellaneous.buttons.next")
-            pressAction: page.viewState.canProceed ? function () { page.controller.next() } : null
+            pressAction: page.machine.state.canProceed ? function () { page.machine.next() } : null
         }
     }
 
@@ -31,17 +29,16 @@ BaseSecondaryScreen {
     }
 
     Connections {
-        target: page.controller
+        target: page.machine
+        function onFailed() { CustomToast.showFailure(page.machine.state.errorText, page.machine.state.isWarning) }
         function onNavigate(route, args) { App.router.navigate(route, args) }
         function onBack() { App.router.back() }
         function onAskVirtualCount(maximum) {
-            const dialog = countDialog.createObject(page, {
+            countDialog.createObject(page, {
                 maximum: maximum,
-                countError: text => page.controller.countError(text, maximum),
-                wholeCount: text => page.controller.wholeCount(text)
-            })
-            dialog.inserted.connect(count => page.controller.createVirtualRemotes(count))
-            dialog.open()
+                countError: text => page.machine.countError(text, maximum),
+                submitCount: text => page.machine.submitCount(text, maximum)
+            }).open()
         }
     }
 
@@ -66,8 +63,8 @@ BaseSecondaryScreen {
             MemoryConfigurationMemoryTypeSelector {
                 Layout.fillWidth: true
                 rowPrefix: "memoryConfigurationSetup.memoryType"
-                selectedId: page.viewState.memoryTypeId
-                onChosen: memoryType => page.controller.selectMemoryType(memoryType)
+                selectedId: page.machine.state.memoryTypeId
+                onChosen: memoryType => page.machine.selectMemoryType(memoryType)
             }
 
             // The label at its own width (cut to the row), the warning right after it.
@@ -88,7 +85,7 @@ BaseSecondaryScreen {
                     }
                     KitIcon {
                         objectName: "memoryConfigurationSetup.fullWarning"
-                        visible: page.viewState.full
+                        visible: page.machine.state.full
                         name: "warning"
                         width: 20; height: 20
                         color: Theme.warning
@@ -99,8 +96,9 @@ BaseSecondaryScreen {
             MemoryConfigurationStorageProgress {
                 Layout.fillWidth: true
                 rowPrefix: "memoryConfigurationSetup.storage"
-                used: page.viewState.remoteCount
-                total: page.viewState.capacity
+                used: page.machine.state.remoteCount
+                free: page.machine.state.freeCount
+                fraction: page.machine.state.usedFraction
             }
 
             RowLayout {
@@ -112,26 +110,26 @@ BaseSecondaryScreen {
                     Layout.preferredWidth: 0 // gives way to the row's other items
                     textFormat: Text.PlainText
                     text: Tr.tr("features.memory_configuration.presentation.screens.setup.subtitle.virtual_remotes_count",
-                                { number: page.viewState.virtualCount })
+                                { number: page.machine.state.virtualCount })
                     font: Theme.bodyHeavy
                     color: Theme.colorOnSurface
                     wrapMode: Text.Wrap
                 }
                 CustomSmallButton {
                     objectName: "memoryConfigurationSetup.link"
-                    visible: page.viewState.canLink
+                    visible: page.machine.state.canLink
                     text: Tr.tr("miscellaneous.buttons.link")
                     icon: "link"
                     backgroundColor: Theme.paleRed
                     foregroundColor: Theme.primary
-                    pressAction: function () { page.controller.link() }
+                    pressAction: function () { page.machine.link() }
                 }
                 CustomSmallButton {
                     objectName: "memoryConfigurationSetup.addVirtual"
                     icon: "add"
-                    opacity: page.viewState.full ? 0.5 : 1
-                    loading: page.viewState.loading
-                    pressAction: page.viewState.canAdd ? function () { page.controller.addVirtualRemotes() } : null
+                    opacity: page.machine.state.full ? 0.5 : 1
+                    loading: page.machine.state.loading
+                    pressAction: page.machine.state.canAdd ? function () { page.machine.addVirtualRemotes() } : null
                 }
             }
 
@@ -148,36 +146,36 @@ BaseSecondaryScreen {
                 }
                 CustomSmallButton {
                     objectName: "memoryConfigurationSetup.select"
-                    visible: !page.viewState.selectionMode
+                    visible: !page.machine.state.selectionMode
                     text: Tr.tr("miscellaneous.buttons.delete")
                     icon: "delete"
                     backgroundColor: Theme.paleRed
                     foregroundColor: Theme.primary
-                    pressAction: function () { page.controller.enterSelection() }
+                    pressAction: function () { page.machine.enterSelection() }
                 }
                 CustomSmallButton {
                     objectName: "memoryConfigurationSetup.cancelSelection"
-                    visible: page.viewState.selectionMode
+                    visible: page.machine.state.selectionMode
                     icon: "close"
                     backgroundColor: Theme.lightGrey
                     foregroundColor: Theme.colorOnSurface
-                    pressAction: function () { page.controller.cancelSelection() }
+                    pressAction: function () { page.machine.cancelSelection() }
                 }
                 CustomSmallButton {
                     objectName: "memoryConfigurationSetup.confirmDelete"
-                    visible: page.viewState.selectionMode
+                    visible: page.machine.state.selectionMode
                     text: Tr.tr("miscellaneous.buttons.confirm")
                     icon: "check"
-                    opacity: page.viewState.selectedCount > 0 ? 1 : 0.5
+                    opacity: page.machine.state.canConfirmDelete ? 1 : 0.5
                     backgroundColor: Theme.primary
                     foregroundColor: Theme.colorOnPrimary
-                    pressAction: page.viewState.selectedCount > 0 ? function () { page.controller.deleteSelected() } : null
+                    pressAction: page.machine.state.canConfirmDelete ? function () { page.machine.deleteSelected() } : null
                 }
             }
             MemoryConfigurationRemotesList {
                 Layout.fillWidth: true
                 rowPrefix: "memoryConfigurationSetup"
-                model: page.controller.remotes
+                model: page.machine.remotes
             }
         }
     }

@@ -12,21 +12,19 @@ BaseSecondaryScreen {
     objectName: "memoryConfigurationSummary"
     required property MemoryConfigurationOrchestratorBloc bloc
 
-    readonly property MemoryConfigurationSummaryController controller:
-        MemoryConfigurationSummaryController { bloc: page.bloc }
-    readonly property var viewState: controller.state
+    readonly property MemorySummaryCubit machine: MemorySummaryCubit { bloc: page.bloc }
     property bool obscurePassword: true
 
-    ScreenBusy { active: page.viewState.busy }
+    ScreenBusy { active: page.machine.state.busy }
 
     headingTitle: Tr.tr("features.memory_configuration.presentation.screens.summary.title")
     headingSubtitle: Tr.tr("features.memory_configuration.presentation.screens.summary.subtitle")
-    backAction: function () { page.controller.leave() }
+    backAction: function () { page.machine.leave() }
 
-    Timer { interval: 0; running: true; onTriggered: page.controller.open() }
+    Timer { interval: 0; running: true; onTriggered: page.machine.open() }
 
     Connections {
-        target: page.controller
+        target: page.machine
         function onBack() { App.router.back() }
         function onPopUntil(name) { App.router.popUntil(name) }
     }
@@ -34,22 +32,22 @@ BaseSecondaryScreen {
     KitSpinner {
         objectName: "memoryConfigurationSummary.fetching"
         anchors.centerIn: parent
-        visible: page.viewState.fetchStatus === ScreenStatus.Loading
+        visible: page.machine.state.fetchStatus === ScreenStatus.Loading
         width: 36; height: 36; strokeWidth: 4
     }
     RetryError {
         objectName: "memoryConfigurationSummary.retry"
         anchors.centerIn: parent
         width: parent.width
-        visible: page.viewState.fetchStatus === ScreenStatus.Failure
-        text: page.viewState.fetchErrorText
-        retryAction: function () { page.controller.retry() }
+        visible: page.machine.state.fetchStatus === ScreenStatus.Failure
+        text: page.machine.state.fetchErrorText
+        retryAction: function () { page.machine.retry() }
     }
 
     KitForm {
         id: form
         anchors.fill: parent
-        visible: page.viewState.fetchStatus === ScreenStatus.Initial || page.viewState.fetchStatus === ScreenStatus.Success
+        visible: page.machine.state.fetchStatus === ScreenStatus.Initial || page.machine.state.fetchStatus === ScreenStatus.Success
 
         ColumnLayout {
             anchors.fill: parent
@@ -71,19 +69,18 @@ BaseSecondaryScreen {
                         objectName: "memoryConfigurationSummary.card"
                         Layout.fillWidth: true
                         rows: [
-                            { label: Tr.tr("models.memory.name"), value: page.viewState.name },
-                            { label: Tr.tr("models.memory.address"), value: page.viewState.address },
-                            { label: Tr.tr("models.memory.free_space"), value: page.viewState.freeCount },
-                            { label: Tr.tr("models.memory.used_space"), value: page.viewState.usedCount },
-                            { label: Tr.tr("models.memory.virtual_remotes"), value: page.viewState.virtualCount },
-                            { label: Tr.tr("models.memory_type.size"),
-                              value: page.viewState.capacity + " • " + Tr.tr("models.memory_type.type." + page.viewState.memoryTypeCode) }
+                            { label: Tr.tr("models.memory.name"), value: page.machine.state.name },
+                            { label: Tr.tr("models.memory.address"), value: page.machine.state.address },
+                            { label: Tr.tr("models.memory.free_space"), value: page.machine.state.freeCount },
+                            { label: Tr.tr("models.memory.used_space"), value: page.machine.state.usedCount },
+                            { label: Tr.tr("models.memory.virtual_remotes"), value: page.machine.state.virtualCount },
+                            { label: Tr.tr("models.memory_type.size"), value: page.machine.state.memoryTypeText }
                         ]
                     }
 
                     LabeledField {
                         Layout.fillWidth: true
-                        visible: page.viewState.isConnected
+                        visible: page.machine.state.isConnected
                         label: Tr.tr("features.memory_configuration.presentation.screens.summary.text.lock_memory")
                         ComboBox {
                             id: lock
@@ -92,13 +89,9 @@ BaseSecondaryScreen {
                             font: Theme.subheaderLight
                             textRole: "text"
                             valueRole: "value"
-                            model: [
-                                { value: 0, text: Tr.tr("features.memory_configuration.presentation.screens.summary.dropdown.memory_lock.no_change") },
-                                { value: 1, text: Tr.tr("features.memory_configuration.presentation.screens.summary.dropdown.memory_lock.lock") },
-                                { value: 2, text: Tr.tr("features.memory_configuration.presentation.screens.summary.dropdown.memory_lock.unlock") }
-                            ]
-                            currentIndex: page.viewState.lockChoice
-                            onActivated: index => page.controller.setLockChoice(index)
+                            model: page.machine.lockChoices
+                            currentIndex: page.machine.state.lockChoice
+                            onActivated: index => page.machine.setLockChoice(index)
                             background: Rectangle {
                                 radius: Theme.inputRadius
                                 color: Theme.inputFill
@@ -121,7 +114,7 @@ BaseSecondaryScreen {
                     // Made only while shown: a hidden password is no field of the form.
                     Loader {
                         Layout.fillWidth: true
-                        active: page.viewState.showPassword
+                        active: page.machine.state.showPassword
                         visible: active
                         sourceComponent: LabeledField {
                             label: Tr.tr("features.memory_configuration.presentation.screens.summary.form.password")
@@ -130,7 +123,7 @@ BaseSecondaryScreen {
                                 name: "password"
                                 obscure: page.obscurePassword
                                 inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                                validator: text => page.controller.fieldError("password", form.values())
+                                validator: text => page.machine.fieldError("password", form.values())
                                 suffix: Component {
                                     KitIcon {
                                         objectName: "memoryConfigurationSummary.showPassword"
@@ -152,15 +145,15 @@ BaseSecondaryScreen {
             CustomElevatedButton {
                 objectName: "memoryConfigurationSummary.write"
                 Layout.fillWidth: true
-                text: page.viewState.progressText !== "" ? page.viewState.progressText : Tr.tr(page.viewState.buttonKey)
+                text: page.machine.state.buttonText
                 icon: "check"
                 backgroundColor: "#3CC13B"
                 foregroundColor: "white"
-                loading: page.viewState.busy
-                // A press while busy does nothing (the controller ignores it).
+                loading: page.machine.state.busy
+                // A press while busy does nothing (the machine ignores it).
                 pressAction: function () {
-                    if (!page.viewState.busy && form.validate())
-                        page.controller.write(form.values())
+                    if (!page.machine.state.busy && form.validate())
+                        page.machine.write(form.values())
                 }
             }
         }

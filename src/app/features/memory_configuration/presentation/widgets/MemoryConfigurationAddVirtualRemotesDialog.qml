@@ -5,15 +5,14 @@ import OrvApp
 
 // Asks how many virtual remotes to create: one number field "count" preset
 // to `maximum`, checked by the setup page's rules (at least 1, at most
-// `maximum`). Cancel closes with nothing; insert closes with the whole
-// number, or stays open when the text is no whole number.
+// `maximum`). Cancel closes with nothing; insert hands the text to
+// `submitCount`, which says whether the dialog closes.
 Popup {
     id: root
     objectName: "addVirtualRemotesDialog"
     property int maximum: 0
     property var countError: null // function(text) -> error text or ""
-    property var wholeCount: null // function(text) -> whole number or -1
-    signal inserted(int count)
+    property var submitCount: null // function(text) -> the count was taken
 
     parent: Overlay.overlay
     anchors.centerIn: Overlay.overlay
@@ -26,13 +25,8 @@ Popup {
     background: Rectangle { radius: 28; color: Theme.surface }
 
     function insert() {
-        if (!form.validate())
-            return
-        const count = typeof root.wholeCount === "function" ? root.wholeCount(countField.text) : -1
-        if (count < 0)
-            return
-        root.inserted(count)
-        root.close()
+        if (form.validate() && typeof root.submitCount === "function" && root.submitCount(countField.text))
+            root.close()
     }
 
     contentItem: KitForm {

@@ -6,8 +6,9 @@ import OrvApp
 // remotes, newest first, as inert cards titled with their codes, 12 apart.
 ColumnLayout {
     id: root
-    property bool listening: false
-    property bool connecting: false
+    // The indicator shows while `searching`, with the text of `indicatorKey`.
+    property bool searching: false
+    property string indicatorKey: ""
     property MemoryConfigurationRemotesListModel model: null
     property string rowPrefix: "foundRemotes"
 
@@ -16,10 +17,8 @@ ColumnLayout {
     MemoryConfigurationSearchRemotesIndicator {
         objectName: root.rowPrefix + ".searchIndicator"
         Layout.fillWidth: true
-        visible: root.listening || root.connecting
-        text: root.connecting
-              ? Tr.tr("features.memory_configuration.presentation.widgets.remotes.found_remotes_list.search_indicator.connecting")
-              : Tr.tr("features.memory_configuration.presentation.widgets.remotes.found_remotes_list.search_indicator.searching")
+        visible: root.searching
+        text: Tr.tr(root.indicatorKey)
     }
     ListView {
         id: list

@@ -11,21 +11,21 @@ Item {
     property string rowPrefix: "memoryType"
     signal chosen(var memoryType)
 
-    readonly property MemoryConfigurationMemoryTypeSelectorController controller:
-        MemoryConfigurationMemoryTypeSelectorController {
+    readonly property MemoryTypeSelectorCubit machine:
+        MemoryTypeSelectorCubit {
             selectedId: root.selectedId
             onChosen: memoryType => root.chosen(memoryType)
         }
 
     implicitWidth: 320
-    implicitHeight: root.controller.state.status === ScreenStatus.Failure ? retry.implicitHeight
-                  : root.controller.state.status === ScreenStatus.Success ? chips.implicitHeight : 24
+    implicitHeight: root.machine.state.status === ScreenStatus.Failure ? retry.implicitHeight
+                  : root.machine.state.status === ScreenStatus.Success ? chips.implicitHeight : 24
 
-    Component.onCompleted: controller.load()
+    Component.onCompleted: machine.load()
 
     KitSpinner {
         anchors.centerIn: parent
-        visible: root.controller.state.status === ScreenStatus.Loading || root.controller.state.status === ScreenStatus.Initial
+        visible: root.machine.state.status === ScreenStatus.Loading || root.machine.state.status === ScreenStatus.Initial
         width: 16; height: 16
         strokeWidth: 2
     }
@@ -33,14 +33,14 @@ Item {
         id: retry
         objectName: root.rowPrefix + ".retry"
         width: parent.width
-        visible: root.controller.state.status === ScreenStatus.Failure
-        text: root.controller.state.errorText
-        retryAction: function () { root.controller.load() }
+        visible: root.machine.state.status === ScreenStatus.Failure
+        text: root.machine.state.errorText
+        retryAction: function () { root.machine.load() }
     }
     Flickable {
         id: chips
         anchors.fill: parent
-        visible: root.controller.state.status === ScreenStatus.Success
+        visible: root.machine.state.status === ScreenStatus.Success
         implicitHeight: chipRow.implicitHeight
         contentWidth: chipRow.implicitWidth
         flickableDirection: Flickable.HorizontalFlick
@@ -50,14 +50,14 @@ Item {
             id: chipRow
             spacing: 8
             Repeater {
-                model: root.controller.types
+                model: root.machine.types
                 MemoryConfigurationMemoryTypeSelectorChip {
                     required property int index
                     required size
-                    required type
+                    required typeKey
                     required selected
                     objectName: root.rowPrefix + ".chip." + size
-                    tapAction: function () { root.controller.choose(index) }
+                    tapAction: function () { root.machine.choose(index) }
                 }
             }
         }

@@ -7,7 +7,8 @@ import OrvApp
 Rectangle {
     id: root
     property bool selected: false
-    property string type
+    // The translation key of the type.
+    property string typeKey
     property int size: 0
     property var tapAction: null
 
@@ -31,7 +32,7 @@ Rectangle {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             textFormat: Text.PlainText
-            text: Tr.tr("models.memory_type.type." + root.type)
+            text: Tr.tr(root.typeKey)
             font: Theme.font(10, Font.Normal)
             color: root.selected ? Theme.primary : Theme.grey
         }

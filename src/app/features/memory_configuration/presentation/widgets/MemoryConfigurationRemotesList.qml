@@ -2,13 +2,12 @@ import QtQuick
 import OrvApp
 
 // The remotes of the memory under edit as cards 12 apart (no gap after the
-// last), in the model's order. In selection mode a tap ticks the row;
-// otherwise `tapAction(row)` runs, when given (none: inert rows). Rows are
-// "<rowPrefix>.row.<code>".
+// last), in the model's order. A tap goes to the model, which ticks the row
+// in selection mode or opens it (an openable list); where rows do not react
+// they are inert. Rows are "<rowPrefix>.row.<code>".
 Item {
     id: root
     property MemoryConfigurationRemotesListModel model: null
-    property var tapAction: null
     property string rowPrefix: "remotes"
 
     // A size of its own: a layout that holds it sizes it from the start.
@@ -32,8 +31,7 @@ Item {
                 objectName: root.rowPrefix + ".row." + code
                 width: rows.width
                 selectionMode: root.model ? root.model.selectionMode : false
-                tapAction: root.model && root.model.selectionMode ? function () { root.model.toggle(index) }
-                         : (typeof root.tapAction === "function" ? function () { root.tapAction(index) } : null)
+                tapAction: root.model && root.model.rowsReact ? function () { root.model.tap(index) } : null
             }
         }
     }

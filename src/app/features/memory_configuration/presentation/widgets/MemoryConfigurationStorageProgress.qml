@@ -2,12 +2,13 @@ import QtQuick
 import QtQuick.Layouts
 import OrvApp
 
-// A bar filled to used ÷ total (brand red on pale red), and under it the
-// used and the free captions (the free number may be negative).
+// A bar filled to `fraction` (0 to 1; brand red on pale red), and under it
+// the used and the free captions (the free number may be negative).
 ColumnLayout {
     id: root
     property int used: 0
-    property int total: 0
+    property int free: 0
+    property real fraction: 0
     property string rowPrefix: "storage"
 
     spacing: 8
@@ -18,7 +19,7 @@ ColumnLayout {
         radius: 4
         color: Theme.paleRed
         Rectangle {
-            width: parent.width * (root.total > 0 ? Math.min(1, Math.max(0, root.used / root.total)) : 0)
+            width: parent.width * root.fraction
             height: parent.height
             radius: 4
             color: Theme.primary
@@ -38,7 +39,7 @@ ColumnLayout {
         Text {
             objectName: root.rowPrefix + ".free"
             textFormat: Text.PlainText
-            text: Tr.tr("models.memory.free_space") + " " + (root.total - root.used)
+            text: Tr.tr("models.memory.free_space") + " " + root.free
             font: Theme.captionLight
             color: Theme.grey
             horizontalAlignment: Text.AlignRight

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/presentation/form_rules.h"
+#include "core/presentation/gadget_list_model.h"
 #include "core/presentation/screen_state.h"
 #include "core/presentation/state_machine.h"
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
@@ -11,8 +12,22 @@
 
 #include <optional>
 
+/// One entry of the lock dropdown.
+struct MemoryLockChoiceRow {
+    Q_GADGET
+    QML_ANONYMOUS
+    Q_PROPERTY(int value MEMBER value)
+    Q_PROPERTY(QString text MEMBER text)
+
+public:
+    int value = 0;
+    QString text;
+
+    bool operator==(const MemoryLockChoiceRow &) const = default;
+};
+
 /// What the memory summary page shows and allows.
-struct MemorySummaryScreenState : ScreenState {
+struct MemorySummaryState : ScreenState {
     Q_GADGET
     QML_ANONYMOUS
     /// The read of the device's memory type: Loading (spinner), Failure
@@ -28,6 +43,8 @@ struct MemorySummaryScreenState : ScreenState {
     /// The memory type's size and code.
     Q_PROPERTY(int capacity MEMBER capacity)
     Q_PROPERTY(QString memoryTypeCode MEMBER memoryTypeCode)
+    /// The memory type as shown: "30 • " and the type's translation.
+    Q_PROPERTY(QString memoryTypeText READ memoryTypeText)
     /// A receiver memory is attached: the lock choice is offered and the
     /// memory is written to the device.
     Q_PROPERTY(bool isConnected MEMBER isConnected)
@@ -41,6 +58,8 @@ struct MemorySummaryScreenState : ScreenState {
     Q_PROPERTY(QString progressText READ progressText)
     /// The main button's label key when no progress shows.
     Q_PROPERTY(QString buttonKey READ buttonKey)
+    /// The main button's text: the progress, else its translated label.
+    Q_PROPERTY(QString buttonText READ buttonText)
 
 public:
     ScreenStatus::Status fetchStatus = ScreenStatus::Initial;
@@ -60,8 +79,10 @@ public:
     [[nodiscard]] int freeCount() const { return capacity - usedCount; }
     [[nodiscard]] QString progressText() const;
     [[nodiscard]] QString buttonKey() const;
+    [[nodiscard]] QString buttonText() const;
+    [[nodiscard]] QString memoryTypeText() const;
 
-    bool operator==(const MemorySummaryScreenState &) const = default;
+    bool operator==(const MemorySummaryState &) const = default;
 };
 
 /// The last page of the memory workflow. It reads the device's memory type
@@ -74,17 +95,21 @@ public:
 /// sheet (only while this page is the current route); then the orchestrator
 /// writes the memory and stores it. Success: a toast and `popUntil(operation
 /// choice)`. The typed password is sent only while its field is shown.
-class MemoryConfigurationSummaryController : public Cubit<MemorySummaryScreenState> {
+class MemorySummaryCubit : public Cubit<MemorySummaryState> {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(MemorySummaryScreenState state READ state NOTIFY stateChanged)
+    Q_PROPERTY(MemorySummaryState state READ state NOTIFY stateChanged)
     Q_PROPERTY(MemoryConfigurationOrchestratorBloc *bloc READ bloc WRITE setBloc NOTIFY setupChanged)
+    /// The lock choices of the dropdown, by value 0, 1, 2 (roles `value`,
+    /// `text`, translated).
+    Q_PROPERTY(GadgetListModel *lockChoices READ lockChoices CONSTANT)
 
 public:
-    explicit MemoryConfigurationSummaryController(QObject *parent = nullptr);
+    explicit MemorySummaryCubit(QObject *parent = nullptr);
 
     [[nodiscard]] MemoryConfigurationOrchestratorBloc *bloc() const { return m_link.bloc(); }
     void setBloc(MemoryConfigurationOrchestratorBloc *bloc);
+    [[nodiscard]] GadgetListModel *lockChoices() const { return m_lockChoices; }
 
     /// The form's field "password": required, six characters, letters and digits.
     static const FormRules &rules();
@@ -111,9 +136,10 @@ private:
     void refresh();
     void onStatusChanged(MemoryOperation::Operation operation, ScreenStatus::Status status);
     void saveStep();
-    static QCoro::Task<void> confirmAndRequest(QPointer<MemoryConfigurationSummaryController> self);
+    static QCoro::Task<void> confirmAndRequest(QPointer<MemorySummaryCubit> self);
 
     MemoryScreens::WorkflowLink m_link;
+    GadgetListModel *m_lockChoices;
     /// The password to send with the save being prepared (never logged).
     std::optional<QString> m_password;
 };

@@ -1,4 +1,4 @@
-#include "features/memory_configuration/presentation/cubit/memory_summary_controller.h"
+#include "features/memory_configuration/presentation/cubit/memory_summary_cubit.h"
 
 #include "core/presentation/custom_toast.h"
 #include "core/presentation/overlay_requests.h"
@@ -7,6 +7,7 @@
 #include "features/memory_configuration/exceptions/memory_configuration_failures.h"
 #include "features/memory_configuration/presentation/cubit/memory_screen_support.h"
 #include "features/memory_configuration/utils/memory_configuration_utils.h"
+#include "features/memory_configuration/utils/memory_type_text.h"
 
 #include <QRegularExpression>
 
@@ -15,28 +16,45 @@ const QString kPassword = QStringLiteral("password");
 constexpr int kPasswordLength = 6;
 } // namespace
 
-QString MemorySummaryScreenState::progressText() const
+QString MemorySummaryState::progressText() const
 {
     if (!busy || writeProgress <= 0)
         return {};
     return QString::number(writeProgress) + QLatin1Char('/') + QString::number(capacity);
 }
 
-QString MemorySummaryScreenState::buttonKey() const
+QString MemorySummaryState::buttonKey() const
 {
     return isConnected ? QStringLiteral("miscellaneous.buttons.write_on_device")
                        : QStringLiteral("miscellaneous.buttons.finish");
 }
 
-MemoryConfigurationSummaryController::MemoryConfigurationSummaryController(QObject *parent)
-    : Cubit(MemorySummaryScreenState{}, parent)
+QString MemorySummaryState::buttonText() const
 {
+    const QString progress = progressText();
+    return progress.isEmpty() ? TextTranslator::current().tr(buttonKey()) : progress;
+}
+
+QString MemorySummaryState::memoryTypeText() const
+{
+    return MemoryTypeText::of(capacity, memoryTypeCode);
+}
+
+MemorySummaryCubit::MemorySummaryCubit(QObject *parent)
+    : Cubit(MemorySummaryState{}, parent)
+    , m_lockChoices(GadgetListModel::of<MemoryLockChoiceRow>(this))
+{
+    const QString keys = QStringLiteral("features.memory_configuration.presentation.screens.summary.dropdown.memory_lock.");
+    const TextTranslator &t = TextTranslator::current();
+    m_lockChoices->setItems(QList<MemoryLockChoiceRow>{{0, t.tr(keys + QStringLiteral("no_change"))},
+                                                       {1, t.tr(keys + QStringLiteral("lock"))},
+                                                       {2, t.tr(keys + QStringLiteral("unlock"))}});
     connect(&MemoryScreens::workingCopy(), &MemoryConfigurationUtils::changed, this,
-            &MemoryConfigurationSummaryController::refresh);
+            &MemorySummaryCubit::refresh);
     refresh();
 }
 
-const FormRules &MemoryConfigurationSummaryController::rules()
+const FormRules &MemorySummaryCubit::rules()
 {
     static const FormRules rules = [] {
         static const QRegularExpression alphanumeric(QStringLiteral("^[a-zA-Z0-9]+$"));
@@ -59,9 +77,9 @@ const FormRules &MemoryConfigurationSummaryController::rules()
     return rules;
 }
 
-void MemoryConfigurationSummaryController::setBloc(MemoryConfigurationOrchestratorBloc *bloc)
+void MemorySummaryCubit::setBloc(MemoryConfigurationOrchestratorBloc *bloc)
 {
-    using Self = MemoryConfigurationSummaryController;
+    using Self = MemorySummaryCubit;
     if (!m_link.follow(this, bloc, &Self::refresh, &Self::onStatusChanged,
                        {MemoryOperation::RequestPassword, MemoryOperation::SaveMemoryConfiguration}))
         return;
@@ -69,11 +87,11 @@ void MemoryConfigurationSummaryController::setBloc(MemoryConfigurationOrchestrat
     Q_EMIT setupChanged();
 }
 
-void MemoryConfigurationSummaryController::refresh()
+void MemorySummaryCubit::refresh()
 {
     if (isClosed())
         return;
-    MemorySummaryScreenState next = state();
+    MemorySummaryState next = state();
     const MemoryConfigurationUtils &utils = MemoryScreens::workingCopy();
     const std::optional<Memory> &memory = utils.memory();
     const QList<Remote> all = MemoryScreens::remotesOf(memory);
@@ -101,18 +119,18 @@ void MemoryConfigurationSummaryController::refresh()
     emitState(next);
 }
 
-void MemoryConfigurationSummaryController::open()
+void MemorySummaryCubit::open()
 {
     if (m_link.bloc())
         m_link.bloc()->fetchEeType();
 }
 
-void MemoryConfigurationSummaryController::retry()
+void MemorySummaryCubit::retry()
 {
     open();
 }
 
-void MemoryConfigurationSummaryController::setLockChoice(int choice)
+void MemorySummaryCubit::setLockChoice(int choice)
 {
     MemoryConfigurationUtils &utils = MemoryScreens::workingCopy();
     if (!utils.memory() || choice < 0 || choice > 2)
@@ -125,9 +143,9 @@ void MemoryConfigurationSummaryController::setLockChoice(int choice)
     utils.setLockStatusChanged(true);
 }
 
-void MemoryConfigurationSummaryController::write(const QVariantMap &values)
+void MemorySummaryCubit::write(const QVariantMap &values)
 {
-    const MemorySummaryScreenState &s = state();
+    const MemorySummaryState &s = state();
     if (!m_link.bloc() || s.busy || !MemoryScreens::memory())
         return;
     if (s.showPassword && !rules().isValid(values))
@@ -143,10 +161,10 @@ void MemoryConfigurationSummaryController::write(const QVariantMap &values)
         FailureToast::show(std::make_shared<DifferentMemoryTypeFailure>(MemoryFailureMessages::differentMemoryType));
         return;
     }
-    fireAndForget(confirmAndRequest(QPointer<MemoryConfigurationSummaryController>(this)));
+    fireAndForget(confirmAndRequest(QPointer<MemorySummaryCubit>(this)));
 }
 
-QCoro::Task<void> MemoryConfigurationSummaryController::confirmAndRequest(QPointer<MemoryConfigurationSummaryController> self)
+QCoro::Task<void> MemorySummaryCubit::confirmAndRequest(QPointer<MemorySummaryCubit> self)
 {
     auto ask = ConfirmDialog::show(
         QStringLiteral("features.memory_configuration.presentation.screens.summary.dialogs.confirm.write"),
@@ -162,13 +180,13 @@ QCoro::Task<void> MemoryConfigurationSummaryController::confirmAndRequest(QPoint
     self->m_link.bloc()->requestPasswordForLockedMemory();
 }
 
-void MemoryConfigurationSummaryController::onStatusChanged(MemoryOperation::Operation operation,
+void MemorySummaryCubit::onStatusChanged(MemoryOperation::Operation operation,
                                                            ScreenStatus::Status status)
 {
     if (!m_link.bloc())
         return;
     if (operation == MemoryOperation::RequestPassword && status == ScreenStatus::Success) {
-        QPointer<MemoryConfigurationSummaryController> self(this);
+        QPointer<MemorySummaryCubit> self(this);
         MemoryScreens::answerPassword(*m_link.bloc(), MemoryRoutes::summary, [self] {
             if (self)
                 self->saveStep();
@@ -182,7 +200,7 @@ void MemoryConfigurationSummaryController::onStatusChanged(MemoryOperation::Oper
     }
 }
 
-void MemoryConfigurationSummaryController::saveStep()
+void MemorySummaryCubit::saveStep()
 {
     if (!m_link.bloc())
         return;
@@ -191,7 +209,7 @@ void MemoryConfigurationSummaryController::saveStep()
     m_link.bloc()->saveWorkingCopy(password);
 }
 
-void MemoryConfigurationSummaryController::leave()
+void MemorySummaryCubit::leave()
 {
     if (!state().busy)
         Q_EMIT back();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/presentation/gadget_list_model.h"
 #include "core/presentation/screen_state.h"
 #include "core/presentation/state_machine.h"
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
@@ -7,6 +8,23 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+
+/// One card of the operation choice: `key` ("create", "edit") names the
+/// card's control and is what choose() takes.
+struct MemoryOperationChoiceRow {
+    Q_GADGET
+    QML_ANONYMOUS
+    Q_PROPERTY(QString key MEMBER key)
+    Q_PROPERTY(QString icon MEMBER icon)
+    Q_PROPERTY(QString titleKey MEMBER titleKey)
+
+public:
+    QString key;
+    QString icon;
+    QString titleKey;
+
+    bool operator==(const MemoryOperationChoiceRow &) const = default;
+};
 
 /// The operation choice page: which cards it offers.
 struct MemoryOperationChoiceState : ScreenState {
@@ -24,25 +42,28 @@ public:
 
 /// The entry of the memory workflows. It owns the workflow's orchestrator
 /// (made with the page, ended with it: a running listen stops, the object
-/// goes once its last handler ended) and starts a workflow from a card:
-/// the working copy is emptied and the orchestrator reset, then
+/// goes once its last handler ended) and starts a workflow from a card of
+/// `choices`: the working copy is emptied and the orchestrator reset, then
 /// `navigate(route, {bloc})` opens the info page (create) or the memory
 /// list (edit).
-class MemoryConfigurationOperationChoiceController : public Cubit<MemoryOperationChoiceState> {
+class MemoryOperationChoiceCubit : public Cubit<MemoryOperationChoiceState> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(MemoryOperationChoiceState state READ state NOTIFY stateChanged)
     Q_PROPERTY(MemoryConfigurationOrchestratorBloc *bloc READ bloc CONSTANT)
+    /// The cards offered, in order (MemoryOperationChoiceRow roles).
+    Q_PROPERTY(GadgetListModel *choices READ choices CONSTANT)
     // The route's arguments, set once before a card is chosen.
     Q_PROPERTY(QString deviceId READ deviceId WRITE setDeviceId NOTIFY setupChanged)
     Q_PROPERTY(QVariant connectionType READ connectionType WRITE setConnectionType NOTIFY setupChanged)
     Q_PROPERTY(bool isConnected READ isConnected WRITE setConnected NOTIFY setupChanged)
 
 public:
-    explicit MemoryConfigurationOperationChoiceController(QObject *parent = nullptr);
-    ~MemoryConfigurationOperationChoiceController() override;
+    explicit MemoryOperationChoiceCubit(QObject *parent = nullptr);
+    ~MemoryOperationChoiceCubit() override;
 
     [[nodiscard]] MemoryConfigurationOrchestratorBloc *bloc() const { return m_bloc; }
+    [[nodiscard]] GadgetListModel *choices() const { return m_choices; }
     [[nodiscard]] QString deviceId() const { return m_bloc->deviceId(); }
     void setDeviceId(const QString &deviceId);
     [[nodiscard]] QVariant connectionType() const { return m_bloc->connectionTypeArgument(); }
@@ -50,7 +71,9 @@ public:
     [[nodiscard]] bool isConnected() const { return m_bloc->isConnected(); }
     void setConnected(bool connected);
 
-    /// The create card (ignored where it is not offered).
+    /// The card `key` ("create" is ignored where it is not offered).
+    Q_INVOKABLE void choose(const QString &key);
+    /// The create card.
     Q_INVOKABLE void create();
     /// The edit card.
     Q_INVOKABLE void edit();
@@ -65,4 +88,5 @@ private:
     void refresh();
 
     MemoryConfigurationOrchestratorBloc *m_bloc;
+    GadgetListModel *m_choices;
 };

@@ -10,7 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 
 /// What the remotes summary page shows and allows.
-struct MemoryRemotesSummaryState : ScreenState {
+struct RemotesSummaryState : ScreenState {
     Q_GADGET
     QML_ANONYMOUS
     /// Physical remotes shown.
@@ -20,6 +20,8 @@ struct MemoryRemotesSummaryState : ScreenState {
     Q_PROPERTY(bool canProceed READ canProceed)
     Q_PROPERTY(bool selectionMode MEMBER selectionMode)
     Q_PROPERTY(int selectedCount MEMBER selectedCount)
+    /// The delete button reacts: in selection mode, or with a remote to select.
+    Q_PROPERTY(bool deleteEnabled READ deleteEnabled)
 
 public:
     int shownCount = 0;
@@ -28,8 +30,9 @@ public:
     int selectedCount = 0;
 
     [[nodiscard]] bool canProceed() const { return shownCount >= 1; }
+    [[nodiscard]] bool deleteEnabled() const { return selectionMode || shownCount >= 1; }
 
-    bool operator==(const MemoryRemotesSummaryState &) const = default;
+    bool operator==(const RemotesSummaryState &) const = default;
 };
 
 /// The remotes summary page: the physical remotes of the working copy, a
@@ -38,20 +41,23 @@ public:
 /// included), opening one remote to edit it, and on to the setup page.
 /// Leaving backwards keeps in the orchestrator's found remotes only those
 /// still in the memory.
-class MemoryConfigurationRemotesSummaryController : public Cubit<MemoryRemotesSummaryState> {
+class RemotesSummaryCubit : public Cubit<RemotesSummaryState> {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(MemoryRemotesSummaryState state READ state NOTIFY stateChanged)
+    Q_PROPERTY(RemotesSummaryState state READ state NOTIFY stateChanged)
     Q_PROPERTY(MemoryConfigurationOrchestratorBloc *bloc READ bloc WRITE setBloc NOTIFY setupChanged)
     Q_PROPERTY(MemoryConfigurationRemotesListModel *remotes READ remotes CONSTANT)
 
 public:
-    explicit MemoryConfigurationRemotesSummaryController(QObject *parent = nullptr);
+    explicit RemotesSummaryCubit(QObject *parent = nullptr);
 
     [[nodiscard]] MemoryConfigurationOrchestratorBloc *bloc() const { return m_bloc; }
     void setBloc(MemoryConfigurationOrchestratorBloc *bloc);
     [[nodiscard]] MemoryConfigurationRemotesListModel *remotes() const { return m_remotes; }
 
+    /// The delete button: the small one enters selection mode, the large
+    /// one deletes the selection (deleteSelected()).
+    Q_INVOKABLE void pressDelete();
     /// The small delete button: selection mode on, nothing ticked.
     Q_INVOKABLE void enterSelection();
     /// The large delete button: nothing ticked leaves selection mode;
@@ -69,8 +75,6 @@ Q_SIGNALS:
 
 private:
     void refresh();
-    static QCoro::Task<void> confirmDelete(QPointer<MemoryConfigurationRemotesSummaryController> self,
-                                           QList<Remote> selected);
 
     QPointer<MemoryConfigurationOrchestratorBloc> m_bloc;
     MemoryConfigurationRemotesListModel *m_remotes;

@@ -1,6 +1,7 @@
-#include "features/memories/presentation/bloc/memories_list.h"
+#include "features/memories/presentation/cubit/memories_list_cubit.h"
 
 #include "core/di/service_container.h"
+#include "features/memory_configuration/utils/memory_type_text.h"
 #include "services/memory_service.h"
 #include "services/user_service.h"
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-QCoro::Task<QVariantList> fetchPage(std::shared_ptr<std::optional<qint64>> userId, PageRequest page, QString search)
+QCoro::Task<QVariantList> fetchSavedMemories(std::shared_ptr<std::optional<qint64>> userId, PageRequest page, QString search)
 {
     if (!*userId) {
         auto findMe = service<UserService>().findMe();
@@ -24,29 +25,34 @@ QCoro::Task<QVariantList> fetchPage(std::shared_ptr<std::optional<qint64>> userI
     for (const MemorySimple &m : memories) {
         rows << QVariant::fromValue(MemoriesRow{int(m.id()), m.name(), m.address().value_or(QString()).trimmed(),
                                                 int(m.memoryType().size()),
-                                                MemoriesList::memoryTypeKey(m.memoryType().type())});
+                                                MemoryTypeText::key(m.memoryType().type())});
     }
     co_return rows;
 }
 
 } // namespace
 
-MemoriesList::MemoriesList(QObject *parent)
-    : MemoriesList(KitClock::system(), parent)
+QString MemoriesRow::typeText() const
+{
+    return MemoryTypeText::ofKey(memoryTypeSize, memoryTypeKey);
+}
+
+MemoriesListCubit::MemoriesListCubit(QObject *parent)
+    : MemoriesListCubit(KitClock::system(), parent)
 {
 }
 
-MemoriesList::MemoriesList(KitClock &clock, QObject *parent)
+MemoriesListCubit::MemoriesListCubit(KitClock &clock, QObject *parent)
     // The user found at the first page, shared with the page requests, which
     // may outlive the list.
     : SearchPagedList([userId = std::make_shared<std::optional<qint64>>()](PageRequest page, QString search) {
-                          return fetchPage(userId, page, std::move(search));
+                          return fetchSavedMemories(userId, page, std::move(search));
                       },
           &MemoriesRow::staticMetaObject, clock, parent)
 {
 }
 
-QString MemoriesList::memoryTypeKey(const QString &code)
+QString MemoriesListCubit::memoryTypeKey(const QString &code)
 {
-    return QStringLiteral("models.memory_type.type.") + code;
+    return MemoryTypeText::key(code);
 }

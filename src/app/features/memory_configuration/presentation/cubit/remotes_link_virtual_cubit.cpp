@@ -1,40 +1,40 @@
-#include "features/memory_configuration/presentation/cubit/memory_link_virtual_controller.h"
+#include "features/memory_configuration/presentation/cubit/remotes_link_virtual_cubit.h"
 
 #include "core/presentation/custom_toast.h"
 #include "features/memory_configuration/presentation/cubit/memory_screen_support.h"
 #include "features/memory_configuration/utils/memory_configuration_utils.h"
 
-MemoryConfigurationLinkVirtualController::MemoryConfigurationLinkVirtualController(QObject *parent)
-    : Cubit(MemoryLinkVirtualState{}, parent)
+RemotesLinkVirtualCubit::RemotesLinkVirtualCubit(QObject *parent)
+    : Cubit(RemotesLinkVirtualState{}, parent)
     , m_remotes(new MemoryConfigurationRemotesListModel(this))
 {
     connect(&MemoryScreens::workingCopy(), &MemoryConfigurationUtils::changed, this,
-            &MemoryConfigurationLinkVirtualController::refresh);
+            &RemotesLinkVirtualCubit::refresh);
     refresh();
 }
 
-void MemoryConfigurationLinkVirtualController::setBloc(MemoryConfigurationOrchestratorBloc *bloc)
+void RemotesLinkVirtualCubit::setBloc(MemoryConfigurationOrchestratorBloc *bloc)
 {
-    using Self = MemoryConfigurationLinkVirtualController;
+    using Self = RemotesLinkVirtualCubit;
     if (!m_link.follow(this, bloc, &Self::refresh, &Self::onStatusChanged, {MemoryOperation::VirtualRemoteLinking}))
         return;
     refresh();
     Q_EMIT setupChanged();
 }
 
-void MemoryConfigurationLinkVirtualController::refresh()
+void RemotesLinkVirtualCubit::refresh()
 {
     if (isClosed())
         return;
     const QList<Remote> virtuals = MemoryScreens::virtualRemotes(MemoryScreens::remotesOf(MemoryScreens::memory()));
     m_remotes->setRemotes(virtuals);
-    MemoryLinkVirtualState next = state();
+    RemotesLinkVirtualState next = state();
     next.virtualCount = int(virtuals.size());
     next.busy = m_link.bloc() && m_link.bloc()->state().virtualRemoteLinkingStatus == ScreenStatus::Loading;
     emitState(next);
 }
 
-void MemoryConfigurationLinkVirtualController::start()
+void RemotesLinkVirtualCubit::start()
 {
     if (!m_link.bloc() || !state().canStart())
         return;
@@ -43,7 +43,7 @@ void MemoryConfigurationLinkVirtualController::start()
     m_link.bloc()->startVirtualRemoteLinking(*m_sentCode);
 }
 
-void MemoryConfigurationLinkVirtualController::onStatusChanged(MemoryOperation::Operation operation,
+void RemotesLinkVirtualCubit::onStatusChanged(MemoryOperation::Operation operation,
                                                                ScreenStatus::Status status)
 {
     if (operation != MemoryOperation::VirtualRemoteLinking || status != ScreenStatus::Success || !m_sentCode)
@@ -64,7 +64,7 @@ void MemoryConfigurationLinkVirtualController::onStatusChanged(MemoryOperation::
         QStringLiteral("features.memory_configuration.presentation.screens.remotes.link_virtual.toasts.success.remote_linked"));
 }
 
-void MemoryConfigurationLinkVirtualController::leave()
+void RemotesLinkVirtualCubit::leave()
 {
     if (!state().busy)
         Q_EMIT back();

@@ -12,21 +12,24 @@
 #include <optional>
 
 /// What the virtual remote linking page shows and allows.
-struct MemoryLinkVirtualState : ScreenState {
+struct RemotesLinkVirtualState : ScreenState {
     Q_GADGET
     QML_ANONYMOUS
     Q_PROPERTY(int virtualCount MEMBER virtualCount)
     /// A link runs: start and back are refused.
     Q_PROPERTY(bool busy MEMBER busy)
     Q_PROPERTY(bool canStart READ canStart)
+    /// The start button reacts (a press while a link runs is ignored).
+    Q_PROPERTY(bool startEnabled READ startEnabled)
 
 public:
     int virtualCount = 0;
     bool busy = false;
 
     [[nodiscard]] bool canStart() const { return !busy && virtualCount >= 1; }
+    [[nodiscard]] bool startEnabled() const { return virtualCount >= 1; }
 
-    bool operator==(const MemoryLinkVirtualState &) const = default;
+    bool operator==(const RemotesLinkVirtualState &) const = default;
 };
 
 /// The virtual remote linking page: one procedure writes the code of the
@@ -34,16 +37,16 @@ public:
 /// receiver acknowledged it, that remote leaves the working copy and a
 /// success toast says so. A failure is shown as a toast and changes
 /// nothing. One procedure at a time; back is refused while it runs.
-class MemoryConfigurationLinkVirtualController : public Cubit<MemoryLinkVirtualState> {
+class RemotesLinkVirtualCubit : public Cubit<RemotesLinkVirtualState> {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(MemoryLinkVirtualState state READ state NOTIFY stateChanged)
+    Q_PROPERTY(RemotesLinkVirtualState state READ state NOTIFY stateChanged)
     Q_PROPERTY(MemoryConfigurationOrchestratorBloc *bloc READ bloc WRITE setBloc NOTIFY setupChanged)
     /// The virtual remotes, the last one on top; inert rows.
     Q_PROPERTY(MemoryConfigurationRemotesListModel *remotes READ remotes CONSTANT)
 
 public:
-    explicit MemoryConfigurationLinkVirtualController(QObject *parent = nullptr);
+    explicit RemotesLinkVirtualCubit(QObject *parent = nullptr);
 
     [[nodiscard]] MemoryConfigurationOrchestratorBloc *bloc() const { return m_link.bloc(); }
     void setBloc(MemoryConfigurationOrchestratorBloc *bloc);

@@ -12,7 +12,7 @@
 
 #include <optional>
 
-struct ControlBoardEntryApiFields {
+struct ControlBoardEntrySimpleApiFields {
     qint64 id = 0;
     QString documentId;
     QString name;
@@ -22,6 +22,23 @@ struct ControlBoardEntryApiFields {
     bool isDeleted = false;
     UserRelationApiDTO user;
     ControlBoardModelRelationApiDTO controlBoardModel;
+
+    /// The keys of the list item, the first nine of the full record.
+    static constexpr auto kJson = std::tuple{
+        ApiJson::field("id", &ControlBoardEntrySimpleApiFields::id),
+        ApiJson::field("documentId", &ControlBoardEntrySimpleApiFields::documentId),
+        ApiJson::field("name", &ControlBoardEntrySimpleApiFields::name),
+        ApiJson::field("address", &ControlBoardEntrySimpleApiFields::address),
+        ApiJson::field("createdAt", &ControlBoardEntrySimpleApiFields::createdAt),
+        ApiJson::field("updatedAt", &ControlBoardEntrySimpleApiFields::updatedAt),
+        ApiJson::field("isDeleted", &ControlBoardEntrySimpleApiFields::isDeleted),
+        ApiJson::field("user", &ControlBoardEntrySimpleApiFields::user),
+        ApiJson::field("controlBoardModel", &ControlBoardEntrySimpleApiFields::controlBoardModel),
+    };
+};
+
+/// The list item's nine keys, then the rest of the full record.
+struct ControlBoardEntryApiFields : ControlBoardEntrySimpleApiFields {
     std::optional<GatewayRelationApiDTO> gateway;
     QString configuration;
     QString firmwareVersion;
@@ -33,20 +50,11 @@ class ControlBoardEntryApiDTO : public ControlBoardEntryDTO,
 public:
     using ApiRecord::ApiRecord;
     static constexpr const char *kName = "ControlBoardEntryApiDTO";
-    static constexpr auto kJson = std::tuple{
-        ApiJson::field("id", &Fields::id),
-        ApiJson::field("documentId", &Fields::documentId),
-        ApiJson::field("name", &Fields::name),
-        ApiJson::field("address", &Fields::address),
-        ApiJson::field("createdAt", &Fields::createdAt),
-        ApiJson::field("updatedAt", &Fields::updatedAt),
-        ApiJson::field("isDeleted", &Fields::isDeleted),
-        ApiJson::field("user", &Fields::user),
-        ApiJson::field("controlBoardModel", &Fields::controlBoardModel),
+    static constexpr auto kJson = std::tuple_cat(ControlBoardEntrySimpleApiFields::kJson, std::tuple{
         ApiJson::field("gateway", &Fields::gateway),
         ApiJson::field("configuration", &Fields::configuration),
         ApiJson::field("firmwareVersion", &Fields::firmwareVersion),
-    };
+    });
 
     [[nodiscard]] qint64 id() const override { return m_f.id; }
     [[nodiscard]] std::optional<QString> documentId() const override { return m_f.documentId; }
@@ -67,18 +75,6 @@ public:
     [[nodiscard]] QString firmwareVersion() const override { return m_f.firmwareVersion; }
 };
 
-struct ControlBoardEntrySimpleApiFields {
-    qint64 id = 0;
-    QString documentId;
-    QString name;
-    QString address;
-    UtcDateTime createdAt;
-    UtcDateTime updatedAt;
-    bool isDeleted = false;
-    UserRelationApiDTO user;
-    ControlBoardModelRelationApiDTO controlBoardModel;
-};
-
 /// Item of the entry list: the first nine keys of the full record.
 class ControlBoardEntrySimpleApiDTO
     : public ControlBoardEntrySimpleDTO,
@@ -86,17 +82,7 @@ class ControlBoardEntrySimpleApiDTO
 public:
     using ApiRecord::ApiRecord;
     static constexpr const char *kName = "ControlBoardEntrySimpleApiDTO";
-    static constexpr auto kJson = std::tuple{
-        ApiJson::field("id", &Fields::id),
-        ApiJson::field("documentId", &Fields::documentId),
-        ApiJson::field("name", &Fields::name),
-        ApiJson::field("address", &Fields::address),
-        ApiJson::field("createdAt", &Fields::createdAt),
-        ApiJson::field("updatedAt", &Fields::updatedAt),
-        ApiJson::field("isDeleted", &Fields::isDeleted),
-        ApiJson::field("user", &Fields::user),
-        ApiJson::field("controlBoardModel", &Fields::controlBoardModel),
-    };
+    static constexpr auto kJson = Fields::kJson;
 
     [[nodiscard]] qint64 id() const override { return m_f.id; }
     [[nodiscard]] const QString &documentId() const { return m_f.documentId; }

@@ -13,6 +13,14 @@ struct ControlBoardModelRelationApiFields {
     QString documentId;
     QString externalCode;
     QString name;
+
+    /// The keys of the nested model, the first four of the other two forms.
+    static constexpr auto kJson = std::tuple{
+        ApiJson::field("id", &ControlBoardModelRelationApiFields::id),
+        ApiJson::field("documentId", &ControlBoardModelRelationApiFields::documentId),
+        ApiJson::field("externalCode", &ControlBoardModelRelationApiFields::externalCode),
+        ApiJson::field("name", &ControlBoardModelRelationApiFields::name),
+    };
 };
 
 /// A board model nested in an entry or a gateway.
@@ -22,12 +30,7 @@ class ControlBoardModelRelationApiDTO
 public:
     using ApiRecord::ApiRecord;
     static constexpr const char *kName = "ControlBoardModelRelationApiDTO";
-    static constexpr auto kJson = std::tuple{
-        ApiJson::field("id", &Fields::id),
-        ApiJson::field("documentId", &Fields::documentId),
-        ApiJson::field("externalCode", &Fields::externalCode),
-        ApiJson::field("name", &Fields::name),
-    };
+    static constexpr auto kJson = Fields::kJson;
 
     [[nodiscard]] qint64 id() const { return m_f.id; }
     [[nodiscard]] const QString &documentId() const { return m_f.documentId; }
@@ -35,11 +38,7 @@ public:
     [[nodiscard]] QString name() const override { return m_f.name; }
 };
 
-struct ControlBoardModelApiFields {
-    qint64 id = 0;
-    QString documentId;
-    QString externalCode;
-    QString name;
+struct ControlBoardModelApiFields : ControlBoardModelRelationApiFields {
     ControlBoardModelSettingsApiDTO settings;
 };
 
@@ -49,13 +48,8 @@ class ControlBoardModelApiDTO : public ControlBoardModelDTO,
 public:
     using ApiRecord::ApiRecord;
     static constexpr const char *kName = "ControlBoardModelApiDTO";
-    static constexpr auto kJson = std::tuple{
-        ApiJson::field("id", &Fields::id),
-        ApiJson::field("documentId", &Fields::documentId),
-        ApiJson::field("externalCode", &Fields::externalCode),
-        ApiJson::field("name", &Fields::name),
-        ApiJson::field("settings", &Fields::settings),
-    };
+    static constexpr auto kJson =
+        std::tuple_cat(ControlBoardModelRelationApiFields::kJson, std::tuple{ApiJson::field("settings", &Fields::settings)});
 
     [[nodiscard]] qint64 id() const override { return m_f.id; }
     [[nodiscard]] const QString &documentId() const { return m_f.documentId; }
@@ -64,11 +58,7 @@ public:
     [[nodiscard]] const ControlBoardModelSettingsApiDTO &settings() const override { return m_f.settings; }
 };
 
-struct ControlBoardModelSimpleApiFields {
-    qint64 id = 0;
-    QString documentId;
-    QString externalCode;
-    QString name;
+struct ControlBoardModelSimpleApiFields : ControlBoardModelRelationApiFields {
     UtcDateTime createdAt;
     UtcDateTime updatedAt;
 };
@@ -80,14 +70,9 @@ class ControlBoardModelSimpleApiDTO
 public:
     using ApiRecord::ApiRecord;
     static constexpr const char *kName = "ControlBoardModelSimpleApiDTO";
-    static constexpr auto kJson = std::tuple{
-        ApiJson::field("id", &Fields::id),
-        ApiJson::field("documentId", &Fields::documentId),
-        ApiJson::field("externalCode", &Fields::externalCode),
-        ApiJson::field("name", &Fields::name),
-        ApiJson::field("createdAt", &Fields::createdAt),
-        ApiJson::field("updatedAt", &Fields::updatedAt),
-    };
+    static constexpr auto kJson = std::tuple_cat(ControlBoardModelRelationApiFields::kJson,
+                                                 std::tuple{ApiJson::field("createdAt", &Fields::createdAt),
+                                                            ApiJson::field("updatedAt", &Fields::updatedAt)});
 
     [[nodiscard]] qint64 id() const override { return m_f.id; }
     [[nodiscard]] const QString &documentId() const { return m_f.documentId; }

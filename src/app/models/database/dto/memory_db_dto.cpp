@@ -1,8 +1,6 @@
 #include "models/database/dto/memory_db_dto.h"
 
 #include "models/api/api_json.h"
-#include "models/database/dto/row_grouping.h"
-#include "models/entities/remote.h"
 
 #include <stdexcept>
 

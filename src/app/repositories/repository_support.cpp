@@ -1,5 +1,7 @@
 #include "repositories/repository_support.h"
 
+#include "core/exceptions/custom_exception.h"
+#include "core/network/http_client_error.h"
 #include "core/utils/json_reader.h"
 
 #include <QUrl>
@@ -90,6 +92,21 @@ QVariantMap daoFilters(const FindAllRequest &request)
 int page(const FindAllRequest &request)
 {
     return request.offset() < 0 ? -1 : static_cast<int>(request.offset());
+}
+
+QString describeFailure(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const CustomException &e) {
+        return e.toDebugString();
+    } catch (const HttpClientError &e) {
+        return e.describe();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
 }
 
 } // namespace RepositorySupport

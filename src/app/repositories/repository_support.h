@@ -12,6 +12,7 @@
 #include <QUrlQuery>
 #include <QVariantMap>
 
+#include <exception>
 #include <optional>
 
 // Shared by the repositories: the container's HTTP client and database, the
@@ -62,5 +63,8 @@ bool boolFilter(const FindAllRequest &request, const QString &key);
 QVariantMap daoFilters(const FindAllRequest &request);
 /// The local page index: the request's offset, -1 for every row.
 int page(const FindAllRequest &request);
+
+/// The text of a failure for the log and for the errors that wrap it.
+QString describeFailure(std::exception_ptr error);
 
 } // namespace RepositorySupport

@@ -20,14 +20,6 @@ QString requestText(const FindAllRequest &request)
         + QString::number(request.filters() ? request.filters()->size() : 0) + QLatin1Char('}');
 }
 
-QString idList(const std::vector<qint64> &ids)
-{
-    QStringList parts;
-    for (qint64 id : ids)
-        parts << QString::number(id);
-    return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
-}
-
 } // namespace
 
 QCoro::Task<std::vector<ControlBoardEntrySimple>> ControlBoardEntryService::findAll(FindAllRequest request)
@@ -57,7 +49,9 @@ QCoro::Task<ControlBoardEntry> ControlBoardEntryService::findOne(qint64 id)
 
 QCoro::Task<qint64> ControlBoardEntryService::create(ControlBoardEntry entry)
 {
-    const ControlBoardEntryDbDTO stored = co_await ControlBoardEntryRepository::offline().create(entry.toCreateDbRequest());
+    const User me = co_await service<UserService>().findMe();
+    const ControlBoardEntryDbDTO stored =
+        co_await ControlBoardEntryRepository::offline().create(entry.toCreateDbRequest(), me.id());
     co_return stored.id();
 }
 
@@ -135,27 +129,17 @@ QCoro::Task<void> ControlBoardEntryService::upload()
     // What is read now is what is sent: a row changed after this keeps its mark.
     const LocalEdits::Stamp readAt = RepositorySupport::localVersion();
     const std::vector<ControlBoardEntryDbDTO> rows = co_await ControlBoardEntryRepository::offline().findAllToExport(me.id());
-    std::vector<qint64> uploaded;
-    for (const ControlBoardEntryDbDTO &row : rows) {
-        if (!row.documentId() && row.isDeleted()) {
+    auto sending = PullLoop::uploadEach<ControlBoardEntryDbDTO>(
+        rows,
+        [this](const ControlBoardEntryDbDTO &row) -> QCoro::Task<void> {
             // Never reached the backend and gone locally: nothing to send.
-            uploaded.push_back(row.id());
-            continue;
-        }
-        std::exception_ptr failure;
-        try {
+            if (!row.documentId() && row.isDeleted())
+                co_return;
             co_await uploadOne(row);
-            uploaded.push_back(row.id());
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure && PullLoop::endsTheSync(failure))
-            std::rethrow_exception(failure);
-        if (failure)
-            qCCritical(lcData).noquote() << QStringLiteral("Failed to upload control board entry with id ")
-                    + QString::number(row.id()) + QStringLiteral(": ") + PullLoop::describe(failure);
-    }
-    qCInfo(lcData).noquote() << QStringLiteral("Successfully uploaded control board entries: ") + idList(uploaded);
+        },
+        QStringLiteral("control board entry"));
+    const std::vector<qint64> uploaded = co_await std::move(sending);
+    qCInfo(lcData).noquote() << QStringLiteral("Successfully uploaded control board entries: ") + PullLoop::idList(uploaded);
     co_await ControlBoardEntryRepository::offline().markAsExported(uploaded, readAt);
 }
 

@@ -31,12 +31,5 @@ QCoro::Task<std::vector<GatewaySimple>> GatewayService::findAll(FindAllRequest r
 
 QCoro::Task<qint64> GatewayService::pullOne(GatewayRelationApiDTO gateway, Tx *tx)
 {
-    GatewayOfflineRepository offline = GatewayRepository::offline();
-    const bool known = co_await offline.existsFromServer(gateway.gatewayId(), tx);
-    qint64 id = 0;
-    if (known)
-        id = co_await offline.updateFromServer(std::move(gateway), tx);
-    else
-        id = co_await offline.createFromServer(std::move(gateway), tx);
-    co_return id;
+    co_return co_await GatewayRepository::offline().storeFromServer(std::move(gateway), tx);
 }

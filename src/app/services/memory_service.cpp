@@ -17,14 +17,6 @@
 
 namespace {
 
-QString idList(const std::vector<qint64> &ids)
-{
-    QStringList parts;
-    for (qint64 id : ids)
-        parts << QString::number(id);
-    return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
-}
-
 void addOnce(std::vector<qint64> &ids, qint64 id)
 {
     if (std::find(ids.begin(), ids.end(), id) == ids.end())
@@ -218,28 +210,20 @@ QCoro::Task<void> MemoryService::upload()
     // Only the signed-in user's memories go to the signed-in account.
     const User me = co_await service<UserService>().findMe();
     const std::vector<MemorySimpleDbDTO> rows = co_await MemoryRepository::offline().findAllToExport(me.id());
-    std::vector<qint64> uploaded;
     std::vector<MemoryOfflineRepository::Sent> sent;
-    for (const MemorySimpleDbDTO &row : rows) {
-        std::exception_ptr failure;
-        try {
+    auto sending = PullLoop::uploadEach<MemorySimpleDbDTO>(
+        rows,
+        [this, &sent](const MemorySimpleDbDTO &row) -> QCoro::Task<void> {
             // What is read now is what is sent: a memory, remote or button
             // changed after this keeps its mark.
             const LocalEdits::Stamp readAt = RepositorySupport::localVersion();
             const MemoryDbDTO memory = co_await MemoryRepository::offline().findOne(row.id());
             co_await uploadOne(memory);
-            uploaded.push_back(row.id());
             sent.push_back(MemoryOfflineRepository::Sent::of(memory, readAt));
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure && PullLoop::endsTheSync(failure))
-            std::rethrow_exception(failure);
-        if (failure)
-            qCCritical(lcData).noquote() << QStringLiteral("Failed to upload memory with id ") + QString::number(row.id())
-                    + QStringLiteral(": ") + PullLoop::describe(failure);
-    }
-    qCInfo(lcData).noquote() << QStringLiteral("Successfully uploaded memory entries: ") + idList(uploaded);
+        },
+        QStringLiteral("memory"));
+    const std::vector<qint64> uploaded = co_await std::move(sending);
+    qCInfo(lcData).noquote() << QStringLiteral("Successfully uploaded memory entries: ") + PullLoop::idList(uploaded);
     co_await MemoryRepository::offline().markAsExported(std::move(sent));
 }
 

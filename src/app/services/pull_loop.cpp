@@ -2,22 +2,23 @@
 
 #include "core/exceptions/custom_exception.h"
 #include "core/exceptions/http_client_error.h"
+#include "repositories/repository_support.h"
+
+#include <QStringList>
 
 namespace PullLoop {
 
 QString describe(std::exception_ptr error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const CustomException &e) {
-        return e.toDebugString();
-    } catch (const HttpClientError &e) {
-        return e.describe();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
+    return RepositorySupport::describeFailure(std::move(error));
+}
+
+QString idList(const std::vector<qint64> &ids)
+{
+    QStringList parts;
+    for (qint64 id : ids)
+        parts << QString::number(id);
+    return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
 bool endsTheSync(std::exception_ptr error)

@@ -84,6 +84,36 @@ QString describe(std::exception_ptr error);
 /// item: a full disk fails every later item as well, and the user must hear of it.
 bool endsTheSync(std::exception_ptr error);
 
+/// The ids for the log: "[1, 2, 3]".
+QString idList(const std::vector<qint64> &ids);
+
+/// Uploads each local row with `upload`. A failing row is logged as "Failed
+/// to upload <what> with id <id>: <error>" and the others go on, unless the
+/// failure ends the whole sync (it is rethrown). Gives the ids of the rows
+/// uploaded, in order.
+template <typename Row>
+QCoro::Task<std::vector<qint64>> uploadEach(const std::vector<Row> &rows,
+                                            std::function<QCoro::Task<void>(const Row &)> upload, QString what)
+{
+    std::vector<qint64> uploaded;
+    for (const Row &row : rows) {
+        std::exception_ptr failure;
+        try {
+            auto sending = upload(row);
+            co_await std::move(sending);
+            uploaded.push_back(row.id());
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure && endsTheSync(failure))
+            std::rethrow_exception(failure);
+        if (failure)
+            qCCritical(lcData).noquote() << QStringLiteral("Failed to upload ") + what + QStringLiteral(" with id ")
+                    + QString::number(row.id()) + QStringLiteral(": ") + describe(failure);
+    }
+    co_return uploaded;
+}
+
 /// Stores each pulled item with `store`. A failing item is logged as
 /// "Failed to pull <what> <key>: <error>" and the others go on; the result is
 /// the table's next mark (none when an item failed).

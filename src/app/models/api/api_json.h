@@ -28,20 +28,6 @@ int int32(const JsonReader &r, const QString &field);
 
 UtcDateTime date(const JsonReader &r, const QString &field);
 
-/// The partial database record of a backend record with the four fields that
-/// every one of them carries alike: server id, server document id and the
-/// backend's two times. The caller adds the record's own columns.
-template <typename Companion>
-Companion serverRecord(qint64 id, const QString &documentId, const UtcDateTime &createdAt, const UtcDateTime &updatedAt)
-{
-    Companion c;
-    c.serverId = id;
-    c.serverDocumentId = documentId;
-    c.createdAtServer = createdAt.value;
-    c.updatedAtServer = updatedAt.value;
-    return c;
-}
-
 QStringList stringArray(const JsonReader &r, const QString &field);
 QList<int> intArray(const JsonReader &r, const QString &field);
 

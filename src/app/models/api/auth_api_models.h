@@ -2,6 +2,7 @@
 
 #include "core/utils/ordered_json.h"
 #include "models/api/dto/user_api_dto.h"
+#include "models/api/json_fields.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -12,7 +13,11 @@
 struct AuthApiRequest {
     QString identifier;
     QString password;
-    [[nodiscard]] OrderedJsonObject toJson() const;
+    static constexpr auto kJson = std::tuple{
+        ApiJson::field("identifier", &AuthApiRequest::identifier),
+        ApiJson::field("password", &AuthApiRequest::password),
+    };
+    [[nodiscard]] OrderedJsonObject toJson() const { return ApiJson::toJson(*this); }
 };
 
 /// The sign-in answer.
@@ -31,24 +36,42 @@ struct RegisterApiRequest {
     QString password;
     QString companyName;
     QString country;
-    [[nodiscard]] OrderedJsonObject toJson() const;
+    static constexpr auto kJson = std::tuple{
+        ApiJson::field("username", &RegisterApiRequest::username),
+        ApiJson::field("email", &RegisterApiRequest::email),
+        ApiJson::field("password", &RegisterApiRequest::password),
+        ApiJson::field("company_name", &RegisterApiRequest::companyName),
+        ApiJson::field("country", &RegisterApiRequest::country),
+    };
+    [[nodiscard]] OrderedJsonObject toJson() const { return ApiJson::toJson(*this); }
 };
 
 struct SendPasswordResetApiRequest {
     QString email;
-    [[nodiscard]] OrderedJsonObject toJson() const;
+    static constexpr auto kJson = std::tuple{
+        ApiJson::field("email", &SendPasswordResetApiRequest::email),
+    };
+    [[nodiscard]] OrderedJsonObject toJson() const { return ApiJson::toJson(*this); }
 };
 
 struct ResetPasswordApiRequest {
     QString code;
     QString password;
     QString passwordConfirmation;
-    [[nodiscard]] OrderedJsonObject toJson() const;
+    static constexpr auto kJson = std::tuple{
+        ApiJson::field("code", &ResetPasswordApiRequest::code),
+        ApiJson::field("password", &ResetPasswordApiRequest::password),
+        ApiJson::field("passwordConfirmation", &ResetPasswordApiRequest::passwordConfirmation),
+    };
+    [[nodiscard]] OrderedJsonObject toJson() const { return ApiJson::toJson(*this); }
 };
 
 struct RefreshTokenApiRequest {
     QString refreshToken;
-    [[nodiscard]] OrderedJsonObject toJson() const;
+    static constexpr auto kJson = std::tuple{
+        ApiJson::field("refreshToken", &RefreshTokenApiRequest::refreshToken),
+    };
+    [[nodiscard]] OrderedJsonObject toJson() const { return ApiJson::toJson(*this); }
 };
 
 struct RefreshTokenApiResponse {

@@ -9,7 +9,6 @@
 
 namespace {
 
-const QString kId = QStringLiteral("ID");
 const QString kPassword = QStringLiteral("Password");
 
 QJsonArray toJsonArray(const DeviceBytes &bytes, const char *what)
@@ -26,11 +25,6 @@ QJsonObject masked(QJsonObject object)
     if (object.contains(kPassword))
         object.insert(kPassword, MqttApiRequest::kMask);
     return object;
-}
-
-QString readId(const QJsonObject &json, const QString &record)
-{
-    return MqttAnswer::text(json, kId, record);
 }
 
 } // namespace
@@ -71,44 +65,24 @@ QByteArray mqttAnswerLogText(const QJsonObject &answer)
     return QJsonDocument(masked(answer)).toJson(QJsonDocument::Compact);
 }
 
-template <MqttTopic T>
-MqttMessage MqttDatiRequest<T>::toJson() const
+QJsonValue MqttValue::toJson(const QString &value, const char *)
 {
-    return {{kId, id}, {QStringLiteral("Dati"), toJsonArray(dati, "Dati")}};
+    return value;
 }
 
-template struct MqttDatiRequest<MqttTopic::setParameters>;
-template struct MqttDatiRequest<MqttTopic::setParametersM2>;
-template struct MqttDatiRequest<MqttTopic::writeEEPromRC>;
-
-MqttMessage SetPasswordMqttRequest::toJson() const
+QJsonValue MqttValue::toJson(int value, const char *)
 {
-    return {{kId, id}, {kPassword, password}};
+    return value;
 }
 
-MqttMessage ReadEepromRcMqttRequest::toJson() const
+QJsonValue MqttValue::toJson(bool value, const char *)
 {
-    return {{kId, id}, {QStringLiteral("RC"), rc}};
+    return value;
 }
 
-MqttMessage LockEepromRcMqttRequest::toJson() const
+QJsonValue MqttValue::toJson(const DeviceBytes &value, const char *key)
 {
-    return {{kId, id}, {QStringLiteral("Lock"), isBlocked}};
-}
-
-MqttMessage SetRcPasswordMqttRequest::toJson() const
-{
-    return {{kId, id}, {kPassword, password}};
-}
-
-MqttMessage SetFirmwareMqttRequest::toJson() const
-{
-    return {{kId, id}, {QStringLiteral("Name"), name}};
-}
-
-MqttMessage LoadFirmwareMqttRequest::toJson() const
-{
-    return {{kId, id}, {QStringLiteral("Load"), load}};
+    return toJsonArray(value, key);
 }
 
 // --- answers ----------------------------------------------------------------
@@ -152,34 +126,3 @@ bool retSuccess(const QJsonObject &json, const QString &record)
 }
 
 } // namespace MqttAnswer
-
-#define ORV_BYTES_RESPONSE(Record, field, key)                                                                    \
-    Record Record::fromJson(const QJsonObject &json)                                                              \
-    {                                                                                                             \
-        const QString record = QStringLiteral(#Record);                                                           \
-        return Record{readId(json, record), MqttAnswer::bytes(json, QStringLiteral(key), record)};                \
-    }
-#define ORV_TEXT_RESPONSE(Record, key)                                                                            \
-    Record Record::fromJson(const QJsonObject &json)                                                              \
-    {                                                                                                             \
-        const QString record = QStringLiteral(#Record);                                                           \
-        return Record{readId(json, record), MqttAnswer::text(json, QStringLiteral(key), record)};                 \
-    }
-#define ORV_RET_RESPONSE(Record)                                                                                  \
-    Record Record::fromJson(const QJsonObject &json)                                                              \
-    {                                                                                                             \
-        const QString record = QStringLiteral(#Record);                                                           \
-        return Record{readId(json, record), MqttAnswer::retSuccess(json, record)};                                \
-    }
-
-ORV_BYTES_RESPONSE(GetDiagnosticsMqttResponse, dati, "Dati")
-ORV_BYTES_RESPONSE(GetParametersMqttResponse, dati, "Dati")
-ORV_BYTES_RESPONSE(GetParametersM2MqttResponse, dati, "Dati")
-ORV_BYTES_RESPONSE(GetEepromRcMqttResponse, eeprom, "EEprom")
-ORV_BYTES_RESPONSE(ReadEepromRcMqttResponse, rc, "RC")
-ORV_TEXT_RESPONSE(GetPasswordMqttResponse, "Password")
-ORV_TEXT_RESPONSE(GetRcPasswordMqttResponse, "Password")
-ORV_TEXT_RESPONSE(GetFirmwareMqttResponse, "Name")
-ORV_RET_RESPONSE(WriteEepromRcMqttResponse)
-ORV_RET_RESPONSE(LoadFirmwareMqttResponse)
-ORV_RET_RESPONSE(StartFirmwareMqttResponse)

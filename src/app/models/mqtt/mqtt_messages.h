@@ -34,81 +34,74 @@ struct MqttApiRequest {
 /// The answer object for log lines, passwords replaced by MqttApiRequest::kMask.
 QByteArray mqttAnswerLogText(const QJsonObject &answer);
 
+/// The keys of the relay messages (the relay's own spelling).
+namespace MqttKeys {
+inline constexpr char id[] = "ID";
+inline constexpr char dati[] = "Dati";
+inline constexpr char password[] = "Password";
+inline constexpr char rc[] = "RC";
+inline constexpr char lock[] = "Lock";
+inline constexpr char name[] = "Name";
+inline constexpr char load[] = "Load";
+inline constexpr char eeprom[] = "EEprom";
+inline constexpr char ret[] = "Ret";
+} // namespace MqttKeys
+
+namespace MqttValue {
+/// A value of a request message. Device bytes are checked to be 0-255 when
+/// the message is built (nothing reaches a board truncated).
+QJsonValue toJson(const QString &value, const char *key);
+QJsonValue toJson(int value, const char *key);
+QJsonValue toJson(bool value, const char *key);
+QJsonValue toJson(const DeviceBytes &value, const char *key);
+} // namespace MqttValue
+
 /// A request record addressed only by the board or gateway identifier.
 template <MqttTopic T>
 struct MqttIdRequest {
     static constexpr MqttTopic topic = T;
     QString id;
-    [[nodiscard]] MqttMessage toJson() const { return {{QStringLiteral("ID"), id}}; }
+    [[nodiscard]] MqttMessage toJson() const { return {{QString::fromLatin1(MqttKeys::id), id}}; }
 };
 
+/// A request record with the identifier and one value under `Key`.
+template <MqttTopic T, const char *Key, typename V>
+struct MqttValueRequest {
+    static constexpr MqttTopic topic = T;
+    QString id;
+    V value{};
+    [[nodiscard]] MqttMessage toJson() const
+    {
+        return {{QString::fromLatin1(MqttKeys::id), id}, {QString::fromLatin1(Key), MqttValue::toJson(value, Key)}};
+    }
+};
+
+// The request of each command: its topic, and the key and type of its value.
 using GetDiagnosticsMqttRequest = MqttIdRequest<MqttTopic::getDiagnostics>;
 using GetParametersMqttRequest = MqttIdRequest<MqttTopic::getParameters>;
 using GetParametersM2MqttRequest = MqttIdRequest<MqttTopic::getParametersM2>;
 using GetPasswordMqttRequest = MqttIdRequest<MqttTopic::getPassword>;
-using GetEepromRcMqttRequest = MqttIdRequest<MqttTopic::getEEPromRC>;
-using GetRcPasswordMqttRequest = MqttIdRequest<MqttTopic::getRCPassword>;
-using GetFirmwareMqttRequest = MqttIdRequest<MqttTopic::getFirmware>;
-using StartFirmwareMqttRequest = MqttIdRequest<MqttTopic::startFirmware>;
-
-/// A request record carrying device bytes under "Dati". The bytes are checked
-/// to be 0-255 when the message is built (nothing reaches a board truncated).
-template <MqttTopic T>
-struct MqttDatiRequest {
-    static constexpr MqttTopic topic = T;
-    QString id;
-    DeviceBytes dati;
-    [[nodiscard]] MqttMessage toJson() const;
-};
-
 /// The whole main parameter image.
-using SetParametersMqttRequest = MqttDatiRequest<MqttTopic::setParameters>;
+using SetParametersMqttRequest = MqttValueRequest<MqttTopic::setParameters, MqttKeys::dati, DeviceBytes>;
 /// The whole second-engine image.
-using SetParametersM2MqttRequest = MqttDatiRequest<MqttTopic::setParametersM2>;
+using SetParametersM2MqttRequest = MqttValueRequest<MqttTopic::setParametersM2, MqttKeys::dati, DeviceBytes>;
+using SetPasswordMqttRequest = MqttValueRequest<MqttTopic::setPassword, MqttKeys::password, QString>;
+using GetEepromRcMqttRequest = MqttIdRequest<MqttTopic::getEEPromRC>;
+/// The slot index.
+using ReadEepromRcMqttRequest = MqttValueRequest<MqttTopic::readEEPromRC, MqttKeys::rc, int>;
 /// One 9-byte memory record.
-using WriteEepromRcMqttRequest = MqttDatiRequest<MqttTopic::writeEEPromRC>;
-
-struct SetPasswordMqttRequest {
-    static constexpr MqttTopic topic = MqttTopic::setPassword;
-    QString id;
-    QString password;
-    [[nodiscard]] MqttMessage toJson() const;
-};
-
-struct ReadEepromRcMqttRequest {
-    static constexpr MqttTopic topic = MqttTopic::readEEPromRC;
-    QString id;
-    int rc = 0; // slot index
-    [[nodiscard]] MqttMessage toJson() const;
-};
-
-struct LockEepromRcMqttRequest {
-    static constexpr MqttTopic topic = MqttTopic::lockEEPromRC;
-    QString id;
-    bool isBlocked = false; // true = lock
-    [[nodiscard]] MqttMessage toJson() const;
-};
-
-struct SetRcPasswordMqttRequest {
-    static constexpr MqttTopic topic = MqttTopic::setRCPassword;
-    QString id;
-    QString password; // empty: no password
-    [[nodiscard]] MqttMessage toJson() const;
-};
-
-struct SetFirmwareMqttRequest {
-    static constexpr MqttTopic topic = MqttTopic::setFirmware;
-    QString id;
-    QString name; // empty before an upload, the name cut to 16 characters after it
-    [[nodiscard]] MqttMessage toJson() const;
-};
-
-struct LoadFirmwareMqttRequest {
-    static constexpr MqttTopic topic = MqttTopic::loadFirmware;
-    QString id;
-    QString load; // up to 8 Intel HEX record lines joined by CR LF
-    [[nodiscard]] MqttMessage toJson() const;
-};
+using WriteEepromRcMqttRequest = MqttValueRequest<MqttTopic::writeEEPromRC, MqttKeys::dati, DeviceBytes>;
+/// True locks.
+using LockEepromRcMqttRequest = MqttValueRequest<MqttTopic::lockEEPromRC, MqttKeys::lock, bool>;
+using GetRcPasswordMqttRequest = MqttIdRequest<MqttTopic::getRCPassword>;
+/// Empty: no password.
+using SetRcPasswordMqttRequest = MqttValueRequest<MqttTopic::setRCPassword, MqttKeys::password, QString>;
+using GetFirmwareMqttRequest = MqttIdRequest<MqttTopic::getFirmware>;
+/// Empty before an upload, the name cut to 16 characters after it.
+using SetFirmwareMqttRequest = MqttValueRequest<MqttTopic::setFirmware, MqttKeys::name, QString>;
+/// Up to 8 Intel HEX record lines joined by CR LF.
+using LoadFirmwareMqttRequest = MqttValueRequest<MqttTopic::loadFirmware, MqttKeys::load, QString>;
+using StartFirmwareMqttRequest = MqttIdRequest<MqttTopic::startFirmware>;
 
 /// The body for a request record: its topic for record.id (checked), its
 /// message and the command's relay time-out.
@@ -119,6 +112,39 @@ MqttApiRequest toApiRequest(const Request &request)
                           MqttTopics::relayTimeout(Request::topic)};
 }
 
+namespace MqttAnswer {
+/// The list under `key` as bytes 0-255 (fractions cut off).
+DeviceBytes bytes(const QJsonObject &json, const QString &key, const QString &record);
+QString text(const QJsonObject &json, const QString &key, const QString &record);
+/// "Ret" as an integer (fraction cut off) equals 0.
+bool retSuccess(const QJsonObject &json, const QString &record);
+
+inline void readValue(DeviceBytes &out, const QJsonObject &json, const QString &key, const QString &record)
+{
+    out = bytes(json, key, record);
+}
+inline void readValue(QString &out, const QJsonObject &json, const QString &key, const QString &record)
+{
+    out = text(json, key, record);
+}
+/// A success flag is read from "Ret".
+inline void readValue(bool &out, const QJsonObject &json, const QString &, const QString &record)
+{
+    out = retSuccess(json, record);
+}
+
+/// An answer record: "ID" into `id`, then the value under `key` into `member`.
+template <typename Record, typename V>
+Record read(const QJsonObject &json, const char *record, const char *key, V Record::*member)
+{
+    const QString name = QString::fromLatin1(record);
+    Record out;
+    out.id = text(json, QString::fromLatin1(MqttKeys::id), name);
+    readValue(out.*member, json, QString::fromLatin1(key), name);
+    return out;
+}
+} // namespace MqttAnswer
+
 // ---------------------------------------------------------------------------
 // Answer records. Each is built from the answer object and fails with
 // JsonFormatError when a key is missing or holds another type. Numbers in
@@ -128,73 +154,99 @@ MqttApiRequest toApiRequest(const Request &request)
 struct GetDiagnosticsMqttResponse {
     QString id;
     DeviceBytes dati; // status and diagnostics block
-    static GetDiagnosticsMqttResponse fromJson(const QJsonObject &json);
+    static GetDiagnosticsMqttResponse fromJson(const QJsonObject &json)
+    {
+        return MqttAnswer::read(json, "GetDiagnosticsMqttResponse", MqttKeys::dati, &GetDiagnosticsMqttResponse::dati);
+    }
 };
 
 struct GetParametersMqttResponse {
     QString id;
     DeviceBytes dati;
-    static GetParametersMqttResponse fromJson(const QJsonObject &json);
+    static GetParametersMqttResponse fromJson(const QJsonObject &json)
+    {
+        return MqttAnswer::read(json, "GetParametersMqttResponse", MqttKeys::dati, &GetParametersMqttResponse::dati);
+    }
 };
 
 struct GetParametersM2MqttResponse {
     QString id;
     DeviceBytes dati;
-    static GetParametersM2MqttResponse fromJson(const QJsonObject &json);
+    static GetParametersM2MqttResponse fromJson(const QJsonObject &json)
+    {
+        return MqttAnswer::read(json, "GetParametersM2MqttResponse", MqttKeys::dati, &GetParametersM2MqttResponse::dati);
+    }
 };
 
 struct GetPasswordMqttResponse {
     QString id;
     QString password;
-    static GetPasswordMqttResponse fromJson(const QJsonObject &json);
+    static GetPasswordMqttResponse fromJson(const QJsonObject &json)
+    {
+        return MqttAnswer::read(json, "GetPasswordMqttResponse", MqttKeys::password, &GetPasswordMqttResponse::password);
+    }
 };
 
 struct GetEepromRcMqttResponse {
     QString id;
     DeviceBytes eeprom; // memory-type block
-    static GetEepromRcMqttResponse fromJson(const QJsonObject &json);
+    static GetEepromRcMqttResponse fromJson(const QJsonObject &json)
+    {
+        return MqttAnswer::read(json, "GetEepromRcMqttResponse", MqttKeys::eeprom, &GetEepromRcMqttResponse::eeprom);
+    }
 };
 
 struct ReadEepromRcMqttResponse {
     QString id;
     DeviceBytes rc; // one 9-byte memory record
-    static ReadEepromRcMqttResponse fromJson(const QJsonObject &json);
+    static ReadEepromRcMqttResponse fromJson(const QJsonObject &json)
+    {
+        return MqttAnswer::read(json, "ReadEepromRcMqttResponse", MqttKeys::rc, &ReadEepromRcMqttResponse::rc);
+    }
 };
 
 struct WriteEepromRcMqttResponse {
     QString id;
     bool success = false;
-    static WriteEepromRcMqttResponse fromJson(const QJsonObject &json);
+    static WriteEepromRcMqttResponse fromJson(const QJsonObject &json)
+    {
+        return MqttAnswer::read(json, "WriteEepromRcMqttResponse", MqttKeys::ret, &WriteEepromRcMqttResponse::success);
+    }
 };
 
 struct GetRcPasswordMqttResponse {
     QString id;
     QString password;
-    static GetRcPasswordMqttResponse fromJson(const QJsonObject &json);
+    static GetRcPasswordMqttResponse fromJson(const QJsonObject &json)
+    {
+        return MqttAnswer::read(json, "GetRcPasswordMqttResponse", MqttKeys::password, &GetRcPasswordMqttResponse::password);
+    }
 };
 
 struct GetFirmwareMqttResponse {
     QString id;
     QString name;
-    static GetFirmwareMqttResponse fromJson(const QJsonObject &json);
+    static GetFirmwareMqttResponse fromJson(const QJsonObject &json)
+    {
+        return MqttAnswer::read(json, "GetFirmwareMqttResponse", MqttKeys::name, &GetFirmwareMqttResponse::name);
+    }
 };
 
 struct LoadFirmwareMqttResponse {
     QString id;
     bool success = false;
-    static LoadFirmwareMqttResponse fromJson(const QJsonObject &json);
+    static LoadFirmwareMqttResponse fromJson(const QJsonObject &json)
+    {
+        return MqttAnswer::read(json, "LoadFirmwareMqttResponse", MqttKeys::ret, &LoadFirmwareMqttResponse::success);
+    }
 };
 
 struct StartFirmwareMqttResponse {
     QString id;
     bool success = false;
-    static StartFirmwareMqttResponse fromJson(const QJsonObject &json);
+    static StartFirmwareMqttResponse fromJson(const QJsonObject &json)
+    {
+        return MqttAnswer::read(json, "StartFirmwareMqttResponse", MqttKeys::ret, &StartFirmwareMqttResponse::success);
+    }
 };
 
-namespace MqttAnswer {
-/// The list under `key` as bytes 0-255 (fractions cut off).
-DeviceBytes bytes(const QJsonObject &json, const QString &key, const QString &record);
-QString text(const QJsonObject &json, const QString &key, const QString &record);
-/// "Ret" as an integer (fraction cut off) equals 0.
-bool retSuccess(const QJsonObject &json, const QString &record);
-} // namespace MqttAnswer

@@ -3,39 +3,38 @@
 #include "core/database/daos/all_daos.h"
 #include "core/exceptions/custom_exception.h"
 #include "repositories/control_board_model_repository/control_board_model_repository.h"
+#include "repositories/db_forms/db_forms.h"
 #include "repositories/repository_support.h"
-#include "services/user_service.h"
+#include "repositories/rest_resource.h"
+#include "repositories/server_rows.h"
 
 using namespace RepositorySupport;
 
 namespace {
-const QString kEntries = QStringLiteral("/control-board-entries");
+const RestResource<ControlBoardEntrySimpleApiDTO, ControlBoardEntryApiDTO> kEntries(
+    QStringLiteral("/control-board-entries"), QStringLiteral("control board entries"),
+    QStringLiteral("control board entry"));
 }
 
 QCoro::Task<FindAllResponse<ControlBoardEntrySimpleApiDTO>> ControlBoardEntryOnlineRepository::findAll(
     FindAllRequest request)
 {
-    const HttpResponse response = co_await http().get(kEntries, query(request));
-    co_return FindAllResponse<ControlBoardEntrySimpleApiDTO>::fromJson(
-        object(response.data, QStringLiteral("control board entries")));
+    return kEntries.findAll(std::move(request));
 }
 
 QCoro::Task<ControlBoardEntryApiDTO> ControlBoardEntryOnlineRepository::findOne(QString documentId)
 {
-    const HttpResponse response = co_await http().get(withId(kEntries, documentId));
-    co_return ControlBoardEntryApiDTO::fromJson(object(response.data, QStringLiteral("control board entry")));
+    return kEntries.findOne(std::move(documentId));
 }
 
 QCoro::Task<ControlBoardEntryApiDTO> ControlBoardEntryOnlineRepository::create(CreateControlBoardEntryApiRequest request)
 {
-    const HttpResponse response = co_await http().post(kEntries, request.toJson());
-    co_return ControlBoardEntryApiDTO::fromJson(object(response.data, QStringLiteral("control board entry")));
+    return kEntries.create(std::move(request));
 }
 
 QCoro::Task<ControlBoardEntryApiDTO> ControlBoardEntryOnlineRepository::update(UpdateControlBoardEntryApiRequest request)
 {
-    const HttpResponse response = co_await http().put(withId(kEntries, request.id), request.toJson());
-    co_return ControlBoardEntryApiDTO::fromJson(object(response.data, QStringLiteral("control board entry")));
+    return kEntries.update(std::move(request));
 }
 
 // ---- offline -------------------------------------------------------------------
@@ -48,7 +47,7 @@ QCoro::Task<FindAllResponse<ControlBoardEntrySimpleDbDTO>> ControlBoardEntryOffl
     FindAllResponse<ControlBoardEntrySimpleDbDTO> out;
     out.data.reserve(rows.size());
     for (const ControlBoardJoinedRow &row : rows)
-        out.data.push_back(ControlBoardEntrySimpleDbDTO::fromRow(row));
+        out.data.push_back(DbForm<ControlBoardEntrySimpleDbDTO>::fromRow(row));
     const auto n = static_cast<qint64>(rows.size());
     out.pagination = Pagination{n, 10, request.offset(), (request.offset() + 1) * 10 >= n};
     co_return out;
@@ -60,15 +59,14 @@ QCoro::Task<ControlBoardEntryDbDTO> ControlBoardEntryOfflineRepository::findOne(
     if (!row)
         throw DbNotFoundFailure(QStringLiteral("Control board entry with id ") + QString::number(id)
                                 + QStringLiteral(" not found in local database."));
-    co_return ControlBoardEntryDbDTO::fromRow(*row);
+    co_return DbForm<ControlBoardEntryDbDTO>::fromRow(*row);
 }
 
-QCoro::Task<ControlBoardEntryDbDTO> ControlBoardEntryOfflineRepository::create(CreateControlBoardEntryDbRequest request)
+QCoro::Task<ControlBoardEntryDbDTO> ControlBoardEntryOfflineRepository::create(CreateControlBoardEntryDbRequest request,
+                                                                              qint64 userId)
 {
-    const User user = co_await service<UserService>().findMe();
     const ControlBoardModelDbDTO model = co_await ControlBoardModelRepository::offline().findOneByBoardId(request.boardId);
     AppDatabase &database = db();
-    const qint64 userId = user.id();
     const qint64 modelId = model.id();
     const qint64 id = co_await database.transaction([&database, &request, userId, modelId](Tx &tx) -> QCoro::Task<qint64> {
         ControlBoardDao &dao = database.controlBoardDao();
@@ -100,7 +98,7 @@ QCoro::Task<std::vector<ControlBoardEntryDbDTO>> ControlBoardEntryOfflineReposit
     std::vector<ControlBoardEntryDbDTO> out;
     for (const ControlBoardJoinedRow &row : rows) {
         if (!userId || row.user.id == *userId)
-            out.push_back(ControlBoardEntryDbDTO::fromRow(row));
+            out.push_back(DbForm<ControlBoardEntryDbDTO>::fromRow(row));
     }
     co_return out;
 }
@@ -130,35 +128,25 @@ QCoro::Task<void> ControlBoardEntryOfflineRepository::linkModel(qint64 entryId, 
 QCoro::Task<std::optional<qint64>> ControlBoardEntryOfflineRepository::findWaitingForUpload(QString documentId, Tx *tx)
 {
     AppDatabase &database = db();
-    const auto row = co_await database.controlBoardDao().findOneBy(documentId, database.controlBoardEntry().serverDocumentId, tx);
-    if (!row || !row->toExport)
-        co_return std::nullopt;
-    co_return row->id;
+    return ServerRows::waitingForUpload(database.controlBoardDao(), database.controlBoardEntry(), std::move(documentId), tx);
 }
 
 QCoro::Task<bool> ControlBoardEntryOfflineRepository::existsFromServer(QString documentId, Tx *tx)
 {
     AppDatabase &database = db();
-    const auto row = co_await database.controlBoardDao().findOneBy(documentId, database.controlBoardEntry().serverDocumentId, tx);
-    co_return row.has_value();
+    return ServerRows::exists(database.controlBoardDao(), database.controlBoardEntry(), std::move(documentId), tx);
 }
 
 QCoro::Task<qint64> ControlBoardEntryOfflineRepository::createFromServer(ControlBoardEntryApiDTO dto, Tx *tx)
 {
-    co_return co_await db().controlBoardDao().insertFromServer(dto.toDb(), tx);
+    co_return co_await db().controlBoardDao().insertFromServer(toDb(dto), tx);
 }
 
 QCoro::Task<qint64> ControlBoardEntryOfflineRepository::updateFromServer(ControlBoardEntryApiDTO dto, Tx *tx)
 {
     AppDatabase &database = db();
-    const QString documentId = dto.documentId().value_or(QString());
-    const auto row = co_await database.controlBoardDao().findOneBy(documentId, database.controlBoardEntry().serverDocumentId, tx);
-    if (!row)
-        throw DbNotFoundFailure(QStringLiteral("Control board entry with documentId ") + documentId
-                                + QStringLiteral(" not found in local database."));
-    const qint64 id = row->id;
-    co_return co_await database.controlBoardDao().updateFromServer(
-        dto.toDb().copyWith([id](ControlBoardEntryCompanion &c) { c.id = id; }), tx);
+    return ServerRows::update(database.controlBoardDao(), database.controlBoardEntry(), toDb(dto),
+                              dto.documentId().value_or(QString()), QStringLiteral("Control board entry"), tx);
 }
 
 QCoro::Task<std::optional<QDateTime>> ControlBoardEntryOfflineRepository::getLastSyncDate(Tx *tx)

@@ -36,10 +36,10 @@ public:
     /// Page of ten (offset -1: all); filters "search", "boardId", "userId".
     QCoro::Task<FindAllResponse<ControlBoardEntrySimpleDbDTO>> findAll(FindAllRequest request, Tx *tx = nullptr);
     QCoro::Task<ControlBoardEntryDbDTO> findOne(qint64 id, Tx *tx = nullptr);
-    /// Reads the signed-in user and the model of the board id first, then
-    /// inserts the entry (marked for upload) with its two links in one
+    /// Reads the model of the board id first, then inserts the entry (marked
+    /// for upload) with its links to the user `userId` and the model in one
     /// transaction.
-    QCoro::Task<ControlBoardEntryDbDTO> create(CreateControlBoardEntryDbRequest request);
+    QCoro::Task<ControlBoardEntryDbDTO> create(CreateControlBoardEntryDbRequest request, qint64 userId);
     QCoro::Task<ControlBoardEntryDbDTO> update(UpdateControlBoardEntryDbRequest request, Tx *tx = nullptr);
     /// Soft delete, marked for upload.
     QCoro::Task<void> remove(qint64 id, Tx *tx = nullptr);

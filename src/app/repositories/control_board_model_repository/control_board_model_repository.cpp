@@ -2,22 +2,25 @@
 
 #include "core/database/daos/all_daos.h"
 #include "core/exceptions/custom_exception.h"
+#include "repositories/db_forms/db_forms.h"
 #include "repositories/repository_support.h"
+#include "repositories/rest_resource.h"
 
 using namespace RepositorySupport;
 
 QCoro::Task<FindAllResponse<ControlBoardModelSimpleApiDTO>> ControlBoardModelOnlineRepository::findAll(
     FindAllRequest request)
 {
-    const HttpResponse response = co_await http().get(QStringLiteral("/control-board-models"), query(request));
-    co_return FindAllResponse<ControlBoardModelSimpleApiDTO>::fromJson(
-        object(response.data, QStringLiteral("control board models")));
+    static const RestResource<ControlBoardModelSimpleApiDTO> models(QStringLiteral("/control-board-models"),
+                                                                    QStringLiteral("control board models"));
+    return models.findAll(std::move(request));
 }
 
 QCoro::Task<ControlBoardModelApiDTO> ControlBoardModelOnlineRepository::findOneByBoardId(QString boardId)
 {
-    const HttpResponse response = co_await http().get(withId(QStringLiteral("/control-board-models/board-id"), boardId));
-    co_return ControlBoardModelApiDTO::fromJson(object(response.data, QStringLiteral("control board model")));
+    static const RestResource<ControlBoardModelApiDTO> byBoardId(QStringLiteral("/control-board-models/board-id"), {},
+                                                                 QStringLiteral("control board model"));
+    return byBoardId.findOne(std::move(boardId));
 }
 
 QCoro::Task<ControlBoardModelDbDTO> ControlBoardModelOfflineRepository::findOneByBoardId(QString boardId, Tx *tx)
@@ -27,7 +30,7 @@ QCoro::Task<ControlBoardModelDbDTO> ControlBoardModelOfflineRepository::findOneB
     if (!row)
         throw DbNotFoundFailure(QStringLiteral("Control board model with boardId ") + boardId
                                 + QStringLiteral(" not found in local database."));
-    co_return ControlBoardModelDbDTO::fromDb(*row);
+    co_return DbForm<ControlBoardModelDbDTO>::fromDb(*row);
 }
 
 QCoro::Task<std::optional<qint64>> ControlBoardModelOfflineRepository::findIdByBoardId(QString boardId, Tx *tx)
@@ -52,7 +55,7 @@ QCoro::Task<bool> ControlBoardModelOfflineRepository::existsByBoardId(QString bo
 
 QCoro::Task<qint64> ControlBoardModelOfflineRepository::createFromServer(ControlBoardModelApiDTO dto, Tx *tx)
 {
-    co_return co_await db().controlBoardModelDao().insertFromServer(dto.toDb(), tx);
+    co_return co_await db().controlBoardModelDao().insertFromServer(toDb(dto), tx);
 }
 
 QCoro::Task<qint64> ControlBoardModelOfflineRepository::updateFromServer(ControlBoardModelApiDTO dto, Tx *tx)
@@ -71,7 +74,7 @@ QCoro::Task<qint64> ControlBoardModelOfflineRepository::updateFromServer(Control
             const qint64 id = row->id;
             // The data access object matches the row by external code; a row found by
             // document id whose code changed on the backend is matched by its own.
-            ControlBoardModelCompanion record = dto.toDb().copyWith([&](ControlBoardModelCompanion &c) {
+            ControlBoardModelCompanion record = toDb(dto).copyWith([&](ControlBoardModelCompanion &c) {
                 c.id = id;
                 c.externalCode = row->externalCode;
             });

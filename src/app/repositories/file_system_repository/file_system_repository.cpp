@@ -3,6 +3,7 @@
 #include "core/database/daos/all_daos.h"
 #include "core/utils/logging.h"
 #include "repositories/firmware_repository/firmware_paths.h"
+#include "repositories/db_forms/db_forms.h"
 #include "repositories/repository_support.h"
 
 #include <QFile>
@@ -20,7 +21,7 @@ QCoro::Task<std::vector<FileSystemEntryDbDTO>> FileSystemOfflineRepository::find
     const auto rows = co_await db().fileDao().findAll(filters, tx);
     std::vector<FileSystemEntryDbDTO> out;
     for (const FileData &row : rows)
-        out.push_back(FileSystemEntryDbDTO::fromDb(row));
+        out.push_back(DbForm<FileSystemEntryDbDTO>::fromDb(row));
     co_return out;
 }
 
@@ -29,7 +30,7 @@ QCoro::Task<std::optional<FileSystemEntryDbDTO>> FileSystemOfflineRepository::fi
     const auto row = co_await db().fileDao().findOne(path, tx);
     if (!row)
         co_return std::nullopt;
-    co_return FileSystemEntryDbDTO::fromDb(*row);
+    co_return DbForm<FileSystemEntryDbDTO>::fromDb(*row);
 }
 
 QCoro::Task<FileSystemEntryDbDTO> FileSystemOfflineRepository::save(QString path, Tx *tx)
@@ -39,7 +40,7 @@ QCoro::Task<FileSystemEntryDbDTO> FileSystemOfflineRepository::save(QString path
     const auto row = co_await database.fileDao().findOneBy(id, database.file().id, tx);
     if (!row)
         throw std::runtime_error("The recorded firmware file could not be read back");
-    co_return FileSystemEntryDbDTO::fromDb(*row);
+    co_return DbForm<FileSystemEntryDbDTO>::fromDb(*row);
 }
 
 QCoro::Task<void> FileSystemOfflineRepository::deleteMany(std::vector<qint64> ids)

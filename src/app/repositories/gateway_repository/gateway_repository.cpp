@@ -3,9 +3,9 @@
 #include "core/database/daos/all_daos.h"
 #include "core/exceptions/custom_exception.h"
 #include "repositories/control_board_model_repository/control_board_model_repository.h"
+#include "repositories/db_forms/db_forms.h"
 #include "repositories/repository_support.h"
-#include "services/gateway_service.h"
-#include "services/pull_loop.h"
+#include "repositories/rest_resource.h"
 
 #include <stdexcept>
 
@@ -13,24 +13,31 @@ using namespace RepositorySupport;
 
 QCoro::Task<FindAllResponse<GatewaySimpleApiDTO>> GatewayOnlineRepository::findAll(FindAllRequest request)
 {
-    const HttpResponse response = co_await http().get(QStringLiteral("/gateways"), query(request));
-    FindAllResponse<GatewaySimpleApiDTO> page =
-        FindAllResponse<GatewaySimpleApiDTO>::fromJson(object(response.data, QStringLiteral("gateways")));
+    static const RestResource<GatewaySimpleApiDTO> gateways(QStringLiteral("/gateways"), QStringLiteral("gateways"));
+    FindAllResponse<GatewaySimpleApiDTO> page = co_await gateways.findAll(std::move(request));
     for (GatewaySimpleApiDTO &item : page.data) {
         std::exception_ptr failure;
         qint64 localId = 0;
         try {
-            localId = co_await service<GatewayService>().pullOne(item.toRelation());
+            localId = co_await GatewayRepository::offline().storeFromServer(item.toRelation());
         } catch (...) {
             failure = std::current_exception();
         }
         if (failure)
             throw std::runtime_error(("Failed to pull gateway with id " + QString::number(item.id()) + ": "
-                                      + PullLoop::describe(failure))
+                                      + describeFailure(failure))
                                          .toStdString());
         item = item.copyWith(localId);
     }
     co_return page;
+}
+
+QCoro::Task<qint64> GatewayOfflineRepository::storeFromServer(GatewayRelationApiDTO dto, Tx *tx)
+{
+    const bool known = co_await existsFromServer(dto.gatewayId(), tx);
+    if (known)
+        co_return co_await updateFromServer(std::move(dto), tx);
+    co_return co_await createFromServer(std::move(dto), tx);
 }
 
 QCoro::Task<bool> GatewayOfflineRepository::existsFromServer(QString gatewayId, Tx *tx)
@@ -44,7 +51,7 @@ QCoro::Task<qint64> GatewayOfflineRepository::createFromServer(GatewayRelationAp
 {
     const std::optional<qint64> modelId =
         co_await ControlBoardModelRepository::offline().findIdByBoardId(dto.controlBoardModel().externalCode(), tx);
-    co_return co_await db().gatewayDao().insertFromServer(dto.toDb(modelId), tx);
+    co_return co_await db().gatewayDao().insertFromServer(toDb(dto, modelId), tx);
 }
 
 QCoro::Task<qint64> GatewayOfflineRepository::updateFromServer(GatewayRelationApiDTO dto, Tx *tx)
@@ -58,5 +65,5 @@ QCoro::Task<qint64> GatewayOfflineRepository::updateFromServer(GatewayRelationAp
     const std::optional<qint64> modelId =
         co_await ControlBoardModelRepository::offline().findIdByBoardId(dto.controlBoardModel().externalCode(), tx);
     co_return co_await database.gatewayDao().updateFromServer(
-        dto.toDb(modelId).copyWith([id](GatewaysCompanion &c) { c.id = id; }), tx);
+        toDb(dto, modelId).copyWith([id](GatewaysCompanion &c) { c.id = id; }), tx);
 }

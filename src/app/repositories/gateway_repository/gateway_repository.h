@@ -16,7 +16,7 @@ public:
 class GatewayOnlineRepository : public GatewayAbstractRepository {
 public:
     /// GET /gateways with the page index and the "search" filter. Each item is
-    /// stored locally (GatewayService::pullOne) and comes back with the local
+    /// stored locally (GatewayOfflineRepository::storeFromServer) and comes back with the local
     /// row id as `id`; the first item that cannot be stored ends the listing
     /// with "Failed to pull gateway with id <id>: <error>" (the ones before it
     /// stay stored).
@@ -26,6 +26,8 @@ public:
 /// Gateways in the local database, matched by their own gateway id.
 class GatewayOfflineRepository : public GatewayAbstractRepository {
 public:
+    /// Updates the row of the gateway id, or inserts one; gives its id.
+    QCoro::Task<qint64> storeFromServer(GatewayRelationApiDTO dto, Tx *tx = nullptr);
     QCoro::Task<bool> existsFromServer(QString gatewayId, Tx *tx = nullptr);
     QCoro::Task<qint64> createFromServer(GatewayRelationApiDTO dto, Tx *tx = nullptr);
     /// DbNotFoundFailure "Gateway with gatewayId <id> not found in local database."

@@ -2,36 +2,36 @@
 
 #include "core/database/daos/all_daos.h"
 #include "core/exceptions/custom_exception.h"
+#include "repositories/db_forms/db_forms.h"
 #include "repositories/repository_support.h"
+#include "repositories/rest_resource.h"
+#include "repositories/server_rows.h"
 
 using namespace RepositorySupport;
 
 namespace {
-const QString kMemories = QStringLiteral("/memories");
+const RestResource<MemorySimpleApiDTO, MemoryApiDTO> kMemories(QStringLiteral("/memories"), QStringLiteral("memories"),
+                                                               QStringLiteral("memory"));
 }
 
 QCoro::Task<FindAllResponse<MemorySimpleApiDTO>> MemoryOnlineRepository::findAll(FindAllRequest request)
 {
-    const HttpResponse response = co_await http().get(kMemories, query(request));
-    co_return FindAllResponse<MemorySimpleApiDTO>::fromJson(object(response.data, QStringLiteral("memories")));
+    return kMemories.findAll(std::move(request));
 }
 
 QCoro::Task<MemoryApiDTO> MemoryOnlineRepository::findOne(QString documentId)
 {
-    const HttpResponse response = co_await http().get(withId(kMemories, documentId));
-    co_return MemoryApiDTO::fromJson(object(response.data, QStringLiteral("memory")));
+    return kMemories.findOne(std::move(documentId));
 }
 
 QCoro::Task<MemoryApiDTO> MemoryOnlineRepository::create(CreateMemoryApiRequest request)
 {
-    const HttpResponse response = co_await http().post(kMemories, request.toJson());
-    co_return MemoryApiDTO::fromJson(object(response.data, QStringLiteral("memory")));
+    return kMemories.create(std::move(request));
 }
 
 QCoro::Task<MemoryApiDTO> MemoryOnlineRepository::update(UpdateMemoryApiRequest request)
 {
-    const HttpResponse response = co_await http().put(withId(kMemories, request.id), request.toJson());
-    co_return MemoryApiDTO::fromJson(object(response.data, QStringLiteral("memory")));
+    return kMemories.update(std::move(request));
 }
 
 // ---- offline -------------------------------------------------------------------
@@ -43,7 +43,7 @@ QCoro::Task<FindAllResponse<MemorySimpleDbDTO>> MemoryOfflineRepository::findAll
     const auto rows = co_await db().memoryDao().findAll(page(request), search, daoFilters(request), remoteCodes, tx);
     FindAllResponse<MemorySimpleDbDTO> out;
     for (const MemoryJoinedRow &row : rows)
-        out.data.push_back(MemorySimpleDbDTO::fromDb(row.memory, row.memoryType));
+        out.data.push_back(DbForm<MemorySimpleDbDTO>::fromDb(row.memory, row.memoryType));
     const auto n = static_cast<qint64>(rows.size());
     out.pagination = Pagination{n, n, request.offset(), true};
     co_return out;
@@ -51,7 +51,7 @@ QCoro::Task<FindAllResponse<MemorySimpleDbDTO>> MemoryOfflineRepository::findAll
 
 QCoro::Task<MemoryDbDTO> MemoryOfflineRepository::findOne(qint64 id, Tx *tx)
 {
-    std::optional<MemoryDbDTO> memory = MemoryDbDTO::fromRows(co_await db().memoryDao().findOne(id, tx));
+    std::optional<MemoryDbDTO> memory = DbForm<MemoryDbDTO>::fromRows(co_await db().memoryDao().findOne(id, tx));
     if (!memory)
         throw DbNotFoundFailure(QStringLiteral("Memory with id ") + QString::number(id)
                                 + QStringLiteral(" not found in local database."));
@@ -83,7 +83,7 @@ QCoro::Task<std::vector<MemorySimpleDbDTO>> MemoryOfflineRepository::findAllToEx
     std::vector<MemorySimpleDbDTO> out;
     for (const MemoryExportRow &row : rows) {
         if (!userId || row.user.id == *userId)
-            out.push_back(MemorySimpleDbDTO::fromDb(row.memory, row.memoryType));
+            out.push_back(DbForm<MemorySimpleDbDTO>::fromDb(row.memory, row.memoryType));
     }
     co_return out;
 }
@@ -132,23 +132,19 @@ QCoro::Task<void> MemoryOfflineRepository::updateServerMetadata(qint64 id, qint6
 QCoro::Task<std::optional<qint64>> MemoryOfflineRepository::findWaitingForUpload(QString documentId, Tx *tx)
 {
     AppDatabase &database = db();
-    const auto row = co_await database.memoryDao().findOneBy(documentId, database.memory().serverDocumentId, tx);
-    if (!row || !row->toExport)
-        co_return std::nullopt;
-    co_return row->id;
+    return ServerRows::waitingForUpload(database.memoryDao(), database.memory(), std::move(documentId), tx);
 }
 
 QCoro::Task<bool> MemoryOfflineRepository::existsFromServer(QString documentId, Tx *tx)
 {
     AppDatabase &database = db();
-    const auto row = co_await database.memoryDao().findOneBy(documentId, database.memory().serverDocumentId, tx);
-    co_return row.has_value();
+    return ServerRows::exists(database.memoryDao(), database.memory(), std::move(documentId), tx);
 }
 
 QCoro::Task<qint64> MemoryOfflineRepository::createFromServer(MemoryApiDTO dto, qint64 memoryTypeId, qint64 userId, Tx *tx)
 {
     co_return co_await db().memoryDao().insertFromServer(
-        dto.toDb().copyWith([memoryTypeId, userId](MemoryCompanion &c) {
+        toDb(dto).copyWith([memoryTypeId, userId](MemoryCompanion &c) {
             c.memoryType = memoryTypeId;
             c.user = userId;
         }),
@@ -158,17 +154,10 @@ QCoro::Task<qint64> MemoryOfflineRepository::createFromServer(MemoryApiDTO dto, 
 QCoro::Task<qint64> MemoryOfflineRepository::updateFromServer(MemoryApiDTO dto, qint64 memoryTypeId, Tx *tx)
 {
     AppDatabase &database = db();
-    const auto row = co_await database.memoryDao().findOneBy(dto.documentId(), database.memory().serverDocumentId, tx);
-    if (!row)
-        throw DbNotFoundFailure(QStringLiteral("Memory with documentId ") + dto.documentId()
-                                + QStringLiteral(" not found in local database."));
-    const qint64 id = row->id;
-    co_return co_await database.memoryDao().updateFromServer(
-        dto.toDb().copyWith([id, memoryTypeId](MemoryCompanion &c) {
-            c.id = id;
-            c.memoryType = memoryTypeId;
-        }),
-        tx);
+    MemoryCompanion record = toDb(dto);
+    record.memoryType = memoryTypeId;
+    return ServerRows::update(database.memoryDao(), database.memory(), std::move(record), dto.documentId(),
+                              QStringLiteral("Memory"), tx);
 }
 
 QCoro::Task<std::optional<QDateTime>> MemoryOfflineRepository::getLastSyncDate(Tx *tx)

@@ -2,14 +2,17 @@
 
 #include "core/database/daos/all_daos.h"
 #include "core/exceptions/custom_exception.h"
+#include "repositories/db_forms/db_forms.h"
 #include "repositories/repository_support.h"
+#include "repositories/rest_resource.h"
+#include "repositories/server_rows.h"
 
 using namespace RepositorySupport;
 
 QCoro::Task<FindAllResponse<MemoryTypeApiDTO>> MemoryTypeOnlineRepository::findAll(FindAllRequest request)
 {
-    const HttpResponse response = co_await http().get(QStringLiteral("/memory-types"), query(request));
-    co_return FindAllResponse<MemoryTypeApiDTO>::fromJson(object(response.data, QStringLiteral("memory types")));
+    static const RestResource<MemoryTypeApiDTO> types(QStringLiteral("/memory-types"), QStringLiteral("memory types"));
+    return types.findAll(std::move(request));
 }
 
 QCoro::Task<FindAllResponse<MemoryTypeDbDTO>> MemoryTypeOfflineRepository::findAll(FindAllRequest request, Tx *tx)
@@ -17,7 +20,7 @@ QCoro::Task<FindAllResponse<MemoryTypeDbDTO>> MemoryTypeOfflineRepository::findA
     const auto rows = co_await db().memoryTypeDao().findAll(page(request), searchFilter(request), tx);
     FindAllResponse<MemoryTypeDbDTO> out;
     for (const MemoryTypeData &row : rows)
-        out.data.push_back(MemoryTypeDbDTO::fromDb(row));
+        out.data.push_back(DbForm<MemoryTypeDbDTO>::fromDb(row));
     const auto n = static_cast<qint64>(rows.size());
     out.pagination = Pagination{n, n, request.offset(), true};
     co_return out;
@@ -30,31 +33,25 @@ QCoro::Task<MemoryTypeDbDTO> MemoryTypeOfflineRepository::findOneBySize(qint64 s
     if (!row)
         throw DbNotFoundFailure(QStringLiteral("Memory type with size ") + QString::number(size)
                                 + QStringLiteral(" not found in local database."));
-    co_return MemoryTypeDbDTO::fromDb(*row);
+    co_return DbForm<MemoryTypeDbDTO>::fromDb(*row);
 }
 
 QCoro::Task<bool> MemoryTypeOfflineRepository::existsFromServer(QString documentId, Tx *tx)
 {
     AppDatabase &database = db();
-    const auto row = co_await database.memoryTypeDao().findOneBy(documentId, database.memoryType().serverDocumentId, tx);
-    co_return row.has_value();
+    return ServerRows::exists(database.memoryTypeDao(), database.memoryType(), std::move(documentId), tx);
 }
 
 QCoro::Task<qint64> MemoryTypeOfflineRepository::createFromServer(MemoryTypeApiDTO dto, Tx *tx)
 {
-    co_return co_await db().memoryTypeDao().insertFromServer(dto.toDb(), tx);
+    co_return co_await db().memoryTypeDao().insertFromServer(toDb(dto), tx);
 }
 
 QCoro::Task<qint64> MemoryTypeOfflineRepository::updateFromServer(MemoryTypeApiDTO dto, Tx *tx)
 {
     AppDatabase &database = db();
-    const auto row = co_await database.memoryTypeDao().findOneBy(dto.documentId(), database.memoryType().serverDocumentId, tx);
-    if (!row)
-        throw DbNotFoundFailure(QStringLiteral("Memory type with documentId ") + dto.documentId()
-                                + QStringLiteral(" not found in local database."));
-    const qint64 id = row->id;
-    co_return co_await database.memoryTypeDao().updateFromServer(
-        dto.toDb().copyWith([id](MemoryTypeCompanion &c) { c.id = id; }), tx);
+    return ServerRows::update(database.memoryTypeDao(), database.memoryType(), toDb(dto), dto.documentId(),
+                              QStringLiteral("Memory type"), tx);
 }
 
 QCoro::Task<void> MemoryTypeOfflineRepository::storeAllFromServer(std::vector<MemoryTypeApiDTO> dtos, Tx *tx)
@@ -62,7 +59,7 @@ QCoro::Task<void> MemoryTypeOfflineRepository::storeAllFromServer(std::vector<Me
     std::vector<MemoryTypeCompanion> records;
     records.reserve(dtos.size());
     for (const MemoryTypeApiDTO &dto : dtos)
-        records.push_back(dto.toDb());
+        records.push_back(toDb(dto));
     auto store = db().memoryTypeDao().storeAllFromServer(std::move(records), tx);
     co_await std::move(store);
 }

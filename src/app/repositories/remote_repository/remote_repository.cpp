@@ -4,14 +4,17 @@
 #include "core/exceptions/custom_exception.h"
 #include "core/utils/logging.h"
 #include "models/entities/remote.h"
+#include "repositories/db_forms/db_forms.h"
 #include "repositories/repository_support.h"
+#include "repositories/rest_resource.h"
+#include "repositories/server_rows.h"
 
 using namespace RepositorySupport;
 
 QCoro::Task<FindAllResponse<RemoteApiDTO>> RemoteOnlineRepository::findAll(FindAllRequest request)
 {
-    const HttpResponse response = co_await http().get(QStringLiteral("/remotes"), query(request));
-    co_return FindAllResponse<RemoteApiDTO>::fromJson(object(response.data, QStringLiteral("remotes")));
+    static const RestResource<RemoteApiDTO> remotes(QStringLiteral("/remotes"), QStringLiteral("remotes"));
+    return remotes.findAll(std::move(request));
 }
 
 QCoro::Task<std::vector<RemoteApiDTO>> RemoteOnlineRepository::createVirtuals(CreateVirtualRemotesApiRequest request)
@@ -22,12 +25,12 @@ QCoro::Task<std::vector<RemoteApiDTO>> RemoteOnlineRepository::createVirtuals(Cr
 
 QCoro::Task<std::optional<RemoteDbDTO>> RemoteOfflineRepository::findOne(qint64 id, Tx *tx)
 {
-    co_return RemoteDbDTO::fromRows(co_await db().remoteDao().findOne(id, tx));
+    co_return DbForm<RemoteDbDTO>::fromRows(co_await db().remoteDao().findOne(id, tx));
 }
 
 QCoro::Task<std::optional<RemoteDbDTO>> RemoteOfflineRepository::findOneByCode(QString code, Tx *tx)
 {
-    co_return RemoteDbDTO::fromRows(co_await db().remoteDao().findOneByCode(code, tx));
+    co_return DbForm<RemoteDbDTO>::fromRows(co_await db().remoteDao().findOneByCode(code, tx));
 }
 
 QCoro::Task<RemoteDbDTO> RemoteOfflineRepository::create(CreateRemoteDbRequest request, Tx *tx)
@@ -38,7 +41,7 @@ QCoro::Task<RemoteDbDTO> RemoteOfflineRepository::create(CreateRemoteDbRequest r
     const auto row = co_await database.remoteDao().findOneBy(id, database.remote().id, tx);
     if (!row)
         throw DbNotFoundFailure(QStringLiteral("Failed to retrieve newly created remote."));
-    co_return RemoteDbDTO::fromDb(*row);
+    co_return DbForm<RemoteDbDTO>::fromDb(*row);
 }
 
 QCoro::Task<RemoteDbDTO> RemoteOfflineRepository::update(UpdateRemoteDbRequest request, Tx *tx)
@@ -53,7 +56,7 @@ QCoro::Task<RemoteDbDTO> RemoteOfflineRepository::update(UpdateRemoteDbRequest r
     const auto row = co_await database.remoteDao().findOneBy(request.id, database.remote().id, tx);
     if (!row)
         throw DbNotFoundFailure(QStringLiteral("Failed to retrieve updated remote."));
-    co_return RemoteDbDTO::fromDb(*row);
+    co_return DbForm<RemoteDbDTO>::fromDb(*row);
 }
 
 QCoro::Task<bool> RemoteOfflineRepository::exists(qint64 id, Tx *tx)
@@ -71,22 +74,18 @@ QCoro::Task<bool> RemoteOfflineRepository::existsInMemory(QString code, qint64 m
 QCoro::Task<std::optional<qint64>> RemoteOfflineRepository::findWaitingForUpload(QString documentId, Tx *tx)
 {
     AppDatabase &database = db();
-    const auto row = co_await database.remoteDao().findOneBy(documentId, database.remote().serverDocumentId, tx);
-    if (!row || !row->toExport)
-        co_return std::nullopt;
-    co_return row->id;
+    return ServerRows::waitingForUpload(database.remoteDao(), database.remote(), std::move(documentId), tx);
 }
 
 QCoro::Task<bool> RemoteOfflineRepository::existsFromServer(QString documentId, Tx *tx)
 {
     AppDatabase &database = db();
-    const auto row = co_await database.remoteDao().findOneBy(documentId, database.remote().serverDocumentId, tx);
-    co_return row.has_value();
+    return ServerRows::exists(database.remoteDao(), database.remote(), std::move(documentId), tx);
 }
 
 QCoro::Task<qint64> RemoteOfflineRepository::createFromServer(RemoteApiDTO dto, Tx *tx)
 {
-    co_return co_await db().remoteDao().insertFromServer(dto.toDb(), tx);
+    co_return co_await db().remoteDao().insertFromServer(toDb(dto), tx);
 }
 
 QCoro::Task<void> RemoteOfflineRepository::updateServerMetadata(qint64 id, qint64 serverId, QString documentId, Tx *tx)
@@ -97,13 +96,8 @@ QCoro::Task<void> RemoteOfflineRepository::updateServerMetadata(qint64 id, qint6
 QCoro::Task<qint64> RemoteOfflineRepository::updateFromServer(RemoteApiDTO dto, Tx *tx)
 {
     AppDatabase &database = db();
-    const auto row = co_await database.remoteDao().findOneBy(dto.documentId(), database.remote().serverDocumentId, tx);
-    if (!row)
-        throw DbNotFoundFailure(QStringLiteral("Remote with documentId ") + dto.documentId()
-                                + QStringLiteral(" not found in local database."));
-    const qint64 id = row->id;
-    co_return co_await database.remoteDao().updateFromServer(
-        dto.toDb().copyWith([id](RemoteCompanion &c) { c.id = id; }), tx);
+    return ServerRows::update(database.remoteDao(), database.remote(), toDb(dto), dto.documentId(),
+                              QStringLiteral("Remote"), tx);
 }
 
 QCoro::Task<void> RemoteOfflineRepository::storeAllFromServer(std::vector<RemoteApiDTO> dtos, Tx *tx)
@@ -111,7 +105,7 @@ QCoro::Task<void> RemoteOfflineRepository::storeAllFromServer(std::vector<Remote
     std::vector<RemoteCompanion> records;
     records.reserve(dtos.size());
     for (const RemoteApiDTO &dto : dtos)
-        records.push_back(dto.toDb());
+        records.push_back(toDb(dto));
     auto store = db().remoteDao().storeAllFromServer(std::move(records), tx);
     const std::vector<StoredFromServer> stored = co_await std::move(store);
     for (std::size_t i = 0; i < stored.size() && i < dtos.size(); ++i) {
@@ -154,7 +148,7 @@ QCoro::Task<RemoteButtonDbDTO> RemoteButtonRepository::findOne(qint64 id, Tx *tx
     const auto row = co_await database.remoteButtonDao().findOneBy(id, database.remoteButton().id, tx);
     if (!row)
         throw DbNotFoundFailure(QStringLiteral("Remote button with id ") + QString::number(id) + QStringLiteral(" not found"));
-    co_return RemoteButtonDbDTO::fromDb(*row);
+    co_return DbForm<RemoteButtonDbDTO>::fromDb(*row);
 }
 
 QCoro::Task<void> RemoteButtonRepository::deleteAllByRemoteAndMemory(qint64 remoteId, qint64 memoryId, Tx *tx)
@@ -173,7 +167,7 @@ QCoro::Task<qint64> RemoteButtonRepository::createFromServer(RemoteButtonApiDTO 
                                                              Tx *tx)
 {
     co_return co_await db().remoteButtonDao().insertFromServer(
-        dto.toDb().copyWith([remoteId, memoryId](RemoteButtonCompanion &c) {
+        toDb(dto).copyWith([remoteId, memoryId](RemoteButtonCompanion &c) {
             c.remote = remoteId;
             c.memory = memoryId;
         }),

@@ -2,38 +2,38 @@
 
 #include "core/database/daos/all_daos.h"
 #include "core/exceptions/custom_exception.h"
+#include "repositories/db_forms/db_forms.h"
 #include "repositories/repository_support.h"
-#include "services/app_service.h"
+#include "repositories/rest_resource.h"
 
 using namespace RepositorySupport;
 
+namespace {
+const RestResource<UserApiDTO> kUsers(QStringLiteral("/users"), {}, QStringLiteral("user"));
+}
+
 QCoro::Task<UserApiDTO> UserOnlineRepository::findOne(QString documentId)
 {
-    const HttpResponse response = co_await http().get(withId(QStringLiteral("/users"), documentId));
-    co_return UserApiDTO::fromJson(object(response.data, QStringLiteral("user")));
+    return kUsers.findOne(std::move(documentId));
 }
 
 QCoro::Task<void> UserOnlineRepository::deleteMe()
 {
-    co_await http().del(QStringLiteral("/users/me"));
+    return kUsers.remove(QStringLiteral("me"));
 }
 
-QCoro::Task<UserDbDTO> UserOfflineRepository::findMe(Tx *tx)
+QCoro::Task<UserDbDTO> UserOfflineRepository::findByEmail(QString email, Tx *tx)
 {
-    const std::optional<QString> email = co_await service<AppService>().getCurrentUserEmail();
-    if (!email)
-        throw StorageNotFoundFailure(QStringLiteral("No current user email found in local storage."));
     AppDatabase &database = db();
-    const auto row = co_await database.userDao().findOneBy(*email, database.user().email, tx);
+    const auto row = co_await database.userDao().findOneBy(email, database.user().email, tx);
     if (!row)
         throw DbNotFoundFailure(QStringLiteral("No user found in local database"));
-    co_return UserDbDTO::fromDb(*row);
+    co_return DbForm<UserDbDTO>::fromDb(*row);
 }
 
-QCoro::Task<void> UserOfflineRepository::deleteMe()
+QCoro::Task<void> UserOfflineRepository::deleteOne(qint64 id)
 {
-    const UserDbDTO me = co_await findMe();
-    co_await db().userDao().deleteOne(me.id());
+    co_await db().userDao().deleteOne(id);
 }
 
 QCoro::Task<bool> UserOfflineRepository::exists(QString email, Tx *tx)
@@ -45,10 +45,10 @@ QCoro::Task<bool> UserOfflineRepository::exists(QString email, Tx *tx)
 
 QCoro::Task<qint64> UserOfflineRepository::createFromServer(UserApiDTO dto, Tx *tx)
 {
-    co_return co_await db().userDao().insertFromServer(dto.toDb(), tx);
+    co_return co_await db().userDao().insertFromServer(toDb(dto), tx);
 }
 
 QCoro::Task<qint64> UserOfflineRepository::updateFromServer(UserApiDTO dto, Tx *tx)
 {
-    co_return co_await db().userDao().updateFromServer(dto.toDb(), tx);
+    co_return co_await db().userDao().updateFromServer(toDb(dto), tx);
 }

@@ -24,11 +24,10 @@ public:
 /// Users known on this device, found by e-mail.
 class UserOfflineRepository : public UserAbstractRepository {
 public:
-    /// The user of the stored current e-mail. StorageNotFoundFailure without
-    /// an e-mail, DbNotFoundFailure without a row.
-    QCoro::Task<UserDbDTO> findMe(Tx *tx = nullptr);
-    /// The current user's row with everything that hangs on it.
-    QCoro::Task<void> deleteMe();
+    /// The user with the e-mail; DbNotFoundFailure without a row.
+    QCoro::Task<UserDbDTO> findByEmail(QString email, Tx *tx = nullptr);
+    /// The user's row with everything that hangs on it.
+    QCoro::Task<void> deleteOne(qint64 id);
     QCoro::Task<bool> exists(QString email, Tx *tx = nullptr);
     QCoro::Task<qint64> createFromServer(UserApiDTO dto, Tx *tx = nullptr);
     QCoro::Task<qint64> updateFromServer(UserApiDTO dto, Tx *tx = nullptr);

@@ -1,98 +1,83 @@
 #pragma once
 
-#include "core/database/tables.h"
 #include "core/utils/ordered_json.h"
 #include "models/abstract/dto/control_board_dto.h"
 #include "models/api/dto/control_board_model_settings_api_dto.h"
+#include "models/api/json_fields.h"
 #include "models/common/utc_date_time.h"
 
 #include <QJsonObject>
 
+struct ControlBoardModelRelationApiFields {
+    qint64 id = 0;
+    QString documentId;
+    QString externalCode;
+    QString name;
+
+    /// The keys of the nested model, the first four of the other two forms.
+    static constexpr auto kJson = std::tuple{
+        ApiJson::field("id", &ControlBoardModelRelationApiFields::id),
+        ApiJson::field("documentId", &ControlBoardModelRelationApiFields::documentId),
+        ApiJson::field("externalCode", &ControlBoardModelRelationApiFields::externalCode),
+        ApiJson::field("name", &ControlBoardModelRelationApiFields::name),
+    };
+};
+
 /// A board model nested in an entry or a gateway.
-class ControlBoardModelRelationApiDTO : public ControlBoardModelRelationDTO {
+class ControlBoardModelRelationApiDTO
+    : public ControlBoardModelRelationDTO,
+      public ApiJson::ApiRecord<ControlBoardModelRelationApiDTO, ControlBoardModelRelationApiFields> {
 public:
-    ControlBoardModelRelationApiDTO(qint64 id, QString documentId, QString externalCode, QString name)
-        : m_id(id)
-        , m_documentId(std::move(documentId))
-        , m_externalCode(std::move(externalCode))
-        , m_name(std::move(name))
-    {
-    }
-    static ControlBoardModelRelationApiDTO fromJson(const QJsonObject &json);
-    [[nodiscard]] OrderedJsonObject toJson() const;
+    using ApiRecord::ApiRecord;
+    static constexpr const char *kName = "ControlBoardModelRelationApiDTO";
+    static constexpr auto kJson = Fields::kJson;
 
-    [[nodiscard]] qint64 id() const { return m_id; }
-    [[nodiscard]] const QString &documentId() const { return m_documentId; }
-    [[nodiscard]] QString externalCode() const override { return m_externalCode; }
-    [[nodiscard]] QString name() const override { return m_name; }
+    [[nodiscard]] qint64 id() const { return m_f.id; }
+    [[nodiscard]] const QString &documentId() const { return m_f.documentId; }
+    [[nodiscard]] QString externalCode() const override { return m_f.externalCode; }
+    [[nodiscard]] QString name() const override { return m_f.name; }
+};
 
-private:
-    qint64 m_id;
-    QString m_documentId;
-    QString m_externalCode;
-    QString m_name;
+struct ControlBoardModelApiFields : ControlBoardModelRelationApiFields {
+    ControlBoardModelSettingsApiDTO settings;
 };
 
 /// The full board model with its settings (the lookup by board identifier).
-class ControlBoardModelApiDTO : public ControlBoardModelDTO {
+class ControlBoardModelApiDTO : public ControlBoardModelDTO,
+                                public ApiJson::ApiRecord<ControlBoardModelApiDTO, ControlBoardModelApiFields> {
 public:
-    ControlBoardModelApiDTO(qint64 id, QString documentId, QString externalCode, QString name,
-                            ControlBoardModelSettingsApiDTO settings)
-        : m_id(id)
-        , m_documentId(std::move(documentId))
-        , m_externalCode(std::move(externalCode))
-        , m_name(std::move(name))
-        , m_settings(std::move(settings))
-    {
-    }
-    static ControlBoardModelApiDTO fromJson(const QJsonObject &json);
-    /// The partial row: server ids, external code, the stored settings text and
-    /// the name (the full model carries no dates).
-    [[nodiscard]] ControlBoardModelCompanion toDb() const;
-    [[nodiscard]] OrderedJsonObject toJson() const;
+    using ApiRecord::ApiRecord;
+    static constexpr const char *kName = "ControlBoardModelApiDTO";
+    static constexpr auto kJson =
+        std::tuple_cat(ControlBoardModelRelationApiFields::kJson, std::tuple{ApiJson::field("settings", &Fields::settings)});
 
-    [[nodiscard]] qint64 id() const override { return m_id; }
-    [[nodiscard]] const QString &documentId() const { return m_documentId; }
-    [[nodiscard]] QString externalCode() const override { return m_externalCode; }
-    [[nodiscard]] QString name() const override { return m_name; }
-    [[nodiscard]] const ControlBoardModelSettingsApiDTO &settings() const override { return m_settings; }
+    [[nodiscard]] qint64 id() const override { return m_f.id; }
+    [[nodiscard]] const QString &documentId() const { return m_f.documentId; }
+    [[nodiscard]] QString externalCode() const override { return m_f.externalCode; }
+    [[nodiscard]] QString name() const override { return m_f.name; }
+    [[nodiscard]] const ControlBoardModelSettingsApiDTO &settings() const override { return m_f.settings; }
+};
 
-private:
-    qint64 m_id;
-    QString m_documentId;
-    QString m_externalCode;
-    QString m_name;
-    ControlBoardModelSettingsApiDTO m_settings;
+struct ControlBoardModelSimpleApiFields : ControlBoardModelRelationApiFields {
+    UtcDateTime createdAt;
+    UtcDateTime updatedAt;
 };
 
 /// Item of the board model list.
-class ControlBoardModelSimpleApiDTO : public ControlBoardModelSimpleDTO {
+class ControlBoardModelSimpleApiDTO
+    : public ControlBoardModelSimpleDTO,
+      public ApiJson::ApiRecord<ControlBoardModelSimpleApiDTO, ControlBoardModelSimpleApiFields> {
 public:
-    ControlBoardModelSimpleApiDTO(qint64 id, QString documentId, QString externalCode, QString name,
-                                  UtcDateTime createdAt, UtcDateTime updatedAt)
-        : m_id(id)
-        , m_documentId(std::move(documentId))
-        , m_externalCode(std::move(externalCode))
-        , m_name(std::move(name))
-        , m_createdAt(std::move(createdAt))
-        , m_updatedAt(std::move(updatedAt))
-    {
-    }
-    static ControlBoardModelSimpleApiDTO fromJson(const QJsonObject &json);
-    [[nodiscard]] OrderedJsonObject toJson() const;
+    using ApiRecord::ApiRecord;
+    static constexpr const char *kName = "ControlBoardModelSimpleApiDTO";
+    static constexpr auto kJson = std::tuple_cat(ControlBoardModelRelationApiFields::kJson,
+                                                 std::tuple{ApiJson::field("createdAt", &Fields::createdAt),
+                                                            ApiJson::field("updatedAt", &Fields::updatedAt)});
 
-    [[nodiscard]] qint64 id() const override { return m_id; }
-    [[nodiscard]] const QString &documentId() const { return m_documentId; }
-    [[nodiscard]] QString externalCode() const override { return m_externalCode; }
-    [[nodiscard]] QString name() const override { return m_name; }
-    [[nodiscard]] const UtcDateTime &createdAt() const { return m_createdAt; }
-    [[nodiscard]] const UtcDateTime &updatedAt() const { return m_updatedAt; }
-
-private:
-    qint64 m_id;
-    QString m_documentId;
-    QString m_externalCode;
-    QString m_name;
-    UtcDateTime m_createdAt;
-    UtcDateTime m_updatedAt;
+    [[nodiscard]] qint64 id() const override { return m_f.id; }
+    [[nodiscard]] const QString &documentId() const { return m_f.documentId; }
+    [[nodiscard]] QString externalCode() const override { return m_f.externalCode; }
+    [[nodiscard]] QString name() const override { return m_f.name; }
+    [[nodiscard]] const UtcDateTime &createdAt() const { return m_f.createdAt; }
+    [[nodiscard]] const UtcDateTime &updatedAt() const { return m_f.updatedAt; }
 };

@@ -2,6 +2,7 @@
 
 #include "core/utils/ordered_json.h"
 #include "models/abstract/dto/control_board_model_settings_dto.h"
+#include "models/api/json_fields.h"
 
 #include <QJsonObject>
 
@@ -15,6 +16,7 @@
 
 class ParamsTextApiDTO : public ParamsTextDTO {
 public:
+    ParamsTextApiDTO() = default;
     ParamsTextApiDTO(QString longText, QString shortText)
         : m_long(std::move(longText))
         , m_short(std::move(shortText))
@@ -32,232 +34,247 @@ private:
     QString m_short;
 };
 
-class ControlBoardParameterDataApiDTO : public ControlBoardParameterDataDTO {
-public:
-    ControlBoardParameterDataApiDTO(DataType type, QString unit, int min, int max)
-        : m_type(type)
-        , m_unit(std::move(unit))
-        , m_min(min)
-        , m_max(max)
-    {
-    }
-    static ControlBoardParameterDataApiDTO fromJson(const QJsonObject &json);
-    [[nodiscard]] OrderedJsonObject toJson() const;
-
-    [[nodiscard]] DataType type() const override { return m_type; }
-    [[nodiscard]] QString unit() const override { return m_unit; }
-    [[nodiscard]] int min() const override { return m_min; }
-    [[nodiscard]] int max() const override { return m_max; }
-
-private:
-    DataType m_type;
-    QString m_unit;
-    int m_min;
-    int m_max;
+struct ControlBoardParameterDataApiFields {
+    DataType type = DataType::word;
+    QString unit;
+    int min = 0;
+    int max = 0;
 };
 
-class ControlBoardParameterApiDTO : public ControlBoardParameterDTO {
+class ControlBoardParameterDataApiDTO : public ControlBoardParameterDataDTO, public ApiJson::ApiRecord<ControlBoardParameterDataApiDTO, ControlBoardParameterDataApiFields> {
 public:
-    ControlBoardParameterApiDTO(ParamsTextApiDTO text, ControlBoardParameterDataApiDTO dataType, int accessIndex)
-        : m_text(std::move(text))
-        , m_dataType(std::move(dataType))
-        , m_accessIndex(accessIndex)
-    {
-    }
-    static ControlBoardParameterApiDTO fromJson(const QJsonObject &json);
-    [[nodiscard]] OrderedJsonObject toJson() const;
+    using ApiRecord::ApiRecord;
+    static constexpr const char *kName = "ControlBoardParameterDataApiDTO";
+    static constexpr auto kJson = std::tuple{
+        ApiJson::field("type", &Fields::type),
+        ApiJson::field("unit", &Fields::unit),
+        ApiJson::field("min", &Fields::min),
+        ApiJson::field("max", &Fields::max),
+    };
 
-    [[nodiscard]] const ParamsTextApiDTO &text() const override { return m_text; }
-    [[nodiscard]] const ControlBoardParameterDataApiDTO &dataType() const override { return m_dataType; }
-    [[nodiscard]] int accessIndex() const override { return m_accessIndex; }
-
-private:
-    ParamsTextApiDTO m_text;
-    ControlBoardParameterDataApiDTO m_dataType;
-    int m_accessIndex;
+    [[nodiscard]] DataType type() const override { return m_f.type; }
+    [[nodiscard]] QString unit() const override { return m_f.unit; }
+    [[nodiscard]] int min() const override { return m_f.min; }
+    [[nodiscard]] int max() const override { return m_f.max; }
 };
 
-class ControlBoardDipSwitchBitApiDTO : public ControlBoardDipSwitchBitDTO {
+struct ControlBoardParameterApiFields {
+    ParamsTextApiDTO text;
+    ControlBoardParameterDataApiDTO dataType;
+    int accessIndex = 0;
+};
+
+class ControlBoardParameterApiDTO : public ControlBoardParameterDTO, public ApiJson::ApiRecord<ControlBoardParameterApiDTO, ControlBoardParameterApiFields> {
 public:
-    ControlBoardDipSwitchBitApiDTO(int dipSwitch, ParamsTextApiDTO text, bool visible)
-        : m_dipSwitch(dipSwitch)
-        , m_text(std::move(text))
-        , m_visible(visible)
-    {
-    }
-    static ControlBoardDipSwitchBitApiDTO fromJson(const QJsonObject &json);
-    [[nodiscard]] OrderedJsonObject toJson() const;
+    using ApiRecord::ApiRecord;
+    static constexpr const char *kName = "ControlBoardParameterApiDTO";
+    static constexpr auto kJson = std::tuple{
+        ApiJson::field("text", &Fields::text),
+        ApiJson::field("dataType", &Fields::dataType),
+        ApiJson::field("accessIndex", &Fields::accessIndex),
+    };
+
+    [[nodiscard]] const ParamsTextApiDTO &text() const override { return m_f.text; }
+    [[nodiscard]] const ControlBoardParameterDataApiDTO &dataType() const override { return m_f.dataType; }
+    [[nodiscard]] int accessIndex() const override { return m_f.accessIndex; }
+};
+
+struct ControlBoardDipSwitchBitApiFields {
+    int dipSwitch = 0;
+    ParamsTextApiDTO text;
+    bool visible = false;
+};
+
+class ControlBoardDipSwitchBitApiDTO : public ControlBoardDipSwitchBitDTO, public ApiJson::ApiRecord<ControlBoardDipSwitchBitApiDTO, ControlBoardDipSwitchBitApiFields> {
+public:
+    using ApiRecord::ApiRecord;
+    static constexpr const char *kName = "ControlBoardDipSwitchBitApiDTO";
+    static constexpr auto kJson = std::tuple{
+        ApiJson::field("dipSwitch", &Fields::dipSwitch),
+        ApiJson::field("text", &Fields::text),
+        ApiJson::field("visible", &Fields::visible),
+    };
 
     /// Switch number as the backend gives it (the entities do not use it).
-    [[nodiscard]] int dipSwitch() const { return m_dipSwitch; }
-    [[nodiscard]] const ParamsTextApiDTO &text() const override { return m_text; }
-    [[nodiscard]] bool visible() const override { return m_visible; }
-
-private:
-    int m_dipSwitch;
-    ParamsTextApiDTO m_text;
-    bool m_visible;
+    [[nodiscard]] int dipSwitch() const { return m_f.dipSwitch; }
+    [[nodiscard]] const ParamsTextApiDTO &text() const override { return m_f.text; }
+    [[nodiscard]] bool visible() const override { return m_f.visible; }
 };
 
-class ControlBoardDipSwitchApiDTO : public ControlBoardDipSwitchDTO {
-public:
-    ControlBoardDipSwitchApiDTO(int accessIndex, int mainDipSwitchNumber, std::vector<ControlBoardDipSwitchBitApiDTO> bits)
-        : m_accessIndex(accessIndex)
-        , m_mainDipSwitchNumber(mainDipSwitchNumber)
-        , m_bits(std::move(bits))
-    {
-    }
-    static ControlBoardDipSwitchApiDTO fromJson(const QJsonObject &json);
-    [[nodiscard]] OrderedJsonObject toJson() const;
-
-    [[nodiscard]] int accessIndex() const override { return m_accessIndex; }
-    [[nodiscard]] int mainDipSwitchNumber() const override { return m_mainDipSwitchNumber; }
-    [[nodiscard]] std::vector<const ControlBoardDipSwitchBitDTO *> bits() const override;
-
-private:
-    int m_accessIndex;
-    int m_mainDipSwitchNumber;
-    std::vector<ControlBoardDipSwitchBitApiDTO> m_bits;
+struct ControlBoardDipSwitchApiFields {
+    int accessIndex = 0;
+    int mainDipSwitchNumber = 0;
+    std::vector<ControlBoardDipSwitchBitApiDTO> bits;
 };
 
-class ControlBoardOutputFunctionValueApiDTO : public ControlBoardOutputFunctionValueDTO {
+class ControlBoardDipSwitchApiDTO : public ControlBoardDipSwitchDTO, public ApiJson::ApiRecord<ControlBoardDipSwitchApiDTO, ControlBoardDipSwitchApiFields> {
 public:
-    ControlBoardOutputFunctionValueApiDTO(ParamsTextApiDTO text, int value)
-        : m_text(std::move(text))
-        , m_value(value)
+    using ApiRecord::ApiRecord;
+    static constexpr const char *kName = "ControlBoardDipSwitchApiDTO";
+    static constexpr auto kJson = std::tuple{
+        ApiJson::field("accessIndex", &Fields::accessIndex),
+        ApiJson::field("mainDipSwitchNumber", &Fields::mainDipSwitchNumber),
+        ApiJson::field("bits", &Fields::bits),
+    };
+
+    [[nodiscard]] int accessIndex() const override { return m_f.accessIndex; }
+    [[nodiscard]] int mainDipSwitchNumber() const override { return m_f.mainDipSwitchNumber; }
+    [[nodiscard]] std::vector<const ControlBoardDipSwitchBitDTO *> bits() const override
     {
+        return ApiJson::pointers<ControlBoardDipSwitchBitDTO>(m_f.bits);
     }
-    static ControlBoardOutputFunctionValueApiDTO fromJson(const QJsonObject &json);
-    [[nodiscard]] OrderedJsonObject toJson() const;
-
-    [[nodiscard]] const ParamsTextApiDTO &text() const override { return m_text; }
-    [[nodiscard]] int value() const override { return m_value; }
-
-private:
-    ParamsTextApiDTO m_text;
-    int m_value;
 };
 
-class ControlBoardOutputFunctionApiDTO : public ControlBoardOutputFunctionDTO {
-public:
-    ControlBoardOutputFunctionApiDTO(ParamsTextApiDTO text, std::vector<ControlBoardOutputFunctionValueApiDTO> values)
-        : m_text(std::move(text))
-        , m_values(std::move(values))
-    {
-    }
-    static ControlBoardOutputFunctionApiDTO fromJson(const QJsonObject &json);
-    [[nodiscard]] OrderedJsonObject toJson() const;
-
-    [[nodiscard]] const ParamsTextApiDTO &text() const override { return m_text; }
-    [[nodiscard]] std::vector<const ControlBoardOutputFunctionValueDTO *> values() const override;
-
-private:
-    ParamsTextApiDTO m_text;
-    std::vector<ControlBoardOutputFunctionValueApiDTO> m_values;
+struct ControlBoardOutputFunctionValueApiFields {
+    ParamsTextApiDTO text;
+    int value = 0;
 };
 
-class ControlBoardOutputApiDTO : public ControlBoardOutputDTO {
+class ControlBoardOutputFunctionValueApiDTO : public ControlBoardOutputFunctionValueDTO, public ApiJson::ApiRecord<ControlBoardOutputFunctionValueApiDTO, ControlBoardOutputFunctionValueApiFields> {
 public:
-    ControlBoardOutputApiDTO(int accessIndex, std::vector<ControlBoardOutputFunctionApiDTO> functions)
-        : m_accessIndex(accessIndex)
-        , m_functions(std::move(functions))
-    {
-    }
-    static ControlBoardOutputApiDTO fromJson(const QJsonObject &json);
-    [[nodiscard]] OrderedJsonObject toJson() const;
+    using ApiRecord::ApiRecord;
+    static constexpr const char *kName = "ControlBoardOutputFunctionValueApiDTO";
+    static constexpr auto kJson = std::tuple{
+        ApiJson::field("text", &Fields::text),
+        ApiJson::field("value", &Fields::value),
+    };
 
-    [[nodiscard]] int accessIndex() const override { return m_accessIndex; }
-    [[nodiscard]] std::vector<const ControlBoardOutputFunctionDTO *> functions() const override;
-
-private:
-    int m_accessIndex;
-    std::vector<ControlBoardOutputFunctionApiDTO> m_functions;
+    [[nodiscard]] const ParamsTextApiDTO &text() const override { return m_f.text; }
+    [[nodiscard]] int value() const override { return m_f.value; }
 };
 
-class ControlBoardInputApiDTO : public ControlBoardInputDTO {
-public:
-    ControlBoardInputApiDTO(int accessIndex, std::vector<ParamsTextApiDTO> translations, QList<int> types)
-        : m_accessIndex(accessIndex)
-        , m_translations(std::move(translations))
-        , m_types(std::move(types))
-    {
-    }
-    static ControlBoardInputApiDTO fromJson(const QJsonObject &json);
-    [[nodiscard]] OrderedJsonObject toJson() const;
-
-    [[nodiscard]] int accessIndex() const override { return m_accessIndex; }
-    [[nodiscard]] std::vector<const ParamsTextDTO *> translations() const override;
-    [[nodiscard]] QList<int> types() const override { return m_types; }
-
-private:
-    int m_accessIndex;
-    std::vector<ParamsTextApiDTO> m_translations;
-    QList<int> m_types;
+struct ControlBoardOutputFunctionApiFields {
+    ParamsTextApiDTO text;
+    std::vector<ControlBoardOutputFunctionValueApiDTO> values;
 };
 
-class ControlBoardPhysicalDipSwitchApiDTO : public ControlBoardPhysicalDipSwitchDTO {
+class ControlBoardOutputFunctionApiDTO : public ControlBoardOutputFunctionDTO, public ApiJson::ApiRecord<ControlBoardOutputFunctionApiDTO, ControlBoardOutputFunctionApiFields> {
 public:
-    ControlBoardPhysicalDipSwitchApiDTO(int accessIndex, int dipSwitchesNumber)
-        : m_accessIndex(accessIndex)
-        , m_dipSwitchesNumber(dipSwitchesNumber)
+    using ApiRecord::ApiRecord;
+    static constexpr const char *kName = "ControlBoardOutputFunctionApiDTO";
+    static constexpr auto kJson = std::tuple{
+        ApiJson::field("text", &Fields::text),
+        ApiJson::field("values", &Fields::values),
+    };
+
+    [[nodiscard]] const ParamsTextApiDTO &text() const override { return m_f.text; }
+    [[nodiscard]] std::vector<const ControlBoardOutputFunctionValueDTO *> values() const override
     {
+        return ApiJson::pointers<ControlBoardOutputFunctionValueDTO>(m_f.values);
     }
-    static ControlBoardPhysicalDipSwitchApiDTO fromJson(const QJsonObject &json);
-    [[nodiscard]] OrderedJsonObject toJson() const;
-
-    [[nodiscard]] int accessIndex() const override { return m_accessIndex; }
-    [[nodiscard]] int dipSwitchesNumber() const override { return m_dipSwitchesNumber; }
-
-private:
-    int m_accessIndex;
-    int m_dipSwitchesNumber;
 };
 
-class ControlBoardTrimmerApiDTO : public ControlBoardModelTrimmerDTO {
-public:
-    ControlBoardTrimmerApiDTO(int accessIndex, int trimmersNumber, std::vector<ParamsTextApiDTO> translations)
-        : m_accessIndex(accessIndex)
-        , m_trimmersNumber(trimmersNumber)
-        , m_translations(std::move(translations))
-    {
-    }
-    static ControlBoardTrimmerApiDTO fromJson(const QJsonObject &json);
-    [[nodiscard]] OrderedJsonObject toJson() const;
-
-    [[nodiscard]] int accessIndex() const override { return m_accessIndex; }
-    [[nodiscard]] int trimmersNumber() const override { return m_trimmersNumber; }
-    [[nodiscard]] std::vector<const ParamsTextDTO *> translations() const override;
-
-private:
-    int m_accessIndex;
-    int m_trimmersNumber;
-    std::vector<ParamsTextApiDTO> m_translations;
+struct ControlBoardOutputApiFields {
+    int accessIndex = 0;
+    std::vector<ControlBoardOutputFunctionApiDTO> functions;
 };
 
-class ControlBoardDiagnosticsApiDTO : public ControlBoardDiagnosticsDTO {
+class ControlBoardOutputApiDTO : public ControlBoardOutputDTO, public ApiJson::ApiRecord<ControlBoardOutputApiDTO, ControlBoardOutputApiFields> {
 public:
-    ControlBoardDiagnosticsApiDTO(ControlBoardInputApiDTO inputs, ControlBoardPhysicalDipSwitchApiDTO dipSwitches,
-                                  ControlBoardTrimmerApiDTO trimmers)
-        : m_inputs(std::move(inputs))
-        , m_dipSwitches(std::move(dipSwitches))
-        , m_trimmers(std::move(trimmers))
+    using ApiRecord::ApiRecord;
+    static constexpr const char *kName = "ControlBoardOutputApiDTO";
+    static constexpr auto kJson = std::tuple{
+        ApiJson::field("accessIndex", &Fields::accessIndex),
+        ApiJson::field("functions", &Fields::functions),
+    };
+
+    [[nodiscard]] int accessIndex() const override { return m_f.accessIndex; }
+    [[nodiscard]] std::vector<const ControlBoardOutputFunctionDTO *> functions() const override
     {
+        return ApiJson::pointers<ControlBoardOutputFunctionDTO>(m_f.functions);
     }
-    static ControlBoardDiagnosticsApiDTO fromJson(const QJsonObject &json);
-    [[nodiscard]] OrderedJsonObject toJson() const;
+};
 
-    [[nodiscard]] const ControlBoardInputApiDTO &inputs() const override { return m_inputs; }
-    [[nodiscard]] const ControlBoardPhysicalDipSwitchApiDTO &dipSwitches() const override { return m_dipSwitches; }
-    [[nodiscard]] const ControlBoardTrimmerApiDTO &trimmers() const override { return m_trimmers; }
+struct ControlBoardInputApiFields {
+    int accessIndex = 0;
+    std::vector<ParamsTextApiDTO> translations;
+    QList<int> types;
+};
 
-private:
-    ControlBoardInputApiDTO m_inputs;
-    ControlBoardPhysicalDipSwitchApiDTO m_dipSwitches;
-    ControlBoardTrimmerApiDTO m_trimmers;
+class ControlBoardInputApiDTO : public ControlBoardInputDTO, public ApiJson::ApiRecord<ControlBoardInputApiDTO, ControlBoardInputApiFields> {
+public:
+    using ApiRecord::ApiRecord;
+    static constexpr const char *kName = "ControlBoardInputApiDTO";
+    static constexpr auto kJson = std::tuple{
+        ApiJson::field("accessIndex", &Fields::accessIndex),
+        ApiJson::field("translations", &Fields::translations),
+        ApiJson::field("types", &Fields::types),
+    };
+
+    [[nodiscard]] int accessIndex() const override { return m_f.accessIndex; }
+    [[nodiscard]] std::vector<const ParamsTextDTO *> translations() const override
+    {
+        return ApiJson::pointers<ParamsTextDTO>(m_f.translations);
+    }
+    [[nodiscard]] QList<int> types() const override { return m_f.types; }
+};
+
+struct ControlBoardPhysicalDipSwitchApiFields {
+    int accessIndex = 0;
+    int dipSwitchesNumber = 0;
+};
+
+class ControlBoardPhysicalDipSwitchApiDTO : public ControlBoardPhysicalDipSwitchDTO, public ApiJson::ApiRecord<ControlBoardPhysicalDipSwitchApiDTO, ControlBoardPhysicalDipSwitchApiFields> {
+public:
+    using ApiRecord::ApiRecord;
+    static constexpr const char *kName = "ControlBoardPhysicalDipSwitchApiDTO";
+    static constexpr auto kJson = std::tuple{
+        ApiJson::field("accessIndex", &Fields::accessIndex),
+        ApiJson::field("dipSwitchesNumber", &Fields::dipSwitchesNumber),
+    };
+
+    [[nodiscard]] int accessIndex() const override { return m_f.accessIndex; }
+    [[nodiscard]] int dipSwitchesNumber() const override { return m_f.dipSwitchesNumber; }
+};
+
+struct ControlBoardTrimmerApiFields {
+    int accessIndex = 0;
+    int trimmersNumber = 0;
+    std::vector<ParamsTextApiDTO> translations;
+};
+
+class ControlBoardTrimmerApiDTO : public ControlBoardModelTrimmerDTO, public ApiJson::ApiRecord<ControlBoardTrimmerApiDTO, ControlBoardTrimmerApiFields> {
+public:
+    using ApiRecord::ApiRecord;
+    static constexpr const char *kName = "ControlBoardTrimmerApiDTO";
+    static constexpr auto kJson = std::tuple{
+        ApiJson::field("accessIndex", &Fields::accessIndex),
+        ApiJson::field("trimmersNumber", &Fields::trimmersNumber),
+        ApiJson::field("translations", &Fields::translations),
+    };
+
+    [[nodiscard]] int accessIndex() const override { return m_f.accessIndex; }
+    [[nodiscard]] int trimmersNumber() const override { return m_f.trimmersNumber; }
+    [[nodiscard]] std::vector<const ParamsTextDTO *> translations() const override
+    {
+        return ApiJson::pointers<ParamsTextDTO>(m_f.translations);
+    }
+};
+
+struct ControlBoardDiagnosticsApiFields {
+    ControlBoardInputApiDTO inputs;
+    ControlBoardPhysicalDipSwitchApiDTO dipSwitches;
+    ControlBoardTrimmerApiDTO trimmers;
+};
+
+class ControlBoardDiagnosticsApiDTO : public ControlBoardDiagnosticsDTO, public ApiJson::ApiRecord<ControlBoardDiagnosticsApiDTO, ControlBoardDiagnosticsApiFields> {
+public:
+    using ApiRecord::ApiRecord;
+    static constexpr const char *kName = "ControlBoardDiagnosticsApiDTO";
+    static constexpr auto kJson = std::tuple{
+        ApiJson::field("inputs", &Fields::inputs),
+        ApiJson::field("dipSwitches", &Fields::dipSwitches),
+        ApiJson::field("trimmers", &Fields::trimmers),
+    };
+
+    [[nodiscard]] const ControlBoardInputApiDTO &inputs() const override { return m_f.inputs; }
+    [[nodiscard]] const ControlBoardPhysicalDipSwitchApiDTO &dipSwitches() const override { return m_f.dipSwitches; }
+    [[nodiscard]] const ControlBoardTrimmerApiDTO &trimmers() const override { return m_f.trimmers; }
 };
 
 class ControlBoardModelSettingsApiDTO : public ControlBoardModelSettingsDTO {
 public:
+    ControlBoardModelSettingsApiDTO() = default;
     ControlBoardModelSettingsApiDTO(int enginesNumber, std::vector<std::vector<ControlBoardParameterApiDTO>> parameters,
                                     std::vector<ControlBoardDipSwitchApiDTO> dipSwitches,
                                     std::vector<ControlBoardOutputApiDTO> outputs, QStringList models,
@@ -290,7 +307,7 @@ public:
     }
 
 private:
-    int m_enginesNumber;
+    int m_enginesNumber = 0;
     std::vector<std::vector<ControlBoardParameterApiDTO>> m_parameters;
     std::vector<ControlBoardDipSwitchApiDTO> m_dipSwitches;
     std::vector<ControlBoardOutputApiDTO> m_outputs;

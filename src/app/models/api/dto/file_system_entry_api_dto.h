@@ -2,32 +2,38 @@
 
 #include "core/utils/ordered_json.h"
 #include "models/abstract/dto/file_system_entry_dto.h"
+#include "models/api/json_fields.h"
 
 #include <QJsonObject>
 
 #include <optional>
 #include <vector>
 
+struct FileSystemEntryApiFields {
+    std::optional<qint64> id;
+    QString path;
+    FileSystemEntryType type = FileSystemEntryType::file;
+};
+
 /// One entry of a backend firmware folder listing.
-class FileSystemEntryApiDTO : public FileSystemEntryDTO {
+class FileSystemEntryApiDTO : public FileSystemEntryDTO,
+                              public ApiJson::ApiRecord<FileSystemEntryApiDTO, FileSystemEntryApiFields> {
 public:
-    FileSystemEntryApiDTO(std::optional<qint64> id, QString path, FileSystemEntryType type)
-        : m_id(id)
-        , m_path(std::move(path))
-        , m_type(type)
-    {
-    }
-    static FileSystemEntryApiDTO fromJson(const QJsonObject &json);
+    using ApiRecord::ApiRecord;
+    static constexpr const char *kName = "FileSystemEntryApiDTO";
+    static constexpr auto kJson = std::tuple{
+        ApiJson::field("id", &Fields::id),
+        ApiJson::field("path", &Fields::path),
+        ApiJson::field("type", &Fields::type),
+    };
     /// The folder listing answer {"data": [entry...]} (no pagination).
-    static std::vector<FileSystemEntryApiDTO> listFromJson(const QJsonObject &json);
-    [[nodiscard]] OrderedJsonObject toJson() const;
+    static std::vector<FileSystemEntryApiDTO> listFromJson(const QJsonObject &json)
+    {
+        const JsonReader r(json, QStringLiteral("FirmwareListing"));
+        return ApiJson::objectArray<FileSystemEntryApiDTO>(r, QStringLiteral("data"));
+    }
 
-    [[nodiscard]] std::optional<qint64> id() const override { return m_id; }
-    [[nodiscard]] QString path() const override { return m_path; }
-    [[nodiscard]] FileSystemEntryType type() const override { return m_type; }
-
-private:
-    std::optional<qint64> m_id;
-    QString m_path;
-    FileSystemEntryType m_type;
+    [[nodiscard]] std::optional<qint64> id() const override { return m_f.id; }
+    [[nodiscard]] QString path() const override { return m_f.path; }
+    [[nodiscard]] FileSystemEntryType type() const override { return m_f.type; }
 };

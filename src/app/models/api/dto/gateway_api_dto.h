@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/database/tables.h"
 #include "core/utils/ordered_json.h"
 #include "models/abstract/dto/gateway_dto.h"
 #include "models/api/dto/control_board_model_api_dto.h"
+#include "models/api/json_fields.h"
 #include "models/common/utc_date_time.h"
 
 #include <QJsonObject>
@@ -13,27 +13,32 @@ struct GatewayApiFields {
     qint64 id = 0;
     QString documentId;
     QString gatewayId;
-    ControlBoardModelRelationApiDTO controlBoardModel{0, {}, {}, {}};
+    ControlBoardModelRelationApiDTO controlBoardModel;
     UtcDateTime createdAt;
     UtcDateTime updatedAt;
+};
 
-    static GatewayApiFields fromJson(const QJsonObject &json, const QString &record);
-    [[nodiscard]] OrderedJsonObject toJson() const;
+/// What both gateway records are: the fields, their table and their reading.
+template <typename Derived>
+class GatewayApiRecord : public ApiJson::ApiRecord<Derived, GatewayApiFields> {
+public:
+    using ApiJson::ApiRecord<Derived, GatewayApiFields>::ApiRecord;
+    using Fields = GatewayApiFields;
+    static constexpr auto kJson = std::tuple{
+        ApiJson::field("id", &Fields::id),
+        ApiJson::field("documentId", &Fields::documentId),
+        ApiJson::field("gatewayId", &Fields::gatewayId),
+        ApiJson::field("controlBoardModel", &Fields::controlBoardModel),
+        ApiJson::field("createdAt", &Fields::createdAt),
+        ApiJson::field("updatedAt", &Fields::updatedAt),
+    };
 };
 
 /// A gateway nested in an entry; also what a listed gateway is stored from.
-class GatewayRelationApiDTO : public GatewayRelationDTO {
+class GatewayRelationApiDTO : public GatewayRelationDTO, public GatewayApiRecord<GatewayRelationApiDTO> {
 public:
-    explicit GatewayRelationApiDTO(GatewayApiFields fields)
-        : m_f(std::move(fields))
-    {
-    }
-    static GatewayRelationApiDTO fromJson(const QJsonObject &json);
-    /// The partial row: server ids and times and the gateway id. The record
-    /// names its model by backend ids only: the local model link is
-    /// `modelId`, the model's local row when the caller knows it, else absent.
-    [[nodiscard]] GatewaysCompanion toDb(std::optional<qint64> modelId = std::nullopt) const;
-    [[nodiscard]] OrderedJsonObject toJson() const { return m_f.toJson(); }
+    using GatewayApiRecord::GatewayApiRecord;
+    static constexpr const char *kName = "GatewayRelationApiDTO";
 
     [[nodiscard]] qint64 id() const override { return m_f.id; }
     [[nodiscard]] QString documentId() const override { return m_f.documentId; }
@@ -44,24 +49,21 @@ public:
     }
     [[nodiscard]] QDateTime createdAt() const override { return m_f.createdAt.value; }
     [[nodiscard]] QDateTime updatedAt() const override { return m_f.updatedAt.value; }
-    [[nodiscard]] const GatewayApiFields &fields() const { return m_f; }
-
-private:
-    GatewayApiFields m_f;
 };
 
 /// Item of the gateway list.
-class GatewaySimpleApiDTO : public GatewaySimpleDTO {
+class GatewaySimpleApiDTO : public GatewaySimpleDTO, public GatewayApiRecord<GatewaySimpleApiDTO> {
 public:
-    explicit GatewaySimpleApiDTO(GatewayApiFields fields)
-        : m_f(std::move(fields))
-    {
-    }
-    static GatewaySimpleApiDTO fromJson(const QJsonObject &json);
-    [[nodiscard]] OrderedJsonObject toJson() const { return m_f.toJson(); }
+    using GatewayApiRecord::GatewayApiRecord;
+    static constexpr const char *kName = "GatewaySimpleApiDTO";
 
     /// The same record with `id` replaced (the listing puts the local row id there).
-    [[nodiscard]] GatewaySimpleApiDTO copyWith(qint64 id) const;
+    [[nodiscard]] GatewaySimpleApiDTO copyWith(qint64 id) const
+    {
+        GatewayApiFields f = m_f;
+        f.id = id;
+        return GatewaySimpleApiDTO(std::move(f));
+    }
     /// The same six fields as the record a gateway row is stored from.
     [[nodiscard]] GatewayRelationApiDTO toRelation() const { return GatewayRelationApiDTO(m_f); }
 
@@ -74,8 +76,4 @@ public:
     }
     [[nodiscard]] QDateTime createdAt() const override { return m_f.createdAt.value; }
     [[nodiscard]] QDateTime updatedAt() const override { return m_f.updatedAt.value; }
-    [[nodiscard]] const GatewayApiFields &fields() const { return m_f; }
-
-private:
-    GatewayApiFields m_f;
 };

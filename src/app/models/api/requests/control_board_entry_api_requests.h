@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/ordered_json.h"
+#include "models/api/json_fields.h"
 
 #include <QString>
 
@@ -17,17 +18,15 @@ struct CreateControlBoardEntryApiRequest {
     QString configuration;
     QString firmwareVersion;
 
-    [[nodiscard]] OrderedJsonObject toJson() const
-    {
-        OrderedJsonObject json;
-        json.insert(QStringLiteral("name"), name)
-            .insert(QStringLiteral("address"), address)
-            .insert(QStringLiteral("controlBoardModel"), controlBoardModel)
-            .insertOptional(QStringLiteral("gatewayId"), gatewayId)
-            .insert(QStringLiteral("configuration"), configuration)
-            .insert(QStringLiteral("firmwareVersion"), firmwareVersion);
-        return json;
-    }
+    static constexpr auto kJson = std::tuple{
+        ApiJson::field("name", &CreateControlBoardEntryApiRequest::name),
+        ApiJson::field("address", &CreateControlBoardEntryApiRequest::address),
+        ApiJson::field("controlBoardModel", &CreateControlBoardEntryApiRequest::controlBoardModel),
+        ApiJson::field("gatewayId", &CreateControlBoardEntryApiRequest::gatewayId),
+        ApiJson::field("configuration", &CreateControlBoardEntryApiRequest::configuration),
+        ApiJson::field("firmwareVersion", &CreateControlBoardEntryApiRequest::firmwareVersion),
+    };
+    [[nodiscard]] OrderedJsonObject toJson() const { return ApiJson::toJson(*this); }
 };
 
 /// Body that updates an entry; configuration and firmware are never sent.
@@ -38,13 +37,11 @@ struct UpdateControlBoardEntryApiRequest {
     QString address;
     bool isDeleted = false;
 
-    [[nodiscard]] OrderedJsonObject toJson() const
-    {
-        OrderedJsonObject json;
-        json.insert(QStringLiteral("id"), id)
-            .insert(QStringLiteral("name"), name)
-            .insert(QStringLiteral("address"), address)
-            .insert(QStringLiteral("isDeleted"), isDeleted);
-        return json;
-    }
+    static constexpr auto kJson = std::tuple{
+        ApiJson::field("id", &UpdateControlBoardEntryApiRequest::id),
+        ApiJson::field("name", &UpdateControlBoardEntryApiRequest::name),
+        ApiJson::field("address", &UpdateControlBoardEntryApiRequest::address),
+        ApiJson::field("isDeleted", &UpdateControlBoardEntryApiRequest::isDeleted),
+    };
+    [[nodiscard]] OrderedJsonObject toJson() const { return ApiJson::toJson(*this); }
 };

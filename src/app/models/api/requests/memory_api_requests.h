@@ -2,6 +2,7 @@
 
 #include "core/enums/enums.h"
 #include "core/utils/ordered_json.h"
+#include "models/api/json_fields.h"
 
 #include <QString>
 
@@ -15,7 +16,11 @@ struct UpdateRemoteButtonApiRequest {
     qint64 order = 0;
     qint64 channel = 0;
 
-    [[nodiscard]] OrderedJsonObject toJson() const;
+    static constexpr auto kJson = std::tuple{
+        ApiJson::field("order", &UpdateRemoteButtonApiRequest::order),
+        ApiJson::field("channel", &UpdateRemoteButtonApiRequest::channel),
+    };
+    [[nodiscard]] OrderedJsonObject toJson() const { return ApiJson::toJson(*this); }
 };
 
 struct UpsertRemoteApiRequest {
@@ -28,7 +33,15 @@ struct UpsertRemoteApiRequest {
     /// Never null on the wire: [] when there are none.
     std::vector<UpdateRemoteButtonApiRequest> buttons;
 
-    [[nodiscard]] OrderedJsonObject toJson() const;
+    static constexpr auto kJson = std::tuple{
+        ApiJson::field("id", &UpsertRemoteApiRequest::id),
+        ApiJson::field("name", &UpsertRemoteApiRequest::name),
+        ApiJson::field("code", &UpsertRemoteApiRequest::code),
+        ApiJson::field("counter", &UpsertRemoteApiRequest::counter),
+        ApiJson::field("type", &UpsertRemoteApiRequest::type),
+        ApiJson::field("buttons", &UpsertRemoteApiRequest::buttons),
+    };
+    [[nodiscard]] OrderedJsonObject toJson() const { return ApiJson::toJson(*this); }
 };
 
 struct CreateMemoryApiRequest {
@@ -39,7 +52,14 @@ struct CreateMemoryApiRequest {
     std::optional<std::vector<UpsertRemoteApiRequest>> remotes;
     bool isBlocked = false;
 
-    [[nodiscard]] OrderedJsonObject toJson() const;
+    static constexpr auto kJson = std::tuple{
+        ApiJson::field("name", &CreateMemoryApiRequest::name),
+        ApiJson::field("address", &CreateMemoryApiRequest::address),
+        ApiJson::field("memoryType", &CreateMemoryApiRequest::memoryType),
+        ApiJson::field("remotes", &CreateMemoryApiRequest::remotes),
+        ApiJson::field("isBlocked", &CreateMemoryApiRequest::isBlocked),
+    };
+    [[nodiscard]] OrderedJsonObject toJson() const { return ApiJson::toJson(*this); }
 };
 
 struct UpdateMemoryApiRequest {
@@ -51,5 +71,13 @@ struct UpdateMemoryApiRequest {
     std::optional<std::vector<UpsertRemoteApiRequest>> remotes;
     bool isBlocked = false;
 
-    [[nodiscard]] OrderedJsonObject toJson() const;
+    static constexpr auto kJson = std::tuple{
+        ApiJson::field("id", &UpdateMemoryApiRequest::id),
+        ApiJson::field("name", &UpdateMemoryApiRequest::name),
+        ApiJson::field("address", &UpdateMemoryApiRequest::address),
+        ApiJson::field("isDeleted", &UpdateMemoryApiRequest::isDeleted),
+        ApiJson::field("remotes", &UpdateMemoryApiRequest::remotes),
+        ApiJson::field("isBlocked", &UpdateMemoryApiRequest::isBlocked),
+    };
+    [[nodiscard]] OrderedJsonObject toJson() const { return ApiJson::toJson(*this); }
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/database/daos/control_board_dao.h"
 #include "models/abstract/dto/control_board_dto.h"
+#include "models/common/field_record.h"
 #include "models/api/dto/control_board_model_settings_api_dto.h"
 #include "models/api/requests/control_board_entry_api_requests.h"
 #include "models/database/dto/user_db_dto.h"
@@ -16,74 +16,53 @@
 // id is a local row id; times are the server's when the row has them, else the
 // local ones, in UTC.
 
-class ControlBoardModelRelationDbDTO : public ControlBoardModelRelationDTO {
-public:
-    struct Fields {
-        qint64 id = 0;
-        QString externalCode;
-        QString name;
-    };
-    explicit ControlBoardModelRelationDbDTO(Fields fields)
-        : m_f(std::move(fields))
-    {
-    }
-    static ControlBoardModelRelationDbDTO fromDb(const ControlBoardModelData &model);
+struct ControlBoardModelRelationDbFields {
+    qint64 id = 0;
+    QString externalCode;
+    QString name;
+};
 
+class ControlBoardModelRelationDbDTO : public ControlBoardModelRelationDTO, public FieldRecord<ControlBoardModelRelationDbFields> {
+public:
+    using FieldRecord::FieldRecord;
     [[nodiscard]] qint64 id() const { return m_f.id; }
     [[nodiscard]] QString externalCode() const override { return m_f.externalCode; }
     [[nodiscard]] QString name() const override { return m_f.name; }
-
-private:
-    Fields m_f;
 };
 
-class ControlBoardModelDbDTO : public ControlBoardModelDTO {
-public:
-    struct Fields {
-        qint64 id = 0;
-        QString externalCode;
-        QString name;
-        ControlBoardModelSettingsApiDTO settings;
-    };
-    explicit ControlBoardModelDbDTO(Fields fields)
-        : m_f(std::move(fields))
-    {
-    }
-    /// Parses the row's stored settings text; throws JsonFormatError when it is
-    /// not a JSON object and the reading errors of the settings record.
-    static ControlBoardModelDbDTO fromDb(const ControlBoardModelData &model);
+struct ControlBoardModelDbFields {
+    qint64 id = 0;
+    QString externalCode;
+    QString name;
+    ControlBoardModelSettingsApiDTO settings;
+};
 
+class ControlBoardModelDbDTO : public ControlBoardModelDTO, public FieldRecord<ControlBoardModelDbFields> {
+public:
+    using FieldRecord::FieldRecord;
     [[nodiscard]] qint64 id() const override { return m_f.id; }
     [[nodiscard]] QString externalCode() const override { return m_f.externalCode; }
     [[nodiscard]] QString name() const override { return m_f.name; }
     [[nodiscard]] const ControlBoardModelSettingsApiDTO &settings() const override { return m_f.settings; }
-
-private:
-    Fields m_f;
 };
 
-class ControlBoardEntryDbDTO : public ControlBoardEntryDTO {
-public:
-    struct Fields {
-        qint64 id = 0;
-        std::optional<QString> documentId;
-        QString name;
-        QString address;
-        QDateTime createdAt;
-        QDateTime updatedAt;
-        bool isDeleted = false;
-        UserRelationDbDTO user;
-        ControlBoardModelRelationDbDTO controlBoardModel;
-        QString configuration;
-        QString firmwareVersion;
-    };
-    explicit ControlBoardEntryDbDTO(Fields fields)
-        : m_f(std::move(fields))
-    {
-    }
-    static ControlBoardEntryDbDTO fromDb(const ControlBoardEntryData &entry, const UserData &user, const ControlBoardModelData &model);
-    static ControlBoardEntryDbDTO fromRow(const ControlBoardJoinedRow &row) { return fromDb(row.entry, row.user, row.model); }
+struct ControlBoardEntryDbFields {
+    qint64 id = 0;
+    std::optional<QString> documentId;
+    QString name;
+    QString address;
+    QDateTime createdAt;
+    QDateTime updatedAt;
+    bool isDeleted = false;
+    UserRelationDbDTO user;
+    ControlBoardModelRelationDbDTO controlBoardModel;
+    QString configuration;
+    QString firmwareVersion;
+};
 
+class ControlBoardEntryDbDTO : public ControlBoardEntryDTO, public FieldRecord<ControlBoardEntryDbFields> {
+public:
+    using FieldRecord::FieldRecord;
     /// The create body of the upload; a local entry records no gateway.
     [[nodiscard]] CreateControlBoardEntryApiRequest toApiCreateRequest() const;
     /// The update body of the upload; throws std::runtime_error without a document id.
@@ -103,31 +82,23 @@ public:
     }
     [[nodiscard]] QString configuration() const override { return m_f.configuration; }
     [[nodiscard]] QString firmwareVersion() const override { return m_f.firmwareVersion; }
+};
 
-private:
-    Fields m_f;
+struct ControlBoardEntrySimpleDbFields {
+    qint64 id = 0;
+    QString name;
+    QString address;
+    QDateTime createdAt;
+    QDateTime updatedAt;
+    bool isDeleted = false;
+    UserRelationDbDTO user;
+    ControlBoardModelRelationDbDTO controlBoardModel;
 };
 
 /// The list form: no document id, configuration or firmware version.
-class ControlBoardEntrySimpleDbDTO : public ControlBoardEntrySimpleDTO {
+class ControlBoardEntrySimpleDbDTO : public ControlBoardEntrySimpleDTO, public FieldRecord<ControlBoardEntrySimpleDbFields> {
 public:
-    struct Fields {
-        qint64 id = 0;
-        QString name;
-        QString address;
-        QDateTime createdAt;
-        QDateTime updatedAt;
-        bool isDeleted = false;
-        UserRelationDbDTO user;
-        ControlBoardModelRelationDbDTO controlBoardModel;
-    };
-    explicit ControlBoardEntrySimpleDbDTO(Fields fields)
-        : m_f(std::move(fields))
-    {
-    }
-    static ControlBoardEntrySimpleDbDTO fromDb(const ControlBoardEntryData &entry, const UserData &user, const ControlBoardModelData &model);
-    static ControlBoardEntrySimpleDbDTO fromRow(const ControlBoardJoinedRow &row) { return fromDb(row.entry, row.user, row.model); }
-
+    using FieldRecord::FieldRecord;
     [[nodiscard]] qint64 id() const override { return m_f.id; }
     [[nodiscard]] QString name() const override { return m_f.name; }
     [[nodiscard]] QString address() const override { return m_f.address; }
@@ -139,7 +110,4 @@ public:
     {
         return m_f.controlBoardModel;
     }
-
-private:
-    Fields m_f;
 };

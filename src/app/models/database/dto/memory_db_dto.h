@@ -1,9 +1,8 @@
 #pragma once
 
-#include "core/database/daos/memory_dao.h"
-#include "core/database/daos/remote_dao.h"
 #include "models/abstract/dto/file_system_entry_dto.h"
 #include "models/abstract/dto/memory_dto.h"
+#include "models/common/field_record.h"
 #include "models/api/requests/memory_api_requests.h"
 #include "models/database/dto/user_db_dto.h"
 
@@ -17,48 +16,37 @@
 // files. Every id is a local row id; times are the server's when the row has
 // them, else the local ones, in UTC.
 
-class MemoryTypeDbDTO : public MemoryTypeDTO {
-public:
-    struct Fields {
-        qint64 id = 0;
-        std::optional<QString> documentId;
-        qint64 size = 0;
-        QString type;
-        QDateTime createdAt;
-        QDateTime updatedAt;
-    };
-    explicit MemoryTypeDbDTO(Fields fields)
-        : m_f(std::move(fields))
-    {
-    }
-    static MemoryTypeDbDTO fromDb(const MemoryTypeData &memoryType);
+struct MemoryTypeDbFields {
+    qint64 id = 0;
+    std::optional<QString> documentId;
+    qint64 size = 0;
+    QString type;
+    QDateTime createdAt;
+    QDateTime updatedAt;
+};
 
+class MemoryTypeDbDTO : public MemoryTypeDTO, public FieldRecord<MemoryTypeDbFields> {
+public:
+    using FieldRecord::FieldRecord;
     [[nodiscard]] qint64 id() const override { return m_f.id; }
     [[nodiscard]] const std::optional<QString> &documentId() const { return m_f.documentId; }
     [[nodiscard]] qint64 size() const override { return m_f.size; }
     [[nodiscard]] QString type() const override { return m_f.type; }
     [[nodiscard]] const QDateTime &createdAt() const { return m_f.createdAt; }
     [[nodiscard]] const QDateTime &updatedAt() const { return m_f.updatedAt; }
-
-private:
-    Fields m_f;
 };
 
-class RemoteButtonDbDTO : public RemoteButtonDTO {
-public:
-    struct Fields {
-        qint64 id = 0;
-        qint64 order = 0;
-        qint64 channel = 0;
-        QDateTime createdAt;
-        QDateTime updatedAt;
-    };
-    explicit RemoteButtonDbDTO(Fields fields)
-        : m_f(std::move(fields))
-    {
-    }
-    static RemoteButtonDbDTO fromDb(const RemoteButtonData &button);
+struct RemoteButtonDbFields {
+    qint64 id = 0;
+    qint64 order = 0;
+    qint64 channel = 0;
+    QDateTime createdAt;
+    QDateTime updatedAt;
+};
 
+class RemoteButtonDbDTO : public RemoteButtonDTO, public FieldRecord<RemoteButtonDbFields> {
+public:
+    using FieldRecord::FieldRecord;
     /// The button as sent inside a remote upsert.
     [[nodiscard]] UpdateRemoteButtonApiRequest toCreateApiRequest() const { return {m_f.order, m_f.channel}; }
 
@@ -67,38 +55,24 @@ public:
     [[nodiscard]] qint64 channel() const override { return m_f.channel; }
     [[nodiscard]] QDateTime createdAt() const override { return m_f.createdAt; }
     [[nodiscard]] QDateTime updatedAt() const override { return m_f.updatedAt; }
-
-private:
-    Fields m_f;
 };
 
-class RemoteDbDTO : public RemoteDTO {
-public:
-    struct Fields {
-        qint64 id = 0;
-        std::optional<QString> documentId;
-        QString name;
-        QString code;
-        std::optional<QString> counter;
-        RemoteType type = RemoteType::physical;
-        /// None when no button list was given (not the same as empty).
-        std::optional<std::vector<RemoteButtonDbDTO>> remoteButtons;
-        QDateTime createdAt;
-        QDateTime updatedAt;
-    };
-    explicit RemoteDbDTO(Fields fields)
-        : m_f(std::move(fields))
-    {
-    }
-    /// `remoteButtonsData` none gives no button list, empty gives an empty one.
-    /// Throws std::invalid_argument when the stored type text is no RemoteType value.
-    static RemoteDbDTO fromDb(const RemoteData &remote,
-                              const std::optional<std::vector<RemoteButtonData>> &remoteButtonsData = std::nullopt);
-    /// A remote from the rows of RemoteDao::findOne / findOneByCode: the remote
-    /// of the first row with the buttons of all rows (duplicates kept, [] when
-    /// none); none without rows.
-    static std::optional<RemoteDbDTO> fromRows(const std::vector<RemoteJoinedRow> &rows);
+struct RemoteDbFields {
+    qint64 id = 0;
+    std::optional<QString> documentId;
+    QString name;
+    QString code;
+    std::optional<QString> counter;
+    RemoteType type = RemoteType::physical;
+    /// None when no button list was given (not the same as empty).
+    std::optional<std::vector<RemoteButtonDbDTO>> remoteButtons;
+    QDateTime createdAt;
+    QDateTime updatedAt;
+};
 
+class RemoteDbDTO : public RemoteDTO, public FieldRecord<RemoteDbFields> {
+public:
+    using FieldRecord::FieldRecord;
     /// The remote as sent inside a memory upload: buttons [] when it carries none.
     [[nodiscard]] UpsertRemoteApiRequest toUpsertApiRequest() const;
 
@@ -115,41 +89,26 @@ public:
     }
     [[nodiscard]] QDateTime createdAt() const override { return m_f.createdAt; }
     [[nodiscard]] QDateTime updatedAt() const override { return m_f.updatedAt; }
-
-private:
-    Fields m_f;
 };
 
-class MemoryDbDTO : public MemoryDTO {
-public:
-    struct Fields {
-        qint64 id = 0;
-        std::optional<QString> documentId;
-        QString name;
-        std::optional<QString> address;
-        MemoryTypeDbDTO memoryType;
-        UserDbDTO user;
-        /// None when the memory has no remote.
-        std::optional<std::vector<RemoteDbDTO>> remotes;
-        QDateTime createdAt;
-        QDateTime updatedAt;
-        bool isDeleted = false;
-        bool isBlocked = false;
-    };
-    explicit MemoryDbDTO(Fields fields)
-        : m_f(std::move(fields))
-    {
-    }
-    /// A remote record with its buttons in this memory (none: no button list).
-    using RemoteRows = std::pair<RemoteData, std::optional<std::vector<RemoteButtonData>>>;
-    /// `remotes` in order; none when the memory has no remote.
-    static MemoryDbDTO fromDb(const MemoryData &memory, const MemoryTypeData &memoryType,
-                              const std::optional<std::vector<RemoteRows>> &remotes, const UserData &user);
-    /// A memory from the rows of MemoryDao::findOne: remotes grouped by local
-    /// id in order of first appearance, each with its distinct buttons (none
-    /// when it has none); remotes none when no row has one. None without rows.
-    static std::optional<MemoryDbDTO> fromRows(const std::vector<MemoryJoinedRow> &rows);
+struct MemoryDbFields {
+    qint64 id = 0;
+    std::optional<QString> documentId;
+    QString name;
+    std::optional<QString> address;
+    MemoryTypeDbDTO memoryType;
+    UserDbDTO user;
+    /// None when the memory has no remote.
+    std::optional<std::vector<RemoteDbDTO>> remotes;
+    QDateTime createdAt;
+    QDateTime updatedAt;
+    bool isDeleted = false;
+    bool isBlocked = false;
+};
 
+class MemoryDbDTO : public MemoryDTO, public FieldRecord<MemoryDbFields> {
+public:
+    using FieldRecord::FieldRecord;
     /// Throws std::runtime_error when the memory type has no document id.
     [[nodiscard]] CreateMemoryApiRequest toCreateApiRequest() const;
     /// Throws std::runtime_error when the memory has no document id. Like the
@@ -175,28 +134,22 @@ public:
 
 private:
     [[nodiscard]] std::optional<std::vector<UpsertRemoteApiRequest>> remoteUpserts() const;
+};
 
-    Fields m_f;
+struct MemorySimpleDbFields {
+    qint64 id = 0;
+    QString name;
+    std::optional<QString> address;
+    bool isBlocked = false;
+    MemoryTypeDbDTO memoryType;
+    QDateTime createdAt;
+    QDateTime updatedAt;
 };
 
 /// The list form: no document id, user, remotes or deleted flag.
-class MemorySimpleDbDTO : public MemorySimpleDTO {
+class MemorySimpleDbDTO : public MemorySimpleDTO, public FieldRecord<MemorySimpleDbFields> {
 public:
-    struct Fields {
-        qint64 id = 0;
-        QString name;
-        std::optional<QString> address;
-        bool isBlocked = false;
-        MemoryTypeDbDTO memoryType;
-        QDateTime createdAt;
-        QDateTime updatedAt;
-    };
-    explicit MemorySimpleDbDTO(Fields fields)
-        : m_f(std::move(fields))
-    {
-    }
-    static MemorySimpleDbDTO fromDb(const MemoryData &memory, const MemoryTypeData &memoryType);
-
+    using FieldRecord::FieldRecord;
     [[nodiscard]] qint64 id() const override { return m_f.id; }
     [[nodiscard]] QString name() const override { return m_f.name; }
     [[nodiscard]] std::optional<QString> address() const override { return m_f.address; }
@@ -204,9 +157,6 @@ public:
     [[nodiscard]] const MemoryTypeDbDTO &memoryType() const override { return m_f.memoryType; }
     [[nodiscard]] const QDateTime &createdAt() const { return m_f.createdAt; }
     [[nodiscard]] const QDateTime &updatedAt() const { return m_f.updatedAt; }
-
-private:
-    Fields m_f;
 };
 
 /// A downloaded firmware file; the local file table holds files only.
@@ -217,8 +167,6 @@ public:
         , m_path(std::move(path))
     {
     }
-    static FileSystemEntryDbDTO fromDb(const FileData &file) { return {file.id, file.path}; }
-
     [[nodiscard]] std::optional<qint64> id() const override { return m_id; }
     [[nodiscard]] QString path() const override { return m_path; }
     [[nodiscard]] FileSystemEntryType type() const override { return FileSystemEntryType::file; }

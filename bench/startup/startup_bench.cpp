@@ -13,17 +13,17 @@
 // takes the ratio of the pair; the figure is the median of the rounds' ratios
 // with the least and the most beside it, so that a change of the machine's
 // load between rounds does not move it. Warm rounds follow an unmeasured
-// first round that fills the profile and the file cache. Cold rounds drop the
-// page cache before each run where that is permitted; where it is not, they
-// evict the programs' files from it instead (posix_fadvise DONTNEED on the
-// binaries, the libraries they load, Qt's plugins and QML modules and the
-// fonts; pages other processes hold mapped stay), and the report says which.
+// first round that fills the profile and the file cache. Cold rounds run
+// fresh copies of the programs and of their own libraries, written and taken
+// out of the page cache before each run, so that nothing another process on
+// the machine uses is evicted; with --drop-caches (root) they drop the whole
+// page cache instead. The report says which.
 //
 // Both share one fresh profile (home, configuration, data, cache and runtime
 // folders in a temporary folder), so the application starts signed out
 // without a first-start database set-up.
 //
-// Usage: startup_bench [--rounds N] [--cold N] [--app PATH] [--bare PATH]
+// Usage: startup_bench [--rounds N] [--cold N] [--drop-caches] [--no-valgrind] [--app PATH] [--bare PATH]
 
 #include <algorithm>
 #include <array>
@@ -35,7 +35,6 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -207,75 +206,141 @@ std::optional<Sample> measure(const std::string &path, const std::vector<std::st
                   instructions};
 }
 
-// ---- the cold cache -------------------------------------------------------------
+// ---- instructions without a hardware counter ----------------------------------
 
-/// What the programs read from disk at start, for the eviction where the
-/// page cache cannot be dropped as a whole.
-std::vector<std::string> startupFiles(const std::vector<std::string> &programs)
+/// The instructions (user space, every thread) of one start of `path` up to
+/// its first frame, counted by valgrind's callgrind where the machine has no
+/// hardware counter (a virtual machine): exact and the same from run to run,
+/// so one run each is enough. Negative when valgrind is not there.
+double callgrindInstructions(const std::string &path, const std::vector<std::string> &env,
+                             const std::filesystem::path &scratch)
 {
-    std::set<std::string> files(programs.begin(), programs.end());
-    for (const std::string &program : programs) {
-        const std::string command = "ldd '" + program + "' 2>/dev/null";
-        if (FILE *pipe = popen(command.c_str(), "r")) {
-            char line[1024];
-            while (std::fgets(line, sizeof line, pipe)) {
-                const char *arrow = std::strstr(line, "=> /");
-                const char *path = arrow ? arrow + 3 : std::strchr(line, '/');
-                if (!path)
-                    continue;
-                std::string p(path);
-                p = p.substr(0, p.find_first_of(" \t\n("));
-                if (!p.empty())
-                    files.insert(p);
-            }
-            pclose(pipe);
-        }
+    const std::filesystem::path log = scratch / "callgrind.log";
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int null = open("/dev/null", O_WRONLY);
+        if (fd < 0 || null < 0)
+            _exit(127);
+        dup2(null, STDOUT_FILENO);
+        dup2(fd, STDERR_FILENO);
+        std::vector<char *> envp;
+        for (const std::string &entry : env)
+            envp.push_back(const_cast<char *>(entry.c_str()));
+        envp.push_back(nullptr);
+        const char *argv[] = {"valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", path.c_str(), nullptr};
+        execvpe("valgrind", const_cast<char **>(argv), envp.data());
+        _exit(127);
     }
-    namespace fs = std::filesystem;
-    const auto addTree = [&files](const fs::path &root) {
-        std::error_code ec;
-        if (!fs::is_directory(root, ec))
-            return;
-        for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
-             it != fs::recursive_directory_iterator(); it.increment(ec)) {
-            if (ec)
-                break;
-            if (it->is_regular_file(ec))
-                files.insert(it->path().string());
-        }
-    };
-    // Qt's plugins and QML modules, and the fonts (the first frame draws text).
-    for (const std::string &file : std::vector<std::string>(files.begin(), files.end())) {
-        if (file.find("libQt6Core.so") != std::string::npos) {
-            const fs::path qtLibDir = fs::path(file).parent_path();
-            addTree(qtLibDir / "qt6" / "plugins");
-            addTree(qtLibDir / "qt6" / "qml");
-        }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    addTree("/usr/share/fonts");
-    addTree("/etc/fonts");
-    return {files.begin(), files.end()};
+    FILE *in = std::fopen(log.c_str(), "r");
+    if (!in)
+        return -1;
+    double count = -1;
+    char line[512];
+    while (std::fgets(line, sizeof line, in)) {
+        // "==PID== Collected : 187417147"
+        if (const char *at = std::strstr(line, "Collected : "))
+            count = std::strtod(at + std::strlen("Collected : "), nullptr);
+    }
+    std::fclose(in);
+    return count;
 }
 
-enum class ColdWay { dropCaches, evictFiles };
+// ---- the cold cache -------------------------------------------------------------
 
-/// Empties the file cache as far as permitted; says how.
-ColdWay makeCold(const std::vector<std::string> &files)
+/// The libraries `program` loads from outside the system's folders (the
+/// project's own, beside the program).
+std::vector<std::string> ownLibraries(const std::string &program)
 {
-    sync();
-    if (FILE *drop = std::fopen("/proc/sys/vm/drop_caches", "w")) {
-        const bool written = std::fputs("3\n", drop) >= 0;
-        if (std::fclose(drop) == 0 && written)
-            return ColdWay::dropCaches;
+    std::vector<std::string> libraries;
+    const std::string command = "ldd '" + program + "' 2>/dev/null";
+    const std::string home = std::filesystem::path(program).parent_path().string() + "/";
+    if (FILE *pipe = popen(command.c_str(), "r")) {
+        char line[1024];
+        while (std::fgets(line, sizeof line, pipe)) {
+            const char *arrow = std::strstr(line, "=> /");
+            if (!arrow)
+                continue;
+            std::string path(arrow + 3);
+            path = path.substr(0, path.find_first_of(" \t\n("));
+            if (path.rfind(home, 0) == 0)
+                libraries.push_back(path);
+        }
+        pclose(pipe);
     }
-    for (const std::string &file : files) {
-        const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-        close(fd);
+    return libraries;
+}
+
+/// Copies `from` into `folder` and takes the copy's pages out of the page
+/// cache (they are this run's own: no other process maps them).
+bool coldCopy(const std::string &from, const std::filesystem::path &folder)
+{
+    namespace fs = std::filesystem;
+    const fs::path to = folder / fs::path(from).filename();
+    std::error_code ec;
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    if (ec)
+        return false;
+    const int fd = open(to.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    fdatasync(fd);
+    posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    close(fd);
+    return true;
+}
+
+/// How a cold round gets the programs' files out of the page cache.
+enum class ColdWay {
+    /// Fresh copies of the programs and of their own libraries, written and
+    /// evicted before each run (the default: nothing another process uses is
+    /// touched, so Qt and the system's libraries may stay cached).
+    freshCopies,
+    /// The whole page cache dropped before each run (--drop-caches, as root:
+    /// every process on the machine reads its files again afterwards).
+    dropCaches,
+};
+
+/// Makes the cache cold for the next run of `program`; gives the path to
+/// run and the environment it needs (its copied libraries found first).
+std::optional<std::pair<std::string, std::vector<std::string>>>
+makeCold(ColdWay way, const std::string &program, std::vector<std::string> env, const std::filesystem::path &scratch)
+{
+    if (way == ColdWay::dropCaches) {
+        sync();
+        FILE *drop = std::fopen("/proc/sys/vm/drop_caches", "w");
+        const bool written = drop && std::fputs("3\n", drop) >= 0;
+        if (!drop || std::fclose(drop) != 0 || !written) {
+            std::fprintf(stderr, "--drop-caches: the page cache cannot be dropped here (root only)\n");
+            return std::nullopt;
+        }
+        return std::pair{program, std::move(env)};
     }
-    return ColdWay::evictFiles;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
+    fs::create_directories(scratch, ec);
+    if (!coldCopy(program, scratch))
+        return std::nullopt;
+    for (const std::string &library : ownLibraries(program)) {
+        if (!coldCopy(library, scratch))
+            return std::nullopt;
+    }
+    // The copies come first; the program's own search path names the original folder.
+    const std::string name = "LD_LIBRARY_PATH=";
+    const auto found = std::find_if(env.begin(), env.end(), [&](const std::string &e) { return e.rfind(name, 0) == 0; });
+    std::string searched = scratch.string();
+    if (found != env.end()) {
+        searched.append(1, ':').append(found->substr(name.size()));
+        env.erase(found);
+    }
+    env.push_back(name + searched);
+    return std::pair{(scratch / fs::path(program).filename()).string(), std::move(env)};
 }
 
 // ---- figures -----------------------------------------------------------------------
@@ -354,6 +419,8 @@ int main(int argc, char **argv)
 {
     int rounds = 15;
     int coldRounds = 3;
+    ColdWay coldWay = ColdWay::freshCopies;
+    bool useValgrind = true;
     Program bare{"bare Qt Quick Controls (Basic)", ORVAPP_BENCH_BARE_WINDOW, {}, {}};
     Program app{"OrvApp (signed out)", ORVAPP_BENCH_APP, {}, {}};
     for (int i = 1; i < argc; ++i) {
@@ -362,12 +429,16 @@ int main(int argc, char **argv)
             rounds = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--cold" && i + 1 < argc)
             coldRounds = std::max(0, std::atoi(argv[++i]));
+        else if (arg == "--no-valgrind")
+            useValgrind = false;
+        else if (arg == "--drop-caches")
+            coldWay = ColdWay::dropCaches;
         else if (arg == "--app" && i + 1 < argc)
             app.path = argv[++i];
         else if (arg == "--bare" && i + 1 < argc)
             bare.path = argv[++i];
         else {
-            std::fprintf(stderr, "usage: %s [--rounds N (15)] [--cold N (3)] [--app PATH] [--bare PATH]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--rounds N (15)] [--cold N (3)] [--drop-caches] [--no-valgrind] [--app PATH] [--bare PATH]\n", argv[0]);
             return 2;
         }
     }
@@ -408,15 +479,30 @@ int main(int argc, char **argv)
             run(bare, &Program::warm);
         }
     }
-    std::optional<ColdWay> coldWay;
     if (coldRounds > 0 && failures == 0) {
-        const std::vector<std::string> files = startupFiles({bare.path, app.path});
         for (int round = 0; round < coldRounds && failures == 0; ++round) {
             for (Program *p : round % 2 == 0 ? std::array{&bare, &app} : std::array{&app, &bare}) {
-                coldWay = makeCold(files);
-                run(*p, &Program::cold);
+                const auto cold = makeCold(coldWay, p->path, env, profile / "cold");
+                if (!cold) {
+                    ++failures;
+                    break;
+                }
+                if (const auto sample = measure(cold->first, cold->second, profile / "stderr.log"))
+                    p->cold.push_back(*sample);
+                else
+                    ++failures;
             }
         }
+    }
+    // Without a hardware counter, the instructions of one run each under
+    // callgrind (slow: half a minute or so).
+    std::vector<double> counted;
+    const bool hardwareCounter = !app.warm.empty() && app.warm.front().instructions >= 0;
+    if (failures == 0 && !hardwareCounter && useValgrind) {
+        const double bareCount = callgrindInstructions(bare.path, env, profile);
+        const double appCount = callgrindInstructions(app.path, env, profile);
+        if (bareCount > 0 && appCount > 0)
+            counted = {bareCount, appCount};
     }
     if (failures == 0)
         std::filesystem::remove_all(profile);
@@ -428,10 +514,10 @@ int main(int argc, char **argv)
     std::printf("Start-up to the first frame, offscreen; teardown counted for neither program\n");
     printRounds("Warm file cache", bare, app, &Program::warm);
     if (!app.cold.empty()) {
-        printRounds(*coldWay == ColdWay::dropCaches
-                        ? "Cold file cache (page cache dropped before each run)"
-                        : "Cold file cache (page cache not droppable here: the programs' files evicted before each "
-                          "run; pages other processes keep mapped stay)",
+        printRounds(coldWay == ColdWay::dropCaches
+                        ? "Cold file cache (the whole page cache dropped before each run, --drop-caches)"
+                        : "Cold file cache (fresh copies of the programs and of their own libraries, out of the page "
+                          "cache, before each run; Qt and the system's files as the machine keeps them)",
                     bare, app, &Program::cold);
     }
 
@@ -439,10 +525,22 @@ int main(int argc, char **argv)
     const std::vector<double> memory = ratios(app.warm, bare.warm, &Sample::peakMiB);
     const std::vector<double> instructions = ratios(app.warm, bare.warm, &Sample::instructions);
     const std::vector<double> cpu = ratios(app.warm, bare.warm, &Sample::cpuMilliseconds);
-    std::printf("\nGoals (warm, median of the pairs' ratios):\n");
-    std::printf("  instructions  <= %.2fx: %s%s\n", kGoalInstructions, verdict(instructions, kGoalInstructions),
-                instructions.empty() ? " (no hardware counter on this machine; CPU time below stands in)" : "");
-    if (instructions.empty())
+    if (!counted.empty()) {
+        const double ratio = counted[1] / counted[0];
+        std::printf("\nInstructions to the first frame under valgrind's callgrind (no hardware counter here; exact, "
+                    "one run each): bare %.1f M, application %.1f M\n",
+                    counted[0] / 1e6, counted[1] / 1e6);
+        std::printf("\nGoals (warm, median of the pairs' ratios; instructions from callgrind):\n");
+        std::printf("  instructions  <= %.2fx: %s (%.2fx)\n", kGoalInstructions,
+                    ratio <= kGoalInstructions ? "met" : "NOT met", ratio);
+    } else {
+        std::printf("\nGoals (warm, median of the pairs' ratios):\n");
+        std::printf("  instructions  <= %.2fx: %s%s\n", kGoalInstructions, verdict(instructions, kGoalInstructions),
+                    instructions.empty() ? " (no hardware counter on this machine and no valgrind; CPU time below "
+                                           "stands in)"
+                                         : "");
+    }
+    if (instructions.empty() && counted.empty())
         std::printf("  CPU time      <= %.2fx: %s (%.2fx)\n", kGoalInstructions, verdict(cpu, kGoalInstructions),
                     median(cpu));
     std::printf("  wall time     <= %.2fx: %s (%.2fx)\n", kGoalWall, verdict(wall, kGoalWall), median(wall));

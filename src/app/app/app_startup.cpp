@@ -4,6 +4,7 @@
 #include "app/app_config.h"
 #include "core/config/app_crashlytics.h"
 #include "core/config/first_frame_gate.h"
+#include "core/theme/theme_fonts.h"
 
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>
@@ -29,6 +30,8 @@ void AppStartup::showError(QQmlApplicationEngine &engine, const QString &message
 
 QCoro::Task<void> AppStartup::run(QQmlApplicationEngine &engine, std::unique_ptr<App> &app)
 {
+    // The theme's fonts, before any window (the error window too) is made.
+    ThemeFonts::load();
     try {
         co_await AppConfig::initialize(engine);
         app = App::fromContainer();

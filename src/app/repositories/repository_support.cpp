@@ -1,7 +1,7 @@
 #include "repositories/repository_support.h"
 
 #include "core/exceptions/custom_exception.h"
-#include "core/network/http_client_error.h"
+#include "core/exceptions/http_client_error.h"
 #include "core/utils/json_reader.h"
 
 #include <QUrl>

@@ -2,14 +2,30 @@
 
 #include "core/di/service_container.h"
 #include "core/utils/logging.h"
+#include "core/exceptions/custom_exception.h"
 #include "repositories/control_board_model_repository/control_board_model_repository.h"
 #include "services/pull_loop.h"
+#include "services/sync_service/sync_service.h"
 
 QCoro::Task<ControlBoardModel> ControlBoardModelService::findOneByBoardId(QString boardId)
 {
     qCInfo(lcData).noquote() << QStringLiteral("Finding control board model with boardId: ") + boardId;
-    const ControlBoardModelDbDTO model = co_await ControlBoardModelRepository::offline().findOneByBoardId(boardId);
-    co_return ControlBoardModel::fromDTO(model);
+    std::optional<ControlBoardModelDbDTO> model;
+    try {
+        model = co_await ControlBoardModelRepository::offline().findOneByBoardId(boardId);
+    } catch (const DbNotFoundFailure &) {
+        // The way to a board does not wait for the synchronisation after
+        // sign-in; a board met while it has still to store the models may be
+        // of a model on its way: asked again once they are stored.
+        ServiceContainer &container = ServiceContainer::instance();
+        if (!container.isRegistered<SyncService>() || !container.get<SyncService>().isPullingBoardModels())
+            throw;
+    }
+    if (!model) {
+        co_await service<SyncService>().boardModelsSettled();
+        model = co_await ControlBoardModelRepository::offline().findOneByBoardId(boardId);
+    }
+    co_return ControlBoardModel::fromDTO(*model);
 }
 
 QCoro::Task<bool> ControlBoardModelService::existsFromServer(QString documentId)

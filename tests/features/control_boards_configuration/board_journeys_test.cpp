@@ -4,6 +4,8 @@
 // onto another of the same model.
 #include "features/board_screen_test.h"
 #include "features/control_boards_configuration/utils/hex_configuration_codec.h"
+#include "services/sync_service/sync_service.h"
+#include "support/gate.h"
 
 namespace {
 
@@ -96,6 +98,57 @@ TEST_P(BoardJourneyOverEachLink, FromHomeThroughDiscoveryAndThePinSheetToTheSumm
     }
     backHome();
 }
+
+// A technician who goes on from the start-up synchronisation reaches a board
+// while it still runs, held at the models or after them, at the saved
+// entries: a board the scan meets before its model is stored waits for the
+// models' pull instead of being skipped as of an unknown model, and nothing
+// on the way waits for the rest of the synchronisation.
+struct HeldSynchronisation {
+    const char *name;
+    const char *heldPath;
+    bool modelsStored; // before the held request
+};
+
+class BoardJourneyBeforeTheSynchronisationEnds : public BoardJourney,
+                                                 public ::testing::WithParamInterface<HeldSynchronisation> {};
+
+TEST_P(BoardJourneyBeforeTheSynchronisationEnds, TheSummaryShowsWhileItStillRuns)
+{
+    Gate held;
+    world.backend.setFault("GET", QString::fromLatin1(GetParam().heldPath), {.holdUntil = held.future()});
+    ASSERT_TRUE(app->signIn());
+    ASSERT_TRUE(app->waitUntil([&] { return visible("sync.continue"); }));
+    ASSERT_TRUE(app->click("sync.continue"));
+    ASSERT_TRUE(app->waitForStack({"HomeRoute"}));
+    ASSERT_TRUE(service<SyncService>().isRunning());
+
+    ASSERT_TRUE(app->click("home.bluetooth"));
+    ASSERT_TRUE(app->waitForStack({"HomeRoute", "ControlBoardsDiscoveryBluetoothRoute"}));
+    if (!GetParam().modelsStored) {
+        // The scan has read the board's id while its model is still on its
+        // way: its row waits for the model.
+        ASSERT_TRUE(app->waitUntil([&] { return world.gateBoard->log.contains("read cbDiagnostics"); }));
+        EXPECT_FALSE(visible(kScan + ".row." + SandboxWorld::kGateBoard));
+        held.open();
+    }
+    ASSERT_TRUE(app->waitUntil([&] { return visible(kScan + ".row." + SandboxWorld::kGateBoard); }));
+    ASSERT_TRUE(app->click(kScan + ".row." + SandboxWorld::kGateBoard));
+    passTheGate(QString::fromLatin1(SandboxWorld::kGateBoardPassword));
+    EXPECT_TRUE(app->visibleTexts().contains(QStringLiteral("Duo 230V")));
+    if (GetParam().modelsStored)
+        EXPECT_TRUE(service<SyncService>().isRunning()) << "the summary came before the synchronisation ended";
+
+    held.open();
+    ASSERT_TRUE(app->waitUntil([] { return !service<SyncService>().isRunning(); }));
+    EXPECT_EQ(requests("GET", "/control-board-entries"), 1);
+    EXPECT_TRUE(app->toasts().isEmpty()) << app->toasts().join(", ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Held, BoardJourneyBeforeTheSynchronisationEnds,
+                         ::testing::Values(HeldSynchronisation{"AtTheModels", "/control-board-models", false},
+                                           HeldSynchronisation{"AtTheEntries", "/control-board-entries", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(BothLinks, BoardJourneyOverEachLink,
                          ::testing::Values(ConnectionType::bluetooth, ConnectionType::internet),

@@ -1,6 +1,8 @@
 #include "core/database/app_database.h"
 #include "core/di/service_container.h"
 #include "features/screen_test.h"
+#include "services/sync_service/sync_service.h"
+#include "support/gate.h"
 
 namespace {
 
@@ -33,6 +35,39 @@ TEST_F(SyncScreen, AFullDiskIsShownAsTheFailureOfTheSynchronisation)
     ASSERT_TRUE(app->waitForItem("sync.retry"));
     EXPECT_EQ(app->currentRoute(), "SyncRoute");
     EXPECT_TRUE(app->visibleTexts().contains(t("failures.storage_full"))) << app->visibleTexts().join(", ").toStdString();
+}
+
+// Going on while the synchronisation runs leaves it running; when it then
+// fails, a toast says so (the retry panel went with the screen), and the home
+// screen stays.
+TEST_F(SyncScreen, GoingOnLeavesItRunningAndAFailureAfterwardsIsToldByAToast)
+{
+    Gate held;
+    world.backend.setFault("GET", "/control-board-entries", {.status = 500, .holdUntil = held.future()});
+    ASSERT_TRUE(app->signIn());
+    ASSERT_TRUE(app->waitForItem("sync.continue"));
+    EXPECT_TRUE(app->visibleTexts().contains(t("features.sync.presentation.screens.sync.continue")));
+    ASSERT_TRUE(app->click("sync.continue"));
+    ASSERT_TRUE(app->waitForStack({"HomeRoute"}));
+    EXPECT_TRUE(service<SyncService>().isRunning());
+    EXPECT_TRUE(app->toasts().isEmpty());
+
+    held.open();
+    ASSERT_TRUE(app->waitForToast(t("failures.unknown")));
+    EXPECT_FALSE(service<SyncService>().isRunning());
+    EXPECT_EQ(app->currentRoute(), "HomeRoute");
+    EXPECT_FALSE(app->router().canPop());
+}
+
+// Without going on, the screen waits for the end as before: the way on is
+// offered only while the synchronisation runs, never beside the retry panel.
+TEST_F(SyncScreen, TheWayOnIsOfferedOnlyWhileItRuns)
+{
+    world.backend.setFault("GET", "/memory-types", {.status = 500});
+    ASSERT_TRUE(app->signIn());
+    ASSERT_TRUE(app->waitForItem("sync.retry"));
+    QQuickItem *goOn = app->find("sync.continue");
+    EXPECT_TRUE(goOn == nullptr || !goOn->isVisible());
 }
 
 } // namespace

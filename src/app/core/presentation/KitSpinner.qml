@@ -1,8 +1,8 @@
 import QtQuick
-import QtQuick.Shapes
 import OrvApp
 
 // The small circular progress indicator used inside buttons, tiles and pages.
+// Its arc is loaded the first time it shows (most spinners wait hidden).
 Item {
     id: root
     property color color: Theme.primary
@@ -11,27 +11,13 @@ Item {
     implicitWidth: 20
     implicitHeight: 20
 
-    Shape {
+    Loader {
         id: arc
         anchors.fill: parent
-        ShapePath {
-            fillColor: "transparent"
-            strokeColor: root.color
-            strokeWidth: root.strokeWidth
-            capStyle: ShapePath.RoundCap
-            PathAngleArc {
-                centerX: root.width / 2
-                centerY: root.height / 2
-                radiusX: Math.max(0, root.width / 2 - root.strokeWidth / 2)
-                radiusY: radiusX
-                startAngle: -90
-                sweepAngle: 270
-            }
-        }
-        RotationAnimator on rotation {
-            from: 0; to: 360; duration: 1000
-            loops: Animation.Infinite
-            running: root.running
-        }
+        active: root.visible
+        source: "KitSpinnerArc.qml"
     }
+    Binding { target: arc.item; property: "color"; value: root.color; when: arc.status === Loader.Ready }
+    Binding { target: arc.item; property: "strokeWidth"; value: root.strokeWidth; when: arc.status === Loader.Ready }
+    Binding { target: arc.item; property: "running"; value: root.running; when: arc.status === Loader.Ready }
 }

@@ -1,6 +1,5 @@
 #include "core/routing/route_table.h"
 
-#include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
 
@@ -203,20 +202,25 @@ const RouteTable &RouteTable::application()
 
 QString RouteTable::kebabPath(const QString &name)
 {
-    // Lazily from the left: one or more characters followed by an upper-case
-    // letter become "<characters>-<letter>", all lower-cased.
-    static const QRegularExpression pattern(QStringLiteral("(.+?)([A-Z])"));
-    QString result;
-    qsizetype last = 0;
-    auto it = pattern.globalMatch(name);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        result += name.mid(last, m.capturedStart() - last);
-        result += m.captured(1).toLower() + QLatin1Char('-') + m.captured(2).toLower();
-        last = m.capturedEnd();
+    // From the left: one or more characters followed by an upper-case letter
+    // (A-Z) become "<characters>-<letter>", all lower-cased; what follows the
+    // last such letter stays as it is. A plain loop: the table is built at
+    // start-up, before the first frame.
+    QString result(QLatin1Char('/'));
+    result.reserve(name.size() * 2 + 1);
+    qsizetype start = 0;
+    for (qsizetype i = 1; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (i > start && c >= QLatin1Char('A') && c <= QLatin1Char('Z')) {
+            result += name.mid(start, i - start).toLower();
+            result += QLatin1Char('-');
+            result += c.toLower();
+            start = i + 1;
+            ++i; // the next match takes at least one character first
+        }
     }
-    result += name.mid(last);
-    return QLatin1Char('/') + result;
+    result += name.mid(start);
+    return result;
 }
 
 const RouteDefinition *RouteTable::find(const QString &name) const

@@ -43,12 +43,10 @@ QtObject {
     readonly property color hoverTint: "#0F000000"
 
     // Poppins when its files were embedded at build time (the weights the
-    // styles use), the system's sans font otherwise.
-    readonly property FontLoader _regular: FontLoader { source: "qrc:/orvapp/fonts/Poppins-Regular.ttf" }
-    readonly property FontLoader _semiBold: FontLoader { source: "qrc:/orvapp/fonts/Poppins-SemiBold.ttf" }
-    readonly property FontLoader _bold: FontLoader { source: "qrc:/orvapp/fonts/Poppins-Bold.ttf" }
-    readonly property bool poppinsLoaded: _regular.status === FontLoader.Ready
-    readonly property string fontFamily: poppinsLoaded ? _regular.name : Qt.application.font.family
+    // styles use; registered in place by ThemeFonts::load, which the start-up
+    // runs before any window), the system's sans font otherwise.
+    readonly property bool poppinsLoaded: Qt.fontFamilies().indexOf("Poppins") >= 0
+    readonly property string fontFamily: poppinsLoaded ? "Poppins" : Qt.application.font.family
 
     // TextStyles
     readonly property font headlineHeavy: Qt.font({ family: fontFamily, pixelSize: 24, weight: Font.Bold })

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QQmlEngine>
+#include <QResource>
 
 namespace {
 bool g_loaded = false;
@@ -18,7 +19,14 @@ void ThemeFonts::load()
     g_loaded = true;
     const QDir dir(QStringLiteral(":/orvapp/fonts"));
     for (const QString &file : dir.entryList({QStringLiteral("Poppins-*.ttf")}, QDir::Files)) {
-        const int id = QFontDatabase::addApplicationFont(dir.filePath(file));
+        // The files are embedded uncompressed: the font database and
+        // FreeType read them where the library keeps them, with no copy on
+        // the heap (a file path would be read whole, and again for each face).
+        const QResource resource(dir.filePath(file));
+        const QByteArray data = resource.compressionAlgorithm() == QResource::NoCompression
+            ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size()))
+            : resource.uncompressedData();
+        const int id = QFontDatabase::addApplicationFontFromData(data);
         if (id < 0)
             qCWarning(lcUi) << "Font file could not be loaded:" << file;
         else if (QFontDatabase::applicationFontFamilies(id).contains(QStringLiteral("Poppins")))

@@ -63,12 +63,15 @@ QCoro::Task<void> SyncService::syncAll()
     }
     AsyncCompleter completion;
     m_running = completion;
+    m_modelsStored = AsyncCompleter();
     std::exception_ptr error;
     try {
         co_await runSyncAll();
     } catch (...) {
         error = std::current_exception();
     }
+    settleBoardModels();
+    m_modelsStored.reset();
     m_running.reset();
     if (error) {
         completion.completeError(error);
@@ -97,6 +100,21 @@ QCoro::Task<void> SyncService::runSyncAll()
     co_await AppCrashlytics::instance().log(QStringLiteral("Full sync completed"));
 }
 
+void SyncService::settleBoardModels()
+{
+    if (m_modelsStored && !m_modelsStored->isCompleted())
+        m_modelsStored->complete();
+}
+
+QCoro::Task<void> SyncService::boardModelsSettled()
+{
+    if (!m_modelsStored || m_modelsStored->isCompleted())
+        co_return;
+    // A copy: the synchronisation lets go of its own when it ends.
+    const AsyncCompleter stored = *m_modelsStored;
+    co_await stored.future();
+}
+
 QCoro::Task<void> SyncService::pullAll()
 {
     qCInfo(lcSync) << "Starting pull from server";
@@ -110,6 +128,7 @@ QCoro::Task<void> SyncService::pullAll()
             co_await ops.pullMemoryTypes();
             co_await ops.pullRemotes();
             co_await ops.pullControlBoardModels();
+            settleBoardModels();
             co_await ops.pullMemories();
             co_await ops.pullControlBoardEntries();
         },

@@ -45,6 +45,13 @@ public:
 
     /// Whether a full synchronisation is running.
     [[nodiscard]] bool isRunning() const { return m_running.has_value(); }
+    /// Whether a running full synchronisation has still to store the board
+    /// models (a board met meanwhile may be of a model on its way).
+    [[nodiscard]] bool isPullingBoardModels() const { return m_modelsStored && !m_modelsStored->isCompleted(); }
+    /// Completes once no running full synchronisation has still to store
+    /// the board models: at once when none runs, else when its model pull
+    /// ended or the synchronisation stopped before it. Never fails.
+    QCoro::Task<void> boardModelsSettled();
 
     /// The entity services of the service container.
     static Operations containerOperations();
@@ -55,6 +62,9 @@ private:
     /// signed in, the pull marks start again from none.
     QCoro::Task<void> resetMarksOnUserChange();
 
+    void settleBoardModels();
+
     Operations m_operations;
     std::optional<AsyncCompleter> m_running;
+    std::optional<AsyncCompleter> m_modelsStored; // while a full synchronisation runs
 };

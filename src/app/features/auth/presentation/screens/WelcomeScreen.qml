@@ -27,14 +27,14 @@ Rectangle {
         width: Math.min(parent.width - 32, Theme.readableWidth)
         spacing: 0
 
-        Image {
+        // Drawn by the kit's SVG painter (in its own colours): no image
+        // format plugins to load for the first window.
+        KitIcon {
             Layout.alignment: Qt.AlignHCenter
             Layout.preferredWidth: Math.min(320, page.width - 32)
             Layout.preferredHeight: Layout.preferredWidth * 0.75
             source: "qrc:/qt/qml/OrvApp/assets/images/welcome.svg"
-            // Drawn at the screen's pixels (sharp at a device pixel ratio of 2).
-            sourceSize.width: Layout.preferredWidth * Screen.devicePixelRatio
-            fillMode: Image.PreserveAspectFit
+            color: "transparent"
         }
         Item { Layout.preferredHeight: 15 }
         Text {

@@ -2,17 +2,22 @@
 
 #include "core/di/service_container.h"
 #include "core/network/network_info.h"
+#include "core/presentation/custom_toast.h"
 #include "core/presentation/screen_request.h"
 #include "services/sync_service/sync_service.h"
 
 SyncBloc::SyncBloc(QObject *parent)
     : Bloc(SyncState{}, parent)
 {
-    on<SyncOpened>(&SyncBloc::onOpened, EventPolicy::droppable);
-    on<SyncStarted>(&SyncBloc::onStarted, EventPolicy::droppable);
+    on<SyncOpened>([continued = m_continued](const SyncOpened &event, Emitter<SyncState> &emit) {
+        return onOpened(event, emit, continued);
+    }, EventPolicy::droppable);
+    on<SyncStarted>([continued = m_continued](const SyncStarted &event, Emitter<SyncState> &emit) {
+        return onStarted(event, emit, continued);
+    }, EventPolicy::droppable);
 }
 
-QCoro::Task<void> SyncBloc::onOpened(const SyncOpened &, Emitter<SyncState> &emit)
+QCoro::Task<void> SyncBloc::onOpened(const SyncOpened &, Emitter<SyncState> &emit, std::shared_ptr<const bool> continued)
 {
     if (emit.isDone() || emit.state().status != ScreenStatus::Initial)
         co_return;
@@ -29,16 +34,24 @@ QCoro::Task<void> SyncBloc::onOpened(const SyncOpened &, Emitter<SyncState> &emi
         co_return;
     }
     const SyncStarted started;
-    auto task = onStarted(started, emit);
+    auto task = onStarted(started, emit, std::move(continued));
     co_await std::move(task);
 }
 
-QCoro::Task<void> SyncBloc::onStarted(const SyncStarted &, Emitter<SyncState> &emit)
+QCoro::Task<void> SyncBloc::onStarted(const SyncStarted &, Emitter<SyncState> &emit, std::shared_ptr<const bool> continued)
 {
     auto work = [](SyncState &) -> QCoro::Task<void> {
         auto sync = service<SyncService>().syncAll();
         co_await std::move(sync);
     };
-    auto task = runScreenRequest(emit, std::move(work));
+    FailurePtr failure;
+    auto keep = [&failure](const CustomException &f, const HttpClientError *) {
+        failure = f.clone();
+        return f.clone();
+    };
+    auto task = runScreenRequest(emit, std::move(work), keep);
     co_await std::move(task);
+    // Gone on before it ended: no retry panel shows the failure any more.
+    if (failure && *continued)
+        FailureToast::show(failure);
 }

@@ -5,6 +5,7 @@
 
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <variant>
 
 /// State of the start-up synchronisation screen. Success: the home screen
@@ -28,6 +29,11 @@ struct SyncStarted {};
 /// Runs the full synchronisation once the start-up screen shows. A failed
 /// connection check counts as offline: the application works offline, so the
 /// screen goes on to the home screen. Repeats while one runs are dropped.
+///
+/// The user may go on while the synchronisation runs (a technician on the
+/// way to a board reads the board, not the database): it then goes on in
+/// the background, and its failure is told by an error toast, as the retry
+/// panel is gone with the screen.
 class SyncBloc : public Bloc<std::variant<SyncOpened, SyncStarted>, SyncState> {
     Q_OBJECT
     QML_ELEMENT
@@ -38,8 +44,15 @@ public:
 
     Q_INVOKABLE void open() { add(SyncOpened{}); }
     Q_INVOKABLE void retry() { add(SyncStarted{}); }
+    /// The user goes on before the synchronisation ended.
+    Q_INVOKABLE void continueInBackground() { *m_continued = true; }
 
 private:
-    static QCoro::Task<void> onOpened(const SyncOpened &event, Emitter<SyncState> &emit);
-    static QCoro::Task<void> onStarted(const SyncStarted &event, Emitter<SyncState> &emit);
+    static QCoro::Task<void> onOpened(const SyncOpened &event, Emitter<SyncState> &emit,
+                                      std::shared_ptr<const bool> continued);
+    static QCoro::Task<void> onStarted(const SyncStarted &event, Emitter<SyncState> &emit,
+                                       std::shared_ptr<const bool> continued);
+
+    // Outlives the machine: its handlers end after the screen went away.
+    std::shared_ptr<bool> m_continued = std::make_shared<bool>(false);
 };

@@ -4,7 +4,8 @@ import OrvApp
 
 // The first screen of a signed-in user: one full synchronisation when online,
 // then the home screen replaces the whole stack (at once when offline). A
-// failed synchronisation shows the retry panel.
+// failed synchronisation shows the retry panel. While it runs the user may go
+// on to the home screen: it then ends in the background.
 Rectangle {
     id: page
     objectName: "sync"
@@ -56,6 +57,19 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
+        }
+        CustomSmallButton {
+            objectName: "sync.continue"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 24
+            visible: machine.state.status === ScreenStatus.Loading
+            text: Tr.tr("features.sync.presentation.screens.sync.continue")
+            backgroundColor: Theme.paleRed
+            foregroundColor: Theme.primary
+            pressAction: function () {
+                machine.continueInBackground()
+                App.router.replaceAllWith([{ name: "HomeRoute" }])
+            }
         }
     }
 }

@@ -160,34 +160,6 @@ std::string describe(const FolderGraph &graph, const std::vector<std::vector<QSt
     return text.toStdString();
 }
 
-/// Includes that another refactor of the records removes; they are left out
-/// of the graph until it lands. Each entry: the including files (a path
-/// prefix) and the folder they reach.
-struct KnownEdge {
-    const char *fromPrefix;
-    const char *toFolder;
-};
-const KnownEdge kKnownEdges[] = {
-    // removed by the records refactor: the database row forms include DAOs
-    {"models/database/dto/", "core/database"},
-    // removed by the records refactor: repositories call services
-    {"repositories/", "services"},
-};
-
-void dropKnownEdges(FolderGraph &graph)
-{
-    for (auto &[from, tos] : graph.edges) {
-        for (auto &[to, includes] : tos) {
-            std::erase_if(includes, [&to = to](const Include &inc) {
-                return std::any_of(std::begin(kKnownEdges), std::end(kKnownEdges), [&](const KnownEdge &k) {
-                    return inc.from.startsWith(QLatin1String(k.fromPrefix)) && to == QLatin1String(k.toFolder);
-                });
-            });
-        }
-        std::erase_if(tos, [](const auto &entry) { return entry.second.empty(); });
-    }
-}
-
 void write(const QString &path, const QByteArray &text)
 {
     QDir().mkpath(QFileInfo(path).path());
@@ -201,7 +173,6 @@ TEST(Layers, FoldersOfTheApplicationFormNoCycle)
     const QString root = QStringLiteral(ORVAPP_SOURCE_DIR "/src/app");
     FolderGraph graph = readGraph(root);
     ASSERT_GT(graph.edges.size(), 10u) << "no sources read below " << root.toStdString();
-    dropKnownEdges(graph);
     const auto found = cycles(graph);
     EXPECT_TRUE(found.empty()) << describe(graph, found);
 }

@@ -1,4 +1,5 @@
 #include "core/config/app_crashlytics.h"
+#include "core/di/service_container.h"
 #include "services/bluetooth_service/ble_utils.h"
 #include "core/utils/hex_utils.h"
 #include "services/bluetooth_service/ble_bluetooth_strategy.h"
@@ -135,7 +136,8 @@ Figures g_figures;
 // Each iteration sends the 1,000 records to both boards, in turns.
 static void BM_AcknowledgedRecords(benchmark::State &state)
 {
-    auto previous = AppCrashlytics::instance().setReporter(std::make_shared<NullCrashReporter>());
+    ScopedServiceContainer overlay(ScopedServiceContainer::OverCurrent{});
+    overlay->registerShared<CrashReporter>(std::make_shared<NullCrashReporter>());
     const std::vector<DeviceBytes> all = records();
     {
         Link instant(std::make_shared<InstantCentral>());
@@ -167,7 +169,6 @@ static void BM_AcknowledgedRecords(benchmark::State &state)
             g_figures = {instantMs, simulatedMs};
         }
     }
-    AppCrashlytics::instance().setReporter(previous);
 }
 BENCHMARK(BM_AcknowledgedRecords)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 

@@ -2,8 +2,11 @@
 #include "core/config/first_frame_gate.h"
 #include "core/config/app_crashlytics.h"
 #include "core/di/service_container.h"
+#include "core/presentation/kit_navigation.h"
 #include "core/routing/app_router.h"
+#include "core/routing/application_router.h"
 #include "core/config/recording_crash_reporter.h"
+#include "core/utils/failure_reports.h"
 #include "platform/connectivity/connectivity_checker.h"
 #include "routing/fake_auth_session.h"
 #include "support/test_env.h"
@@ -81,7 +84,8 @@ TEST(App, PeriodicSyncStartsInOrderAndAFailureIsPrintedAndSwallowed)
     };
     for (const Case &c : cases) {
         auto recorder = std::make_shared<RecordingCrashReporter>();
-        auto previous = AppCrashlytics::instance().setReporter(recorder);
+        ScopedServiceContainer overlay(ScopedServiceContainer::OverCurrent{});
+        overlay->registerShared<CrashReporter>(recorder);
         auto calls = std::make_shared<Calls>();
         calls->failAt = c.failAt;
         {
@@ -93,8 +97,46 @@ TEST(App, PeriodicSyncStartsInOrderAndAFailureIsPrintedAndSwallowed)
             EXPECT_EQ(reported, !c.failAt.isEmpty()) << qPrintable(printed.m_lines.join('\n'));
         }
         EXPECT_TRUE(recorder->reports.isEmpty());
-        AppCrashlytics::instance().setReporter(previous);
     }
+}
+
+// A failure reported below the crash reports reaches the reporter registered
+// in the container; before one is registered it is still printed, never lost.
+TEST(FailureReports, GoToTheRegisteredReporterAndArePrintedWithoutOne)
+{
+    for (const bool registered : {false, true}) {
+        SCOPED_TRACE(registered ? "reporter registered" : "no reporter yet");
+        ScopedServiceContainer container;
+        auto recorder = std::make_shared<RecordingCrashReporter>();
+        if (registered)
+            container->registerShared<CrashReporter>(recorder);
+        Printed printed;
+        FailureReports::record(std::make_exception_ptr(std::runtime_error("disk gone")), true, QStringLiteral("saving"));
+        EXPECT_EQ(printed.m_lines.filter("disk gone").size(), 1) << qPrintable(printed.m_lines.join('\n'));
+        ASSERT_EQ(recorder->reports.size(), registered ? 1 : 0);
+        if (registered) {
+            EXPECT_EQ(recorder->reports[0].error, "disk gone");
+            EXPECT_EQ(recorder->reports[0].reason, "saving");
+            EXPECT_TRUE(recorder->reports[0].fatal);
+        }
+    }
+}
+
+// The machines that navigate outside a page and the kit follow the last App
+// made in a container; a destroyed App's router is never handed out.
+TEST(App, TheLastAppsRouterIsTheApplicationsAndAGoneOneIsNeverHandedOut)
+{
+    ScopedServiceContainer container;
+    EXPECT_EQ(ApplicationRouter::current(), nullptr);
+    auto first = std::make_unique<App>(std::make_unique<FakeAuthSession>(), nullptr, App::Services{});
+    EXPECT_EQ(ApplicationRouter::current(), first->router());
+    auto second = std::make_unique<App>(std::make_unique<FakeAuthSession>(), nullptr, App::Services{});
+    EXPECT_EQ(ApplicationRouter::current(), second->router());
+    EXPECT_EQ(KitNavigation::navigator(), &container->get<KitNavigator>());
+    second.reset();
+    EXPECT_EQ(ApplicationRouter::current(), nullptr);
+    EXPECT_FALSE(KitNavigation::instance().canPop());
+    EXPECT_EQ(KitNavigation::instance().currentPageName(), QString());
 }
 
 TEST(App, PeriodicSyncWaitsForTheFirstFrameAndNeverStartsAfterTheAppIsGone)

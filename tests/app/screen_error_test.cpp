@@ -1,5 +1,6 @@
 #include "app/app_config.h"
 #include "core/config/app_crashlytics.h"
+#include "core/di/service_container.h"
 #include "core/config/recording_crash_reporter.h"
 #include "support/test_env.h"
 
@@ -14,7 +15,8 @@ namespace {
 TEST(ScreenErrors, ThrownWhileBuildingIsReportedAsFatal)
 {
     auto recorder = std::make_shared<RecordingCrashReporter>();
-    auto previous = AppCrashlytics::instance().setReporter(recorder);
+    ScopedServiceContainer overlay(ScopedServiceContainer::OverCurrent{});
+    overlay->registerShared<CrashReporter>(recorder);
     {
         QQmlApplicationEngine engine;
         TestEnv::run(AppConfig::initFirebase(engine));
@@ -34,7 +36,6 @@ TEST(ScreenErrors, ThrownWhileBuildingIsReportedAsFatal)
             EXPECT_TRUE(report.error.contains("BrokenScreen.qml")) << qPrintable(report.error);
         }
     }
-    AppCrashlytics::instance().setReporter(previous);
 }
 
 } // namespace

@@ -26,20 +26,16 @@ class CrashAndWaitRecorder {
 public:
     CrashAndWaitRecorder()
         : reporter(std::make_shared<RecordingCrashReporter>())
-        , m_previous(AppCrashlytics::instance().setReporter(reporter))
     {
-        BluetoothUtils::setSleeper([this](std::chrono::milliseconds d) -> QCoro::Task<void> {
-            waits.push_back(d);
-            if (duringWait) {
-                auto task = duringWait();
-                co_await std::move(task);
-            }
-        });
-    }
-    ~CrashAndWaitRecorder()
-    {
-        BluetoothUtils::setSleeper({});
-        AppCrashlytics::instance().setReporter(m_previous);
+        m_overlay->registerShared<CrashReporter>(reporter);
+        m_overlay->registerSingleton(std::make_unique<BluetoothUtils::RetryWait>(
+            BluetoothUtils::RetryWait{[this](std::chrono::milliseconds d) -> QCoro::Task<void> {
+                waits.push_back(d);
+                if (duringWait) {
+                    auto task = duringWait();
+                    co_await std::move(task);
+                }
+            }}));
     }
 
     QStringList reasons() const
@@ -56,7 +52,8 @@ public:
     std::function<QCoro::Task<void>()> duringWait;
 
 private:
-    std::shared_ptr<CrashReporter> m_previous;
+    // Over the current container: declared after a fixture's own container.
+    ScopedServiceContainer m_overlay{ScopedServiceContainer::OverCurrent{}};
 };
 
 /// A BluetoothService over the simulated central with one Velmora board.
@@ -87,8 +84,8 @@ protected:
         co_return BoardModelMatch{nullptr, knownModels.value(boardId)};
     }
 
-    CrashAndWaitRecorder recorder;
     ScopedServiceContainer container;
+    CrashAndWaitRecorder recorder;
     std::shared_ptr<SimulatedCentral> central;
     SimulatedBoard *board;
     BleBluetoothStrategy *strategyPtr = nullptr;

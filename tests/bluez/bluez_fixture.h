@@ -35,12 +35,12 @@ protected:
     {
         if (!BluezEmulation::systemBus())
             GTEST_SKIP() << "no private D-Bus daemon for the emulated BlueZ: " << BluezEmulation::skipReason().toStdString();
-        m_previousReporter = AppCrashlytics::instance().setReporter(reporter);
-        m_swapped = true;
-        BluetoothUtils::setSleeper([this](std::chrono::milliseconds d) -> QCoro::Task<void> {
-            waits.push_back(d);
-            co_return;
-        });
+        container->registerShared<CrashReporter>(reporter);
+        container->registerSingleton(std::make_unique<BluetoothUtils::RetryWait>(
+            BluetoothUtils::RetryWait{[this](std::chrono::milliseconds d) -> QCoro::Task<void> {
+                waits.push_back(d);
+                co_return;
+            }}));
         bluez = std::make_unique<BluezEmulation>(emulatorArguments());
         ASSERT_TRUE(bluez->isRunning()) << bluez->error().toStdString();
         makeLink({.connectTimeout = 10s, .scanDuration = 2s}, {.request = 10s, .discovery = 10s, .disconnect = 10s});
@@ -52,10 +52,6 @@ protected:
         central.reset();
         TestEnv::drainEvents();
         bluez.reset();
-        if (m_swapped) {
-            AppCrashlytics::instance().setReporter(m_previousReporter);
-            BluetoothUtils::setSleeper({});
-        }
     }
 
     /// A fresh central and link with these waits.
@@ -93,9 +89,5 @@ protected:
     std::shared_ptr<QtBleCentral> central;
     std::unique_ptr<BluetoothService> service;
     QStringList lookups;
-
-private:
-    std::shared_ptr<CrashReporter> m_previousReporter;
-    bool m_swapped = false;
 };
 

@@ -1,4 +1,5 @@
 #include "core/config/app_crashlytics.h"
+#include "core/di/service_container.h"
 #include "core/database/daos/control_board_dao.h"
 #include "core/database/daos/control_board_model_dao.h"
 #include "core/database/daos/file_dao.h"
@@ -334,7 +335,8 @@ TEST_F(OpeningTest, DaoAccessorGivesOneObjectAndSeedsEachKeyOnce)
 TEST_F(OpeningTest, FailedSeedingIsReportedAsAnUncaughtError)
 {
     auto reporter = std::make_shared<RecordingCrashReporter>();
-    auto previous = AppCrashlytics::instance().setReporter(reporter);
+    ScopedServiceContainer overlay(ScopedServiceContainer::OverCurrent{});
+    overlay->registerShared<CrashReporter>(reporter);
     AppDatabase::Options options;
     options.filePath = []() -> QString { throw std::runtime_error("no folder"); };
     {
@@ -342,7 +344,6 @@ TEST_F(OpeningTest, FailedSeedingIsReportedAsAnUncaughtError)
         broken.remoteDao();
         EXPECT_TRUE(TestEnv::waitUntil([&] { return !reporter->reports.isEmpty(); }));
     }
-    AppCrashlytics::instance().setReporter(previous);
 }
 
 using TransactionTest = DbTest;

@@ -188,7 +188,9 @@ inline std::string linkParamName(const ::testing::TestParamInfo<ConnectionType> 
     return linkName(info.param).toStdString();
 }
 
+#include "core/di/service_container.h"
 #include "core/routing/app_router.h"
+#include "core/routing/application_router.h"
 #include "features/control_boards_discovery/utils/board_routes.h"
 
 /// Lets every navigation through.
@@ -198,11 +200,11 @@ public:
 };
 
 /// A router of the test's own that the board routes' onConnected actions
-/// navigate with while it lives.
+/// navigate with while it lives (registered in a container over the current
+/// one).
 class TestRouter {
 public:
-    TestRouter() { BoardRoutes::setRouter(&router); }
-    ~TestRouter() { BoardRoutes::setRouter(nullptr); }
+    TestRouter() { overlay->registerSingleton(std::make_unique<ApplicationRouter>(&router)); }
 
     /// Opens `name` with `args` and waits until it is shown.
     void open(const QString &name, const QVariantMap &args)
@@ -217,4 +219,7 @@ public:
     [[nodiscard]] RouteRecord top() const { return router.stack().last(); }
 
     AppRouter router{std::make_shared<OpenGuard>(), nullptr};
+
+private:
+    ScopedServiceContainer overlay{ScopedServiceContainer::OverCurrent{}};
 };

@@ -21,17 +21,19 @@ ORV_DECLARE_CUSTOM_EXCEPTION(LoginInvalidCredentials, "failures.login_invalid_cr
 
 struct ToastTest : ::testing::Test {
     ManualClock clock;
+    ScopedServiceContainer overlay{ScopedServiceContainer::OverCurrent{}};
     CustomToast &toasts = CustomToast::instance();
     std::unique_ptr<QAbstractItemModelTester> checked;
     void SetUp() override
     {
-        toasts.setClock(&clock);
+        toasts.clear();
+        overlay->registerSingleton(std::make_unique<ToastClock>(ToastClock{clock}));
         checked = checkModel(&toasts);
     }
     void TearDown() override
     {
         checked.reset();
-        toasts.setClock(nullptr);
+        toasts.clear();
     }
 };
 
@@ -159,7 +161,8 @@ TEST(OverlayRequestsTest, WithoutAnOverlayTheDialogAnswersNothingAndTheSheetCoun
 TEST(CustomMenuControllerTest, ChoosingAnEntry)
 {
     auto nav = std::make_shared<FakeNavigator>();
-    KitNavigation::instance().setNavigator(nav);
+    ScopedServiceContainer overlay(ScopedServiceContainer::OverCurrent{});
+    overlay->registerShared<KitNavigator>(nav);
     CustomMenuController menu;
     ASSERT_EQ(menu.entries()->count(), 4);
 
@@ -182,7 +185,6 @@ TEST(CustomMenuControllerTest, ChoosingAnEntry)
         menu.choose(c.entry);
         EXPECT_EQ(nav->calls, c.calls) << c.current.toStdString() << " entry " << c.entry;
     }
-    KitNavigation::instance().setNavigator(nullptr);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "core/di/service_container.h"
 #include "core/presentation/custom_toast.h"
 #include "core/presentation/overlay_requests.h"
 #include "core/presentation/paged_list_model.h"
@@ -24,8 +25,8 @@ QString textOf(QQuickItem *item) { return item ? item->property("text").toString
 struct QmlKitTest : ::testing::Test {
     QmlHarness h;
     std::shared_ptr<FakeNavigator> nav = std::make_shared<FakeNavigator>();
-    void SetUp() override { KitNavigation::instance().setNavigator(nav); }
-    void TearDown() override { KitNavigation::instance().setNavigator(nullptr); }
+    ScopedServiceContainer overlay{ScopedServiceContainer::OverCurrent{}};
+    void SetUp() override { overlay->registerShared<KitNavigator>(nav); }
     bool appears(const QString &name) { return TestEnv::waitUntil([&] { return h.find(name) != nullptr; }); }
     bool goes(const QString &name) { return TestEnv::waitUntil([&] { return h.find(name) == nullptr; }); }
 };
@@ -33,7 +34,9 @@ struct QmlKitTest : ::testing::Test {
 TEST_F(QmlKitTest, ToastAppearsWithItsTitleAndGoesAfterThreeSeconds)
 {
     ManualClock clock;
-    CustomToast::instance().setClock(&clock);
+    ScopedServiceContainer toastClock(ScopedServiceContainer::OverCurrent{});
+    toastClock->registerSingleton(std::make_unique<ToastClock>(ToastClock{clock}));
+    CustomToast::instance().clear();
     ASSERT_TRUE(h.load("AppOverlay { anchors.fill: parent }"));
 
     CustomToast::instance().show(CustomToast::Error, QStringLiteral("Error"), QStringLiteral("Board not reachable"));
@@ -51,7 +54,7 @@ TEST_F(QmlKitTest, ToastAppearsWithItsTitleAndGoesAfterThreeSeconds)
     EXPECT_NE(h.find(QStringLiteral("toastTitle")), nullptr);
     clock.advance(1ms);
     EXPECT_TRUE(goes(QStringLiteral("toastTitle")));
-    CustomToast::instance().setClock(nullptr);
+    CustomToast::instance().clear();
 }
 
 TEST_F(QmlKitTest, PinSheetReturnsWhatIsTypedAndNothingWhenDismissed)

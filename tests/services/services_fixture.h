@@ -73,15 +73,10 @@ protected:
         c.registerLazySingleton<RemoteService>([] { return std::make_unique<RemoteService>(); });
         c.registerLazySingleton<UserService>([] { return std::make_unique<UserService>(); });
         docs = dir.filePath(QStringLiteral("docs"));
-        FirmwarePaths::setDocumentsFolder(docs);
+        c.registerSingleton(std::make_unique<FirmwarePaths::DocumentsFolder>(FirmwarePaths::DocumentsFolder{docs}));
         c.registerShared<ConnectivityChecker>(connectivity);
         // Creates the file, so that checks through a second connection find it.
         (void)run(service<AppDatabase>().execute(QStringLiteral("SELECT 1")));
-    }
-
-    void TearDown() override
-    {
-        FirmwarePaths::setDocumentsFolder(std::nullopt);
     }
 
     template <typename T>

@@ -178,7 +178,7 @@ AppDriver::AppDriver(SandboxWorld &world, Options options)
     }
     CustomToast::instance().clear();
     if (m_options.holdToasts)
-        CustomToast::instance().setClock(&m_toastClock);
+        c.registerSingleton(std::make_unique<ToastClock>(ToastClock{m_toastClock}));
 }
 
 AppDriver::~AppDriver()
@@ -190,7 +190,6 @@ AppDriver::~AppDriver()
     m_app.reset();
     TestEnv::drainEvents();
     CustomToast::instance().clear();
-    CustomToast::instance().setClock(nullptr);
     m_container.reset();
 
     qInstallMessageHandler(g_previousHandler);

@@ -14,13 +14,12 @@ CoreHarness::CoreHarness()
 {
     backend.start();
     container->registerSingleton<Env>(std::make_unique<Env>(QHash<QString, QString>{{QStringLiteral("BASE_URL"), backend.baseUrl()}}));
-    m_previousReporter = AppCrashlytics::instance().setReporter(crashes);
+    container->registerShared<CrashReporter>(crashes);
     Preferences::open()->clear();
 }
 
 CoreHarness::~CoreHarness()
 {
-    AppCrashlytics::instance().setReporter(m_previousReporter);
     Preferences::open()->clear();
 }
 

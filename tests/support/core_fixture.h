@@ -39,6 +39,5 @@ public:
     QTemporaryDir cacheDir;
 
 private:
-    std::shared_ptr<CrashReporter> m_previousReporter;
     InMemorySecureStore *m_store = nullptr;
 };

@@ -12,8 +12,7 @@ namespace {
 /// application state to the worker.
 TEST(AppSyncWiring, RootObjectDrivesTheWorker)
 {
-    SyncWorker::reset();
-    ScopedServiceContainer container;
+    ScopedServiceContainer container; // with a fresh worker
     auto owned = std::make_unique<RecordingLocalNotifications>();
     RecordingLocalNotifications &notifications = *owned;
     container->registerSingleton<LocalNotifications>(std::move(owned));
@@ -37,7 +36,6 @@ TEST(AppSyncWiring, RootObjectDrivesTheWorker)
 
     app.reset();
     EXPECT_FALSE(SyncWorker::isPeriodicSyncRunning());
-    SyncWorker::reset();
 }
 
 } // namespace

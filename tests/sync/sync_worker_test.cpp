@@ -9,15 +9,11 @@ namespace {
 
 using Event = RecordingLocalNotifications::Event;
 
-/// The worker on a signed-in core; the synchronisation service is
-/// registered by SyncWorkerTest.
+/// The worker on a signed-in core (the fixture's fresh container holds a
+/// fresh worker); the synchronisation service is registered by
+/// SyncWorkerTest.
 struct SyncWorkerBase : SyncFixture {
-    SyncWorkerBase()
-    {
-        SyncWorker::reset();
-        TestEnv::run(SyncWorker::initialize(&notifications, 30ms));
-    }
-    ~SyncWorkerBase() override { SyncWorker::reset(); }
+    SyncWorkerBase() { TestEnv::run(SyncWorker::initialize(&notifications, 30ms)); }
 
     bool performSync() { return TestEnv::run(SyncWorker::performSync()); }
     static QString text(const char *key) { return Translator::instance().tr(QString::fromLatin1(key)); }

@@ -6,7 +6,6 @@
 #include "core/config/first_frame_gate.h"
 
 #include "core/routing/app_router.h"
-#include "core/routing/application_router.h"
 #include "core/routing/auth_guard.h"
 #include "core/routing/auth_notifier.h"
 #include "core/routing/auth_session.h"
@@ -31,9 +30,9 @@ App::App(std::unique_ptr<AuthSession> session, DeepLinkSource *links, Services s
     m_router = new AppRouter(std::make_shared<AuthGuard>(m_session.get()), links, this);
     m_notifier = new AuthNotifier(m_session.get(), this);
     m_router->setReevaluationTrigger(m_notifier);
-    // The kit's back controls and menu navigate through this router.
-    RouterKitNavigator::install(m_router);
-    ApplicationRouter::set(m_router);
+    // The kit's back controls and menu, and the machines that navigate
+    // outside a page, go through this router.
+    RouterKitNavigator::registerFor(m_router);
     if (auto *socketLinks = qobject_cast<LocalSocketDeepLinkSource *>(links))
         connect(socketLinks, &LocalSocketDeepLinkSource::activationRequested, this, &App::raiseRequested);
     g_instance = this;

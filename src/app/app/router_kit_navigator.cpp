@@ -1,19 +1,19 @@
 #include "app/router_kit_navigator.h"
 
+#include "core/di/service_container.h"
 #include "core/routing/app_router.h"
+#include "core/routing/application_router.h"
 #include "core/routing/busy_screens.h"
 
 #include <QUrl>
 
-RouterKitNavigator::RouterKitNavigator(AppRouter *router)
-    : m_router(router)
+void RouterKitNavigator::registerFor(AppRouter *router)
 {
-}
-
-void RouterKitNavigator::install(AppRouter *router)
-{
+    ServiceContainer &container = ServiceContainer::instance();
+    container.registerLazyDefault<ApplicationRouter>([] { return std::make_unique<ApplicationRouter>(); });
+    container.get<ApplicationRouter>().follow(router);
+    container.registerLazyDefault<KitNavigator>([] { return std::make_unique<RouterKitNavigator>(); });
     KitNavigation &kit = KitNavigation::instance();
-    kit.setNavigator(std::make_shared<RouterKitNavigator>(router));
     QObject::connect(router, &AppRouter::stackChanged, &kit, [] { KitNavigation::instance().notifyChanged(); });
     QObject::connect(router, &QObject::destroyed, &kit, [] { KitNavigation::instance().notifyChanged(); });
     kit.notifyChanged();
@@ -21,7 +21,8 @@ void RouterKitNavigator::install(AppRouter *router)
 
 bool RouterKitNavigator::canPop() const
 {
-    return m_router && m_router->canPop();
+    AppRouter *r = ApplicationRouter::current();
+    return r && r->canPop();
 }
 
 bool RouterKitNavigator::backRefused() const
@@ -31,23 +32,24 @@ bool RouterKitNavigator::backRefused() const
 
 void RouterKitNavigator::pop(const QVariant &result)
 {
-    if (m_router)
-        m_router->back(result);
+    if (AppRouter *r = ApplicationRouter::current())
+        r->back(result);
 }
 
 QString RouterKitNavigator::currentPageName() const
 {
-    return m_router ? m_router->currentName() : QString();
+    AppRouter *r = ApplicationRouter::current();
+    return r ? r->currentName() : QString();
 }
 
 void RouterKitNavigator::pushNamed(const QString &routeName)
 {
-    if (m_router)
-        m_router->navigate(routeName);
+    if (AppRouter *r = ApplicationRouter::current())
+        r->navigate(routeName);
 }
 
 void RouterKitNavigator::showMenu()
 {
-    if (m_router)
-        m_router->pushSheet(QUrl(QStringLiteral("qrc:/qt/qml/OrvApp/CustomMenu.qml")));
+    if (AppRouter *r = ApplicationRouter::current())
+        r->pushSheet(QUrl(QStringLiteral("qrc:/qt/qml/OrvApp/CustomMenu.qml")));
 }

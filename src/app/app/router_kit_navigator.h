@@ -2,19 +2,18 @@
 
 #include "core/presentation/kit_navigation.h"
 
-#include <QPointer>
-
 class AppRouter;
 
 /// What the presentation kit asks of navigation (back controls, the menu,
-/// the page under the menu), answered by the application's router.
+/// the page under the menu), answered by the application's router (the
+/// container's ApplicationRouter's, so the last App made is followed and a
+/// destroyed router is never used).
 class RouterKitNavigator : public KitNavigator {
 public:
-    explicit RouterKitNavigator(AppRouter *router);
-
-    /// Installs a navigator on `router` as the kit's and keeps the kit's
-    /// bindings in step with the router's stack.
-    static void install(AppRouter *router);
+    /// Registers the application's router and this navigator in the service
+    /// container unless a test registered its own, and keeps the kit's
+    /// bindings in step with `router`'s stack.
+    static void registerFor(AppRouter *router);
 
     [[nodiscard]] bool canPop() const override;
     [[nodiscard]] bool backRefused() const override;
@@ -22,7 +21,4 @@ public:
     [[nodiscard]] QString currentPageName() const override;
     void pushNamed(const QString &routeName) override;
     void showMenu() override;
-
-private:
-    QPointer<AppRouter> m_router;
 };

@@ -32,11 +32,14 @@ AppLifecycleState lifecycleStateFromQt(Qt::ApplicationState state)
 
 SyncWorker &SyncWorker::self()
 {
-    // Lives until the process ends; its timers are made and dropped on the
-    // UI thread by start/stop.
-    static SyncWorker *worker = new SyncWorker;
-    return *worker;
+    // Lives as long as its container (the process's: until the process
+    // ends); its timers are made and dropped on the UI thread by start/stop.
+    ServiceContainer &container = ServiceContainer::instance();
+    container.registerLazyDefault<SyncWorker>([] { return std::unique_ptr<SyncWorker>(new SyncWorker); });
+    return container.get<SyncWorker>();
 }
+
+SyncWorker::~SyncWorker() = default;
 
 QCoro::Task<void> SyncWorker::initialize(LocalNotifications *plugin, std::chrono::milliseconds notificationLifetime)
 {
@@ -189,12 +192,3 @@ void SyncWorker::clearNotificationLater()
     m_clearTimer->start(m_notificationLifetime);
 }
 
-void SyncWorker::reset()
-{
-    SyncWorker &w = self();
-    w.m_timer.reset();
-    w.m_clearTimer.reset();
-    w.m_plugin = nullptr;
-    w.m_background = false;
-    w.m_notificationLifetime = kDefaultNotificationLifetime;
-}

@@ -19,8 +19,10 @@ AppLifecycleState lifecycleStateFromQt(Qt::ApplicationState state);
 
 /// Runs the full synchronisation every 600 seconds while the application
 /// runs, and tells the user about runs made while the application is in the
-/// background (one notification, id 0, titled "OrvApp"). Process-wide state
-/// behind static operations; everything runs on the UI event loop.
+/// background (one notification, id 0, titled "OrvApp"). Static operations
+/// on the worker of the service container (made there at first use, so a
+/// test's fresh container starts with a stopped worker in the foreground);
+/// everything runs on the UI event loop.
 ///
 /// A run does nothing unless a user is signed in; a run never leaves an "in
 /// progress" notification standing.
@@ -48,8 +50,7 @@ public:
     [[nodiscard]] static bool isPeriodicSyncRunning();
     [[nodiscard]] static bool isInBackground();
 
-    /// Back to the stopped state without a plugin, in the foreground (tests).
-    static void reset();
+    ~SyncWorker() override;
 
 private:
     SyncWorker() = default;

@@ -26,16 +26,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-/// Installs a recording reporter for one test.
+/// Registers a recording reporter for one test, over the current container.
 struct RecordingCrashes {
-    RecordingCrashes()
-        : recorder(std::make_shared<RecordingCrashReporter>())
-        , previous(AppCrashlytics::instance().setReporter(recorder))
-    {
-    }
-    ~RecordingCrashes() { AppCrashlytics::instance().setReporter(previous); }
-    std::shared_ptr<RecordingCrashReporter> recorder;
-    std::shared_ptr<CrashReporter> previous;
+    RecordingCrashes() { (*overlay).registerShared<CrashReporter>(recorder); }
+    ScopedServiceContainer overlay{ScopedServiceContainer::OverCurrent{}};
+    std::shared_ptr<RecordingCrashReporter> recorder = std::make_shared<RecordingCrashReporter>();
 };
 
 TEST(Env, ParsesLinesAndFailsOnMissingOrEmptyFile)

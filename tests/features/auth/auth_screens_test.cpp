@@ -29,16 +29,7 @@ TEST_F(AuthScreens, FirstStartOnlineSignsInSynchronisesAndShowsHome)
 // synchronisation go on with a new database.
 TEST_F(AuthScreens, UnreadableLocalDataIsSaidKeptAsideAndMadeAgainBySignIn)
 {
-    // The toast stays until the test has seen it.
-    struct HeldToasts {
-        ManualClock clock;
-        HeldToasts() { CustomToast::instance().setClock(&clock); }
-        ~HeldToasts()
-        {
-            CustomToast::instance().clear();
-            CustomToast::instance().setClock(nullptr);
-        }
-    } held;
+    // The toast stays until the test has seen it (the driver holds toasts).
     app.reset();
     app = makeApp();
     const QString file = AppDatabase::defaultFilePath();

@@ -18,8 +18,8 @@ protected:
     void SetUp() override
     {
         BoardLinkTest::SetUp();
-        CustomToast::instance().setClock(&toastClock);
         CustomToast::instance().clear();
+        harness.container->registerSingleton(std::make_unique<ToastClock>(ToastClock{toastClock}));
         board->parameters = pattern(64, 1);
         board->parametersM2 = pattern(32, 2);
     }
@@ -28,7 +28,6 @@ protected:
         summary.reset();
         deliverQueued();
         CustomToast::instance().clear();
-        CustomToast::instance().setClock(nullptr);
     }
 
     /// Stores model "12.2" with `engines` engines and the given numbers of

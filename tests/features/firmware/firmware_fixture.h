@@ -96,7 +96,8 @@ protected:
     {
         harness.registerCore();
         auto &c = *harness.container;
-        FirmwarePaths::setDocumentsFolder(dir.filePath(QStringLiteral("docs")));
+        c.registerSingleton(std::make_unique<FirmwarePaths::DocumentsFolder>(
+            FirmwarePaths::DocumentsFolder{dir.filePath(QStringLiteral("docs"))}));
         c.registerShared<ConnectivityChecker>(connectivity);
         // The platform's switch, for machines made with the default hook.
         c.registerSingleton<KeepAwake>(std::make_unique<RecordingKeepAwake>());
@@ -111,11 +112,6 @@ protected:
         c.registerSingleton<BluetoothService>(
             TestEnv::run(BluetoothService::initialize(std::move(strategy), {.connectTimeout = 50ms, .scanDuration = 300ms})));
         relay.attach(kFirmwareGatewayId, board);
-    }
-
-    void TearDown() override
-    {
-        FirmwarePaths::setDocumentsFolder(std::nullopt);
     }
 
     static QString deviceIdOn(ConnectionType link) { return link == ConnectionType::bluetooth ? kBoardId : kFirmwareGatewayId; }

@@ -1,3 +1,5 @@
+#include "core/di/service_container.h"
+#include "core/presentation/kit_navigation.h"
 #include "core/presentation/text_translator.h"
 #include "features/firmware/firmware_fixture.h"
 
@@ -15,7 +17,7 @@ protected:
     void SetUp() override
     {
         FirmwareWorkflowTest::SetUp();
-        KitNavigation::instance().setNavigator(navigator);
+        overlay->registerShared<KitNavigator>(navigator);
         qml.engine().setOutputWarningsToStandardError(false);
         QObject::connect(&qml.engine(), &QQmlEngine::warnings, [this](const QList<QQmlError> &w) { warnings += w; });
     }
@@ -23,7 +25,6 @@ protected:
     {
         for (const QQmlError &w : warnings)
             ADD_FAILURE() << "QML warning: " << w.toString().toStdString();
-        KitNavigation::instance().setNavigator(nullptr);
         FirmwareWorkflowTest::TearDown();
     }
     QString textOf(const QString &objectName) const
@@ -33,6 +34,7 @@ protected:
     }
 
     std::shared_ptr<FakeNavigator> navigator = std::make_shared<FakeNavigator>();
+    ScopedServiceContainer overlay{ScopedServiceContainer::OverCurrent{}};
     QmlHarness qml;
     QList<QQmlError> warnings;
 };

@@ -1,22 +1,12 @@
 #include "core/config/app_crashlytics.h"
 
+#include "core/config/file_crash_reporter.h"
+#include "core/di/service_container.h"
 #include "core/utils/failure_reports.h"
 #include "core/utils/logging.h"
-#include "core/config/file_crash_reporter.h"
-
-namespace {
-// Failures reported below the crash reports (unawaited tasks, reported
-// operations) reach them from the moment the library is loaded.
-[[maybe_unused]] const bool g_failureReportsConnected = [] {
-    FailureReports::connect([](std::exception_ptr error, bool fatal, std::optional<QString> reason) {
-        AppCrashlytics::instance().recordError(error, {}, {.fatal = fatal, .printDetails = true, .reason = std::move(reason)});
-    });
-    return true;
-}();
-} // namespace
 
 AppCrashlytics::AppCrashlytics()
-    : m_reporter(std::make_shared<FileCrashReporter>())
+    : m_fileReporter(std::make_shared<FileCrashReporter>())
 {
 }
 
@@ -26,15 +16,18 @@ AppCrashlytics &AppCrashlytics::instance()
     return crashlytics;
 }
 
-std::shared_ptr<CrashReporter> AppCrashlytics::setReporter(std::shared_ptr<CrashReporter> reporter)
+CrashReporter &AppCrashlytics::reporter() const
 {
-    std::swap(reporter, m_reporter);
-    return reporter;
+    ServiceContainer &container = ServiceContainer::instance();
+    return container.isRegistered<CrashReporter>() ? container.get<CrashReporter>() : *m_fileReporter;
 }
 
 void AppCrashlytics::initialize()
 {
-    m_reporter->initialize();
+    // From here on the failures reported below (FailureReports) reach the
+    // crash reports too.
+    ServiceContainer::instance().registerLazyDefault<CrashReporter>([this] { return m_fileReporter; });
+    reporter().initialize();
 }
 
 QString AppCrashlytics::describe(std::exception_ptr error)
@@ -47,7 +40,7 @@ QCoro::Task<void> AppCrashlytics::recordError(const QString &error, const QStrin
     if (options.printDetails)
         qCWarning(lcCore).noquote() << (options.fatal ? "Fatal error:" : "Error:") << options.reason.value_or(QString())
                                     << error;
-    m_reporter->recordError({error, stackTrace, options.reason.value_or(QString()), options.fatal});
+    reporter().recordError({error, stackTrace, options.reason.value_or(QString()), options.fatal});
     co_return;
 }
 
@@ -59,19 +52,19 @@ QCoro::Task<void> AppCrashlytics::recordError(std::exception_ptr error, const QS
 
 QCoro::Task<void> AppCrashlytics::log(const QString &text)
 {
-    m_reporter->log(text);
+    reporter().log(text);
     co_return;
 }
 
 QCoro::Task<void> AppCrashlytics::setUserIdentifier(const QString &id)
 {
-    m_reporter->setUserIdentifier(id);
+    reporter().setUserIdentifier(id);
     co_return;
 }
 
 QCoro::Task<void> AppCrashlytics::recordToolkitFatalError(const QString &details)
 {
     qCCritical(lcCore).noquote() << details;
-    m_reporter->recordError({details, {}, {}, true});
+    reporter().recordError({details, {}, {}, true});
     co_return;
 }

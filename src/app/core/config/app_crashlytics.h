@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/config/crash_reporter.h"
+#include "core/utils/crash_reporter.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -17,19 +17,20 @@ struct CrashErrorOptions {
 };
 
 /// The one gateway to the crash-report service: fatal errors, errors with a
-/// reason, breadcrumbs and the user identifier. Reachable before the service
-/// container is filled.
+/// reason, breadcrumbs and the user identifier. Reports go to the CrashReporter
+/// registered in the service container (a test's recorder), else to the
+/// application's file, so the gateway works before the container is filled.
 class AppCrashlytics {
 public:
     using ErrorOptions = CrashErrorOptions;
 
     static AppCrashlytics &instance();
 
-    /// Replaces the reporter (the application installs the file reporter,
-    /// tests a recording one). Returns the previous one.
-    std::shared_ptr<CrashReporter> setReporter(std::shared_ptr<CrashReporter> reporter);
-    [[nodiscard]] CrashReporter &reporter() const { return *m_reporter; }
+    /// The container's CrashReporter, else the application's file.
+    [[nodiscard]] CrashReporter &reporter() const;
 
+    /// Registers the application's file as the container's CrashReporter
+    /// unless one is registered (a test's), and initializes the reporter.
     void initialize();
 
     QCoro::Task<void> recordError(const QString &error, const QString &stackTrace = {}, ErrorOptions options = {});
@@ -43,5 +44,5 @@ public:
 
 private:
     AppCrashlytics();
-    std::shared_ptr<CrashReporter> m_reporter;
+    std::shared_ptr<CrashReporter> m_fileReporter;
 };

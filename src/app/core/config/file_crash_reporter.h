@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/config/crash_reporter.h"
+#include "core/utils/crash_reporter.h"
 
 #include <QStringList>
 

@@ -1,5 +1,6 @@
 #include "core/presentation/custom_toast.h"
 
+#include "core/di/service_container.h"
 #include "core/presentation/screen_state.h"
 #include "core/presentation/text_translator.h"
 #include "core/utils/error_utils.h"
@@ -34,9 +35,10 @@ QString CustomToast::show(Kind kind, const QString &title, const QString &messag
 
 void CustomToast::startTimer(Toast &toast)
 {
-    toast.startedAt = m_clock->nowMs();
+    toast.clock = &clock();
+    toast.startedAt = toast.clock->nowMs();
     const QString id = toast.id;
-    toast.timer = m_clock->schedule(std::chrono::milliseconds(toast.remainingMs), [this, id] {
+    toast.timer = toast.clock->schedule(std::chrono::milliseconds(toast.remainingMs), [this, id] {
         const int i = indexOf(id);
         if (i >= 0)
             m_toasts[i].timer = 0;
@@ -50,7 +52,7 @@ void CustomToast::dismiss(const QString &id)
     if (i < 0)
         return;
     if (m_toasts[i].timer)
-        m_clock->cancel(m_toasts[i].timer);
+        m_toasts[i].clock->cancel(m_toasts[i].timer);
     beginRemoveRows({}, i, i);
     m_toasts.removeAt(i);
     endRemoveRows();
@@ -63,9 +65,9 @@ void CustomToast::pause(const QString &id)
     if (i < 0 || !m_toasts[i].timer)
         return;
     Toast &t = m_toasts[i];
-    m_clock->cancel(t.timer);
+    t.clock->cancel(t.timer);
     t.timer = 0;
-    t.remainingMs = std::max<qint64>(0, t.remainingMs - (m_clock->nowMs() - t.startedAt));
+    t.remainingMs = std::max<qint64>(0, t.remainingMs - (t.clock->nowMs() - t.startedAt));
 }
 
 void CustomToast::resume(const QString &id)
@@ -80,7 +82,7 @@ void CustomToast::clear()
 {
     for (const Toast &t : std::as_const(m_toasts)) {
         if (t.timer)
-            m_clock->cancel(t.timer);
+            t.clock->cancel(t.timer);
     }
     if (m_toasts.isEmpty())
         return;
@@ -90,10 +92,10 @@ void CustomToast::clear()
     Q_EMIT countChanged();
 }
 
-void CustomToast::setClock(KitClock *clock)
+KitClock &CustomToast::clock()
 {
-    clear();
-    m_clock = clock ? clock : &KitClock::system();
+    ServiceContainer &container = ServiceContainer::instance();
+    return container.isRegistered<ToastClock>() ? container.get<ToastClock>().clock : KitClock::system();
 }
 
 int CustomToast::indexOf(const QString &id) const

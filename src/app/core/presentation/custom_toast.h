@@ -61,11 +61,13 @@ public:
         KitClock::TimerId timer = 0;
         qint64 remainingMs = 0;
         qint64 startedAt = 0;
+        KitClock *clock = nullptr; ///< the clock its timer runs on
     };
     [[nodiscard]] const QList<Toast> &toasts() const { return m_toasts; }
 
-    /// Tests hand in a ManualClock (it must outlive the pending toasts).
-    void setClock(KitClock *clock);
+    /// The clock a toast's lifetime starts on: the container's ToastClock
+    /// when one is registered, else the real clock.
+    [[nodiscard]] static KitClock &clock();
 
 Q_SIGNALS:
     void countChanged();
@@ -77,7 +79,13 @@ private:
     void startTimer(Toast &toast);
 
     QList<Toast> m_toasts;
-    KitClock *m_clock = &KitClock::system();
+};
+
+/// Registered in the service container, the clock the toasts' lifetimes run
+/// on (a test holds its toasts with a ManualClock, which must outlive them:
+/// the test clears the toasts before it goes).
+struct ToastClock {
+    KitClock &clock;
 };
 
 /// The rule every screen applies to a failure state: nothing without an

@@ -1,5 +1,6 @@
 #include "core/presentation/kit_navigation.h"
 
+#include "core/di/service_container.h"
 #include "core/presentation/text_translator.h"
 #include "core/utils/logging.h"
 
@@ -17,47 +18,50 @@ KitNavigation *KitNavigation::create(QQmlEngine *, QJSEngine *)
     return &instance();
 }
 
-void KitNavigation::setNavigator(std::shared_ptr<KitNavigator> navigator)
+KitNavigator *KitNavigation::navigator()
 {
-    m_navigator = std::move(navigator);
-    Q_EMIT changed();
+    ServiceContainer &container = ServiceContainer::instance();
+    return container.isRegistered<KitNavigator>() ? &container.get<KitNavigator>() : nullptr;
 }
 
 bool KitNavigation::canPop() const
 {
-    return m_navigator && m_navigator->canPop();
+    KitNavigator *nav = navigator();
+    return nav && nav->canPop();
 }
 
 bool KitNavigation::backRefused() const
 {
-    return m_navigator && m_navigator->backRefused();
+    KitNavigator *nav = navigator();
+    return nav && nav->backRefused();
 }
 
 QString KitNavigation::currentPageName() const
 {
-    return m_navigator ? m_navigator->currentPageName() : QString();
+    KitNavigator *nav = navigator();
+    return nav ? nav->currentPageName() : QString();
 }
 
 void KitNavigation::pop(const QVariant &result)
 {
-    if (m_navigator)
-        m_navigator->pop(result);
+    if (KitNavigator *nav = navigator())
+        nav->pop(result);
     else
         qCWarning(lcUi) << "pop with no navigator installed";
 }
 
 void KitNavigation::pushNamed(const QString &routeName)
 {
-    if (m_navigator)
-        m_navigator->pushNamed(routeName);
+    if (KitNavigator *nav = navigator())
+        nav->pushNamed(routeName);
     else
         qCWarning(lcUi) << "push of" << routeName << "with no navigator installed";
 }
 
 void KitNavigation::showMenu()
 {
-    if (m_navigator)
-        m_navigator->showMenu();
+    if (KitNavigator *nav = navigator())
+        nav->showMenu();
     else
         qCWarning(lcUi) << "menu asked with no navigator installed";
 }
@@ -107,7 +111,7 @@ void CustomMenuController::choose(int index)
 {
     if (index < 0 || index >= table().size())
         return;
-    KitNavigator *nav = KitNavigation::instance().navigator();
+    KitNavigator *nav = KitNavigation::navigator();
     if (!nav) {
         qCWarning(lcUi) << "menu entry chosen with no navigator installed";
         return;

@@ -13,8 +13,8 @@ class QQmlEngine;
 class QJSEngine;
 
 /// What the kit needs of the router. The application shell implements it
-/// and installs it with KitNavigation::setNavigator; the kit never sees the
-/// router itself.
+/// and registers it in the service container (a test registers its own
+/// there); the kit never sees the router itself.
 class KitNavigator {
 public:
     virtual ~KitNavigator() = default;
@@ -33,7 +33,7 @@ public:
     virtual void showMenu() = 0;
 };
 
-/// QML face of the installed navigator. Bindings read `canPop`; the shell
+/// QML face of the container's navigator. Bindings read `canPop`; the shell
 /// calls notifyChanged() whenever its stack changes.
 class KitNavigation : public QObject {
     Q_OBJECT
@@ -46,8 +46,9 @@ public:
     static KitNavigation &instance();
     static KitNavigation *create(QQmlEngine *, QJSEngine *);
 
-    void setNavigator(std::shared_ptr<KitNavigator> navigator);
-    [[nodiscard]] KitNavigator *navigator() const { return m_navigator.get(); }
+    /// The KitNavigator registered in the service container; nullptr when
+    /// none is.
+    [[nodiscard]] static KitNavigator *navigator();
     void notifyChanged() { Q_EMIT changed(); }
 
     [[nodiscard]] bool canPop() const;
@@ -65,7 +66,6 @@ Q_SIGNALS:
 private:
     // Private: QML must use create(), which hands out the one instance.
     KitNavigation() = default;
-    std::shared_ptr<KitNavigator> m_navigator;
 };
 
 /// The navigation menu's entries and what choosing one does.

@@ -1,27 +1,25 @@
 #include "core/routing/application_router.h"
 
+#include "core/di/service_container.h"
 #include "core/routing/app_router.h"
 
-#include <QPointer>
-
-namespace ApplicationRouter {
-
-namespace {
-QPointer<AppRouter> &current()
+ApplicationRouter::ApplicationRouter(AppRouter *router)
+    : m_router(router)
 {
-    static QPointer<AppRouter> router;
-    return router;
-}
-} // namespace
-
-AppRouter *get()
-{
-    return current();
 }
 
-void set(AppRouter *router)
+AppRouter *ApplicationRouter::router() const
 {
-    current() = router;
+    return m_router;
 }
 
-} // namespace ApplicationRouter
+void ApplicationRouter::follow(AppRouter *router)
+{
+    m_router = router;
+}
+
+AppRouter *ApplicationRouter::current()
+{
+    ServiceContainer &container = ServiceContainer::instance();
+    return container.isRegistered<ApplicationRouter>() ? container.get<ApplicationRouter>().router() : nullptr;
+}

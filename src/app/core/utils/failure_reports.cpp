@@ -1,30 +1,22 @@
 #include "core/utils/failure_reports.h"
 
+#include "core/di/service_container.h"
 #include "core/exceptions/custom_exception.h"
+#include "core/utils/crash_reporter.h"
 #include "core/utils/logging.h"
 
 namespace FailureReports {
 
-namespace {
-Recorder &connected()
-{
-    static Recorder recorder = nullptr;
-    return recorder;
-}
-} // namespace
-
-void connect(Recorder recorder)
-{
-    connected() = recorder;
-}
-
 void record(std::exception_ptr error, bool fatal, std::optional<QString> reason)
 {
-    if (Recorder recorder = connected()) {
-        recorder(error, fatal, std::move(reason));
+    ServiceContainer &container = ServiceContainer::instance();
+    const QString text = describe(error);
+    if (!container.isRegistered<CrashReporter>()) {
+        qCCritical(lcCore).noquote() << (fatal ? "Fatal error:" : "Error:") << reason.value_or(QString()) << text;
         return;
     }
-    qCCritical(lcCore).noquote() << (fatal ? "Fatal error:" : "Error:") << reason.value_or(QString()) << describe(error);
+    qCWarning(lcCore).noquote() << (fatal ? "Fatal error:" : "Error:") << reason.value_or(QString()) << text;
+    container.get<CrashReporter>().recordError({text, {}, reason.value_or(QString()), fatal});
 }
 
 QString describe(std::exception_ptr error)

@@ -6,17 +6,12 @@
 #include <optional>
 
 /// The crash reports as the code below them reaches them: unawaited tasks and
-/// reported operations send their failures here. The crash-report gateway
-/// (AppCrashlytics) connects itself when the application library is loaded;
-/// while nothing is connected a failure is only logged.
+/// reported operations send their failures here. They go to the CrashReporter
+/// registered in the service container; while none is registered (early in
+/// start-up) a failure is only logged.
 namespace FailureReports {
 
-using Recorder = void (*)(std::exception_ptr error, bool fatal, std::optional<QString> reason);
-
-/// Where recorded failures go from now on.
-void connect(Recorder recorder);
-
-/// Sends `error` to the crash reports.
+/// Logs `error` and sends it to the crash reports.
 void record(std::exception_ptr error, bool fatal, std::optional<QString> reason);
 
 /// The text form of an exception for reports.

@@ -1,5 +1,6 @@
 #include "repositories/firmware_repository/firmware_paths.h"
 
+#include "core/di/service_container.h"
 #include "core/exceptions/custom_exception.h"
 #include "core/storage/app_folders.h"
 
@@ -9,12 +10,6 @@
 namespace FirmwarePaths {
 
 namespace {
-
-std::optional<QString> &documentsOverride()
-{
-    static std::optional<QString> folder;
-    return folder;
-}
 
 [[noreturn]] void refuse(const QString &path, const QString &why)
 {
@@ -30,14 +25,10 @@ bool inside(const QString &canonical, const QString &root)
 
 QString documentsFolder()
 {
-    if (documentsOverride())
-        return *documentsOverride();
+    ServiceContainer &container = ServiceContainer::instance();
+    if (container.isRegistered<DocumentsFolder>())
+        return container.get<DocumentsFolder>().path;
     return AppFolders::dataFolder();
-}
-
-void setDocumentsFolder(std::optional<QString> folder)
-{
-    documentsOverride() = std::move(folder);
 }
 
 QString firmwareFolder()

@@ -2,17 +2,20 @@
 
 #include <QString>
 
-#include <optional>
-
 /// Where downloaded firmware lives: the folder "firmware" of the
 /// application's documents folder, and the check that keeps every backend
 /// path inside it.
 namespace FirmwarePaths {
 
-/// The application's documents folder: its data folder (AppFolders).
+/// A documents folder registered in the service container in place of the
+/// application's (a test's temporary folder).
+struct DocumentsFolder {
+    QString path;
+};
+
+/// The application's documents folder: the container's DocumentsFolder when
+/// one is registered, else the data folder (AppFolders).
 QString documentsFolder();
-/// Tests put the documents folder elsewhere; none restores the default.
-void setDocumentsFolder(std::optional<QString> folder);
 /// documentsFolder()/firmware
 QString firmwareFolder();
 

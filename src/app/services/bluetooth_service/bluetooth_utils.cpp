@@ -1,6 +1,7 @@
 #include "services/bluetooth_service/bluetooth_utils.h"
 
 #include "core/config/app_crashlytics.h"
+#include "core/di/service_container.h"
 #include "core/exceptions/custom_exception.h"
 #include "models/bluetooth/bluetooth_failures.h"
 #include "platform/bluetooth/ble_central.h"
@@ -14,15 +15,11 @@ namespace BluetoothUtils {
 
 namespace {
 
-Sleeper &sleeperSlot()
-{
-    static Sleeper sleeper;
-    return sleeper;
-}
-
 QCoro::Task<void> wait(std::chrono::milliseconds duration)
 {
-    if (const Sleeper &sleeper = sleeperSlot())
+    ServiceContainer &container = ServiceContainer::instance();
+    Sleeper sleeper = container.isRegistered<RetryWait>() ? container.get<RetryWait>().sleep : Sleeper();
+    if (sleeper)
         co_await sleeper(duration);
     else
         co_await QCoro::sleepFor(duration);
@@ -105,12 +102,6 @@ CrashErrorOptions withReason(const QString &reason)
 }
 
 } // namespace
-
-Sleeper setSleeper(Sleeper sleeper)
-{
-    std::swap(sleeper, sleeperSlot());
-    return sleeper;
-}
 
 namespace detail {
 

@@ -18,12 +18,13 @@ namespace BluetoothUtils {
 constexpr int maxAttempts = 3;
 constexpr std::chrono::milliseconds backoffUnit{500};
 
-/// How the policy waits between attempts. Tests put a recorder in place so
-/// the waits are checked without being waited.
 using Sleeper = std::function<QCoro::Task<void>(std::chrono::milliseconds)>;
-/// Installs `sleeper` (an empty one restores the real timer); returns the
-/// previous one.
-Sleeper setSleeper(Sleeper sleeper);
+/// How the policy waits between attempts: the real timer, unless a RetryWait
+/// is registered in the service container (a test's recorder, so the waits
+/// are checked without being waited).
+struct RetryWait {
+    Sleeper sleep;
+};
 
 /// Asked before and after each back-off whether another attempt is still
 /// wanted (empty: always). A write the board has answered already must not

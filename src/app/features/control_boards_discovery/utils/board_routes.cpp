@@ -5,17 +5,6 @@
 #include "core/routing/route_args.h"
 #include "core/utils/logging.h"
 
-#include <QPointer>
-
-namespace {
-QPointer<AppRouter> &routerOverride()
-{
-    static QPointer<AppRouter> r;
-    return r;
-}
-bool g_overridden = false;
-} // namespace
-
 namespace BoardRoutes {
 
 QVariantMap summaryArgs(const std::optional<ControlBoardInfo> &boardInfo,
@@ -110,15 +99,7 @@ bool runOnConnected(const QVariant &callback, QObject *page)
 
 AppRouter *router()
 {
-    if (g_overridden)
-        return routerOverride();
-    return ApplicationRouter::get();
-}
-
-void setRouter(AppRouter *r)
-{
-    routerOverride() = r;
-    g_overridden = r != nullptr;
+    return ApplicationRouter::current();
 }
 
 } // namespace BoardRoutes

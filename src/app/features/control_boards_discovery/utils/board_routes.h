@@ -68,9 +68,8 @@ std::optional<ConnectionType> connectionTypeOf(const QVariant &value);
 /// False when `callback` holds no such action.
 bool runOnConnected(const QVariant &callback, QObject *page);
 
-/// The router the onConnected actions navigate with: the application's,
-/// unless a test has put another in place (nullptr: the application's again).
+/// The router the onConnected actions navigate with: the container's
+/// ApplicationRouter's (a test registers one of its own there).
 AppRouter *router();
-void setRouter(AppRouter *router);
 
 } // namespace BoardRoutes

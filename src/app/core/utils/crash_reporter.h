@@ -3,7 +3,9 @@
 #include <QString>
 
 /// Where crash reports go. The application writes JSON lines to a local file;
-/// tests record what would be sent.
+/// tests record what would be sent. The one in use is the one registered in
+/// the service container (the application registers its file at start-up, a
+/// test its recorder).
 class CrashReporter {
 public:
     struct Report {

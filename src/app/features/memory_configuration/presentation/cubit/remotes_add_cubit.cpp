@@ -165,7 +165,8 @@ QCoro::Task<void> RemotesAddCubit::saveAndGoOn(QPointer<RemotesAddCubit> self, Q
     auto saving = self->saveRemotes(std::move(found));
     co_await std::move(saving);
     if (self && !self->isClosed() && self->m_link.bloc() && self->state().status == ScreenStatus::Success)
-        Q_EMIT self->navigate(Routes::MemoryConfigurationRemotesSummaryRoute, MemoryScreens::blocArgs(self->m_link.bloc()));
+        Q_EMIT self->navigate(Routes::MemoryConfigurationRemotesSummaryRoute,
+                              MemoryScreens::blocArgs(self->m_link.bloc()));
 }
 
 void RemotesAddCubit::leave()

@@ -72,7 +72,8 @@ void RemotesSummaryCubit::open(int row)
         return;
     const std::optional<Remote> remote = m_remotes->remoteAt(row);
     if (remote)
-        Q_EMIT navigate(Routes::MemoryConfigurationRemotesEditRoute, {{QStringLiteral("remote"), QVariant::fromValue(*remote)}});
+        Q_EMIT navigate(Routes::MemoryConfigurationRemotesEditRoute,
+                        {{QStringLiteral("remote"), QVariant::fromValue(*remote)}});
 }
 
 void RemotesSummaryCubit::next()

@@ -20,7 +20,7 @@ MemoryConfigurationInfoBloc::MemoryConfigurationInfoBloc(QObject *parent)
             });
             co_await std::move(request);
             if (self && !self->isClosed() && self->m_bloc && self->state().status == ScreenStatus::Success)
-                Q_EMIT self->navigate(MemoryRoutes::remotesAdd,
+                Q_EMIT self->navigate(Routes::MemoryConfigurationRemotesAddRoute,
                                       MemoryScreens::blocArgs(self->m_bloc, {{QStringLiteral("showImportButton"),
                                                                               self->state().showImportButton}}));
         },
@@ -29,12 +29,8 @@ MemoryConfigurationInfoBloc::MemoryConfigurationInfoBloc(QObject *parent)
 
 const FormRules &MemoryConfigurationInfoBloc::rules()
 {
-    static const FormRules rules = [] {
-        FormRules r;
-        r.field(QStringLiteral("name"), {FormRules::required(QStringLiteral("models.memory.name"))});
-        r.field(QStringLiteral("address"), {});
-        return r;
-    }();
+    static const FormRules rules =
+        MemoryScreens::nameForm(QStringLiteral("models.memory.name"), QStringLiteral("address"));
     return rules;
 }
 

@@ -72,11 +72,8 @@ MemoryListCubit::MemoryListCubit(KitClock &clock, QObject *parent)
 
 void MemoryListCubit::setBloc(MemoryConfigurationOrchestratorBloc *bloc)
 {
-    using Self = MemoryListCubit;
-    if (!m_link.follow(this, bloc, &Self::refreshState, &Self::onStatusChanged, {MemoryOperation::FindRemote}))
-        return;
-    refreshState();
-    Q_EMIT setupChanged();
+    m_link.setBloc(this, bloc, &MemoryListCubit::refreshState, &MemoryListCubit::onStatusChanged,
+                   {MemoryOperation::FindRemote});
 }
 
 void MemoryListCubit::refreshState()
@@ -157,9 +154,9 @@ QCoro::Task<void> MemoryListCubit::loadAndOpen(QPointer<MemoryListCubit> self, q
         co_return;
     MemoryConfigurationOrchestratorBloc *bloc = self->m_link.bloc();
     if (bloc->state().connectionType == ConnectionType::internet)
-        Q_EMIT self->navigate(MemoryRoutes::remotesSummary, MemoryScreens::blocArgs(bloc));
+        Q_EMIT self->navigate(Routes::MemoryConfigurationRemotesSummaryRoute, MemoryScreens::blocArgs(bloc));
     else
-        Q_EMIT self->navigate(MemoryRoutes::remotesAdd,
+        Q_EMIT self->navigate(Routes::MemoryConfigurationRemotesAddRoute,
                               MemoryScreens::blocArgs(bloc, {{QStringLiteral("showImportButton"), false}}));
 }
 

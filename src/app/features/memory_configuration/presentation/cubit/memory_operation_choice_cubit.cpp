@@ -69,12 +69,12 @@ void MemoryOperationChoiceCubit::choose(const QString &key)
 void MemoryOperationChoiceCubit::create()
 {
     if (state().canCreate)
-        start(MemoryRoutes::info);
+        start(Routes::MemoryConfigurationInfoRoute);
 }
 
 void MemoryOperationChoiceCubit::edit()
 {
-    start(MemoryRoutes::list);
+    start(Routes::MemoryConfigurationListRoute);
 }
 
 void MemoryOperationChoiceCubit::start(const QString &route)

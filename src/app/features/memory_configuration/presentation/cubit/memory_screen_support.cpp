@@ -13,6 +13,14 @@
 
 namespace MemoryScreens {
 
+FormRules nameForm(const QString &nameKey, const QString &other)
+{
+    FormRules rules;
+    rules.field(QStringLiteral("name"), {FormRules::required(nameKey)});
+    rules.field(other, {});
+    return rules;
+}
+
 QVariantMap blocArgs(MemoryConfigurationOrchestratorBloc *bloc, QVariantMap extra)
 {
     extra.insert(QStringLiteral("bloc"), QVariant::fromValue<QObject *>(bloc));

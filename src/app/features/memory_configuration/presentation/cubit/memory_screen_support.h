@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/presentation/form_rules.h"
+#include "core/routing/route_table.h"
+#include "core/utils/error_utils.h"
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
 #include "models/entities/memory.h"
 #include "models/entities/remote.h"
@@ -15,20 +18,6 @@
 
 class MemoryConfigurationRemotesListModel;
 class MemoryConfigurationUtils;
-
-/// The route names of the memory workflow, as the router knows them.
-namespace MemoryRoutes {
-inline const QString operationChoice = QStringLiteral("MemoryConfigurationOperationChoiceRoute");
-inline const QString info = QStringLiteral("MemoryConfigurationInfoRoute");
-inline const QString list = QStringLiteral("MemoryConfigurationListRoute");
-inline const QString remotesAdd = QStringLiteral("MemoryConfigurationRemotesAddRoute");
-inline const QString remotesSummary = QStringLiteral("MemoryConfigurationRemotesSummaryRoute");
-inline const QString remotesEdit = QStringLiteral("MemoryConfigurationRemotesEditRoute");
-inline const QString linkVirtual = QStringLiteral("MemoryConfigurationRemotesLinkVirtualRoute");
-inline const QString setup = QStringLiteral("MemoryConfigurationSetupRoute");
-inline const QString summary = QStringLiteral("MemoryConfigurationSummaryRoute");
-inline const QString remoteButtonAssociation = QStringLiteral("RemoteButtonAssociationRoute");
-} // namespace MemoryRoutes
 
 /// What the memory screens share: the working copy, the remotes of the
 /// memory under edit, and the answer to the memory password.
@@ -47,6 +36,31 @@ template <typename State>
         state.exception = std::move(failure);
     return state;
 }
+
+/// Runs `work` for the page machine `machine`: its status is Loading
+/// meanwhile, then Success, or Failure with the failure raised. Returns what
+/// `work` returned, or the empty value after a failure. The machine may go
+/// while `work` runs.
+template <typename Result, typename PageMachine>
+QCoro::Task<Result> runWithStatus(PageMachine *machine, std::function<QCoro::Task<Result>()> work)
+{
+    QPointer<PageMachine> self(machine);
+    safeEmit(*machine, withStatus(machine->state(), ScreenStatus::Loading));
+    Result result{};
+    FailurePtr failure;
+    auto run = ErrorUtils::runWithErrorHandling(
+        [&result, &work]() -> QCoro::Task<void> { result = co_await work(); },
+        [&failure](const CustomException &f, const HttpClientError *) { failure = f.clone(); });
+    co_await std::move(run);
+    if (self)
+        safeEmit(*machine, failure ? withStatus(machine->state(), ScreenStatus::Failure, failure)
+                                   : withStatus(machine->state(), ScreenStatus::Success));
+    co_return failure ? Result{} : result;
+}
+
+/// The rules of a form with a required "name" (its label's key `nameKey`)
+/// and the free field `other`.
+FormRules nameForm(const QString &nameKey, const QString &other);
 
 /// The process's working copy (the service container's).
 MemoryConfigurationUtils &workingCopy();
@@ -119,6 +133,19 @@ public:
         return true;
     }
     [[nodiscard]] MemoryConfigurationOrchestratorBloc *bloc() const { return m_bloc; }
+
+    /// A page machine's setBloc(): follows `bloc` as follow() does and, when
+    /// that changed the machine followed, refreshes the page machine and
+    /// emits its `setupChanged`.
+    template <typename PageMachine>
+    void setBloc(PageMachine *owner, MemoryConfigurationOrchestratorBloc *bloc, void (PageMachine::*refresh)(),
+                 void (PageMachine::*onStatus)(MemoryOperation::Operation, ScreenStatus::Status), Operations shown)
+    {
+        if (!follow(owner, bloc, refresh, onStatus, std::move(shown)))
+            return;
+        (owner->*refresh)();
+        Q_EMIT owner->setupChanged();
+    }
 
 private:
     QPointer<MemoryConfigurationOrchestratorBloc> m_bloc;

@@ -5,7 +5,6 @@
 #include "core/presentation/custom_toast.h"
 #include "core/presentation/text_translator.h"
 #include "core/utils/async.h"
-#include "core/utils/error_utils.h"
 #include "features/memory_configuration/presentation/cubit/memory_screen_support.h"
 #include "features/memory_configuration/utils/memory_configuration_utils.h"
 #include "services/remote_service.h"
@@ -51,13 +50,9 @@ void MemorySetupCubit::refresh()
 
 QCoro::Task<QList<Remote>> MemorySetupCubit::createVirtuals(int count)
 {
-    QPointer<MemorySetupCubit> self(this);
-    safeEmit(*this, MemoryScreens::withStatus(state(), ScreenStatus::Loading));
-    QList<Remote> result;
-    FailurePtr failure;
     const quint64 generation = service<MemoryConfigurationUtils>().generation();
-    auto work = ErrorUtils::runWithErrorHandling(
-        [&result, count, generation]() -> QCoro::Task<void> {
+    co_return co_await MemoryScreens::runWithStatus<QList<Remote>>(
+        this, [count, generation]() -> QCoro::Task<QList<Remote>> {
             auto create = service<RemoteService>().createVirtuals(count);
             const std::vector<Remote> created = co_await std::move(create);
             // The workflow was left meanwhile: these remotes are not the next memory's.
@@ -68,14 +63,8 @@ QCoro::Task<QList<Remote>> MemorySetupCubit::createVirtuals(int count)
             QList<Remote> all = MemoryScreens::remotesOf(service<MemoryConfigurationUtils>().memory());
             for (const Remote &remote : created)
                 all.append(remote);
-            result = std::move(all);
-        },
-        [&failure](const CustomException &f, const HttpClientError *) { failure = f.clone(); });
-    co_await std::move(work);
-    if (self)
-        safeEmit(*this, failure ? MemoryScreens::withStatus(state(), ScreenStatus::Failure, failure)
-                                : MemoryScreens::withStatus(state(), ScreenStatus::Success));
-    co_return failure ? QList<Remote>() : result;
+            co_return all;
+        });
 }
 
 void MemorySetupCubit::selectMemoryType(const QVariant &memoryType)
@@ -142,7 +131,7 @@ QCoro::Task<void> MemorySetupCubit::create(QPointer<MemorySetupCubit> self, int 
 void MemorySetupCubit::link()
 {
     if (state().canLink && m_bloc)
-        Q_EMIT navigate(MemoryRoutes::linkVirtual, MemoryScreens::blocArgs(m_bloc));
+        Q_EMIT navigate(Routes::MemoryConfigurationRemotesLinkVirtualRoute, MemoryScreens::blocArgs(m_bloc));
 }
 
 void MemorySetupCubit::enterSelection()
@@ -166,7 +155,7 @@ void MemorySetupCubit::deleteSelected()
 void MemorySetupCubit::next()
 {
     if (state().canProceed() && m_bloc)
-        Q_EMIT navigate(MemoryRoutes::summary, MemoryScreens::blocArgs(m_bloc));
+        Q_EMIT navigate(Routes::MemoryConfigurationSummaryRoute, MemoryScreens::blocArgs(m_bloc));
 }
 
 void MemorySetupCubit::leave()

@@ -79,12 +79,8 @@ const FormRules &MemorySummaryCubit::rules()
 
 void MemorySummaryCubit::setBloc(MemoryConfigurationOrchestratorBloc *bloc)
 {
-    using Self = MemorySummaryCubit;
-    if (!m_link.follow(this, bloc, &Self::refresh, &Self::onStatusChanged,
-                       {MemoryOperation::RequestPassword, MemoryOperation::SaveMemoryConfiguration}))
-        return;
-    refresh();
-    Q_EMIT setupChanged();
+    m_link.setBloc(this, bloc, &MemorySummaryCubit::refresh, &MemorySummaryCubit::onStatusChanged,
+                   {MemoryOperation::RequestPassword, MemoryOperation::SaveMemoryConfiguration});
 }
 
 void MemorySummaryCubit::refresh()
@@ -187,14 +183,14 @@ void MemorySummaryCubit::onStatusChanged(MemoryOperation::Operation operation,
         return;
     if (operation == MemoryOperation::RequestPassword && status == ScreenStatus::Success) {
         QPointer<MemorySummaryCubit> self(this);
-        MemoryScreens::answerPassword(*m_link.bloc(), MemoryRoutes::summary, [self] {
+        MemoryScreens::answerPassword(*m_link.bloc(), Routes::MemoryConfigurationSummaryRoute, [self] {
             if (self)
                 self->saveStep();
         });
     } else if (operation == MemoryOperation::SaveMemoryConfiguration && status == ScreenStatus::Success) {
         FailureToast::showSuccess(
             QStringLiteral("features.memory_configuration.presentation.screens.summary.toasts.success.memory_saved"));
-        Q_EMIT popUntil(MemoryRoutes::operationChoice);
+        Q_EMIT popUntil(Routes::MemoryConfigurationOperationChoiceRoute);
     } else if (operation == MemoryOperation::SaveMemoryConfiguration && status == ScreenStatus::Failure) {
         m_password.reset();
     }

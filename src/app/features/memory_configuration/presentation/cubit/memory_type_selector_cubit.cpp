@@ -2,7 +2,6 @@
 
 #include "core/di/service_container.h"
 #include "core/utils/async.h"
-#include "core/utils/error_utils.h"
 #include "features/memory_configuration/presentation/cubit/memory_screen_support.h"
 #include "features/memory_configuration/utils/memory_type_text.h"
 #include "services/memory_type_service.h"
@@ -24,22 +23,12 @@ void MemoryTypeSelectorCubit::setSelectedId(qint64 id)
 
 QCoro::Task<QList<MemoryType>> MemoryTypeSelectorCubit::findAll()
 {
-    QPointer<MemoryTypeSelectorCubit> self(this);
-    safeEmit(*this, MemoryScreens::withStatus(state(), ScreenStatus::Loading));
-    QList<MemoryType> result;
-    FailurePtr failure;
-    auto work = ErrorUtils::runWithErrorHandling(
-        [&result]() -> QCoro::Task<void> {
+    co_return co_await MemoryScreens::runWithStatus<QList<MemoryType>>(
+        this, []() -> QCoro::Task<QList<MemoryType>> {
             auto find = service<MemoryTypeService>().findAll(FindAllRequest(-1));
             const std::vector<MemoryType> types = co_await std::move(find);
-            result = QList<MemoryType>(types.begin(), types.end());
-        },
-        [&failure](const CustomException &f, const HttpClientError *) { failure = f.clone(); });
-    co_await std::move(work);
-    if (self)
-        safeEmit(*this, failure ? MemoryScreens::withStatus(state(), ScreenStatus::Failure, failure)
-                                : MemoryScreens::withStatus(state(), ScreenStatus::Success));
-    co_return failure ? QList<MemoryType>() : result;
+            co_return QList<MemoryType>(types.begin(), types.end());
+        });
 }
 
 void MemoryTypeSelectorCubit::load()

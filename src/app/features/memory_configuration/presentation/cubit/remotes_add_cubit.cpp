@@ -49,12 +49,8 @@ RemotesAddCubit::RemotesAddCubit(QObject *parent)
 
 void RemotesAddCubit::setBloc(MemoryConfigurationOrchestratorBloc *bloc)
 {
-    using Self = RemotesAddCubit;
-    if (!m_link.follow(this, bloc, &Self::refresh, &Self::onStatusChanged,
-                       {MemoryOperation::AddRemote, MemoryOperation::ImportMemory}))
-        return;
-    refresh();
-    Q_EMIT setupChanged();
+    m_link.setBloc(this, bloc, &RemotesAddCubit::refresh, &RemotesAddCubit::onStatusChanged,
+                   {MemoryOperation::AddRemote, MemoryOperation::ImportMemory});
 }
 
 void RemotesAddCubit::setShowImportButton(bool show)
@@ -93,7 +89,7 @@ void RemotesAddCubit::onStatusChanged(MemoryOperation::Operation operation, Scre
     if (operation != MemoryOperation::RequestPassword || status != ScreenStatus::Success || !m_link.bloc())
         return;
     QPointer<MemoryConfigurationOrchestratorBloc> bloc(m_link.bloc());
-    MemoryScreens::answerPassword(*m_link.bloc(), MemoryRoutes::remotesAdd, [bloc] {
+    MemoryScreens::answerPassword(*m_link.bloc(), Routes::MemoryConfigurationRemotesAddRoute, [bloc] {
         if (bloc)
             bloc->startMemoryImport();
     });
@@ -169,7 +165,8 @@ QCoro::Task<void> RemotesAddCubit::saveAndGoOn(QPointer<RemotesAddCubit> self, Q
     auto saving = self->saveRemotes(std::move(found));
     co_await std::move(saving);
     if (self && !self->isClosed() && self->m_link.bloc() && self->state().status == ScreenStatus::Success)
-        Q_EMIT self->navigate(MemoryRoutes::remotesSummary, MemoryScreens::blocArgs(self->m_link.bloc()));
+        Q_EMIT self->navigate(Routes::MemoryConfigurationRemotesSummaryRoute,
+                              MemoryScreens::blocArgs(self->m_link.bloc()));
 }
 
 void RemotesAddCubit::leave()

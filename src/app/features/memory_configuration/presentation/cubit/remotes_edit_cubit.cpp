@@ -62,12 +62,8 @@ void RemotesEditCubit::save(const Remote &remote)
 
 const FormRules &RemotesEditCubit::rules()
 {
-    static const FormRules rules = [] {
-        FormRules r;
-        r.field(QStringLiteral("name"), {FormRules::required(QStringLiteral("models.remote.name"))});
-        r.field(QStringLiteral("code"), {});
-        return r;
-    }();
+    static const FormRules rules =
+        MemoryScreens::nameForm(QStringLiteral("models.remote.name"), QStringLiteral("code"));
     return rules;
 }
 
@@ -84,7 +80,7 @@ void RemotesEditCubit::openButton()
 {
     if (!state().hasButton)
         return;
-    Q_EMIT navigateForResult(MemoryRoutes::remoteButtonAssociation,
+    Q_EMIT navigateForResult(Routes::RemoteButtonAssociationRoute,
                              {{QStringLiteral("buttonNumber"), state().buttonNumber},
                               {QStringLiteral("channelNumber"), state().channelNumber}});
 }

@@ -15,11 +15,8 @@ RemotesLinkVirtualCubit::RemotesLinkVirtualCubit(QObject *parent)
 
 void RemotesLinkVirtualCubit::setBloc(MemoryConfigurationOrchestratorBloc *bloc)
 {
-    using Self = RemotesLinkVirtualCubit;
-    if (!m_link.follow(this, bloc, &Self::refresh, &Self::onStatusChanged, {MemoryOperation::VirtualRemoteLinking}))
-        return;
-    refresh();
-    Q_EMIT setupChanged();
+    m_link.setBloc(this, bloc, &RemotesLinkVirtualCubit::refresh, &RemotesLinkVirtualCubit::onStatusChanged,
+                   {MemoryOperation::VirtualRemoteLinking});
 }
 
 void RemotesLinkVirtualCubit::refresh()

@@ -72,13 +72,14 @@ void RemotesSummaryCubit::open(int row)
         return;
     const std::optional<Remote> remote = m_remotes->remoteAt(row);
     if (remote)
-        Q_EMIT navigate(MemoryRoutes::remotesEdit, {{QStringLiteral("remote"), QVariant::fromValue(*remote)}});
+        Q_EMIT navigate(Routes::MemoryConfigurationRemotesEditRoute,
+                        {{QStringLiteral("remote"), QVariant::fromValue(*remote)}});
 }
 
 void RemotesSummaryCubit::next()
 {
     if (state().canProceed() && m_bloc)
-        Q_EMIT navigate(MemoryRoutes::setup, MemoryScreens::blocArgs(m_bloc));
+        Q_EMIT navigate(Routes::MemoryConfigurationSetupRoute, MemoryScreens::blocArgs(m_bloc));
 }
 
 void RemotesSummaryCubit::leave()

@@ -142,22 +142,9 @@ QCoro::Task<bool> MemoryService::existsFromServer(QString documentId)
 
 QCoro::Task<void> MemoryService::pull()
 {
-    const std::optional<QDateTime> since = co_await MemoryRepository::offline().getLastSyncDate();
-    const std::vector<MemorySimpleApiDTO> items = co_await PullLoop::fetchAll<MemorySimpleApiDTO>(
-        [](FindAllRequest r) { return MemoryRepository::online().findAll(std::move(r)); }, since,
-        QStringLiteral("Fetching memory entries page with offset: "));
-    std::function<QCoro::Task<void>(const MemorySimpleApiDTO &)> store = [this](const MemorySimpleApiDTO &item) -> QCoro::Task<void> {
-        auto find = MemoryRepository::online().findOne(item.documentId());
-        const MemoryApiDTO memory = co_await std::move(find);
-        auto stored = pullOne(memory);
-        co_await std::move(stored);
-    };
-    auto storing = PullLoop::storeEach<MemorySimpleApiDTO>(items, std::move(store), [](const MemorySimpleApiDTO &item) { return item.documentId(); },
-                                           QStringLiteral("memory entry"));
-    const std::optional<QDateTime> newest = co_await std::move(storing);
-    auto mark = MemoryRepository::offline().updateServerSyncDate(newest);
-    co_await std::move(mark);
-    qCInfo(lcData) << "Memories pulled";
+    co_await PullLoop::pullSummaries<MemoryRepository, MemorySimpleApiDTO>(
+        *this, {QStringLiteral("Fetching memory entries page with offset: "), QStringLiteral("memory entry"),
+                "Memories pulled"});
 }
 
 QCoro::Task<qint64> MemoryService::pullOne(MemoryApiDTO memory, Tx *outer)

@@ -16,25 +16,9 @@ const RestResource<ControlBoardEntrySimpleApiDTO, ControlBoardEntryApiDTO> kEntr
     QStringLiteral("control board entry"));
 }
 
-QCoro::Task<FindAllResponse<ControlBoardEntrySimpleApiDTO>> ControlBoardEntryOnlineRepository::findAll(
-    FindAllRequest request)
+ControlBoardEntryOnlineRepository::ControlBoardEntryOnlineRepository()
+    : RestRepository(kEntries)
 {
-    return kEntries.findAll(std::move(request));
-}
-
-QCoro::Task<ControlBoardEntryApiDTO> ControlBoardEntryOnlineRepository::findOne(QString documentId)
-{
-    return kEntries.findOne(std::move(documentId));
-}
-
-QCoro::Task<ControlBoardEntryApiDTO> ControlBoardEntryOnlineRepository::create(CreateControlBoardEntryApiRequest request)
-{
-    return kEntries.create(std::move(request));
-}
-
-QCoro::Task<ControlBoardEntryApiDTO> ControlBoardEntryOnlineRepository::update(UpdateControlBoardEntryApiRequest request)
-{
-    return kEntries.update(std::move(request));
 }
 
 // ---- offline -------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "models/database/requests/control_board_entry_db_requests.h"
 #include "models/requests/find_all.h"
 #include "models/responses/find_all.h"
+#include "repositories/rest_resource.h"
 
 #include <QCoro/QCoroTask>
 
@@ -20,14 +21,12 @@ public:
 };
 
 /// Saved board configurations on the backend.
-class ControlBoardEntryOnlineRepository : public ControlBoardEntryAbstractRepository {
+class ControlBoardEntryOnlineRepository
+    : public ControlBoardEntryAbstractRepository,
+      public RestRepository<ControlBoardEntrySimpleApiDTO, ControlBoardEntryApiDTO, CreateControlBoardEntryApiRequest,
+                            UpdateControlBoardEntryApiRequest> {
 public:
-    QCoro::Task<FindAllResponse<ControlBoardEntrySimpleApiDTO>> findAll(FindAllRequest request);
-    QCoro::Task<ControlBoardEntryApiDTO> findOne(QString documentId);
-    /// POST: the stored record with the server's ids.
-    QCoro::Task<ControlBoardEntryApiDTO> create(CreateControlBoardEntryApiRequest request);
-    /// PUT to the request's document id.
-    QCoro::Task<ControlBoardEntryApiDTO> update(UpdateControlBoardEntryApiRequest request);
+    ControlBoardEntryOnlineRepository();
 };
 
 /// Saved board configurations in the local database.

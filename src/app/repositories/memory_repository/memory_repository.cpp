@@ -14,24 +14,9 @@ const RestResource<MemorySimpleApiDTO, MemoryApiDTO> kMemories(QStringLiteral("/
                                                                QStringLiteral("memory"));
 }
 
-QCoro::Task<FindAllResponse<MemorySimpleApiDTO>> MemoryOnlineRepository::findAll(FindAllRequest request)
+MemoryOnlineRepository::MemoryOnlineRepository()
+    : RestRepository(kMemories)
 {
-    return kMemories.findAll(std::move(request));
-}
-
-QCoro::Task<MemoryApiDTO> MemoryOnlineRepository::findOne(QString documentId)
-{
-    return kMemories.findOne(std::move(documentId));
-}
-
-QCoro::Task<MemoryApiDTO> MemoryOnlineRepository::create(CreateMemoryApiRequest request)
-{
-    return kMemories.create(std::move(request));
-}
-
-QCoro::Task<MemoryApiDTO> MemoryOnlineRepository::update(UpdateMemoryApiRequest request)
-{
-    return kMemories.update(std::move(request));
 }
 
 // ---- offline -------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "models/database/requests/memory_db_requests.h"
 #include "models/requests/find_all.h"
 #include "models/responses/find_all.h"
+#include "repositories/rest_resource.h"
 
 #include <QCoro/QCoroTask>
 
@@ -18,15 +19,13 @@ public:
     virtual ~MemoryAbstractRepository() = default;
 };
 
-/// Receiver memories on the backend.
-class MemoryOnlineRepository : public MemoryAbstractRepository {
+/// Receiver memories on the backend; a memory found by id comes with its
+/// type, owner, remotes and buttons.
+class MemoryOnlineRepository
+    : public MemoryAbstractRepository,
+      public RestRepository<MemorySimpleApiDTO, MemoryApiDTO, CreateMemoryApiRequest, UpdateMemoryApiRequest> {
 public:
-    QCoro::Task<FindAllResponse<MemorySimpleApiDTO>> findAll(FindAllRequest request);
-    /// With type, owner, remotes and buttons.
-    QCoro::Task<MemoryApiDTO> findOne(QString documentId);
-    QCoro::Task<MemoryApiDTO> create(CreateMemoryApiRequest request);
-    /// PUT to the request's document id.
-    QCoro::Task<MemoryApiDTO> update(UpdateMemoryApiRequest request);
+    MemoryOnlineRepository();
 };
 
 /// Receiver memories in the local database.

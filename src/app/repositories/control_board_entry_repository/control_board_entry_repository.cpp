@@ -109,18 +109,6 @@ QCoro::Task<void> ControlBoardEntryOfflineRepository::linkModel(qint64 entryId, 
     co_await db().controlBoardDao().insertOrReplaceModel(entryId, modelId, tx);
 }
 
-QCoro::Task<std::optional<qint64>> ControlBoardEntryOfflineRepository::findWaitingForUpload(QString documentId, Tx *tx)
-{
-    AppDatabase &database = db();
-    return ServerRows::waitingForUpload(database.controlBoardDao(), database.controlBoardEntry(), std::move(documentId), tx);
-}
-
-QCoro::Task<bool> ControlBoardEntryOfflineRepository::existsFromServer(QString documentId, Tx *tx)
-{
-    AppDatabase &database = db();
-    return ServerRows::exists(database.controlBoardDao(), database.controlBoardEntry(), std::move(documentId), tx);
-}
-
 QCoro::Task<qint64> ControlBoardEntryOfflineRepository::createFromServer(ControlBoardEntryApiDTO dto, Tx *tx)
 {
     co_return co_await db().controlBoardDao().insertFromServer(toDb(dto), tx);
@@ -144,3 +132,5 @@ QCoro::Task<void> ControlBoardEntryOfflineRepository::updateServerSyncDate(std::
         co_return;
     co_await db().controlBoardDao().updateServerSyncDate(newest->toUTC(), tx);
 }
+
+template class ServerRowLookups<&AppDatabase::controlBoardDao, &AppDatabase::controlBoardEntry>;

@@ -114,18 +114,6 @@ QCoro::Task<void> MemoryOfflineRepository::updateServerMetadata(qint64 id, qint6
     co_await db().memoryDao().updateServerMetadata(id, serverId, documentId, tx);
 }
 
-QCoro::Task<std::optional<qint64>> MemoryOfflineRepository::findWaitingForUpload(QString documentId, Tx *tx)
-{
-    AppDatabase &database = db();
-    return ServerRows::waitingForUpload(database.memoryDao(), database.memory(), std::move(documentId), tx);
-}
-
-QCoro::Task<bool> MemoryOfflineRepository::existsFromServer(QString documentId, Tx *tx)
-{
-    AppDatabase &database = db();
-    return ServerRows::exists(database.memoryDao(), database.memory(), std::move(documentId), tx);
-}
-
 QCoro::Task<qint64> MemoryOfflineRepository::createFromServer(MemoryApiDTO dto, qint64 memoryTypeId, qint64 userId, Tx *tx)
 {
     co_return co_await db().memoryDao().insertFromServer(
@@ -156,3 +144,5 @@ QCoro::Task<void> MemoryOfflineRepository::updateServerSyncDate(std::optional<QD
         co_return;
     co_await db().memoryDao().updateServerSyncDate(newest->toUTC(), tx);
 }
+
+template class ServerRowLookups<&AppDatabase::memoryDao, &AppDatabase::memory>;

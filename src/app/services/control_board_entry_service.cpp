@@ -8,6 +8,7 @@
 #include "repositories/user_repository/user_repository.h"
 #include "services/control_board_model_service.h"
 #include "services/pull_loop.h"
+#include "services/service_lists.h"
 #include "services/user_service.h"
 
 #include <stdexcept>
@@ -28,16 +29,8 @@ QCoro::Task<std::vector<ControlBoardEntrySimple>> ControlBoardEntryService::find
     // Only the signed-in user's entries: another account on this machine
     // never sees them.
     const User me = co_await service<UserService>().findMe();
-    FilterMap filters = request.filters().value_or(FilterMap{});
-    std::erase_if(filters, [](const auto &f) { return f.first == QStringLiteral("userId"); });
-    filters.emplace_back(QStringLiteral("userId"), FilterValue(me.id()));
-    const auto page = co_await ControlBoardEntryRepository::offline().findAll(
-        FindAllRequest(request.offset(), request.limit(), std::move(filters)));
-    std::vector<ControlBoardEntrySimple> out;
-    out.reserve(page.data.size());
-    for (const ControlBoardEntrySimpleDbDTO &dto : page.data)
-        out.push_back(ControlBoardEntrySimple::fromDTO(dto));
-    co_return out;
+    const auto page = co_await ControlBoardEntryRepository::offline().findAll(ServiceLists::ofUser(request, me.id()));
+    co_return ServiceLists::entitiesOf<ControlBoardEntrySimple>(page.data);
 }
 
 QCoro::Task<ControlBoardEntry> ControlBoardEntryService::findOne(qint64 id)

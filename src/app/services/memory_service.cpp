@@ -7,6 +7,7 @@
 #include "repositories/repository_support.h"
 #include "services/memory_type_service.h"
 #include "services/pull_loop.h"
+#include "services/service_lists.h"
 #include "services/remote_button_service.h"
 #include "services/remote_service.h"
 #include "services/user_service.h"
@@ -69,16 +70,9 @@ QCoro::Task<std::vector<MemorySimple>> MemoryService::findAll(FindAllRequest req
     // account on this machine never sees them.
     auto findMe = service<UserService>().findMe();
     const User me = co_await std::move(findMe);
-    FilterMap filters = request.filters().value_or(FilterMap{});
-    std::erase_if(filters, [](const auto &f) { return f.first == QStringLiteral("userId"); });
-    filters.emplace_back(QStringLiteral("userId"), FilterValue(me.id()));
-    auto find = MemoryRepository::offline().findAll(FindAllRequest(request.offset(), request.limit(), std::move(filters)));
+    auto find = MemoryRepository::offline().findAll(ServiceLists::ofUser(request, me.id()));
     const auto page = co_await std::move(find);
-    std::vector<MemorySimple> out;
-    out.reserve(page.data.size());
-    for (const MemorySimpleDbDTO &dto : page.data)
-        out.push_back(MemorySimple::fromDTO(dto));
-    co_return out;
+    co_return ServiceLists::entitiesOf<MemorySimple>(page.data);
 }
 
 QCoro::Task<Memory> MemoryService::findOne(qint64 id)

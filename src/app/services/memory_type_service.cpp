@@ -3,14 +3,12 @@
 #include "core/utils/logging.h"
 #include "repositories/memory_type_repository/memory_type_repository.h"
 #include "services/pull_loop.h"
+#include "services/service_lists.h"
 
 QCoro::Task<std::vector<MemoryType>> MemoryTypeService::findAll(FindAllRequest request)
 {
     const auto page = co_await MemoryTypeRepository::offline().findAll(std::move(request));
-    std::vector<MemoryType> out;
-    for (const MemoryTypeDbDTO &dto : page.data)
-        out.push_back(MemoryType::fromDTO(dto));
-    co_return out;
+    co_return ServiceLists::entitiesOf<MemoryType>(page.data);
 }
 
 QCoro::Task<MemoryType> MemoryTypeService::findOneBySize(qint64 size)

@@ -328,6 +328,22 @@ protected:
         co_await std::move(update);
         co_return rowId;
     }
+    /// UPDATE of `values` of the row whose unique `column` holds the record's
+    /// `key`; gives the row's id. A DaoError `noKey` when the record carries
+    /// no key, `noRow(key)` when no row holds it.
+    QCoro::Task<qint64> updateByKey(Value<QString> key, const ColumnDef &column, Companion values, const char *noKey,
+                                    std::function<std::string(const QString &)> noRow, Tx *tx)
+    {
+        if (!key.present() || key.isNull())
+            throw DaoError(noKey);
+        const QString k = *key.value();
+        auto update = updateRows(m_table, std::move(values), column.quoted() + QStringLiteral(" = ?"), sqlParams(k), tx);
+        co_await std::move(update);
+        const std::optional<Record> row = co_await findOneBy(k, column, tx);
+        if (!row)
+            throw DaoError(noRow(k));
+        co_return row->id;
+    }
 
     const Table &m_table;
     bool m_lookupSkipsDeleted;

@@ -65,3 +65,24 @@ private:
     QString m_itemsName;
     QString m_recordName;
 };
+
+/// An online repository that is one collection's list, get, create and
+/// update: the calls of `resource` with the collection's request forms.
+template <typename Item, typename Record, typename CreateRequest, typename UpdateRequest>
+class RestRepository {
+public:
+    explicit RestRepository(const RestResource<Item, Record> &resource)
+        : m_resource(&resource)
+    {
+    }
+
+    QCoro::Task<FindAllResponse<Item>> findAll(FindAllRequest request) { return m_resource->findAll(std::move(request)); }
+    QCoro::Task<Record> findOne(QString documentId) { return m_resource->findOne(std::move(documentId)); }
+    /// POST: the stored record with the server's ids.
+    QCoro::Task<Record> create(CreateRequest request) { return m_resource->create(std::move(request)); }
+    /// PUT to the request's document id.
+    QCoro::Task<Record> update(UpdateRequest request) { return m_resource->update(std::move(request)); }
+
+private:
+    const RestResource<Item, Record> *m_resource;
+};

@@ -2,6 +2,8 @@
 
 #include "core/database/app_database.h"
 #include "core/exceptions/custom_exception.h"
+#include "repositories/repository_support.h"
+#include "repositories/server_row_lookups.h"
 
 #include <QCoro/QCoroTask>
 
@@ -45,3 +47,17 @@ QCoro::Task<qint64> update(Dao &dao, const Table &table, Companion record, QStri
 }
 
 } // namespace ServerRows
+
+template <auto DaoOf, auto TableOf>
+QCoro::Task<bool> ServerRowLookups<DaoOf, TableOf>::existsFromServer(QString documentId, Tx *tx)
+{
+    AppDatabase &database = RepositorySupport::db();
+    return ServerRows::exists((database.*DaoOf)(), (database.*TableOf)(), std::move(documentId), tx);
+}
+
+template <auto DaoOf, auto TableOf>
+QCoro::Task<std::optional<qint64>> ServerRowLookups<DaoOf, TableOf>::findWaitingForUpload(QString documentId, Tx *tx)
+{
+    AppDatabase &database = RepositorySupport::db();
+    return ServerRows::waitingForUpload((database.*DaoOf)(), (database.*TableOf)(), std::move(documentId), tx);
+}

@@ -8,6 +8,7 @@
 #include "repositories/user_repository/user_repository.h"
 #include "services/control_board_model_service.h"
 #include "services/pull_loop.h"
+#include "services/service_lists.h"
 #include "services/user_service.h"
 
 #include <stdexcept>
@@ -28,16 +29,8 @@ QCoro::Task<std::vector<ControlBoardEntrySimple>> ControlBoardEntryService::find
     // Only the signed-in user's entries: another account on this machine
     // never sees them.
     const User me = co_await service<UserService>().findMe();
-    FilterMap filters = request.filters().value_or(FilterMap{});
-    std::erase_if(filters, [](const auto &f) { return f.first == QStringLiteral("userId"); });
-    filters.emplace_back(QStringLiteral("userId"), FilterValue(me.id()));
-    const auto page = co_await ControlBoardEntryRepository::offline().findAll(
-        FindAllRequest(request.offset(), request.limit(), std::move(filters)));
-    std::vector<ControlBoardEntrySimple> out;
-    out.reserve(page.data.size());
-    for (const ControlBoardEntrySimpleDbDTO &dto : page.data)
-        out.push_back(ControlBoardEntrySimple::fromDTO(dto));
-    co_return out;
+    const auto page = co_await ControlBoardEntryRepository::offline().findAll(ServiceLists::ofUser(request, me.id()));
+    co_return ServiceLists::entitiesOf<ControlBoardEntrySimple>(page.data);
 }
 
 QCoro::Task<ControlBoardEntry> ControlBoardEntryService::findOne(qint64 id)
@@ -70,22 +63,9 @@ QCoro::Task<void> ControlBoardEntryService::remove(qint64 id)
 
 QCoro::Task<void> ControlBoardEntryService::pull()
 {
-    const std::optional<QDateTime> since = co_await ControlBoardEntryRepository::offline().getLastSyncDate();
-    const std::vector<ControlBoardEntrySimpleApiDTO> items = co_await PullLoop::fetchAll<ControlBoardEntrySimpleApiDTO>(
-        [](FindAllRequest r) { return ControlBoardEntryRepository::online().findAll(std::move(r)); }, since,
-        QStringLiteral("Fetching control board entries page with offset: "));
-    std::function<QCoro::Task<void>(const ControlBoardEntrySimpleApiDTO &)> store = [this](const ControlBoardEntrySimpleApiDTO &item) -> QCoro::Task<void> {
-        auto find = ControlBoardEntryRepository::online().findOne(item.documentId());
-        const ControlBoardEntryApiDTO entry = co_await std::move(find);
-        auto stored = pullOne(entry);
-        co_await std::move(stored);
-    };
-    auto storing = PullLoop::storeEach<ControlBoardEntrySimpleApiDTO>(items, std::move(store), [](const ControlBoardEntrySimpleApiDTO &item) { return item.documentId(); },
-                                           QStringLiteral("control board entry"));
-    const std::optional<QDateTime> newest = co_await std::move(storing);
-    auto mark = ControlBoardEntryRepository::offline().updateServerSyncDate(newest);
-    co_await std::move(mark);
-    qCInfo(lcData) << "Control board entries pulled";
+    co_await PullLoop::pullSummaries<ControlBoardEntryRepository, ControlBoardEntrySimpleApiDTO>(
+        *this, {QStringLiteral("Fetching control board entries page with offset: "), QStringLiteral("control board entry"),
+                "Control board entries pulled"});
 }
 
 QCoro::Task<qint64> ControlBoardEntryService::pullOne(ControlBoardEntryApiDTO entry, Tx *outer)
@@ -109,12 +89,8 @@ QCoro::Task<qint64> ControlBoardEntryService::pullOne(ControlBoardEntryApiDTO en
             const ControlBoardModelApiDTO model =
                 co_await ControlBoardModelRepository::online().findOneByBoardId(entry.controlBoardModel().externalCode());
             const qint64 modelId = co_await service<ControlBoardModelService>().pullOne(model, &tx);
-            qint64 entryId = 0;
             const bool known = co_await offline.existsFromServer(documentId, &tx);
-            if (known)
-                entryId = co_await offline.updateFromServer(entry, &tx);
-            else
-                entryId = co_await offline.createFromServer(entry, &tx);
+            const qint64 entryId = co_await PullLoop::storeRecord(offline, known, entry, &tx);
             co_await offline.linkUser(entryId, userId, &tx);
             co_await offline.linkModel(entryId, modelId, &tx);
             co_return entryId;

@@ -35,22 +35,11 @@ QCoro::Task<bool> ControlBoardModelService::existsFromServer(QString documentId)
 
 QCoro::Task<void> ControlBoardModelService::pull()
 {
-    const std::optional<QDateTime> since = co_await ControlBoardModelRepository::offline().getLastSyncDate();
-    const std::vector<ControlBoardModelSimpleApiDTO> items = co_await PullLoop::fetchAll<ControlBoardModelSimpleApiDTO>(
-        [](FindAllRequest r) { return ControlBoardModelRepository::online().findAll(std::move(r)); }, since,
-        QStringLiteral("Fetching control board models page with offset: "));
-    std::function<QCoro::Task<void>(const ControlBoardModelSimpleApiDTO &)> store = [this](const ControlBoardModelSimpleApiDTO &item) -> QCoro::Task<void> {
-        auto find = ControlBoardModelRepository::online().findOneByBoardId(item.externalCode());
-        const ControlBoardModelApiDTO model = co_await std::move(find);
-        auto stored = pullOne(model);
-        co_await std::move(stored);
-    };
-    auto storing = PullLoop::storeEach<ControlBoardModelSimpleApiDTO>(items, std::move(store), [](const ControlBoardModelSimpleApiDTO &item) { return item.externalCode(); },
-                                           QStringLiteral("control board model"));
-    const std::optional<QDateTime> newest = co_await std::move(storing);
-    auto mark = ControlBoardModelRepository::offline().updateServerSyncDate(newest);
-    co_await std::move(mark);
-    qCInfo(lcData) << "Control board models pulled";
+    co_await PullLoop::pullSummaries<ControlBoardModelRepository, ControlBoardModelSimpleApiDTO>(
+        *this, {QStringLiteral("Fetching control board models page with offset: "), QStringLiteral("control board model"),
+                "Control board models pulled"},
+        [](const ControlBoardModelSimpleApiDTO &item) { return item.externalCode(); },
+        [](QString boardId) { return ControlBoardModelRepository::online().findOneByBoardId(std::move(boardId)); });
 }
 
 QCoro::Task<qint64> ControlBoardModelService::pullOne(ControlBoardModelApiDTO model, Tx *tx)
@@ -59,10 +48,5 @@ QCoro::Task<qint64> ControlBoardModelService::pullOne(ControlBoardModelApiDTO mo
     bool known = co_await offline.existsFromServer(model.documentId(), tx);
     if (!known)
         known = co_await offline.existsByBoardId(model.externalCode(), tx);
-    qint64 id = 0;
-    if (known)
-        id = co_await offline.updateFromServer(std::move(model), tx);
-    else
-        id = co_await offline.createFromServer(std::move(model), tx);
-    co_return id;
+    co_return co_await PullLoop::storeRecord(offline, known, std::move(model), tx);
 }

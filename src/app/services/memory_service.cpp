@@ -7,6 +7,7 @@
 #include "repositories/repository_support.h"
 #include "services/memory_type_service.h"
 #include "services/pull_loop.h"
+#include "services/service_lists.h"
 #include "services/remote_button_service.h"
 #include "services/remote_service.h"
 #include "services/user_service.h"
@@ -69,16 +70,9 @@ QCoro::Task<std::vector<MemorySimple>> MemoryService::findAll(FindAllRequest req
     // account on this machine never sees them.
     auto findMe = service<UserService>().findMe();
     const User me = co_await std::move(findMe);
-    FilterMap filters = request.filters().value_or(FilterMap{});
-    std::erase_if(filters, [](const auto &f) { return f.first == QStringLiteral("userId"); });
-    filters.emplace_back(QStringLiteral("userId"), FilterValue(me.id()));
-    auto find = MemoryRepository::offline().findAll(FindAllRequest(request.offset(), request.limit(), std::move(filters)));
+    auto find = MemoryRepository::offline().findAll(ServiceLists::ofUser(request, me.id()));
     const auto page = co_await std::move(find);
-    std::vector<MemorySimple> out;
-    out.reserve(page.data.size());
-    for (const MemorySimpleDbDTO &dto : page.data)
-        out.push_back(MemorySimple::fromDTO(dto));
-    co_return out;
+    co_return ServiceLists::entitiesOf<MemorySimple>(page.data);
 }
 
 QCoro::Task<Memory> MemoryService::findOne(qint64 id)
@@ -142,22 +136,9 @@ QCoro::Task<bool> MemoryService::existsFromServer(QString documentId)
 
 QCoro::Task<void> MemoryService::pull()
 {
-    const std::optional<QDateTime> since = co_await MemoryRepository::offline().getLastSyncDate();
-    const std::vector<MemorySimpleApiDTO> items = co_await PullLoop::fetchAll<MemorySimpleApiDTO>(
-        [](FindAllRequest r) { return MemoryRepository::online().findAll(std::move(r)); }, since,
-        QStringLiteral("Fetching memory entries page with offset: "));
-    std::function<QCoro::Task<void>(const MemorySimpleApiDTO &)> store = [this](const MemorySimpleApiDTO &item) -> QCoro::Task<void> {
-        auto find = MemoryRepository::online().findOne(item.documentId());
-        const MemoryApiDTO memory = co_await std::move(find);
-        auto stored = pullOne(memory);
-        co_await std::move(stored);
-    };
-    auto storing = PullLoop::storeEach<MemorySimpleApiDTO>(items, std::move(store), [](const MemorySimpleApiDTO &item) { return item.documentId(); },
-                                           QStringLiteral("memory entry"));
-    const std::optional<QDateTime> newest = co_await std::move(storing);
-    auto mark = MemoryRepository::offline().updateServerSyncDate(newest);
-    co_await std::move(mark);
-    qCInfo(lcData) << "Memories pulled";
+    co_await PullLoop::pullSummaries<MemoryRepository, MemorySimpleApiDTO>(
+        *this, {QStringLiteral("Fetching memory entries page with offset: "), QStringLiteral("memory entry"),
+                "Memories pulled"});
 }
 
 QCoro::Task<qint64> MemoryService::pullOne(MemoryApiDTO memory, Tx *outer)

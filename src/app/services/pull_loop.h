@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+class Tx;
+
 /// The page fetching shared by every pull: pages 0, 1, 2, ... of 2000 items
 /// changed since `since` ("ts"; none sends no "ts"), collected in page order
 /// until the page marked last. A failure of any page fails the whole fetch,
@@ -171,6 +173,117 @@ QCoro::Task<std::optional<QDateTime>> storeAll(const std::vector<Item> &items,
             + QStringLiteral(" records together failed, storing them one by one: ") + describe(failure);
     auto each = storeEach<Item>(items, std::move(storeOne), std::move(keyOf), std::move(what));
     co_return co_await std::move(each);
+}
+
+/// Stores a pulled record in `offline`: updates its local row when `known`,
+/// otherwise inserts it. Gives the row's id.
+template <typename Offline, typename Record>
+QCoro::Task<qint64> storeRecord(Offline &offline, bool known, Record record, Tx *tx)
+{
+    if (known)
+        co_return co_await offline.updateFromServer(std::move(record), tx);
+    co_return co_await offline.createFromServer(std::move(record), tx);
+}
+
+/// One table's pull: what it logs and how it stores a pulled item.
+template <typename Item>
+struct PullPlan {
+    /// The log line before each page ("... with offset: " + the page).
+    QString fetchText;
+    /// The item in the failure lines ("Failed to pull <what> <key>: ...").
+    QString what;
+    /// The closing log line.
+    const char *pulledText;
+    std::function<QString(const Item &)> keyOf;
+    std::function<QCoro::Task<void>(const Item &)> storeOne;
+    /// When set, the items are first stored as one batch (see storeAll);
+    /// otherwise each is stored with storeOne.
+    std::function<QCoro::Task<void>(const std::vector<Item> &)> storeBatch = {};
+};
+
+/// The pull of one table: reads the table's mark, fetches every page changed
+/// since, stores the items, moves the mark to the newest one stored and says
+/// so. `Repository` gives the table's online() and offline() repositories.
+template <typename Repository, typename Item>
+QCoro::Task<void> pullTable(PullPlan<Item> plan)
+{
+    const std::optional<QDateTime> since = co_await Repository::offline().getLastSyncDate();
+    const std::vector<Item> items = co_await fetchAll<Item>(
+        [](FindAllRequest r) { return Repository::online().findAll(std::move(r)); }, since, plan.fetchText);
+    std::optional<QDateTime> newest;
+    if (plan.storeBatch) {
+        auto storing = storeAll<Item>(items, std::move(plan.storeBatch), std::move(plan.storeOne),
+                                      std::move(plan.keyOf), plan.what);
+        newest = co_await std::move(storing);
+    } else {
+        auto storing = storeEach<Item>(items, std::move(plan.storeOne), std::move(plan.keyOf), plan.what);
+        newest = co_await std::move(storing);
+    }
+    auto mark = Repository::offline().updateServerSyncDate(newest);
+    co_await std::move(mark);
+    qCInfo(lcData) << plan.pulledText;
+}
+
+/// What one table's pull writes in the log.
+struct PullTexts {
+    /// Before each page ("... with offset: " + the page).
+    QString fetch;
+    /// The item in the failure lines ("Failed to pull <what> <key>: ...").
+    QString what;
+    /// The closing line.
+    const char *pulled;
+};
+
+/// The pull of a table whose list items are whole records: they are stored
+/// as one batch, or (when that fails) one by one with the service's pullOne.
+template <typename Repository, typename Item, typename Service>
+QCoro::Task<void> pullRecords(Service &service, PullTexts texts)
+{
+    auto pulling = pullTable<Repository>(PullPlan<Item>{
+        .fetchText = std::move(texts.fetch),
+        .what = std::move(texts.what),
+        .pulledText = texts.pulled,
+        .keyOf = [](const Item &item) { return QString(item.documentId()); },
+        .storeOne = [&service](const Item &item) -> QCoro::Task<void> {
+            auto stored = service.pullOne(item);
+            co_await std::move(stored);
+        },
+        .storeBatch = [](const std::vector<Item> &all) { return Repository::offline().storeAllFromServer(all); },
+    });
+    co_await std::move(pulling);
+}
+
+/// The pull of a table whose list items are summaries: each item's whole
+/// record is fetched with `fetchRecord(key)` (its key from `keyOf`, also the
+/// key of its failure line) and stored with the service's pullOne.
+template <typename Repository, typename Item, typename Service, typename FetchRecord>
+QCoro::Task<void> pullSummaries(Service &service, PullTexts texts, QString (*keyOf)(const Item &),
+                                FetchRecord fetchRecord)
+{
+    auto pulling = pullTable<Repository>(PullPlan<Item>{
+        .fetchText = std::move(texts.fetch),
+        .what = std::move(texts.what),
+        .pulledText = texts.pulled,
+        .keyOf = keyOf,
+        .storeOne = [&service, keyOf, fetchRecord](const Item &item) -> QCoro::Task<void> {
+            auto find = fetchRecord(keyOf(item));
+            const auto record = co_await std::move(find);
+            auto stored = service.pullOne(record);
+            co_await std::move(stored);
+        },
+    });
+    co_await std::move(pulling);
+}
+
+/// pullSummaries keyed by the items' document ids, each record fetched with
+/// the online repository's findOne.
+template <typename Repository, typename Item, typename Service>
+QCoro::Task<void> pullSummaries(Service &service, PullTexts texts)
+{
+    auto pulling = pullSummaries<Repository, Item>(
+        service, std::move(texts), [](const Item &item) { return QString(item.documentId()); },
+        [](QString documentId) { return Repository::online().findOne(std::move(documentId)); });
+    co_await std::move(pulling);
 }
 
 } // namespace PullLoop

@@ -7,28 +7,36 @@
 
 #include <stdexcept>
 
-QCoro::Task<qint64> RemoteService::create(Remote remote, Tx *outer)
+namespace {
+/// Runs `write` (a local write of one remote) in a transaction (inside
+/// `outer` when given) and logs `done` with the stored remote's id.
+template <typename Write>
+QCoro::Task<qint64> writeRemoteRow(Write write, const char *done, Tx *outer)
 {
-    const CreateRemoteDbRequest request = remote.toCreateDbRequest();
     co_return co_await RepositorySupport::db().transaction(
-        [&request](Tx &tx) -> QCoro::Task<qint64> {
-            const RemoteDbDTO stored = co_await RemoteRepository::offline().create(request, &tx);
-            qCDebug(lcData) << "Created remote with id" << stored.id();
+        [&write, done](Tx &tx) -> QCoro::Task<qint64> {
+            const RemoteDbDTO stored = co_await write(tx);
+            qCDebug(lcData) << done << stored.id();
             co_return stored.id();
         },
         outer);
+}
+} // namespace
+
+QCoro::Task<qint64> RemoteService::create(Remote remote, Tx *outer)
+{
+    const CreateRemoteDbRequest request = remote.toCreateDbRequest();
+    co_return co_await writeRemoteRow(
+        [&request](Tx &tx) -> QCoro::Task<RemoteDbDTO> { co_return co_await RemoteRepository::offline().create(request, &tx); },
+        "Created remote with id", outer);
 }
 
 QCoro::Task<qint64> RemoteService::update(Remote remote, Tx *outer)
 {
     const UpdateRemoteDbRequest request = remote.toUpdateDbRequest();
-    co_return co_await RepositorySupport::db().transaction(
-        [&request](Tx &tx) -> QCoro::Task<qint64> {
-            const RemoteDbDTO stored = co_await RemoteRepository::offline().update(request, &tx);
-            qCDebug(lcData) << "Updated remote with id" << stored.id();
-            co_return stored.id();
-        },
-        outer);
+    co_return co_await writeRemoteRow(
+        [&request](Tx &tx) -> QCoro::Task<RemoteDbDTO> { co_return co_await RemoteRepository::offline().update(request, &tx); },
+        "Updated remote with id", outer);
 }
 
 QCoro::Task<Remote> RemoteService::findOneByCode(QString code)
@@ -71,23 +79,9 @@ QCoro::Task<std::vector<Remote>> RemoteService::createVirtuals(int count)
 
 QCoro::Task<void> RemoteService::pull()
 {
-    const std::optional<QDateTime> since = co_await RemoteRepository::offline().getLastSyncDate();
-    const std::vector<RemoteApiDTO> items = co_await PullLoop::fetchAll<RemoteApiDTO>(
-        [](FindAllRequest r) { return RemoteRepository::online().findAll(std::move(r)); }, since,
-        QStringLiteral("Fetching remote entries page with offset: "));
-    std::function<QCoro::Task<void>(const RemoteApiDTO &)> store = [this](const RemoteApiDTO &item) -> QCoro::Task<void> {
-        auto stored = pullOne(item);
-        co_await std::move(stored);
-    };
-    std::function<QCoro::Task<void>(const std::vector<RemoteApiDTO> &)> storeAll = [](const std::vector<RemoteApiDTO> &all) {
-        return RemoteRepository::offline().storeAllFromServer(all);
-    };
-    auto storing = PullLoop::storeAll<RemoteApiDTO>(items, std::move(storeAll), std::move(store), [](const RemoteApiDTO &item) { return item.documentId(); },
-                                           QStringLiteral("remote entry"));
-    const std::optional<QDateTime> newest = co_await std::move(storing);
-    auto mark = RemoteRepository::offline().updateServerSyncDate(newest);
-    co_await std::move(mark);
-    qCInfo(lcData) << "Remotes pulled";
+    co_await PullLoop::pullRecords<RemoteRepository, RemoteApiDTO>(
+        *this, {QStringLiteral("Fetching remote entries page with offset: "), QStringLiteral("remote entry"),
+                "Remotes pulled"});
 }
 
 QCoro::Task<qint64> RemoteService::pullOne(RemoteApiDTO remote, Tx *tx)
@@ -101,10 +95,5 @@ QCoro::Task<qint64> RemoteService::pullOne(RemoteApiDTO remote, Tx *tx)
         co_return *waiting;
     }
     const bool known = co_await offline.existsFromServer(remote.documentId(), tx);
-    qint64 id = 0;
-    if (known)
-        id = co_await offline.updateFromServer(std::move(remote), tx);
-    else
-        id = co_await offline.createFromServer(std::move(remote), tx);
-    co_return id;
+    co_return co_await PullLoop::storeRecord(offline, known, std::move(remote), tx);
 }

@@ -5,6 +5,7 @@
 #include "core/utils/logging.h"
 #include "repositories/user_repository/user_repository.h"
 #include "services/app_service.h"
+#include "services/pull_loop.h"
 
 namespace {
 /// The stored row of the e-mail that sign-in keeps.
@@ -35,12 +36,7 @@ QCoro::Task<qint64> UserService::pullOne(UserApiDTO user, Tx *tx)
 {
     UserOfflineRepository offline = UserRepository::offline();
     const bool exists = co_await offline.exists(user.email(), tx);
-    qint64 id = 0;
-    if (exists)
-        id = co_await offline.updateFromServer(std::move(user), tx);
-    else
-        id = co_await offline.createFromServer(std::move(user), tx);
-    co_return id;
+    co_return co_await PullLoop::storeRecord(offline, exists, std::move(user), tx);
 }
 
 QCoro::Task<void> UserService::deleteMe()

@@ -16,25 +16,9 @@ const RestResource<ControlBoardEntrySimpleApiDTO, ControlBoardEntryApiDTO> kEntr
     QStringLiteral("control board entry"));
 }
 
-QCoro::Task<FindAllResponse<ControlBoardEntrySimpleApiDTO>> ControlBoardEntryOnlineRepository::findAll(
-    FindAllRequest request)
+ControlBoardEntryOnlineRepository::ControlBoardEntryOnlineRepository()
+    : RestRepository(kEntries)
 {
-    return kEntries.findAll(std::move(request));
-}
-
-QCoro::Task<ControlBoardEntryApiDTO> ControlBoardEntryOnlineRepository::findOne(QString documentId)
-{
-    return kEntries.findOne(std::move(documentId));
-}
-
-QCoro::Task<ControlBoardEntryApiDTO> ControlBoardEntryOnlineRepository::create(CreateControlBoardEntryApiRequest request)
-{
-    return kEntries.create(std::move(request));
-}
-
-QCoro::Task<ControlBoardEntryApiDTO> ControlBoardEntryOnlineRepository::update(UpdateControlBoardEntryApiRequest request)
-{
-    return kEntries.update(std::move(request));
 }
 
 // ---- offline -------------------------------------------------------------------
@@ -125,18 +109,6 @@ QCoro::Task<void> ControlBoardEntryOfflineRepository::linkModel(qint64 entryId, 
     co_await db().controlBoardDao().insertOrReplaceModel(entryId, modelId, tx);
 }
 
-QCoro::Task<std::optional<qint64>> ControlBoardEntryOfflineRepository::findWaitingForUpload(QString documentId, Tx *tx)
-{
-    AppDatabase &database = db();
-    return ServerRows::waitingForUpload(database.controlBoardDao(), database.controlBoardEntry(), std::move(documentId), tx);
-}
-
-QCoro::Task<bool> ControlBoardEntryOfflineRepository::existsFromServer(QString documentId, Tx *tx)
-{
-    AppDatabase &database = db();
-    return ServerRows::exists(database.controlBoardDao(), database.controlBoardEntry(), std::move(documentId), tx);
-}
-
 QCoro::Task<qint64> ControlBoardEntryOfflineRepository::createFromServer(ControlBoardEntryApiDTO dto, Tx *tx)
 {
     co_return co_await db().controlBoardDao().insertFromServer(toDb(dto), tx);
@@ -160,3 +132,5 @@ QCoro::Task<void> ControlBoardEntryOfflineRepository::updateServerSyncDate(std::
         co_return;
     co_await db().controlBoardDao().updateServerSyncDate(newest->toUTC(), tx);
 }
+
+template class ServerRowLookups<&AppDatabase::controlBoardDao, &AppDatabase::controlBoardEntry>;

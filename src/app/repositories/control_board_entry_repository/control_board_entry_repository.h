@@ -7,6 +7,8 @@
 #include "models/database/requests/control_board_entry_db_requests.h"
 #include "models/requests/find_all.h"
 #include "models/responses/find_all.h"
+#include "repositories/server_row_lookups.h"
+#include "repositories/rest_resource.h"
 
 #include <QCoro/QCoroTask>
 
@@ -20,18 +22,18 @@ public:
 };
 
 /// Saved board configurations on the backend.
-class ControlBoardEntryOnlineRepository : public ControlBoardEntryAbstractRepository {
+class ControlBoardEntryOnlineRepository
+    : public ControlBoardEntryAbstractRepository,
+      public RestRepository<ControlBoardEntrySimpleApiDTO, ControlBoardEntryApiDTO, CreateControlBoardEntryApiRequest,
+                            UpdateControlBoardEntryApiRequest> {
 public:
-    QCoro::Task<FindAllResponse<ControlBoardEntrySimpleApiDTO>> findAll(FindAllRequest request);
-    QCoro::Task<ControlBoardEntryApiDTO> findOne(QString documentId);
-    /// POST: the stored record with the server's ids.
-    QCoro::Task<ControlBoardEntryApiDTO> create(CreateControlBoardEntryApiRequest request);
-    /// PUT to the request's document id.
-    QCoro::Task<ControlBoardEntryApiDTO> update(UpdateControlBoardEntryApiRequest request);
+    ControlBoardEntryOnlineRepository();
 };
 
 /// Saved board configurations in the local database.
-class ControlBoardEntryOfflineRepository : public ControlBoardEntryAbstractRepository {
+class ControlBoardEntryOfflineRepository
+    : public ControlBoardEntryAbstractRepository,
+      public ServerRowLookups<&AppDatabase::controlBoardDao, &AppDatabase::controlBoardEntry> {
 public:
     /// Page of ten (offset -1: all); filters "search", "boardId", "userId".
     QCoro::Task<FindAllResponse<ControlBoardEntrySimpleDbDTO>> findAll(FindAllRequest request, Tx *tx = nullptr);
@@ -56,10 +58,6 @@ public:
     QCoro::Task<void> updateServerMetadata(qint64 id, qint64 serverId, QString documentId, Tx *tx = nullptr);
     QCoro::Task<void> linkUser(qint64 entryId, qint64 userId, Tx *tx = nullptr);
     QCoro::Task<void> linkModel(qint64 entryId, qint64 modelId, Tx *tx = nullptr);
-    QCoro::Task<bool> existsFromServer(QString documentId, Tx *tx = nullptr);
-    /// The local id of the row pulled as `documentId` while it waits for
-    /// upload (a local change not yet sent), or none.
-    QCoro::Task<std::optional<qint64>> findWaitingForUpload(QString documentId, Tx *tx = nullptr);
     QCoro::Task<qint64> createFromServer(ControlBoardEntryApiDTO dto, Tx *tx = nullptr);
     QCoro::Task<qint64> updateFromServer(ControlBoardEntryApiDTO dto, Tx *tx = nullptr);
     /// The backend's time of the newest record of the last completed pull

@@ -14,24 +14,9 @@ const RestResource<MemorySimpleApiDTO, MemoryApiDTO> kMemories(QStringLiteral("/
                                                                QStringLiteral("memory"));
 }
 
-QCoro::Task<FindAllResponse<MemorySimpleApiDTO>> MemoryOnlineRepository::findAll(FindAllRequest request)
+MemoryOnlineRepository::MemoryOnlineRepository()
+    : RestRepository(kMemories)
 {
-    return kMemories.findAll(std::move(request));
-}
-
-QCoro::Task<MemoryApiDTO> MemoryOnlineRepository::findOne(QString documentId)
-{
-    return kMemories.findOne(std::move(documentId));
-}
-
-QCoro::Task<MemoryApiDTO> MemoryOnlineRepository::create(CreateMemoryApiRequest request)
-{
-    return kMemories.create(std::move(request));
-}
-
-QCoro::Task<MemoryApiDTO> MemoryOnlineRepository::update(UpdateMemoryApiRequest request)
-{
-    return kMemories.update(std::move(request));
 }
 
 // ---- offline -------------------------------------------------------------------
@@ -129,18 +114,6 @@ QCoro::Task<void> MemoryOfflineRepository::updateServerMetadata(qint64 id, qint6
     co_await db().memoryDao().updateServerMetadata(id, serverId, documentId, tx);
 }
 
-QCoro::Task<std::optional<qint64>> MemoryOfflineRepository::findWaitingForUpload(QString documentId, Tx *tx)
-{
-    AppDatabase &database = db();
-    return ServerRows::waitingForUpload(database.memoryDao(), database.memory(), std::move(documentId), tx);
-}
-
-QCoro::Task<bool> MemoryOfflineRepository::existsFromServer(QString documentId, Tx *tx)
-{
-    AppDatabase &database = db();
-    return ServerRows::exists(database.memoryDao(), database.memory(), std::move(documentId), tx);
-}
-
 QCoro::Task<qint64> MemoryOfflineRepository::createFromServer(MemoryApiDTO dto, qint64 memoryTypeId, qint64 userId, Tx *tx)
 {
     co_return co_await db().memoryDao().insertFromServer(
@@ -171,3 +144,5 @@ QCoro::Task<void> MemoryOfflineRepository::updateServerSyncDate(std::optional<QD
         co_return;
     co_await db().memoryDao().updateServerSyncDate(newest->toUTC(), tx);
 }
+
+template class ServerRowLookups<&AppDatabase::memoryDao, &AppDatabase::memory>;

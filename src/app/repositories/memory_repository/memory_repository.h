@@ -7,6 +7,8 @@
 #include "models/database/requests/memory_db_requests.h"
 #include "models/requests/find_all.h"
 #include "models/responses/find_all.h"
+#include "repositories/server_row_lookups.h"
+#include "repositories/rest_resource.h"
 
 #include <QCoro/QCoroTask>
 
@@ -18,19 +20,19 @@ public:
     virtual ~MemoryAbstractRepository() = default;
 };
 
-/// Receiver memories on the backend.
-class MemoryOnlineRepository : public MemoryAbstractRepository {
+/// Receiver memories on the backend; a memory found by id comes with its
+/// type, owner, remotes and buttons.
+class MemoryOnlineRepository
+    : public MemoryAbstractRepository,
+      public RestRepository<MemorySimpleApiDTO, MemoryApiDTO, CreateMemoryApiRequest, UpdateMemoryApiRequest> {
 public:
-    QCoro::Task<FindAllResponse<MemorySimpleApiDTO>> findAll(FindAllRequest request);
-    /// With type, owner, remotes and buttons.
-    QCoro::Task<MemoryApiDTO> findOne(QString documentId);
-    QCoro::Task<MemoryApiDTO> create(CreateMemoryApiRequest request);
-    /// PUT to the request's document id.
-    QCoro::Task<MemoryApiDTO> update(UpdateMemoryApiRequest request);
+    MemoryOnlineRepository();
 };
 
 /// Receiver memories in the local database.
-class MemoryOfflineRepository : public MemoryAbstractRepository {
+class MemoryOfflineRepository
+    : public MemoryAbstractRepository,
+      public ServerRowLookups<&AppDatabase::memoryDao, &AppDatabase::memory> {
 public:
     /// What one upload of a memory sent, as read after `sentAt`: the memory,
     /// its remotes and their buttons in it.
@@ -62,10 +64,6 @@ public:
     QCoro::Task<std::vector<qint64>> markAsExported(std::vector<Sent> sent, Tx *tx = nullptr);
     /// The backend's ids of an uploaded memory (its mark stays).
     QCoro::Task<void> updateServerMetadata(qint64 id, qint64 serverId, QString documentId, Tx *tx = nullptr);
-    QCoro::Task<bool> existsFromServer(QString documentId, Tx *tx = nullptr);
-    /// The local id of the row pulled as `documentId` while it waits for
-    /// upload (a local change not yet sent), or none.
-    QCoro::Task<std::optional<qint64>> findWaitingForUpload(QString documentId, Tx *tx = nullptr);
     QCoro::Task<qint64> createFromServer(MemoryApiDTO dto, qint64 memoryTypeId, qint64 userId, Tx *tx = nullptr);
     QCoro::Task<qint64> updateFromServer(MemoryApiDTO dto, qint64 memoryTypeId, Tx *tx = nullptr);
     /// The backend's time of the newest record of the last completed pull

@@ -36,12 +36,6 @@ QCoro::Task<MemoryTypeDbDTO> MemoryTypeOfflineRepository::findOneBySize(qint64 s
     co_return DbForm<MemoryTypeDbDTO>::fromDb(*row);
 }
 
-QCoro::Task<bool> MemoryTypeOfflineRepository::existsFromServer(QString documentId, Tx *tx)
-{
-    AppDatabase &database = db();
-    return ServerRows::exists(database.memoryTypeDao(), database.memoryType(), std::move(documentId), tx);
-}
-
 QCoro::Task<qint64> MemoryTypeOfflineRepository::createFromServer(MemoryTypeApiDTO dto, Tx *tx)
 {
     co_return co_await db().memoryTypeDao().insertFromServer(toDb(dto), tx);
@@ -75,3 +69,5 @@ QCoro::Task<void> MemoryTypeOfflineRepository::updateServerSyncDate(std::optiona
         co_return;
     co_await db().memoryTypeDao().updateServerSyncDate(newest->toUTC(), tx);
 }
+
+template class ServerRowLookups<&AppDatabase::memoryTypeDao, &AppDatabase::memoryType>;

@@ -5,6 +5,7 @@
 #include "models/database/dto/memory_db_dto.h"
 #include "models/requests/find_all.h"
 #include "models/responses/find_all.h"
+#include "repositories/server_row_lookups.h"
 
 #include <QCoro/QCoroTask>
 
@@ -23,13 +24,14 @@ public:
 };
 
 /// Memory types in the local database; rows come from the backend only.
-class MemoryTypeOfflineRepository : public MemoryTypeAbstractRepository {
+class MemoryTypeOfflineRepository
+    : public MemoryTypeAbstractRepository,
+      public ServerRowLookups<&AppDatabase::memoryTypeDao, &AppDatabase::memoryType> {
 public:
     /// By ascending size, page of ten (-1: all); filter "search".
     QCoro::Task<FindAllResponse<MemoryTypeDbDTO>> findAll(FindAllRequest request, Tx *tx = nullptr);
     /// DbNotFoundFailure "Memory type with size <n> not found in local database."
     QCoro::Task<MemoryTypeDbDTO> findOneBySize(qint64 size, Tx *tx = nullptr);
-    QCoro::Task<bool> existsFromServer(QString documentId, Tx *tx = nullptr);
     QCoro::Task<qint64> createFromServer(MemoryTypeApiDTO dto, Tx *tx = nullptr);
     QCoro::Task<qint64> updateFromServer(MemoryTypeApiDTO dto, Tx *tx = nullptr);
     /// Stores pulled memory types as one batch (all or none): each updates the

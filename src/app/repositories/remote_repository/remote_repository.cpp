@@ -71,18 +71,6 @@ QCoro::Task<bool> RemoteOfflineRepository::existsInMemory(QString code, qint64 m
     co_return co_await db().remoteDao().existsInMemory(code, memoryId, tx);
 }
 
-QCoro::Task<std::optional<qint64>> RemoteOfflineRepository::findWaitingForUpload(QString documentId, Tx *tx)
-{
-    AppDatabase &database = db();
-    return ServerRows::waitingForUpload(database.remoteDao(), database.remote(), std::move(documentId), tx);
-}
-
-QCoro::Task<bool> RemoteOfflineRepository::existsFromServer(QString documentId, Tx *tx)
-{
-    AppDatabase &database = db();
-    return ServerRows::exists(database.remoteDao(), database.remote(), std::move(documentId), tx);
-}
-
 QCoro::Task<qint64> RemoteOfflineRepository::createFromServer(RemoteApiDTO dto, Tx *tx)
 {
     co_return co_await db().remoteDao().insertFromServer(toDb(dto), tx);
@@ -173,3 +161,5 @@ QCoro::Task<qint64> RemoteButtonRepository::createFromServer(RemoteButtonApiDTO 
         }),
         tx);
 }
+
+template class ServerRowLookups<&AppDatabase::remoteDao, &AppDatabase::remote>;

@@ -7,6 +7,7 @@
 #include "models/database/requests/memory_db_requests.h"
 #include "models/requests/find_all.h"
 #include "models/responses/find_all.h"
+#include "repositories/server_row_lookups.h"
 
 #include <QCoro/QCoroTask>
 
@@ -27,7 +28,9 @@ public:
 };
 
 /// Remotes in the local database.
-class RemoteOfflineRepository : public RemoteAbstractRepository {
+class RemoteOfflineRepository
+    : public RemoteAbstractRepository,
+      public ServerRowLookups<&AppDatabase::remoteDao, &AppDatabase::remote> {
 public:
     /// The remote with its buttons of every memory, or none.
     QCoro::Task<std::optional<RemoteDbDTO>> findOne(qint64 id, Tx *tx = nullptr);
@@ -38,10 +41,6 @@ public:
     QCoro::Task<RemoteDbDTO> update(UpdateRemoteDbRequest request, Tx *tx = nullptr);
     QCoro::Task<bool> exists(qint64 id, Tx *tx = nullptr);
     QCoro::Task<bool> existsInMemory(QString code, qint64 memoryId, Tx *tx = nullptr);
-    QCoro::Task<bool> existsFromServer(QString documentId, Tx *tx = nullptr);
-    /// The local id of the row pulled as `documentId` while it waits for
-    /// upload (a local change not yet sent), or none.
-    QCoro::Task<std::optional<qint64>> findWaitingForUpload(QString documentId, Tx *tx = nullptr);
     QCoro::Task<qint64> createFromServer(RemoteApiDTO dto, Tx *tx = nullptr);
     /// The backend's ids of a remote it created from a memory upload.
     QCoro::Task<void> updateServerMetadata(qint64 id, qint64 serverId, QString documentId, Tx *tx = nullptr);

@@ -46,6 +46,22 @@ QCoro::Task<void> singleAttemptFailed(std::exception_ptr error, const QString &n
 template <typename Operation>
 using ResultOf = typename std::invoke_result_t<Operation &>::value_type;
 
+namespace detail {
+/// One attempt: runs `operation` and leaves the completion breadcrumb.
+template <typename Operation>
+QCoro::Task<ResultOf<Operation>> attempt(Operation &operation, const QString &name)
+{
+    if constexpr (std::is_void_v<ResultOf<Operation>>) {
+        co_await operation();
+        co_await completed(name);
+    } else {
+        auto result = co_await operation();
+        co_await completed(name);
+        co_return result;
+    }
+}
+} // namespace detail
+
 /// Runs `operation` (a callable returning a QCoro::Task) under the policy
 /// and returns its result. A failed attempt is made again only while
 /// `mayRetry` allows it; otherwise its failure is the final one.
@@ -57,15 +73,7 @@ QCoro::Task<ResultOf<Operation>> executeWithRetry(Operation operation, QString o
     for (int attempt = 1;; ++attempt) {
         std::exception_ptr error;
         try {
-            if constexpr (std::is_void_v<ResultOf<Operation>>) {
-                co_await operation();
-                co_await detail::completed(operationName);
-                co_return;
-            } else {
-                auto result = co_await operation();
-                co_await detail::completed(operationName);
-                co_return result;
-            }
+            co_return co_await detail::attempt(operation, operationName);
         } catch (...) {
             error = std::current_exception();
         }
@@ -81,15 +89,7 @@ QCoro::Task<ResultOf<Operation>> executeWithoutRetry(Operation operation, QStrin
     co_await detail::started(operationName);
     std::exception_ptr error;
     try {
-        if constexpr (std::is_void_v<ResultOf<Operation>>) {
-            co_await operation();
-            co_await detail::completed(operationName);
-            co_return;
-        } else {
-            auto result = co_await operation();
-            co_await detail::completed(operationName);
-            co_return result;
-        }
+        co_return co_await detail::attempt(operation, operationName);
     } catch (...) {
         error = std::current_exception();
     }

@@ -82,36 +82,27 @@ QCoro::Task<qint64> ControlBoardDao::insert(QString name, QString address, QStri
                                             QString firmwareVersion, Tx *tx)
 {
     ControlBoardEntryCompanion c;
-    c.createdAtLocal = m_db.now();
-    c.updatedAtLocal = m_db.now();
-    c.toExport = true;
     c.name = std::move(name);
     c.address = std::move(address);
     c.configuration = std::move(configuration);
     c.firmwareVersion = std::move(firmwareVersion);
-    co_return co_await insertRow(m_table, std::move(c), tx);
+    co_return co_await insertLocal(std::move(c), tx);
 }
 
 QCoro::Task<qint64> ControlBoardDao::updateLocal(qint64 id, QString name, QString address, Tx *tx)
 {
-    touch(id);
     ControlBoardEntryCompanion c;
     c.name = std::move(name);
     c.address = std::move(address);
-    c.updatedAtLocal = m_db.now();
-    c.toExport = true;
-    co_await updateById(m_table, std::move(c), id, tx);
+    co_await updateLocalRow(id, std::move(c), tx);
     co_return id;
 }
 
 QCoro::Task<void> ControlBoardDao::deleteLocal(qint64 id, Tx *tx)
 {
-    touch(id);
     ControlBoardEntryCompanion c;
     c.isDeleted = true;
-    c.toExport = true;
-    c.updatedAtLocal = m_db.now();
-    co_await updateById(m_table, std::move(c), id, tx);
+    co_await updateLocalRow(id, std::move(c), tx);
 }
 
 template <typename Table>
@@ -142,14 +133,12 @@ QCoro::Task<qint64> ControlBoardDao::insertOrReplaceModel(qint64 entryId, qint64
 
 QCoro::Task<qint64> ControlBoardDao::updateFromServer(ControlBoardEntryCompanion record, Tx *tx)
 {
-    const qint64 id = requireId(record.id, "ControlBoardDao::updateFromServer");
     ControlBoardEntryCompanion c;
     c.updatedAtServer = record.updatedAtServer;
     c.isDeleted = record.isDeleted;
     c.name = record.name;
     c.address = record.address;
-    co_await updateById(m_table, std::move(c), id, tx);
-    co_return id;
+    co_return co_await updateServerRow(record.id, std::move(c), "ControlBoardDao::updateFromServer", tx);
 }
 
 QCoro::Task<std::vector<ControlBoardJoinedRow>> ControlBoardDao::findAllToExport(Tx *tx)

@@ -55,21 +55,27 @@ qint64 DaoBase::requireId(const Value<qint64> &id, const char *what)
     return *id.value();
 }
 
-SqlStatement DaoBase::insertStatement(const TableDescriptor &table, ColumnValues values, const QString &verb,
-                                      StatementCache *cache)
+QStringList DaoBase::takeColumns(ColumnValues &values, SqlStatement &statement, const StatementCache *cache)
 {
-    SqlStatement statement;
-    statement.params.reserve(values.size());
     QStringList names;
     names.reserve(static_cast<qsizetype>(values.size()));
     for (auto &[name, value] : values) {
         names << name;
         statement.params.push_back(std::move(value));
     }
-    if (cache && !cache->sql.isEmpty() && cache->names == names) {
+    if (cache && !cache->sql.isEmpty() && cache->names == names)
         statement.sql = cache->sql;
+    return names;
+}
+
+SqlStatement DaoBase::insertStatement(const TableDescriptor &table, ColumnValues values, const QString &verb,
+                                      StatementCache *cache)
+{
+    SqlStatement statement;
+    statement.params.reserve(values.size());
+    QStringList names = takeColumns(values, statement, cache);
+    if (!statement.sql.isEmpty())
         return statement;
-    }
     const QString head = verb + QStringLiteral(" INTO ") + table.quotedTableName();
     if (names.isEmpty()) {
         statement.sql = head + QStringLiteral(" DEFAULT VALUES");
@@ -94,16 +100,9 @@ SqlStatement DaoBase::updateStatement(const TableDescriptor &table, ColumnValues
     if (values.empty())
         return statement;
     statement.params.reserve(values.size() + 1);
-    QStringList names;
-    names.reserve(static_cast<qsizetype>(values.size()));
-    for (auto &[name, value] : values) {
-        names << name;
-        statement.params.push_back(std::move(value));
-    }
-    if (cache && !cache->sql.isEmpty() && cache->names == names) {
-        statement.sql = cache->sql;
+    QStringList names = takeColumns(values, statement, cache);
+    if (!statement.sql.isEmpty())
         return statement;
-    }
     QStringList sets;
     sets.reserve(names.size());
     for (const QString &name : std::as_const(names))

@@ -119,6 +119,10 @@ protected:
         QStringList names;
         QString sql;
     };
+    /// Moves `values` into the parameters of `statement` and gives their
+    /// column names; the statement's text is taken from `cache` when it was
+    /// composed for the same names (otherwise it is left empty).
+    static QStringList takeColumns(ColumnValues &values, SqlStatement &statement, const StatementCache *cache);
     /// INSERT (or `verb`) of `values`.
     static SqlStatement insertStatement(const TableDescriptor &table, ColumnValues values, const QString &verb,
                                         StatementCache *cache = nullptr);
@@ -315,6 +319,32 @@ protected:
         co_return co_await std::move(store);
     }
 
+    /// UPDATE of the backend's `values` of the row that `id` names (a
+    /// DaoError naming `what` without one); gives the row's id.
+    QCoro::Task<qint64> updateServerRow(Value<qint64> id, Companion values, const char *what, Tx *tx)
+    {
+        const qint64 rowId = requireId(id, what);
+        auto update = updateById(m_table, std::move(values), rowId, tx);
+        co_await std::move(update);
+        co_return rowId;
+    }
+    /// UPDATE of `values` of the row whose unique `column` holds the record's
+    /// `key`; gives the row's id. A DaoError `noKey` when the record carries
+    /// no key, `noRow(key)` when no row holds it.
+    QCoro::Task<qint64> updateByKey(Value<QString> key, const ColumnDef &column, Companion values, const char *noKey,
+                                    std::function<std::string(const QString &)> noRow, Tx *tx)
+    {
+        if (!key.present() || key.isNull())
+            throw DaoError(noKey);
+        const QString k = *key.value();
+        auto update = updateRows(m_table, std::move(values), column.quoted() + QStringLiteral(" = ?"), sqlParams(k), tx);
+        co_await std::move(update);
+        const std::optional<Record> row = co_await findOneBy(k, column, tx);
+        if (!row)
+            throw DaoError(noRow(k));
+        co_return row->id;
+    }
+
     const Table &m_table;
     bool m_lookupSkipsDeleted;
 };
@@ -424,6 +454,27 @@ protected:
     virtual Companion exportedColumns() { return {}; }
     /// Notes a local write of row `id`; called before its statement is issued.
     void touch(qint64 id) { this->m_db.localEdits().touch(this->m_table, id); }
+
+    /// INSERT of a row written here: stamped with the local times and marked
+    /// for the next upload.
+    QCoro::Task<qint64> insertLocal(Companion c, Tx *tx)
+    {
+        c.createdAtLocal = this->m_db.now();
+        c.updatedAtLocal = this->m_db.now();
+        c.toExport = true;
+        auto insert = this->insertRow(this->m_table, std::move(c), tx);
+        co_return co_await std::move(insert);
+    }
+    /// UPDATE of row `id` changed here: noted as a local edit, stamped with
+    /// the local time and marked for the next upload.
+    QCoro::Task<void> updateLocalRow(qint64 id, Companion c, Tx *tx)
+    {
+        touch(id);
+        c.updatedAtLocal = this->m_db.now();
+        c.toExport = true;
+        auto update = this->updateById(this->m_table, std::move(c), id, tx);
+        co_await std::move(update);
+    }
 
     QString m_syncKey;
 };

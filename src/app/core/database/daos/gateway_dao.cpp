@@ -14,11 +14,9 @@ GatewaysCompanion GatewayDao::serverInsertValues(const GatewaysCompanion &record
 
 QCoro::Task<qint64> GatewayDao::updateFromServer(GatewaysCompanion record, Tx *tx)
 {
-    const qint64 id = requireId(record.id, "GatewayDao::updateFromServer");
     GatewaysCompanion c;
     c.updatedAtServer = record.updatedAtServer;
     c.isDeleted = false;
     c.controlBoardModel = record.controlBoardModel;
-    co_await updateById(m_table, std::move(c), id, tx);
-    co_return id;
+    co_return co_await updateServerRow(record.id, std::move(c), "GatewayDao::updateFromServer", tx);
 }

@@ -93,33 +93,31 @@ QCoro::Task<std::vector<MemoryJoinedRow>> MemoryDao::findOne(qint64 id, Tx *tx)
     co_return rows;
 }
 
-QCoro::Task<qint64> MemoryDao::insert(QString name, std::optional<QString> address, qint64 memoryTypeId,
-                                      qint64 userId, bool blocked, Tx *tx)
+/// The columns a local insert or edit of a memory writes (a missing address
+/// is left out).
+static MemoryCompanion memoryEdit(QString name, const std::optional<QString> &address, qint64 memoryTypeId,
+                                  bool blocked)
 {
     MemoryCompanion c;
-    c.createdAtLocal = m_db.now();
-    c.updatedAtLocal = m_db.now();
-    c.toExport = true;
     c.name = std::move(name);
     c.address = Value<QString>::absentIfNull(address);
     c.memoryType = memoryTypeId;
-    c.user = userId;
     c.isBlocked = blocked;
-    co_return co_await insertRow(m_table, std::move(c), tx);
+    return c;
+}
+
+QCoro::Task<qint64> MemoryDao::insert(QString name, std::optional<QString> address, qint64 memoryTypeId,
+                                      qint64 userId, bool blocked, Tx *tx)
+{
+    MemoryCompanion c = memoryEdit(std::move(name), address, memoryTypeId, blocked);
+    c.user = userId;
+    co_return co_await insertLocal(std::move(c), tx);
 }
 
 QCoro::Task<void> MemoryDao::updateLocal(qint64 id, QString name, std::optional<QString> address,
                                          qint64 memoryTypeId, bool blocked, Tx *tx)
 {
-    touch(id);
-    MemoryCompanion c;
-    c.updatedAtLocal = m_db.now();
-    c.toExport = true;
-    c.name = std::move(name);
-    c.address = Value<QString>::absentIfNull(address);
-    c.memoryType = memoryTypeId;
-    c.isBlocked = blocked;
-    co_await updateById(m_table, std::move(c), id, tx);
+    co_await updateLocalRow(id, memoryEdit(std::move(name), address, memoryTypeId, blocked), tx);
 }
 
 QCoro::Task<void> MemoryDao::insertRemotes(qint64 memoryId, std::vector<qint64> remoteIds, Tx *tx)
@@ -169,12 +167,10 @@ QCoro::Task<std::vector<MemoryExportRow>> MemoryDao::findAllToExport(Tx *tx)
 
 QCoro::Task<qint64> MemoryDao::updateFromServer(MemoryCompanion record, Tx *tx)
 {
-    const qint64 id = requireId(record.id, "MemoryDao::updateFromServer");
     MemoryCompanion c;
     c.memoryType = record.memoryType;
     c.isDeleted = false;
-    co_await updateById(m_table, std::move(c), id, tx);
-    co_return id;
+    co_return co_await updateServerRow(record.id, std::move(c), "MemoryDao::updateFromServer", tx);
 }
 
 // ---- MemoryTypeDao ----------------------------------------------------------
@@ -209,9 +205,7 @@ MemoryTypeCompanion MemoryTypeDao::serverUpdateValues(const MemoryTypeCompanion 
 
 QCoro::Task<qint64> MemoryTypeDao::updateFromServer(MemoryTypeCompanion record, Tx *tx)
 {
-    const qint64 id = requireId(record.id, "MemoryTypeDao::updateFromServer");
-    co_await updateById(m_table, serverUpdateValues(record), id, tx);
-    co_return id;
+    co_return co_await updateServerRow(record.id, serverUpdateValues(record), "MemoryTypeDao::updateFromServer", tx);
 }
 
 QCoro::Task<std::vector<StoredFromServer>> MemoryTypeDao::storeAllFromServer(std::vector<MemoryTypeCompanion> records,

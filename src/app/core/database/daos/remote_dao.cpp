@@ -48,31 +48,26 @@ QCoro::Task<bool> RemoteDao::existsInMemory(QString code, qint64 memoryId, Tx *t
     co_return !result.empty();
 }
 
-QCoro::Task<qint64> RemoteDao::insert(QString name, QString code, std::optional<QString> counter, QString type, Tx *tx)
+/// The columns a local insert or edit of a remote writes.
+static RemoteCompanion remoteEdit(QString name, QString code, std::optional<QString> counter, QString type)
 {
     RemoteCompanion c;
-    c.createdAtLocal = m_db.now();
-    c.updatedAtLocal = m_db.now();
-    c.toExport = true;
     c.name = std::move(name);
     c.code = std::move(code);
     c.counter = counter;
     c.type = std::move(type);
-    co_return co_await insertRow(m_table, std::move(c), tx);
+    return c;
+}
+
+QCoro::Task<qint64> RemoteDao::insert(QString name, QString code, std::optional<QString> counter, QString type, Tx *tx)
+{
+    co_return co_await insertLocal(remoteEdit(std::move(name), std::move(code), std::move(counter), std::move(type)), tx);
 }
 
 QCoro::Task<void> RemoteDao::updateLocal(qint64 id, QString name, QString code, std::optional<QString> counter,
                                          QString type, Tx *tx)
 {
-    touch(id);
-    RemoteCompanion c;
-    c.updatedAtLocal = m_db.now();
-    c.toExport = true;
-    c.name = std::move(name);
-    c.code = std::move(code);
-    c.counter = counter;
-    c.type = std::move(type);
-    co_await updateById(m_table, std::move(c), id, tx);
+    co_await updateLocalRow(id, remoteEdit(std::move(name), std::move(code), std::move(counter), std::move(type)), tx);
 }
 
 RemoteCompanion RemoteDao::serverInsertValues(const RemoteCompanion &record) const
@@ -92,9 +87,7 @@ RemoteCompanion RemoteDao::serverUpdateValues(const RemoteCompanion &record)
 
 QCoro::Task<qint64> RemoteDao::updateFromServer(RemoteCompanion record, Tx *tx)
 {
-    const qint64 id = requireId(record.id, "RemoteDao::updateFromServer");
-    co_await updateById(m_table, serverUpdateValues(record), id, tx);
-    co_return id;
+    co_return co_await updateServerRow(record.id, serverUpdateValues(record), "RemoteDao::updateFromServer", tx);
 }
 
 QCoro::Task<std::vector<StoredFromServer>> RemoteDao::storeAllFromServer(std::vector<RemoteCompanion> records, Tx *tx)
@@ -114,13 +107,10 @@ RemoteButtonDao::RemoteButtonDao(AppDatabase &db)
 QCoro::Task<qint64> RemoteButtonDao::insert(qint64 order, qint64 channel, Tx *tx)
 {
     RemoteButtonCompanion c;
-    c.createdAtLocal = m_db.now();
-    c.updatedAtLocal = m_db.now();
     c.isDeleted = false;
-    c.toExport = true;
     c.order = order;
     c.channel = channel;
-    co_return co_await insertRow(m_table, std::move(c), tx);
+    co_return co_await insertLocal(std::move(c), tx);
 }
 
 QCoro::Task<qint64> RemoteButtonDao::insertRelationships(qint64 buttonId, qint64 remoteId, qint64 memoryId, Tx *tx)

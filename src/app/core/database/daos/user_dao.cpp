@@ -16,9 +16,6 @@ UserCompanion UserDao::serverInsertValues(const UserCompanion &record) const
 
 QCoro::Task<qint64> UserDao::updateFromServer(UserCompanion record, Tx *tx)
 {
-    if (!record.email.present() || record.email.isNull())
-        throw DaoError("UserDao::updateFromServer: the record carries no e-mail");
-    const QString email = *record.email.value();
     UserCompanion c;
     c.updatedAtServer = record.updatedAtServer;
     c.isDeleted = false;
@@ -26,11 +23,10 @@ QCoro::Task<qint64> UserDao::updateFromServer(UserCompanion record, Tx *tx)
     c.lastname = record.lastname;
     c.role = record.role;
     c.hasCloud = record.hasCloud;
-    co_await updateRows(m_table, std::move(c), m_table.email.quoted() + QStringLiteral(" = ?"), sqlParams(email), tx);
-    const std::optional<UserData> row = co_await findOneBy(email, m_table.email, tx);
-    if (!row)
-        throw DaoError("UserDao::updateFromServer: no user has the given e-mail");
-    co_return row->id;
+    // The e-mail stays out of the failure text.
+    co_return co_await updateByKey(
+        record.email, m_table.email, std::move(c), "UserDao::updateFromServer: the record carries no e-mail",
+        [](const QString &) { return std::string("UserDao::updateFromServer: no user has the given e-mail"); }, tx);
 }
 
 QCoro::Task<void> UserDao::deleteOne(qint64 userId, Tx *tx)

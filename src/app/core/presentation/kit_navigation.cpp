@@ -5,18 +5,6 @@
 
 #include <QQmlEngine>
 
-KitNavigation &KitNavigation::instance()
-{
-    static KitNavigation *object = new KitNavigation;
-    return *object;
-}
-
-KitNavigation *KitNavigation::create(QQmlEngine *, QJSEngine *)
-{
-    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
-    return &instance();
-}
-
 void KitNavigation::setNavigator(std::shared_ptr<KitNavigator> navigator)
 {
     m_navigator = std::move(navigator);

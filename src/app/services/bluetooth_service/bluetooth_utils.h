@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <type_traits>
+#include <utility>
 
 /// The retry policy every radio step runs under. Links to boards in the
 /// field drop packets and time out: transient errors are retried (at most
@@ -45,6 +46,35 @@ QCoro::Task<void> singleAttemptFailed(std::exception_ptr error, const QString &n
 template <typename Operation>
 using ResultOf = typename std::invoke_result_t<Operation &>::value_type;
 
+namespace detail {
+/// Runs `operation` until an attempt succeeds and returns its result, with
+/// the breadcrumbs of the policy. After a failed attempt
+/// `failed(error, name, attempt)` returns when another attempt is made and
+/// throws the final failure otherwise.
+template <typename Operation, typename Failed>
+QCoro::Task<ResultOf<Operation>> attempts(Operation operation, QString operationName, Failed failed)
+{
+    co_await started(operationName);
+    for (int attempt = 1;; ++attempt) {
+        std::exception_ptr error;
+        try {
+            if constexpr (std::is_void_v<ResultOf<Operation>>) {
+                co_await operation();
+                co_await completed(operationName);
+                co_return;
+            } else {
+                auto result = co_await operation();
+                co_await completed(operationName);
+                co_return result;
+            }
+        } catch (...) {
+            error = std::current_exception();
+        }
+        co_await failed(error, operationName, attempt);
+    }
+}
+} // namespace detail
+
 /// Runs `operation` (a callable returning a QCoro::Task) under the policy
 /// and returns its result. A failed attempt is made again only while
 /// `mayRetry` allows it; otherwise its failure is the final one.
@@ -52,48 +82,22 @@ template <typename Operation>
 QCoro::Task<ResultOf<Operation>> executeWithRetry(Operation operation, QString operationName,
                                                   RetryCondition mayRetry = {})
 {
-    co_await detail::started(operationName);
-    for (int attempt = 1;; ++attempt) {
-        std::exception_ptr error;
-        try {
-            if constexpr (std::is_void_v<ResultOf<Operation>>) {
-                co_await operation();
-                co_await detail::completed(operationName);
-                co_return;
-            } else {
-                auto result = co_await operation();
-                co_await detail::completed(operationName);
-                co_return result;
-            }
-        } catch (...) {
-            error = std::current_exception();
-        }
-        co_await detail::attemptFailed(error, operationName, attempt, mayRetry);
-    }
+    return detail::attempts(std::move(operation), std::move(operationName),
+                            [mayRetry = std::move(mayRetry)](std::exception_ptr error, const QString &name,
+                                                             int attempt) {
+                                return detail::attemptFailed(std::move(error), name, attempt, mayRetry);
+                            });
 }
 
 /// Runs `operation` once with the same breadcrumbs; a failure leaves as a
-/// BluetoothOperationFailure.
+/// BluetoothOperationFailure (singleAttemptFailed always throws).
 template <typename Operation>
 QCoro::Task<ResultOf<Operation>> executeWithoutRetry(Operation operation, QString operationName)
 {
-    co_await detail::started(operationName);
-    std::exception_ptr error;
-    try {
-        if constexpr (std::is_void_v<ResultOf<Operation>>) {
-            co_await operation();
-            co_await detail::completed(operationName);
-            co_return;
-        } else {
-            auto result = co_await operation();
-            co_await detail::completed(operationName);
-            co_return result;
-        }
-    } catch (...) {
-        error = std::current_exception();
-    }
-    co_await detail::singleAttemptFailed(error, operationName);
-    throw std::logic_error("unreachable"); // singleAttemptFailed always throws
+    return detail::attempts(std::move(operation), std::move(operationName),
+                            [](std::exception_ptr error, const QString &name, int) {
+                                return detail::singleAttemptFailed(std::move(error), name);
+                            });
 }
 
 } // namespace BluetoothUtils

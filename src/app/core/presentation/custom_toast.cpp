@@ -8,18 +8,6 @@
 #include <QQmlEngine>
 #include <QUuid>
 
-CustomToast &CustomToast::instance()
-{
-    static CustomToast *model = new CustomToast;
-    return *model;
-}
-
-CustomToast *CustomToast::create(QQmlEngine *, QJSEngine *)
-{
-    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
-    return &instance();
-}
-
 QString CustomToast::show(Kind kind, const QString &title, const QString &message)
 {
     Toast toast{QUuid::createUuid().toString(QUuid::WithoutBraces), kind, title, message};

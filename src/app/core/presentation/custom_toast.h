@@ -2,6 +2,7 @@
 
 #include "core/exceptions/custom_exception.h"
 #include "core/presentation/kit_clock.h"
+#include "core/presentation/qml_singleton.h"
 
 #include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
@@ -15,7 +16,7 @@ class QJSEngine;
 /// window above every page, each closing by itself after 3 s (the timer
 /// pauses while the pointer rests on the toast) or when swiped up. The model
 /// lives outside the pages, so a toast shown just before a navigation stays.
-class CustomToast : public QAbstractListModel {
+class CustomToast : public QAbstractListModel, public QmlSingleton<CustomToast> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -29,8 +30,6 @@ public:
 
     static constexpr std::chrono::milliseconds kDuration{3000};
 
-    static CustomToast &instance();
-    static CustomToast *create(QQmlEngine *, QJSEngine *);
 
     /// Shows a toast of `kind` with display texts `title` and `message`;
     /// returns its id at once.
@@ -74,6 +73,7 @@ Q_SIGNALS:
 
 private:
     // Private: QML must use create(), which hands out the one instance.
+    friend class QmlSingleton<CustomToast>;
     CustomToast() = default;
     int indexOf(const QString &id) const;
     void startTimer(Toast &toast);

@@ -32,19 +32,14 @@ QVariant read(const QMetaObject *gadget, const QVariant &row, int role)
 } // namespace GadgetRoles
 
 GadgetListModel::GadgetListModel(const QMetaObject *gadget, QObject *parent)
-    : QAbstractListModel(parent)
+    : CountedListModel(parent)
     , m_gadget(gadget)
 {
 }
 
 void GadgetListModel::setRows(QVariantList rows)
 {
-    const bool countChanges = rows.size() != m_rows.size();
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
-    if (countChanges)
-        Q_EMIT countChanged();
+    resetRows([&] { m_rows = std::move(rows); });
 }
 
 QVariant GadgetListModel::get(int index) const

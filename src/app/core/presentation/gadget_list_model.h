@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/presentation/counted_list_model.h"
+
 #include <QAbstractListModel>
 #include <QHash>
 #include <QList>
@@ -27,11 +29,10 @@ QVariant read(const QMetaObject *gadget, const QVariant &row, int role);
 ///
 ///     m_rows = GadgetListModel::of<RemoteRow>(this);
 ///     m_rows->setItems(rows); // QList<RemoteRow>
-class GadgetListModel : public QAbstractListModel {
+class GadgetListModel : public CountedListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by a screen machine for its rows")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     explicit GadgetListModel(const QMetaObject *gadget, QObject *parent = nullptr);
@@ -54,16 +55,12 @@ public:
     /// Replaces every row (a model reset).
     void setRows(QVariantList rows);
     [[nodiscard]] const QVariantList &rows() const { return m_rows; }
-    [[nodiscard]] int count() const { return int(m_rows.size()); }
     /// The row at `index` ({} outside).
     Q_INVOKABLE QVariant get(int index) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-
-Q_SIGNALS:
-    void countChanged();
 
 private:
     const QMetaObject *m_gadget;

@@ -84,36 +84,27 @@ KitKeys *KitKeys::create(QQmlEngine *, QJSEngine *)
 
 int KitKeys::command(int key, int modifiers)
 {
+    struct Binding {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        Command command;
+    };
+    // The keypad flag is ignored: its arrows and Home/End move like the others.
+    static const Binding bindings[] = {
+        {Qt::Key_Escape, Qt::NoModifier, Back},     {Qt::Key_Left, Qt::AltModifier, Back},
+        {Qt::Key_Up, Qt::NoModifier, LineUp},       {Qt::Key_Down, Qt::NoModifier, LineDown},
+        {Qt::Key_PageUp, Qt::NoModifier, PageUp},   {Qt::Key_PageDown, Qt::NoModifier, PageDown},
+        {Qt::Key_Space, Qt::NoModifier, PageDown},  {Qt::Key_Space, Qt::ShiftModifier, PageUp},
+        {Qt::Key_Home, Qt::NoModifier, Top},        {Qt::Key_End, Qt::NoModifier, Bottom},
+        {Qt::Key_Home, Qt::ControlModifier, Top},   {Qt::Key_End, Qt::ControlModifier, Bottom},
+    };
+    if (key == Qt::Key_Back)
+        return Back;
     const auto mods = Qt::KeyboardModifiers(modifiers) & ~Qt::KeypadModifier;
-    if (key == Qt::Key_Escape && mods == Qt::NoModifier)
-        return Back;
-    if ((key == Qt::Key_Left && mods == Qt::AltModifier) || key == Qt::Key_Back)
-        return Back;
-    if (mods == Qt::NoModifier) {
-        switch (key) {
-        case Qt::Key_Up:
-            return LineUp;
-        case Qt::Key_Down:
-            return LineDown;
-        case Qt::Key_PageUp:
-            return PageUp;
-        case Qt::Key_PageDown:
-        case Qt::Key_Space:
-            return PageDown;
-        case Qt::Key_Home:
-            return Top;
-        case Qt::Key_End:
-            return Bottom;
-        default:
-            return None;
-        }
+    for (const Binding &b : bindings) {
+        if (b.key == key && b.modifiers == mods)
+            return b.command;
     }
-    if (mods == Qt::ControlModifier && key == Qt::Key_Home)
-        return Top;
-    if (mods == Qt::ControlModifier && key == Qt::Key_End)
-        return Bottom;
-    if (mods == Qt::ShiftModifier && key == Qt::Key_Space)
-        return PageUp;
     return None;
 }
 

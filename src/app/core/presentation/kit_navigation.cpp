@@ -6,18 +6,6 @@
 
 #include <QQmlEngine>
 
-KitNavigation &KitNavigation::instance()
-{
-    static KitNavigation *object = new KitNavigation;
-    return *object;
-}
-
-KitNavigation *KitNavigation::create(QQmlEngine *, QJSEngine *)
-{
-    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
-    return &instance();
-}
-
 KitNavigator *KitNavigation::navigator()
 {
     ServiceContainer &container = ServiceContainer::instance();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/presentation/menu_model.h"
+#include "core/presentation/qml_singleton.h"
 
 #include <QObject>
 #include <QString>
@@ -35,7 +36,7 @@ public:
 
 /// QML face of the container's navigator. Bindings read `canPop`; the shell
 /// calls notifyChanged() whenever its stack changes.
-class KitNavigation : public QObject {
+class KitNavigation : public QObject, public QmlSingleton<KitNavigation> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -43,8 +44,6 @@ class KitNavigation : public QObject {
     Q_PROPERTY(QString currentPageName READ currentPageName NOTIFY changed)
 
 public:
-    static KitNavigation &instance();
-    static KitNavigation *create(QQmlEngine *, QJSEngine *);
 
     /// The KitNavigator registered in the service container; nullptr when
     /// none is.
@@ -65,6 +64,7 @@ Q_SIGNALS:
 
 private:
     // Private: QML must use create(), which hands out the one instance.
+    friend class QmlSingleton<KitNavigation>;
     KitNavigation() = default;
 };
 

@@ -1,7 +1,7 @@
 #include "core/presentation/menu_model.h"
 
 MenuModel::MenuModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : CountedListModel(parent)
 {
 }
 
@@ -9,12 +9,7 @@ void MenuModel::setItems(QList<MenuItem> items)
 {
     if (items == m_items)
         return;
-    const bool countChanges = items.size() != m_items.size();
-    beginResetModel();
-    m_items = std::move(items);
-    endResetModel();
-    if (countChanges)
-        Q_EMIT countChanged();
+    resetRows([&] { m_items = std::move(items); });
 }
 
 void MenuModel::append(const QString &key, const QString &label, const QString &icon)
@@ -28,12 +23,12 @@ void MenuModel::append(const QString &key, const QString &label, const QString &
 
 int MenuModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : count();
+    return parent.isValid() ? 0 : int(m_items.size());
 }
 
 QVariant MenuModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() < 0 || index.row() >= count())
+    if (!index.isValid() || index.row() < 0 || index.row() >= m_items.size())
         return {};
     const MenuItem &item = m_items.at(index.row());
     switch (role) {

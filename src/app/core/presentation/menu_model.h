@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractListModel>
+#include "core/presentation/counted_list_model.h"
+
 #include <QList>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -23,10 +24,9 @@ struct MenuItem {
 /// a machine in C++; the kit's ActionList and CustomPopupMenu show it and
 /// hand the chosen key back. A new list equal to the shown one changes
 /// nothing, so the view keeps its rows.
-class MenuModel : public QAbstractListModel {
+class MenuModel : public CountedListModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Roles { KeyRole = Qt::UserRole + 1, LabelRole, IconRole, PictureRole, EnabledRole };
@@ -35,16 +35,12 @@ public:
 
     void setItems(QList<MenuItem> items);
     [[nodiscard]] const QList<MenuItem> &items() const { return m_items; }
-    [[nodiscard]] int count() const { return int(m_items.size()); }
     /// Adds an entry at the end (menus written in QML: the kit's own tests).
     Q_INVOKABLE void append(const QString &key, const QString &label, const QString &icon = {});
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-
-Q_SIGNALS:
-    void countChanged();
 
 private:
     QList<MenuItem> m_items;

@@ -67,18 +67,6 @@ void PinSheetRequest::finish()
     deleteLater();
 }
 
-OverlayRequests &OverlayRequests::instance()
-{
-    static OverlayRequests *object = new OverlayRequests;
-    return *object;
-}
-
-OverlayRequests *OverlayRequests::create(QQmlEngine *, QJSEngine *)
-{
-    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
-    return &instance();
-}
-
 bool OverlayRequests::hasConfirmView() const
 {
     return isSignalConnected(QMetaMethod::fromSignal(&OverlayRequests::confirmRequested));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/presentation/qml_singleton.h"
+
 #include <QJSValue>
 #include <QObject>
 #include <QString>
@@ -83,14 +85,12 @@ private:
 
 /// The hand-over between the C++ side that asks for a dialog or a sheet and
 /// the application overlay (AppOverlay.qml) that shows it.
-class OverlayRequests : public QObject {
+class OverlayRequests : public QObject, public QmlSingleton<OverlayRequests> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
 
 public:
-    static OverlayRequests &instance();
-    static OverlayRequests *create(QQmlEngine *, QJSEngine *);
 
     /// Whether a view listens (an overlay is on screen).
     [[nodiscard]] bool hasConfirmView() const;
@@ -107,6 +107,7 @@ Q_SIGNALS:
 
 private:
     // Private: QML must use create(), which hands out the one instance.
+    friend class QmlSingleton<OverlayRequests>;
     OverlayRequests() = default;
 };
 

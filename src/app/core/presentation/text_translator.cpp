@@ -39,12 +39,6 @@ KitText &KitText::instance()
     return *object;
 }
 
-KitText *KitText::create(QQmlEngine *, QJSEngine *)
-{
-    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
-    return &instance();
-}
-
 QString KitText::tr(const QString &key, const QVariantMap &namedArgs) const
 {
     return TextTranslator::current().tr(key, namedArgs);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/presentation/qml_singleton.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -29,7 +31,7 @@ public:
 /// QML face of the current translator: `Tr.tr(key, {number: 3})`.
 /// `revision` changes with the language (and when a test puts another
 /// translator in place), so bindings that read it re-evaluate.
-class KitText : public QObject {
+class KitText : public QObject, public QmlSingleton<KitText> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -37,7 +39,6 @@ class KitText : public QObject {
 
 public:
     static KitText &instance();
-    static KitText *create(QQmlEngine *, QJSEngine *);
 
     Q_INVOKABLE QString tr(const QString &key, const QVariantMap &namedArgs = {}) const;
     [[nodiscard]] int revision() const { return m_revision; }
@@ -48,6 +49,7 @@ Q_SIGNALS:
 
 private:
     // Private: QML must use create(), which hands out the one instance.
+    friend class QmlSingleton<KitText>;
     KitText() = default;
     int m_revision = 0;
 };

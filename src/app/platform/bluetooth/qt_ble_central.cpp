@@ -56,6 +56,37 @@ struct WaitScope {
     ~WaitScope() { context->deleteLater(); }
 };
 
+/// A request waiting in `scope` for `service` fails with the service's error.
+template <typename T>
+void rejectOnServiceError(QLowEnergyService *service, const WaitScope &scope, Deferred<T> done, const QString &function)
+{
+    QObject::connect(service, &QLowEnergyService::errorOccurred, scope.context,
+                     [done, function](QLowEnergyService::ServiceError e) mutable {
+                         done.rejectWith(serviceError(function, e));
+                     });
+}
+
+/// The characteristic `uuid` of `service`; a client error when it has none.
+QLowEnergyCharacteristic requireCharacteristic(const QLowEnergyService &service, const QString &function,
+                                               const QBluetoothUuid &uuid)
+{
+    const QLowEnergyCharacteristic c = service.characteristic(uuid);
+    if (!c.isValid())
+        throw BleClientError(function, QtBleCentral::platformName(), BleClientError::codeNotSupported,
+                             QStringLiteral("characteristic not present"));
+    return c;
+}
+
+/// A discovery step waiting in `scope` fails when the link drops meanwhile.
+void rejectOnDisconnect(QLowEnergyController *controller, const WaitScope &scope, Deferred<void> done,
+                        const QString &function)
+{
+    QObject::connect(controller, &QLowEnergyController::disconnected, scope.context, [done, function]() mutable {
+        done.rejectWith(BleClientError(function, QtBleCentral::platformName(), BleClientError::codeConnectionFailed,
+                                       QStringLiteral("device is disconnected")));
+    });
+}
+
 } // namespace
 
 QtBleCentral::QtBleCentral(QObject *parent)
@@ -342,10 +373,7 @@ QCoro::Task<QList<BleServiceInfo>> QtBleCentral::discoverServices(const QString 
                          [done]() mutable { done.resolve(); });
         QObject::connect(controller, &QLowEnergyController::errorOccurred, scope.context,
                          [done, fn](QLowEnergyController::Error e) mutable { done.rejectWith(controllerError(fn, e)); });
-        QObject::connect(controller, &QLowEnergyController::disconnected, scope.context, [done, fn]() mutable {
-            done.rejectWith(BleClientError(fn, platformName(), BleClientError::codeConnectionFailed,
-                                           QStringLiteral("device is disconnected")));
-        });
+        rejectOnDisconnect(controller, scope, done, fn);
         controller->discoverServices();
         auto discovered = awaitAnswer(*this, done, fn, deviceId, m_timeouts.discovery);
         co_await std::move(discovered);
@@ -368,12 +396,8 @@ QCoro::Task<QList<BleServiceInfo>> QtBleCentral::discoverServices(const QString 
                              if (s == QLowEnergyService::RemoteServiceDiscovered)
                                  done.resolve();
                          });
-        QObject::connect(service, &QLowEnergyService::errorOccurred, scope.context,
-                         [done, fn](QLowEnergyService::ServiceError e) mutable { done.rejectWith(serviceError(fn, e)); });
-        QObject::connect(controller, &QLowEnergyController::disconnected, scope.context, [done, fn]() mutable {
-            done.rejectWith(BleClientError(fn, platformName(), BleClientError::codeConnectionFailed,
-                                           QStringLiteral("device is disconnected")));
-        });
+        rejectOnServiceError(service, scope, done, fn);
+        rejectOnDisconnect(controller, scope, done, fn);
         service->discoverDetails();
         auto detailed = awaitAnswer(*this, done, fn, deviceId, m_timeouts.discovery);
         co_await std::move(detailed);
@@ -424,9 +448,7 @@ QCoro::Task<QByteArray> QtBleCentral::read(const QString &deviceId, const QBluet
 {
     const QString fn = QStringLiteral("readCharacteristic");
     QLowEnergyService *service = requireService(fn, deviceId, serviceUuid);
-    const QLowEnergyCharacteristic c = service->characteristic(characteristic);
-    if (!c.isValid())
-        throw BleClientError(fn, platformName(), BleClientError::codeNotSupported, QStringLiteral("characteristic not present"));
+    const QLowEnergyCharacteristic c = requireCharacteristic(*service, fn, characteristic);
     Deferred<QByteArray> done;
     WaitScope scope;
     QObject::connect(service, &QLowEnergyService::characteristicRead, scope.context,
@@ -434,8 +456,7 @@ QCoro::Task<QByteArray> QtBleCentral::read(const QString &deviceId, const QBluet
                          if (ch.uuid() == characteristic)
                              done.resolve(value);
                      });
-    QObject::connect(service, &QLowEnergyService::errorOccurred, scope.context,
-                     [done, fn](QLowEnergyService::ServiceError e) mutable { done.rejectWith(serviceError(fn, e)); });
+    rejectOnServiceError(service, scope, done, fn);
     service->readCharacteristic(c);
     auto answer = awaitAnswer(*this, done, fn, deviceId, m_timeouts.request);
     co_return co_await std::move(answer);
@@ -446,9 +467,7 @@ QCoro::Task<void> QtBleCentral::writeWithResponse(const QString &deviceId, const
 {
     const QString fn = QStringLiteral("writeCharacteristic");
     QLowEnergyService *service = requireService(fn, deviceId, serviceUuid);
-    const QLowEnergyCharacteristic c = service->characteristic(characteristic);
-    if (!c.isValid())
-        throw BleClientError(fn, platformName(), BleClientError::codeNotSupported, QStringLiteral("characteristic not present"));
+    const QLowEnergyCharacteristic c = requireCharacteristic(*service, fn, characteristic);
     Deferred<void> done;
     WaitScope scope;
     QObject::connect(service, &QLowEnergyService::characteristicWritten, scope.context,
@@ -456,8 +475,7 @@ QCoro::Task<void> QtBleCentral::writeWithResponse(const QString &deviceId, const
                          if (ch.uuid() == characteristic)
                              done.resolve();
                      });
-    QObject::connect(service, &QLowEnergyService::errorOccurred, scope.context,
-                     [done, fn](QLowEnergyService::ServiceError e) mutable { done.rejectWith(serviceError(fn, e)); });
+    rejectOnServiceError(service, scope, done, fn);
     service->writeCharacteristic(c, value, QLowEnergyService::WriteWithResponse);
     auto answer = awaitAnswer(*this, done, fn, deviceId, m_timeouts.request);
     co_await std::move(answer);
@@ -479,8 +497,7 @@ QCoro::Task<void> QtBleCentral::setNotify(const QString &deviceId, const QBlueto
                          if (d == cccd)
                              done.resolve();
                      });
-    QObject::connect(service, &QLowEnergyService::errorOccurred, scope.context,
-                     [done, fn](QLowEnergyService::ServiceError e) mutable { done.rejectWith(serviceError(fn, e)); });
+    rejectOnServiceError(service, scope, done, fn);
     service->writeDescriptor(cccd, enabled ? QLowEnergyCharacteristic::CCCDEnableNotification
                                            : QLowEnergyCharacteristic::CCCDDisable);
     auto answer = awaitAnswer(*this, done, fn, deviceId, m_timeouts.request);

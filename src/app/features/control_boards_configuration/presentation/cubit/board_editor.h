@@ -3,12 +3,14 @@
 #include "core/presentation/screen_state.h"
 #include "core/presentation/state_machine.h"
 #include "features/control_boards_configuration/presentation/bloc/board_configuration_orchestrator_bloc.h"
+#include "features/control_boards_configuration/utils/editor_routes.h"
 
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class HexConfigurationCodec;
@@ -132,6 +134,33 @@ protected:
         }
     }
     [[nodiscard]] bool isStarted() const { return m_started; }
+
+    /// The C++ set-up: takes `bloc`, lets `arguments` set the route
+    /// arguments, then starts.
+    template <typename F>
+    void setUp(BoardConfigurationOrchestratorBloc *bloc, F arguments)
+    {
+        setBloc(bloc);
+        arguments();
+        start();
+    }
+    /// A layout entity route argument is set once, before the start: takes
+    /// `value` into `slot` and answers true, or leaves the slot as it is
+    /// (already set, or the editor runs) and answers false.
+    template <typename T>
+    bool takeEntity(std::shared_ptr<const T> &slot, const QVariant &value)
+    {
+        if (isStarted() || slot)
+            return false;
+        slot = EditorRoutes::entityOf<T>(value);
+        return true;
+    }
+    /// The route argument `slot` was set from; invalid when none was.
+    template <typename T>
+    static QVariant entityArgument(const std::shared_ptr<const T> &slot)
+    {
+        return slot ? QVariant::fromValue(slot) : QVariant();
+    }
 
 private:
     void onWatchedStatus(ScreenStatus::Status status);

@@ -14,22 +14,18 @@ DipSwitchesCubit::DipSwitchesCubit(BoardConfigurationOrchestratorBloc *bloc, con
                                    QObject *parent)
     : DipSwitchesCubit(parent)
 {
-    setBloc(bloc);
-    setDipSwitch(EditorRoutes::entity(dipSwitch));
-    start();
+    setUp(bloc, [&] { setDipSwitch(EditorRoutes::entity(dipSwitch)); });
 }
 
 QVariant DipSwitchesCubit::dipSwitchArgument() const
 {
-    return m_dipSwitch ? QVariant::fromValue(m_dipSwitch) : QVariant();
+    return entityArgument(m_dipSwitch);
 }
 
 void DipSwitchesCubit::setDipSwitch(const QVariant &dipSwitch)
 {
-    if (isStarted() || m_dipSwitch)
-        return;
-    m_dipSwitch = EditorRoutes::entityOf<ControlBoardDipSwitch>(dipSwitch);
-    Q_EMIT dipSwitchChanged();
+    if (takeEntity(m_dipSwitch, dipSwitch))
+        Q_EMIT dipSwitchChanged();
 }
 
 bool DipSwitchesCubit::isVisibleBit(int bit) const

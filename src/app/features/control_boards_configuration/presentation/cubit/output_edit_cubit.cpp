@@ -14,23 +14,21 @@ OutputEditCubit::OutputEditCubit(BoardConfigurationOrchestratorBloc *bloc, const
                                  int outputFunctionIndex, QObject *parent)
     : OutputEditCubit(parent)
 {
-    setBloc(bloc);
-    setOutput(EditorRoutes::entity(output));
-    setOutputFunctionIndex(outputFunctionIndex);
-    start();
+    setUp(bloc, [&] {
+        setOutput(EditorRoutes::entity(output));
+        setOutputFunctionIndex(outputFunctionIndex);
+    });
 }
 
 QVariant OutputEditCubit::outputArgument() const
 {
-    return m_output ? QVariant::fromValue(m_output) : QVariant();
+    return entityArgument(m_output);
 }
 
 void OutputEditCubit::setOutput(const QVariant &output)
 {
-    if (isStarted() || m_output)
-        return;
-    m_output = EditorRoutes::entityOf<ControlBoardOutput>(output);
-    Q_EMIT setupChanged();
+    if (takeEntity(m_output, output))
+        Q_EMIT setupChanged();
 }
 
 void OutputEditCubit::setOutputFunctionIndex(int index)

@@ -7,7 +7,7 @@
 #include "features/control_boards_configuration/utils/hex_configuration_codec.h"
 
 OutputsListModel::OutputsListModel(QObject *parent)
-    : GadgetListModel(&OutputRow::staticMetaObject, parent)
+    : BoardListModel(&OutputRow::staticMetaObject, parent)
 {
 }
 
@@ -21,14 +21,6 @@ void OutputsListModel::setOutput(const QVariant &output)
     m_output = EditorRoutes::entityOf<ControlBoardOutput>(output);
     refresh();
     Q_EMIT outputChanged();
-}
-
-void OutputsListModel::setBloc(BoardConfigurationOrchestratorBloc *bloc)
-{
-    if (m_bloc == bloc)
-        return;
-    m_bloc = bloc;
-    Q_EMIT blocChanged();
 }
 
 QList<OutputRow> OutputsListModel::rowsOf(const ControlBoardOutput &output, const std::optional<QList<int>> &nibbles)
@@ -74,5 +66,5 @@ QVariantMap OutputsListModel::editRouteArgs(int row) const
 {
     if (!m_output || row < 0 || row >= std::min<qsizetype>(m_output->functions().size(), EditorRules::kOutputFunctions))
         return {};
-    return EditorRoutes::outputEdit(*m_output, row, m_bloc);
+    return EditorRoutes::outputEdit(*m_output, row, bloc());
 }

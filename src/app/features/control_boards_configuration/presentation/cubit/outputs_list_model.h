@@ -1,15 +1,12 @@
 #pragma once
 
-#include "core/presentation/gadget_list_model.h"
+#include "features/control_boards_configuration/presentation/cubit/board_list_model.h"
 #include "models/entities/control_board_model.h"
 
-#include <QPointer>
 #include <QVariantMap>
 
 #include <memory>
 #include <optional>
-
-class BoardConfigurationOrchestratorBloc;
 
 /// One function of an output as the outputs list shows it.
 struct OutputRow {
@@ -38,12 +35,11 @@ public:
 /// closes. An output word holds four functions: a layout's further functions
 /// are not shown. A value the layout does not list is shown as such
 /// ("...outputs.list.unlisted_value" with the number).
-class OutputsListModel : public GadgetListModel {
+class OutputsListModel : public BoardListModel {
     Q_OBJECT
     QML_ELEMENT
     /// The output (route argument `output`), set once.
     Q_PROPERTY(QVariant output READ outputArgument WRITE setOutput NOTIFY outputChanged)
-    Q_PROPERTY(BoardConfigurationOrchestratorBloc *bloc READ bloc WRITE setBloc NOTIFY blocChanged)
 
 public:
     static inline const QString kUnlistedKey =
@@ -53,21 +49,17 @@ public:
 
     [[nodiscard]] QVariant outputArgument() const;
     void setOutput(const QVariant &output);
-    [[nodiscard]] BoardConfigurationOrchestratorBloc *bloc() const { return m_bloc; }
-    void setBloc(BoardConfigurationOrchestratorBloc *bloc);
 
     /// The rows for `output` with the nibbles of its word (none: not readable).
     static QList<OutputRow> rowsOf(const ControlBoardOutput &output, const std::optional<QList<int>> &nibbles);
 
-    Q_INVOKABLE void refresh();
+    void refresh() override;
     /// The arguments of ControlBoardsConfigurationOutputsEditRoute for `row`.
-    Q_INVOKABLE QVariantMap editRouteArgs(int row) const;
+    QVariantMap editRouteArgs(int row) const override;
 
 Q_SIGNALS:
     void outputChanged();
-    void blocChanged();
 
 private:
     std::shared_ptr<const ControlBoardOutput> m_output;
-    QPointer<BoardConfigurationOrchestratorBloc> m_bloc;
 };

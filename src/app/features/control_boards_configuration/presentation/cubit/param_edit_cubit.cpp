@@ -15,22 +15,18 @@ ParamEditCubit::ParamEditCubit(BoardConfigurationOrchestratorBloc *bloc, const C
                                QObject *parent)
     : ParamEditCubit(parent)
 {
-    setBloc(bloc);
-    setParam(EditorRoutes::entity(param));
-    start();
+    setUp(bloc, [&] { setParam(EditorRoutes::entity(param)); });
 }
 
 QVariant ParamEditCubit::paramArgument() const
 {
-    return m_param ? QVariant::fromValue(m_param) : QVariant();
+    return entityArgument(m_param);
 }
 
 void ParamEditCubit::setParam(const QVariant &param)
 {
-    if (isStarted() || m_param)
-        return;
-    m_param = EditorRoutes::entityOf<ControlBoardParameter>(param);
-    Q_EMIT paramChanged();
+    if (takeEntity(m_param, param))
+        Q_EMIT paramChanged();
 }
 
 void ParamEditCubit::load()

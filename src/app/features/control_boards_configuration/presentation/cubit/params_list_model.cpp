@@ -6,7 +6,7 @@
 #include "features/control_boards_configuration/utils/hex_configuration_codec.h"
 
 ParamsListModel::ParamsListModel(QObject *parent)
-    : GadgetListModel(&ParamRow::staticMetaObject, parent)
+    : BoardListModel(&ParamRow::staticMetaObject, parent)
 {
 }
 
@@ -23,14 +23,6 @@ void ParamsListModel::setParamList(const QVariantList &params)
     m_params = EditorRoutes::entitiesOf<ControlBoardParameter>(params);
     refresh();
     Q_EMIT paramsChanged();
-}
-
-void ParamsListModel::setBloc(BoardConfigurationOrchestratorBloc *bloc)
-{
-    if (m_bloc == bloc)
-        return;
-    m_bloc = bloc;
-    Q_EMIT blocChanged();
 }
 
 QString ParamsListModel::subtitleOf(const ControlBoardParameter &param)
@@ -56,5 +48,5 @@ QVariantMap ParamsListModel::editRouteArgs(int row) const
 {
     if (row < 0 || row >= m_params.size())
         return {};
-    return EditorRoutes::paramEdit(*m_params.at(row), m_bloc);
+    return EditorRoutes::paramEdit(*m_params.at(row), bloc());
 }

@@ -1,14 +1,11 @@
 #pragma once
 
-#include "core/presentation/gadget_list_model.h"
+#include "features/control_boards_configuration/presentation/cubit/board_list_model.h"
 #include "models/entities/control_board_model.h"
 
-#include <QPointer>
 #include <QVariantMap>
 
 #include <memory>
-
-class BoardConfigurationOrchestratorBloc;
 
 /// One parameter of a page as its list shows it.
 struct ParamRow {
@@ -31,12 +28,11 @@ public:
 
 /// The rows of a parameter page, read from the working copy (the image the
 /// summary selected); refresh() reads them again after an edit page closes.
-class ParamsListModel : public GadgetListModel {
+class ParamsListModel : public BoardListModel {
     Q_OBJECT
     QML_ELEMENT
     /// The page (route argument `params`), set once.
     Q_PROPERTY(QVariantList params READ paramList WRITE setParamList NOTIFY paramsChanged)
-    Q_PROPERTY(BoardConfigurationOrchestratorBloc *bloc READ bloc WRITE setBloc NOTIFY blocChanged)
 
 public:
     using ParamPtr = std::shared_ptr<const ControlBoardParameter>;
@@ -45,23 +41,17 @@ public:
 
     [[nodiscard]] QVariantList paramList() const;
     void setParamList(const QVariantList &params);
-    [[nodiscard]] BoardConfigurationOrchestratorBloc *bloc() const { return m_bloc; }
-    void setBloc(BoardConfigurationOrchestratorBloc *bloc);
 
     /// The subtitle of a parameter: its value and unit, or "N/A".
     static QString subtitleOf(const ControlBoardParameter &param);
 
-    /// Reads every row's value again.
-    Q_INVOKABLE void refresh();
-    /// The arguments of ControlBoardsConfigurationParamsEditRoute for `row`
-    /// (empty for a row that does not exist).
-    Q_INVOKABLE QVariantMap editRouteArgs(int row) const;
+    void refresh() override;
+    /// The arguments of ControlBoardsConfigurationParamsEditRoute for `row`.
+    QVariantMap editRouteArgs(int row) const override;
 
 Q_SIGNALS:
     void paramsChanged();
-    void blocChanged();
 
 private:
     QList<ParamPtr> m_params;
-    QPointer<BoardConfigurationOrchestratorBloc> m_bloc;
 };

@@ -3,10 +3,11 @@
 // on the real services and database.
 #include "features/saved_records_fixture.h"
 
-#include "features/control_boards_entries/presentation/bloc/control_boards_entries_delete_bloc.h"
 #include "features/control_boards_entries/presentation/bloc/control_boards_entries_detail_bloc.h"
 #include "features/control_boards_entries/presentation/bloc/control_boards_entries_edit_bloc.h"
 #include "features/control_boards_entries/presentation/cubit/control_boards_entries_list_cubit.h"
+
+#include <QSignalSpy>
 
 namespace {
 
@@ -182,8 +183,9 @@ TEST_F(EntriesTest, DeleteRunsOnlyAfterTheUserConfirmsAndOncePerPress)
     };
     for (const Case &c : cases) {
         const qint64 id = addEntry(QStringLiteral("Gate"));
-        ControlBoardsEntriesDeleteBloc deleter;
-        StateRecorder states(deleter);
+        ControlBoardsEntriesDetailBloc deleter;
+        StateRecorder states(deleter.deletion());
+        QSignalSpy left(&deleter, &ControlBoardsEntriesDetailBloc::back);
         int asked = 0;
         Gate reply;
         deleter.setConfirmation([&]() -> QCoro::Task<std::optional<bool>> {
@@ -203,6 +205,7 @@ TEST_F(EntriesTest, DeleteRunsOnlyAfterTheUserConfirmsAndOncePerPress)
         EXPECT_EQ(states.statuses(), c.deleted ? (QList<ScreenStatus::Status>{ScreenStatus::Loading, ScreenStatus::Success})
                                                : QList<ScreenStatus::Status>{})
             << c.what;
+        EXPECT_EQ(left.count(), c.deleted ? 1 : 0) << c.what << ": the page leaves once the entry is gone";
         EXPECT_EQ(rows(QStringLiteral("control_board_entry"), QStringLiteral("is_deleted = 1 AND to_export = 1 AND id = ")
                                                                    + QString::number(id)),
                   c.deleted ? 1 : 0)
@@ -215,14 +218,18 @@ TEST_F(EntriesTest, AFailedDeleteIsReportedAndTheEntryStays)
     const qint64 id = addEntry(QStringLiteral("Gate"));
     RawSql(dbPath).exec(QStringLiteral("CREATE TRIGGER no_delete BEFORE UPDATE ON control_board_entry "
                                        "WHEN NEW.is_deleted = 1 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    ControlBoardsEntriesDeleteBloc deleter;
+    ControlBoardsEntriesDetailBloc deleter;
     int asked = 0;
     deleter.setConfirmation([&] { return answer(true, &asked); });
-    StateRecorder states(deleter);
+    StateRecorder states(deleter.deletion());
+    QSignalSpy told(&deleter, &ControlBoardsEntriesDetailBloc::deleteFailed);
+    QSignalSpy left(&deleter, &ControlBoardsEntriesDetailBloc::back);
     deleter.remove(int(id));
     ASSERT_TRUE(states.waitForStatus(ScreenStatus::Failure));
     EXPECT_EQ(states.failures(), 1);
-    EXPECT_EQ(deleter.state().errorText(), QStringLiteral("T:failures.unknown"));
+    EXPECT_EQ(told.count(), 1);
+    EXPECT_EQ(left.count(), 0) << "the page stays";
+    EXPECT_EQ(deleter.deleteState().errorText(), QStringLiteral("T:failures.unknown"));
     EXPECT_EQ(rows(QStringLiteral("control_board_entry"), QStringLiteral("is_deleted = 0")), 1);
 }
 
@@ -322,10 +329,10 @@ TEST_F(EntriesTest, SavedEditedAndDeletedEntriesReachTheBackendAtTheNextUploadAn
     edit.save({{"name", "Main gate"}, {"address", "Via Po 2"}});
     ASSERT_TRUE(saved.waitForStatus(ScreenStatus::Success));
     for (const qint64 id : {qint64(idOf(QStringLiteral("Door"))), unsent}) {
-        ControlBoardsEntriesDeleteBloc deleter;
+        ControlBoardsEntriesDetailBloc deleter;
         int asked = 0;
         deleter.setConfirmation([&] { return answer(true, &asked); });
-        StateRecorder deleted(deleter);
+        StateRecorder deleted(deleter.deletion());
         deleter.remove(int(id));
         ASSERT_TRUE(deleted.waitForStatus(ScreenStatus::Success));
     }

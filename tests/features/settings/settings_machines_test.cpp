@@ -4,6 +4,7 @@
 #include "core/database/app_database.h"
 #include "core/localization/translation_cache_service.h"
 #include "core/localization/translator.h"
+#include "core/presentation/text_translator.h"
 #include "core/storage/preferences.h"
 #include "platform/secure_storage/secure_storage_service.h"
 #include "features/settings/exceptions/settings_exceptions.h"
@@ -92,6 +93,7 @@ TEST_F(SettingsMachinesTest, PasswordResetOutcomes)
 
         SettingsCubit cubit;
         StateRecorder states(cubit);
+        QSignalSpy opened(&cubit, &SettingsCubit::navigate);
         cubit.sendPasswordReset();
         ASSERT_TRUE(states.waitFor([](const SettingsState &s) { return !s.isLoading(); }));
         EXPECT_EQ(states.statuses(), (QList<S>{S::Loading, c.status}));
@@ -100,7 +102,13 @@ TEST_F(SettingsMachinesTest, PasswordResetOutcomes)
             EXPECT_EQ(harness.backend.requests("POST", "/auth/forgot-password").at(0).json().toObject(),
                       (QJsonObject{{"email", kEmail}}));
             EXPECT_EQ(states.failures(), 0);
+            // The machine names the e-mail-sent page; the page only opens it.
+            ASSERT_EQ(opened.count(), 1);
+            EXPECT_EQ(opened.at(0).at(0).toString(), QStringLiteral("EmailSentRoute"));
+            EXPECT_EQ(opened.at(0).at(1).toMap().value("subtitle").toString(),
+                      KitText::instance().tr(QStringLiteral("features.settings.presentation.screens.settings.reset_password_sent")));
         } else {
+            EXPECT_EQ(opened.count(), 0) << "a failed request opens no page";
             ASSERT_TRUE(states.last().exception);
             EXPECT_EQ(states.last().exception->className(), c.failure);
             EXPECT_EQ(states.last().exception->message(), c.message);
@@ -108,6 +116,29 @@ TEST_F(SettingsMachinesTest, PasswordResetOutcomes)
         }
         if (!c.signedIn)
             signIn();
+    }
+}
+
+TEST_F(SettingsMachinesTest, EachRowThatLeadsOnNamesItsPage)
+{
+    struct Case {
+        void (SettingsCubit::*row)();
+        QString route;
+    };
+    const std::vector<Case> cases = {
+        {&SettingsCubit::openRemotesConfiguration, "SettingsRemotesConfigurationRoute"},
+        {&SettingsCubit::openLocale, "LocaleRoute"},
+        {&SettingsCubit::openAccount, "SettingsAccountRoute"},
+    };
+    for (const Case &c : cases) {
+        SettingsCubit cubit;
+        StateRecorder states(cubit);
+        QSignalSpy opened(&cubit, &SettingsCubit::navigate);
+        (cubit.*c.row)();
+        ASSERT_EQ(opened.count(), 1) << c.route.toStdString();
+        EXPECT_EQ(opened.at(0).at(0).toString(), c.route);
+        EXPECT_TRUE(opened.at(0).at(1).toMap().isEmpty()) << c.route.toStdString();
+        EXPECT_TRUE(states.states().isEmpty()) << "a row that leads on changes no state";
     }
 }
 

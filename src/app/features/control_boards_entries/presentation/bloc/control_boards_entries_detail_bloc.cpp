@@ -1,6 +1,8 @@
 #include "features/control_boards_entries/presentation/bloc/control_boards_entries_detail_bloc.h"
 
 #include "core/di/service_container.h"
+#include "core/presentation/overlay_requests.h"
+#include "core/presentation/screen_request.h"
 #include "services/control_board_entry_service.h"
 
 ControlBoardsEntriesView ControlBoardsEntriesView::of(const ControlBoardEntry &entry)
@@ -8,9 +10,51 @@ ControlBoardsEntriesView ControlBoardsEntriesView::of(const ControlBoardEntry &e
     return {entry.name(), entry.controlBoardModel().name(), entry.firmwareVersion(), entry.address()};
 }
 
+ControlBoardsEntryDeletion::ControlBoardsEntryDeletion(QObject *parent)
+    : Bloc(ScreenState{}, parent)
+{
+    on<ControlBoardsEntryDeleteRequested>(&ControlBoardsEntryDeletion::onRequested, EventPolicy::droppable);
+}
+
+QCoro::Task<void> ControlBoardsEntryDeletion::onRequested(const ControlBoardsEntryDeleteRequested &event,
+                                                          Emitter<ScreenState> &emit)
+{
+    const qint64 id = event.id;
+    if (!event.confirm)
+        co_return;
+    auto ask = event.confirm();
+    const std::optional<bool> answer = co_await std::move(ask);
+    if (answer != true || emit.isDone())
+        co_return;
+    auto work = [id](ScreenState &) -> QCoro::Task<void> {
+        auto remove = service<ControlBoardEntryService>().remove(id);
+        co_await std::move(remove);
+    };
+    auto task = runScreenRequest(emit, std::move(work));
+    co_await std::move(task);
+}
+
 ControlBoardsEntriesDetailBloc::ControlBoardsEntriesDetailBloc(QObject *parent)
     : RecordDetailBloc([](qint64 id) { return service<ControlBoardEntryService>().findOne(id); }, parent)
+    , m_confirm(dialog())
 {
+    connect(&m_deletion, &StateMachineBase::stateChanged, this, [this] {
+        Q_EMIT deleteStateChanged();
+        if (m_deletion.state().status == ScreenStatus::Success)
+            Q_EMIT back();
+    });
+    connect(&m_deletion, &StateMachineBase::failed, this, &ControlBoardsEntriesDetailBloc::deleteFailed);
+}
+
+DeleteConfirmation ControlBoardsEntriesDetailBloc::dialog()
+{
+    return [] {
+        ConfirmDialogOptions options;
+        options.confirmText = QStringLiteral("miscellaneous.buttons.delete");
+        return ConfirmDialog::show(
+            QStringLiteral("features.control_boards_entries.presentation.screens.detail.dialogs.confirm.delete_configuration"),
+            QStringLiteral("miscellaneous.dialogs.confirm.title"), options);
+    };
 }
 
 ControlBoardsEntriesView ControlBoardsEntriesDetailBloc::entry() const

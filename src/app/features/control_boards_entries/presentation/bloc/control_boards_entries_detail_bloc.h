@@ -1,9 +1,16 @@
 #pragma once
 
 #include "core/presentation/record_detail_bloc.h"
+#include "core/presentation/screen_state.h"
+#include "core/presentation/state_machine.h"
 #include "models/entities/control_board_entry.h"
 
+#include <QCoro/QCoroTask>
 #include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+#include <variant>
 
 /// What the detail page shows of a saved board configuration.
 struct ControlBoardsEntriesView {
@@ -24,21 +31,69 @@ public:
     bool operator==(const ControlBoardsEntriesView &) const = default;
 };
 
-/// Loads one saved board configuration by its local id (detail and edit pages).
+/// Yes, no, or nothing (dismissed): the answer to "delete this entry?".
+using DeleteConfirmation = std::function<QCoro::Task<std::optional<bool>>()>;
+
+/// The user asked to delete the entry `id`.
+struct ControlBoardsEntryDeleteRequested {
+    qint64 id = 0;
+    DeleteConfirmation confirm;
+};
+
+/// The delete run by the detail page's machine (not a page machine of its
+/// own): loading while the entry is being deleted, success once it is gone.
+/// A press while the question is open or the delete runs is dropped; any
+/// answer but "delete" changes nothing.
+class ControlBoardsEntryDeletion : public Bloc<std::variant<ControlBoardsEntryDeleteRequested>, ScreenState> {
+public:
+    explicit ControlBoardsEntryDeletion(QObject *parent = nullptr);
+
+private:
+    static QCoro::Task<void> onRequested(const ControlBoardsEntryDeleteRequested &event, Emitter<ScreenState> &emit);
+};
+
+/// Loads one saved board configuration by its local id (detail and edit
+/// pages) and, on the detail page, deletes it after the user confirms: the
+/// row is marked deleted locally (offline too) and the next synchronisation
+/// tells the backend. `deleteState` is the delete's own status and failure;
+/// once the entry is gone the machine sends the page back.
 class ControlBoardsEntriesDetailBloc : public RecordDetailBloc<ControlBoardEntry> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(ScreenState state READ screenState NOTIFY stateChanged)
     Q_PROPERTY(ControlBoardsEntriesView entry READ entry NOTIFY stateChanged)
+    Q_PROPERTY(ScreenState deleteState READ deleteState NOTIFY deleteStateChanged)
 
 public:
     explicit ControlBoardsEntriesDetailBloc(QObject *parent = nullptr);
 
     /// The loaded entry (empty texts before the first load).
     [[nodiscard]] ControlBoardsEntriesView entry() const;
+    /// The delete's status (loading while it runs) and failure.
+    [[nodiscard]] ScreenState deleteState() const { return m_deletion.state(); }
+    /// The delete's states, as they come (tests record them).
+    [[nodiscard]] ControlBoardsEntryDeletion &deletion() { return m_deletion; }
+
+    /// The question asked before deleting (tests answer it themselves).
+    void setConfirmation(DeleteConfirmation confirm) { m_confirm = std::move(confirm); }
+    /// The dialog the page shows: "delete this configuration?".
+    static DeleteConfirmation dialog();
 
     Q_INVOKABLE void load(int id) { loadRecord(id); }
     Q_INVOKABLE void retry() { reload(); }
     /// The edit page has gone with `popValue`.
     Q_INVOKABLE void editClosed(const QVariant &popValue) { RecordDetailBloc::editClosed(popValue); }
+    /// The delete button: asks, then deletes the entry `id`.
+    Q_INVOKABLE void remove(int id) { m_deletion.add(ControlBoardsEntryDeleteRequested{id, m_confirm}); }
+
+Q_SIGNALS:
+    void deleteStateChanged();
+    /// The delete failed (right after its deleteStateChanged): shown once.
+    void deleteFailed();
+    /// The entry is deleted: the page leaves.
+    void back();
+
+private:
+    ControlBoardsEntryDeletion m_deletion;
+    DeleteConfirmation m_confirm;
 };

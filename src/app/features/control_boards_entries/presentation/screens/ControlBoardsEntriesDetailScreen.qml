@@ -11,7 +11,6 @@ BaseRecordDetailScreen {
     required property int id
 
     ControlBoardsEntriesDetailBloc { id: machine }
-    ControlBoardsEntriesDeleteBloc { id: deleter }
 
     headingTitle: Tr.tr("features.control_boards_entries.presentation.screens.detail.title")
     loader: machine
@@ -19,13 +18,12 @@ BaseRecordDetailScreen {
     editRoute: "ControlBoardsEntriesEditRoute"
 
     Connections {
-        target: deleter
-        function onFailed() { CustomToast.showFailure(deleter.state.errorText, deleter.state.isWarning) }
-        function onStateChanged() {
-            if (deleter.state.status === ScreenStatus.Success) {
-                CustomToast.showSuccess(Tr.tr("features.control_boards_entries.presentation.screens.detail.toasts.success.configuration_deleted"))
-                App.router.back()
-            }
+        target: machine
+        function onDeleteFailed() { CustomToast.showFailure(machine.deleteState.errorText, machine.deleteState.isWarning) }
+        // Only a finished delete sends the page back.
+        function onBack() {
+            CustomToast.showSuccess(Tr.tr("features.control_boards_entries.presentation.screens.detail.toasts.success.configuration_deleted"))
+            App.router.back()
         }
     }
 
@@ -66,8 +64,8 @@ BaseRecordDetailScreen {
                 icon: "delete"
                 backgroundColor: Theme.primary
                 foregroundColor: Theme.colorOnPrimary
-                loading: deleter.state.loading
-                pressAction: deleter.state.loading ? null : function () { deleter.remove(page.id) }
+                loading: machine.deleteState.loading
+                pressAction: machine.deleteState.loading ? null : function () { machine.remove(page.id) }
             }
             CustomFAB {
                 objectName: "controlBoardsEntriesDetail.edit"
@@ -77,7 +75,7 @@ BaseRecordDetailScreen {
                 text: Tr.tr("miscellaneous.buttons.edit")
                 backgroundColor: Theme.grey
                 foregroundColor: Theme.colorOnPrimary
-                pressAction: deleter.state.loading ? null : function () { page.openEdit() }
+                pressAction: machine.deleteState.loading ? null : function () { page.openEdit() }
             }
         }
     }

@@ -3,6 +3,8 @@
 #include "core/di/service_container.h"
 #include "core/presentation/overlay_requests.h"
 #include "core/presentation/screen_request.h"
+#include "core/presentation/text_translator.h"
+#include "core/routing/route_table.h"
 #include "services/app_service.h"
 #include "services/auth_service.h"
 
@@ -16,6 +18,32 @@ SettingsCubit::SettingsCubit(QObject *parent)
     ServiceContainer &container = ServiceContainer::instance();
     if (container.isRegistered<AppService>())
         connect(&container.get<AppService>(), &AppService::debugModeChanged, this, &SettingsCubit::debugModeChanged);
+    // Only the password reset ends in success: the e-mail went out.
+    connect(this, &StateMachineBase::stateChanged, this, [this] {
+        if (state().status == ScreenStatus::Success)
+            open(Routes::emailSent(
+                KitText::instance().tr(QStringLiteral("features.settings.presentation.screens.settings.reset_password_sent"))));
+    });
+}
+
+void SettingsCubit::openRemotesConfiguration()
+{
+    open(Routes::plain(Routes::SettingsRemotesConfigurationRoute));
+}
+
+void SettingsCubit::openLocale()
+{
+    open(Routes::plain(Routes::LocaleRoute));
+}
+
+void SettingsCubit::openAccount()
+{
+    open(Routes::plain(Routes::SettingsAccountRoute));
+}
+
+void SettingsCubit::open(const RouteRecord &route)
+{
+    Q_EMIT navigate(route.name, route.args ? route.args->toMap() : QVariantMap{});
 }
 
 bool SettingsCubit::debugMode() const

@@ -2,6 +2,7 @@
 
 #include "core/presentation/screen_state.h"
 #include "core/presentation/state_machine.h"
+#include "core/routing/route_args.h"
 
 #include <QtQml/qqmlregistration.h>
 
@@ -28,7 +29,8 @@ struct LogoutRequested {};
 
 /// The settings screen's machine: the password-reset request (a tap while
 /// the question is open or the request runs starts nothing: one request, one
-/// e-mail-sent page), the sign-out and the debug switch.
+/// e-mail-sent page), the sign-out, the debug switch and the rows that lead
+/// on. It names the next page through navigate(); the page only opens it.
 class SettingsCubit : public Bloc<std::variant<PasswordResetRequested, LogoutRequested>, SettingsState> {
     Q_OBJECT
     QML_ELEMENT
@@ -57,10 +59,21 @@ public:
     /// The logout row: signs out at once, without asking.
     Q_INVOKABLE void logout() { add(LogoutRequested{}); }
 
+    /// The rows that lead on: the remote-button defaults, the language and
+    /// the account pages.
+    Q_INVOKABLE void openRemotesConfiguration();
+    Q_INVOKABLE void openLocale();
+    Q_INVOKABLE void openAccount();
+
 Q_SIGNALS:
     void debugModeChanged();
+    /// The page opens `route` with `args`: a row's page, or the e-mail-sent
+    /// page once the password-reset e-mail went out.
+    void navigate(const QString &route, const QVariantMap &args);
 
 private:
+    void open(const RouteRecord &route);
+
     static QCoro::Task<void> onPasswordReset(const PasswordResetRequested &event, Emitter<SettingsState> &emit);
     static QCoro::Task<void> onLogout(const LogoutRequested &event, Emitter<SettingsState> &emit);
 };

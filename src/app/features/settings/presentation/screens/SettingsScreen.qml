@@ -18,12 +18,7 @@ BaseSecondaryScreen {
         target: machine
         // Always an error toast here, warnings included.
         function onFailed() { CustomToast.showFailure(machine.state.errorText, false) }
-        function onStateChanged() {
-            if (machine.state.status === ScreenStatus.Success)
-                App.router.navigate("EmailSentRoute", {
-                    subtitle: Tr.tr("features.settings.presentation.screens.settings.reset_password_sent")
-                })
-        }
+        function onNavigate(route, args) { App.router.navigate(route, args) }
     }
 
     Component {
@@ -67,15 +62,15 @@ BaseSecondaryScreen {
                 }, {
                     objectName: "settings.row.remotes_configuration",
                     title: Tr.tr("features.settings.presentation.screens.settings.menu.remotes_configuration"),
-                    tapAction: function () { App.router.navigate("SettingsRemotesConfigurationRoute") }
+                    tapAction: function () { machine.openRemotesConfiguration() }
                 }, {
                     objectName: "settings.row.change_locale",
                     title: Tr.tr("features.settings.presentation.screens.settings.menu.change_locale"),
-                    tapAction: function () { App.router.navigate("LocaleRoute") }
+                    tapAction: function () { machine.openLocale() }
                 }, {
                     objectName: "settings.row.account",
                     title: Tr.tr("features.settings.presentation.screens.settings.menu.account"),
-                    tapAction: function () { App.router.navigate("SettingsAccountRoute") }
+                    tapAction: function () { machine.openAccount() }
                 }]
             }
             ActionList {

@@ -2,6 +2,7 @@
 
 #include "core/exceptions/custom_exception.h"
 #include "core/exceptions/http_client_error.h"
+#include "core/utils/error_utils.h"
 #include "core/utils/json_reader.h"
 
 #include <QUrl>
@@ -96,17 +97,7 @@ int page(const FindAllRequest &request)
 
 QString describeFailure(std::exception_ptr error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const CustomException &e) {
-        return e.toDebugString();
-    } catch (const HttpClientError &e) {
-        return e.describe();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
+    return ErrorUtils::textOf(std::move(error), ErrorUtils::FailureText::debug);
 }
 
 } // namespace RepositorySupport

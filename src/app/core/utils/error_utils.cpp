@@ -81,4 +81,19 @@ QCoro::Task<void> reportFailure(std::exception_ptr error, FailureReport report)
     co_return;
 }
 
+QString textOf(std::exception_ptr error, FailureText text)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const CustomException &e) {
+        return text == FailureText::debug ? e.toDebugString() : e.message();
+    } catch (const HttpClientError &e) {
+        return e.describe();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
 } // namespace ErrorUtils

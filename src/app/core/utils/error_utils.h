@@ -29,6 +29,14 @@ QCoro::Task<void> runWithErrorHandling(Action action, OnError onError, OnFinally
 /// none. The one shape every workflow step takes: a failure becomes state.
 QCoro::Task<FailurePtr> attempt(Action action);
 
+/// How much of a failure `textOf` tells: the message shown to the user, or
+/// the text for the logs (with the failure's kind and detail).
+enum class FailureText { message, debug };
+
+/// The text of any failure: a CustomException's message or debug text, an
+/// HTTP-client error's description, any other error's own text.
+QString textOf(std::exception_ptr error, FailureText text);
+
 /// Turns the exception currently being handled into a CustomException.
 std::shared_ptr<const CustomException> failureFromCurrentException();
 

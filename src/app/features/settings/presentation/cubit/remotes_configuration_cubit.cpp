@@ -61,22 +61,6 @@ void RemotesConfigurationCubit::chooserAnswered(const QVariant &channel)
 }
 
 namespace {
-/// The error's own text, as the body shows it after a failed read.
-QString errorTextOf(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const CustomException &e) {
-        return e.message();
-    } catch (const HttpClientError &e) {
-        return e.describe();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
 /// The stored defaults, or the failure of reading them.
 struct ReadResult {
     RemoteButtonChannels channels;
@@ -112,7 +96,7 @@ QCoro::Task<void> RemotesConfigurationCubit::onLoad(const RemotesDefaultsRequest
     RemotesConfigurationState next = emit.state();
     if (result.error) {
         next.loadStatus = ScreenStatus::Failure;
-        next.loadErrorText = QStringLiteral("Error: ") + errorTextOf(result.error);
+        next.loadErrorText = QStringLiteral("Error: ") + ErrorUtils::textOf(result.error, ErrorUtils::FailureText::message);
     } else {
         next.loadStatus = ScreenStatus::Success;
         next.loadErrorText.clear();

@@ -170,6 +170,29 @@ TEST_F(LinkTest, SubscribeLeavesTheDeviceConnectedAndUnsubscribeClosesIt)
     EXPECT_EQ(board->log.last(), QStringLiteral("disconnect"));
 }
 
+// The board notifies as soon as the switch reaches it: a remote pressed
+// before the listener has connected to the stream is not lost.
+TEST_F(LinkTest, NotificationsBeforeTheFirstListenerAreKeptForIt)
+{
+    NotificationStreamPtr stream = TestEnv::run(service->subscribeToNotifications(kBoardId, C::rcTransmission));
+    board->press(0x123456, 4, 7);
+    board->press(0x654321, 1, 8);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return board->count(QStringLiteral("notify")) == 2; }));
+    TestEnv::drainEvents();
+
+    QList<DeviceBytes> frames;
+    QObject::connect(stream.get(), &NotificationStream::valueReceived, [&](const DeviceBytes &v) { frames.append(v); });
+    board->press(0x111111, 2, 9);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return frames.size() == 3; }));
+    EXPECT_EQ(frames, (QList<DeviceBytes>{bytesOf({0x56, 0x34, 0x12, 4, 7, 0}), bytesOf({0x21, 0x43, 0x65, 1, 8, 0}),
+                                          bytesOf({0x11, 0x11, 0x11, 2, 9, 0})}))
+        << "in the order the board sent them";
+
+    // Nothing kept is handed out once the stream has ended.
+    TestEnv::run(service->unsubscribeFromNotifications(kBoardId, C::rcTransmission));
+    EXPECT_TRUE(stream->isFinished());
+}
+
 TEST_F(LinkTest, NotificationStreamEndsWhenTheLinkDrops)
 {
     NotificationStreamPtr stream = TestEnv::run(service->subscribeToNotifications(kBoardId, C::rcTransmission));

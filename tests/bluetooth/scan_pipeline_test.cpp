@@ -1,6 +1,10 @@
 #include "link_fixture.h"
 
+#include "support/gate.h"
+
 #include <QMap>
+
+using C = BluetoothCharacteristicType;
 
 class ScanTest : public LinkTest {
 protected:
@@ -164,4 +168,32 @@ TEST_F(ScanTest, StoppingTheScanCancelsVisitsThatHaveNotStarted)
     // ...but the board after it in the same list is left alone.
     EXPECT_EQ(second->pendingConnectAttempts, 0);
     EXPECT_TRUE(second->log.isEmpty());
+}
+
+// A scan runs on while the technician opens a board: its visit of that board
+// shares the application's link and must not close it under the listener.
+TEST_F(ScanTest, AVisitLeavesTheLinkTheApplicationTookMeanwhile)
+{
+    // The visit is half way through its reads when the listener connects.
+    Gate visitReading;
+    board->holdNextRead(QStringLiteral("eeType"), visitReading.future());
+    TestEnv::run(service->startScan());
+    ASSERT_TRUE(TestEnv::waitUntil([this] { return board->log.contains(QStringLiteral("read eeType")); }));
+    NotificationStreamPtr stream = TestEnv::run(service->subscribeToNotifications(kBoardId, C::rcTransmission));
+    visitReading.open();
+    ASSERT_TRUE(TestEnv::waitUntil([this] { return !service->scanResultStream().isScanning() && !found.isEmpty(); }));
+    TestEnv::drainEvents();
+
+    EXPECT_EQ(emissionsPerDevice(), (QMap<QString, int>{{kBoardId, 1}}));
+    EXPECT_TRUE(board->isConnected());
+    EXPECT_EQ(board->count("disconnect"), 0) << board->log.join('\n').toStdString();
+    EXPECT_FALSE(stream->isFinished());
+    QList<DeviceBytes> frames;
+    QObject::connect(stream.get(), &NotificationStream::valueReceived, [&](const DeviceBytes &v) { frames.append(v); });
+    board->press(0x123456, 4, 7);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !frames.isEmpty(); }));
+
+    // The listener's own close still closes the link.
+    TestEnv::run(service->unsubscribeFromNotifications(kBoardId, C::rcTransmission));
+    EXPECT_FALSE(board->isConnected());
 }

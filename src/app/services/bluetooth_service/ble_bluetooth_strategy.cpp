@@ -80,7 +80,21 @@ QCoro::Task<void> BleBluetoothStrategy::connect(const QString &deviceId, std::ch
 {
     requireAdapter();
     std::weak_ptr<int> alive = m_lifetime;
-    co_await m_central->connectToDevice(deviceId, timeout);
+    m_claimed.insert(deviceId);
+    try {
+        // A scan visit closing this device's link finishes first: connecting
+        // meanwhile would take over the link that is going down.
+        if (auto closing = m_visitClosing.find(deviceId); closing != m_visitClosing.end()) {
+            Deferred<void> closed;
+            closing->append(closed);
+            co_await closed;
+        }
+        co_await m_central->connectToDevice(deviceId, timeout);
+    } catch (...) {
+        if (!alive.expired() && !m_held.contains(deviceId))
+            m_claimed.remove(deviceId);
+        throw;
+    }
     if (alive.expired())
         co_return;
     m_lost.remove(deviceId);
@@ -96,6 +110,7 @@ QCoro::Task<void> BleBluetoothStrategy::disconnect(const QString &deviceId)
 {
     m_held.remove(deviceId);
     m_lost.remove(deviceId);
+    m_claimed.remove(deviceId);
     co_await m_central->disconnectFromDevice(deviceId);
 }
 
@@ -270,6 +285,22 @@ QCoro::Task<void> BleBluetoothStrategy::quietDisconnect(std::shared_ptr<BleCentr
     }
 }
 
+QCoro::Task<void> BleBluetoothStrategy::closeVisit(QString deviceId)
+{
+    // The application connected to the board meanwhile (or held it before
+    // the visit shared its link): the link is theirs and stays up.
+    if (m_claimed.contains(deviceId))
+        co_return;
+    std::weak_ptr<int> alive = m_lifetime;
+    m_visitClosing[deviceId]; // from here a connect() waits
+    co_await quietDisconnect(m_central, deviceId);
+    if (alive.expired())
+        co_return;
+    const QList<Deferred<void>> waiting = m_visitClosing.take(deviceId);
+    for (Deferred<void> waiter : waiting)
+        waiter.resolve();
+}
+
 QCoro::Task<std::optional<CustomBluetoothDevice>> BleBluetoothStrategy::visit(BleScanResult result)
 {
     const QString id = result.deviceId;
@@ -288,7 +319,7 @@ QCoro::Task<std::optional<CustomBluetoothDevice>> BleBluetoothStrategy::visit(Bl
     if (!reachable) {
         // A link that came up but could not be explored is not left open.
         if (connected)
-            co_await quietDisconnect(central, id);
+            co_await closeVisit(id);
         co_return std::nullopt;
     }
     if (alive.expired())
@@ -328,6 +359,6 @@ QCoro::Task<std::optional<CustomBluetoothDevice>> BleBluetoothStrategy::visit(Bl
     } catch (const std::exception &e) {
         qCDebug(lcBle) << "Skipping" << id << "-" << e.what();
     }
-    co_await quietDisconnect(central, id);
+    co_await closeVisit(id);
     co_return device;
 }

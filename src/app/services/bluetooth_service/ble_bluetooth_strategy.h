@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/deferred.h"
+
 #include "models/bluetooth/control_board_info.h"
 #include "platform/bluetooth/ble_central.h"
 #include "services/bluetooth_service/bluetooth_strategy.h"
@@ -84,6 +86,8 @@ private:
     // Scan pipeline
     QCoro::Task<void> processResults(QList<BleScanResult> results, quint64 generation);
     QCoro::Task<std::optional<CustomBluetoothDevice>> visit(BleScanResult result);
+    /// Closes the link a visit used, unless the application claims it.
+    QCoro::Task<void> closeVisit(QString deviceId);
     static QCoro::Task<void> quietDisconnect(std::shared_ptr<BleCentral> central, QString deviceId);
 
     std::shared_ptr<BleCentral> m_central;
@@ -105,6 +109,12 @@ private:
     QSet<QString> m_held;
     /// Devices whose held link went down without our asking.
     QSet<QString> m_lost;
+    /// Devices the application is connecting to or holds (from the start of
+    /// connect() until disconnect()): a scan visit never closes their link.
+    QSet<QString> m_claimed;
+    /// Scan visits closing a device's link, each with the connect() calls
+    /// waiting for that close: they never take over a link about to go down.
+    QHash<QString, QList<Deferred<void>>> m_visitClosing;
     /// Moves on with every start and stop: result lists of an earlier scan
     /// start no further visits.
     quint64 m_scanGeneration = 0;

@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QMetaObject>
+#include <QMetaMethod>
 #include <QObject>
 #include <QString>
 
@@ -16,9 +17,15 @@
 /// `valueReceived` is one notification's bytes. The stream ends
 /// (`finished`) when the device disconnects or the notifications are
 /// switched off; nothing arrives after that.
+///
+/// The board may notify as soon as the switch reaches it, before whoever
+/// subscribed has connected to `valueReceived`: such values are kept (the
+/// latest `kKeptUnheard`) and handed to the first receiver, in order.
 class NotificationStream : public QObject {
     Q_OBJECT
 public:
+    static constexpr qsizetype kKeptUnheard = 64;
+
     NotificationStream(QString deviceId, QString characteristicUuid)
         : m_deviceId(std::move(deviceId))
         , m_characteristicUuid(std::move(characteristicUuid))
@@ -31,14 +38,22 @@ public:
 
     void deliver(const DeviceBytes &value)
     {
-        if (!m_finished)
+        if (m_finished)
+            return;
+        if (m_unheard.isEmpty() && isSignalConnected(QMetaMethod::fromSignal(&NotificationStream::valueReceived))) {
             Q_EMIT valueReceived(value);
+            return;
+        }
+        if (m_unheard.size() == kKeptUnheard)
+            m_unheard.removeFirst();
+        m_unheard.append(value);
     }
     void finish()
     {
         if (m_finished)
             return;
         m_finished = true;
+        m_unheard.clear();
         Q_EMIT finished();
     }
 
@@ -46,9 +61,25 @@ Q_SIGNALS:
     void valueReceived(const DeviceBytes &value);
     void finished();
 
+protected:
+    void connectNotify(const QMetaMethod &signal) override
+    {
+        // Handed out once the connection is complete, not from inside it.
+        if (signal == QMetaMethod::fromSignal(&NotificationStream::valueReceived) && !m_unheard.isEmpty())
+            QMetaObject::invokeMethod(this, [this] { handOutUnheard(); }, Qt::QueuedConnection);
+    }
+
 private:
+    void handOutUnheard()
+    {
+        while (!m_finished && !m_unheard.isEmpty() &&
+               isSignalConnected(QMetaMethod::fromSignal(&NotificationStream::valueReceived)))
+            Q_EMIT valueReceived(m_unheard.takeFirst());
+    }
+
     QString m_deviceId;
     QString m_characteristicUuid;
+    QList<DeviceBytes> m_unheard;
     bool m_finished = false;
 };
 

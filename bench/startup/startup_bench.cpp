@@ -4,10 +4,12 @@
 //
 // Both programs run with ORVAPP_FIRST_FRAME_PROBE set: they print a line when
 // their first frame is shown and end there at once (_Exit), so neither's
-// teardown is counted. The wall time runs from the start to that line; the
-// CPU time, the peak memory (maximum resident set) and, where the machine has
-// a hardware counter, the instructions (user space, every thread) are the
-// child's own up to its end.
+// teardown is counted. The line names the window's size: the comparison is
+// refused unless both programs drew windows of one size (the bare window
+// takes the size of the application's first start). The wall time runs from
+// the start to that line; the CPU time, the peak memory (maximum resident
+// set) and, where the machine has a hardware counter, the instructions (user
+// space, every thread) are the child's own up to its end.
 //
 // Each round runs both programs back to back, in alternating order, and
 // takes the ratio of the pair; the figure is the median of the rounds' ratios
@@ -63,6 +65,7 @@ struct Sample {
     double cpuMilliseconds = 0;
     double peakMiB = 0;
     double instructions = -1; // negative: not counted
+    std::string window;       // the window's size at its first frame, "WIDTHxHEIGHT"
 };
 
 struct Program {
@@ -167,6 +170,7 @@ std::optional<Sample> measure(const std::string &path, const std::vector<std::st
     close(release[1]);
 
     std::string text;
+    std::string window;
     double firstFrame = -1;
     while (firstFrame < 0) {
         pollfd fd{output[0], POLLIN, 0};
@@ -178,8 +182,14 @@ std::optional<Sample> measure(const std::string &path, const std::vector<std::st
         if (n <= 0)
             break;
         text.append(buffer, size_t(n));
-        if (text.find("first-frame\n") != std::string::npos)
+        // "first-frame WIDTHxHEIGHT"
+        const std::size_t at = text.find("first-frame");
+        const std::size_t end = at == std::string::npos ? at : text.find('\n', at);
+        if (end != std::string::npos) {
             firstFrame = elapsedMs(start);
+            const std::size_t size = at + std::strlen("first-frame");
+            window = size < end ? text.substr(size + 1, end - size - 1) : std::string("?");
+        }
     }
     close(output[0]);
     if (firstFrame < 0)
@@ -203,7 +213,7 @@ std::optional<Sample> measure(const std::string &path, const std::vector<std::st
     const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
     // ru_maxrss is in KiB on Linux.
     return Sample{firstFrame, ms(usage.ru_utime) + ms(usage.ru_stime), double(usage.ru_maxrss) / 1024.0,
-                  instructions};
+                  instructions, window};
 }
 
 // ---- instructions without a hardware counter ----------------------------------
@@ -406,6 +416,19 @@ void printRounds(const char *title, const Program &bare, const Program &app, con
                 cell(ratios(a, b, &Sample::instructions), ratioFormat).c_str());
 }
 
+/// The window sizes `p` showed its first frames at, each once.
+std::vector<std::string> windowSizes(const Program &p)
+{
+    std::vector<std::string> sizes;
+    for (const std::vector<Sample> *set : {&p.warm, &p.cold}) {
+        for (const Sample &s : *set) {
+            if (std::find(sizes.begin(), sizes.end(), s.window) == sizes.end())
+                sizes.push_back(s.window);
+        }
+    }
+    return sizes;
+}
+
 const char *verdict(const std::vector<double> &r, double goal)
 {
     if (r.empty())
@@ -511,7 +534,22 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::printf("Start-up to the first frame, offscreen; teardown counted for neither program\n");
+    // Like with like: both windows draw the same area.
+    const std::vector<std::string> bareSizes = windowSizes(bare);
+    const std::vector<std::string> appSizes = windowSizes(app);
+    if (bareSizes.size() != 1 || bareSizes != appSizes) {
+        const auto join = [](const std::vector<std::string> &v) {
+            std::string out;
+            for (const std::string &e : v)
+                out += (out.empty() ? "" : ", ") + e;
+            return out;
+        };
+        std::fprintf(stderr, "the windows' sizes differ (bare %s, application %s): no like-for-like comparison\n",
+                     join(bareSizes).c_str(), join(appSizes).c_str());
+        return 1;
+    }
+    std::printf("Start-up to the first frame, offscreen, both windows %s; teardown counted for neither program\n",
+                appSizes.front().c_str());
     printRounds("Warm file cache", bare, app, &Program::warm);
     if (!app.cold.empty()) {
         printRounds(coldWay == ColdWay::dropCaches

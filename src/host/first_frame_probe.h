@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QQuickWindow>
+#include <QSize>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,8 +16,9 @@
 /// Start-up measurement and test hook, shared by the program and the bare
 /// comparison window of the start-up benchmark so that both are measured at
 /// the same point. With the environment variable ORVAPP_FIRST_FRAME_PROBE set,
-/// the first frame a Qt Quick window shows writes "first-frame" on a line of
-/// its own to standard output, then:
+/// the first frame a Qt Quick window shows writes "first-frame WIDTHxHEIGHT"
+/// (the window's size, so that a comparison can check it compares windows of
+/// one size) on a line of its own to standard output, then:
 /// - "close": the window is closed, as the user would (the process ends the
 ///   way closing the last window ends it);
 /// - any other value: the process ends at once (the benchmark takes the time
@@ -51,7 +53,7 @@ protected:
                     static bool reported = false;
                     if (std::exchange(reported, true))
                         return;
-                    report();
+                    report(window->size());
                     if (closeWindow)
                         QMetaObject::invokeMethod(window, [window] { window->close(); }, Qt::QueuedConnection);
                     else
@@ -63,11 +65,12 @@ protected:
     }
 
 private:
-    static void report()
+    static void report(QSize size)
     {
-        static const char line[] = "first-frame\n";
+        char line[64];
+        const int length = std::snprintf(line, sizeof line, "first-frame %dx%d\n", size.width(), size.height());
         std::fflush(stdout);
-        [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, line, sizeof line - 1);
+        [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, line, size_t(length));
     }
 
     bool m_closeWindow;

@@ -69,6 +69,31 @@ TEST_F(FirstFrameGateTest, RequestsWaitForTheWindowsFirstFrame)
     EXPECT_EQ(backend.requests("GET", "/locales").size(), 1);
 }
 
+TEST_F(FirstFrameGateTest, AShownWindowSlowerThanTheFallbackStillDrawsBeforeTheRequestGoes)
+{
+    // The fallback is due long before a frame can be drawn: the window is on
+    // screen, so the gate waits for its next frame all the same (as on a busy
+    // machine, or under a profiler).
+    QQuickWindow window;
+    window.resize(200, 200);
+    window.show();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return window.isExposed(); }));
+    std::atomic<int> frames = 0;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { ++frames; }, Qt::DirectConnection);
+    const int framesBefore = frames.load();
+    int framesWhenAnswered = -1;
+    FirstFrameGate::hold(1ms);
+    FirstFrameGate::releaseOnFirstFrame(&window);
+    fireAndForget([](HttpClient &c, std::atomic<int> &drawn, int &out) -> QCoro::Task<void> {
+        auto get = c.get(QStringLiteral("/locales"));
+        co_await std::move(get);
+        out = drawn.load();
+    }(*client, frames, framesWhenAnswered));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return framesWhenAnswered >= 0; }));
+    EXPECT_GT(framesWhenAnswered, framesBefore) << "the request went out before the shown window drew a frame";
+    EXPECT_FALSE(FirstFrameGate::isHeld());
+}
+
 TEST_F(FirstFrameGateTest, ClientClosedWhileWaitingFailsTheRequestAsCancelled)
 {
     FirstFrameGate::hold(std::chrono::seconds(60));

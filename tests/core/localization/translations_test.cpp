@@ -106,14 +106,15 @@ TEST_F(TranslationsTest, ANewVersionOnTheBackendIsSavedAndReloaded)
 
 TEST_F(TranslationsTest, BadLanguageCodesAreRefused)
 {
-    for (const QString bad : {"../x", "it/../../etc", "a?b", "it#x", "", "e", "toolongcode", "en\n", "\nen"}) {
+    for (const QString bad : {"../x", "it/../../etc", "a?b", "it#x", "", "e", "toolongcode", "en\n", "\nen", "pt-",
+                              "-pt", "pt--BR", "pt-B", "pt-BR-", "en-123456789", "en_US", "\u00e9n", "it-\u00e9t"}) {
         SCOPED_TRACE(bad.toStdString());
         EXPECT_FALSE(LocaleInfo::isValidCode(bad));
         EXPECT_THROW(TestEnv::run(cache().saveTranslations(bad, texts("x"))), std::runtime_error);
         EXPECT_EQ(TestEnv::run(cache().loadTranslations(bad)), std::nullopt);
         EXPECT_EQ(TestEnv::run(TranslationsLoader::fetchRemote(bad)), std::nullopt);
     }
-    for (const char *good : {"it", "en", "pt-BR", "zh-Hant-TW"})
+    for (const char *good : {"it", "en", "pt-BR", "zh-Hant-TW", "gsw", "en-12345678", "es-419"})
         EXPECT_TRUE(LocaleInfo::isValidCode(good)) << good;
     EXPECT_EQ(harness.backend.requests().size(), 0);
     EXPECT_FALSE(QDir(harness.cacheDir.path()).exists("x.json"));

@@ -15,6 +15,8 @@ struct Gate {
     AsyncCompleter opened;
     // Owned by the application object, so it never outlives the event loop.
     QPointer<QTimer> fallback;
+    // The window whose first frame opens the gate, once start-up made it.
+    QPointer<QQuickWindow> window;
 };
 
 Gate &gate()
@@ -40,6 +42,16 @@ void hold(std::chrono::milliseconds fallback)
     g.fallback = new QTimer(QCoreApplication::instance());
     g.fallback->setSingleShot(true);
     QObject::connect(g.fallback, &QTimer::timeout, [] {
+        Gate &g = gate();
+        // Exposed: its frame is on the way (a slow or busy machine, a run
+        // under a profiler); the time-out looks again later. The update
+        // asks for a frame in case the first one was drawn before the
+        // window was handed over.
+        if (g.window && g.window->isExposed() && g.fallback) {
+            g.window->update();
+            g.fallback->start();
+            return;
+        }
         qCInfo(lcCore) << "No frame shown yet: the network is let through";
         release();
     });
@@ -55,6 +67,7 @@ void release()
         // Possibly called from the timer's own signal: deleted later.
         timer->deleteLater();
     }
+    g.window.clear();
     g.opened.complete();
 }
 
@@ -76,6 +89,7 @@ void releaseOnFirstFrame(QQuickWindow *window)
         release();
         return;
     }
+    gate().window = window;
     // frameSwapped may come from the render thread: the gate opens on the
     // window's own (the UI) thread.
     auto connection = std::make_shared<QMetaObject::Connection>();

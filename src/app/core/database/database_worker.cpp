@@ -2,6 +2,7 @@
 
 #include "core/exceptions/custom_exception.h"
 #include "core/utils/logging.h"
+#include "core/database/sqlite_library.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <string>
 
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {

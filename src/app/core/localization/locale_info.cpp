@@ -4,7 +4,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
+
+#include <algorithm>
 
 LocaleInfo LocaleInfo::fromJson(const QJsonObject &json)
 {
@@ -27,10 +28,19 @@ OrderedJsonObject LocaleInfo::toJson() const
 
 bool LocaleInfo::isValidCode(const QString &code)
 {
-    // Anchored on the whole text: "$" alone would accept a final newline.
-    static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z]{2,3}(-[A-Za-z0-9]{2,8})*")));
-    return pattern.match(code).hasMatch();
+    // A language of 2-3 ASCII letters, then any number of "-" and 2-8 ASCII
+    // letters or digits; nothing before or after (no final newline either).
+    // Checked by hand: a regular expression would load and compile the
+    // pattern engine while the program starts.
+    const auto letter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    const auto alnum = [&](QChar c) { return letter(c) || (c >= u'0' && c <= u'9'); };
+    const QStringList parts = code.split(u'-');
+    const QString &language = parts.constFirst();
+    if (language.size() < 2 || language.size() > 3 || !std::all_of(language.cbegin(), language.cend(), letter))
+        return false;
+    return std::all_of(parts.cbegin() + 1, parts.cend(), [&](const QString &part) {
+        return part.size() >= 2 && part.size() <= 8 && std::all_of(part.cbegin(), part.cend(), alnum);
+    });
 }
 
 LocaleInfoList LocaleInfos::fromStoredText(const QByteArray &text)

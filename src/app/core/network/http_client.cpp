@@ -273,11 +273,10 @@ std::size_t QueuedInterceptor::waiting() const
 HttpClient::HttpClient(HttpBaseOptions options, QObject *parent)
     : QObject(parent)
     , m_options(std::move(options))
-    , m_network(new QNetworkAccessManager(this))
+    , m_network(nullptr)
 {
-    // Each redirect is checked in send(): only those within the request's
-    // origin are followed.
-    m_network->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+    // The network access manager is made by the first request (after the
+    // first frame, see send()).
 }
 
 HttpClient::~HttpClient() = default;
@@ -399,6 +398,12 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
         }
     }
 
+    if (!m_network) {
+        m_network = new QNetworkAccessManager(this);
+        // Each redirect is checked below: only those within the request's
+        // origin are followed.
+        m_network->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+    }
     QNetworkReply *reply = request.body.isEmpty() && request.method == "GET"
         ? m_network->get(nr)
         : m_network->sendCustomRequest(nr, request.method, request.body);

@@ -59,6 +59,10 @@ QString KitIcon::resolvedPath() const
 
 namespace {
 
+/// Pictures larger than this (in device pixels) are not kept in the cache:
+/// they are pictures, not icons, shown once or twice.
+constexpr qint64 kLargestCachedPicture = 96 * 96;
+
 /// The icons of the process, shared by every KitIcon: each file is read and
 /// parsed once, and each picture drawn once per size and colour, however
 /// many icons show it (a list draws the same few icons on every row).
@@ -146,8 +150,37 @@ void KitIcon::paint(QPainter *painter)
     if (!m_valid || width() <= 0 || height() <= 0)
         return;
     const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    QImage image = IconCache::instance().picture(m_path, *m_svg, QSize(qCeil(width() * dpr), qCeil(height() * dpr)),
-                                                 m_color);
+    const QSize pixels(qCeil(width() * dpr), qCeil(height() * dpr));
+    const QRectF target(0, 0, width(), height());
+    // Drawn pixel for pixel: the picture has the device's size, and nothing
+    // scales it or shifts it by a fraction of a pixel.
+    const QTransform &transform = painter->deviceTransform();
+    const bool onePixelEach = transform.type() <= QTransform::TxTranslate && transform.dx() == qRound(transform.dx())
+        && transform.dy() == qRound(transform.dy()) && qFuzzyCompare(width() * dpr, qreal(pixels.width()))
+        && qFuzzyCompare(height() * dpr, qreal(pixels.height()))
+        && qFuzzyCompare(dpr, painter->device()->devicePixelRatio());
+    // A picture (not an icon) in its own colours is drawn straight into the
+    // item, which keeps the result until its size changes: the same pixels
+    // as through the cache, without a cached copy of its size.
+    if (onePixelEach && m_color.alpha() == 0 && qint64(pixels.width()) * pixels.height() > kLargestCachedPicture) {
+        QSvgRenderer renderer(*m_svg);
+        renderer.setAspectRatioMode(Qt::KeepAspectRatio);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        renderer.render(painter, target);
+        painter->restore();
+        return;
+    }
+    QImage image = IconCache::instance().picture(m_path, *m_svg, pixels, m_color);
     image.setDevicePixelRatio(dpr);
-    painter->drawImage(QRectF(0, 0, width(), height()), image);
+    // Smoothing would change no pixel of a copy pixel for pixel, but it sends
+    // the copy through the raster engine's filtered path, which starts a pool
+    // of threads for it.
+    if (onePixelEach && painter->testRenderHint(QPainter::SmoothPixmapTransform)) {
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter->drawImage(target, image);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+        return;
+    }
+    painter->drawImage(target, image);
 }

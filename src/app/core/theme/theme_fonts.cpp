@@ -18,7 +18,11 @@ void ThemeFonts::load()
         return;
     g_loaded = true;
     const QDir dir(QStringLiteral(":/orvapp/fonts"));
-    for (const QString &file : dir.entryList({QStringLiteral("Poppins-*.ttf")}, QDir::Files)) {
+    // Matched by hand: a name filter would compile a regular expression
+    // while the program starts.
+    for (const QString &file : dir.entryList(QDir::Files)) {
+        if (!file.startsWith(QLatin1String("Poppins-")) || !file.endsWith(QLatin1String(".ttf")))
+            continue;
         // The files are embedded uncompressed: the font database and
         // FreeType read them where the library keeps them, with no copy on
         // the heap (a file path would be read whole, and again for each face).

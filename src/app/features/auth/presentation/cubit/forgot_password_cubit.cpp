@@ -2,15 +2,12 @@
 
 #include "core/di/service_container.h"
 #include "core/presentation/screen_request.h"
+#include "core/presentation/text_translator.h"
+#include "core/routing/route_table.h"
 #include "services/auth_service.h"
 
-ForgotPasswordCubit::ForgotPasswordCubit(QObject *parent)
-    : Bloc(ForgotPasswordState{}, parent)
-{
-    on<ForgotPasswordSubmitted>(&ForgotPasswordCubit::onSubmitted, EventPolicy::droppable);
-}
-
-const FormRules &ForgotPasswordCubit::rules()
+namespace {
+const FormRules &forgotPasswordRules()
 {
     static const FormRules form = FormRules().field(
         QStringLiteral("email"),
@@ -19,14 +16,12 @@ const FormRules &ForgotPasswordCubit::rules()
     return form;
 }
 
-void ForgotPasswordCubit::submit(const QVariantMap &values)
+ForgotPasswordSubmitted resetRequestOf(const QVariantMap &values)
 {
-    if (rules().isValid(values))
-        add(ForgotPasswordSubmitted{values.value(QStringLiteral("email")).toString()});
+    return {values.value(QStringLiteral("email")).toString()};
 }
 
-QCoro::Task<void> ForgotPasswordCubit::onSubmitted(const ForgotPasswordSubmitted &event,
-                                                   Emitter<ForgotPasswordState> &emit)
+QCoro::Task<void> sendResetEmail(const ForgotPasswordSubmitted &event, Emitter<ForgotPasswordState> &emit)
 {
     const QString email = event.email;
     auto work = [email](ForgotPasswordState &) -> QCoro::Task<void> {
@@ -35,4 +30,14 @@ QCoro::Task<void> ForgotPasswordCubit::onSubmitted(const ForgotPasswordSubmitted
     };
     auto task = runScreenRequest(emit, std::move(work));
     co_await std::move(task);
+}
+} // namespace
+
+ForgotPasswordCubit::ForgotPasswordCubit(QObject *parent)
+    : FormBloc(forgotPasswordRules(), resetRequestOf, sendResetEmail, parent)
+{
+    onSuccess(this, [this] {
+        replaceWith(Routes::emailSent(KitText::instance().tr(
+            QStringLiteral("features.auth.presentation.screens.forgot_password.email_sent_subtitle"))));
+    });
 }

@@ -22,12 +22,12 @@ void SaveConfigurationCubit::setBloc(BoardConfigurationOrchestratorBloc *bloc)
         return;
     if (m_bloc)
         connect(m_bloc, &BoardConfigurationOrchestratorBloc::saveStatusChanged, this, &SaveConfigurationCubit::follow);
-    Q_EMIT blocChanged();
+    Q_EMIT setupChanged();
 }
 
-void SaveConfigurationCubit::submit(const QVariantMap &values)
+void SaveConfigurationCubit::submitValid(const QVariantMap &values)
 {
-    if (!m_bloc || isClosed() || state().isLoading() || !rules().isValid(values))
+    if (!m_bloc || isClosed() || state().isLoading())
         return;
     m_sent = true;
     m_bloc->saveConfiguration(values.value(QStringLiteral("name")).toString(),

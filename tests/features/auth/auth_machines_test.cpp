@@ -13,6 +13,7 @@
 #include "services/auth_service.h"
 #include "support/core_fixture.h"
 #include "support/fake_user_service.h"
+#include "support/page_routes.h"
 #include "support/state_recorder.h"
 #include "support/test_env.h"
 
@@ -143,24 +144,10 @@ void expectEmailSentPage(const QSignalSpy &spy, const char *subtitleKey)
 
 TEST_F(AuthMachinesTest, LoginLinksNameTheirPages)
 {
-    struct Case {
-        void (LoginBloc::*link)();
-        QString route;
-    };
-    const std::vector<Case> cases = {
+    expectEachControlNamesItsPage<LoginBloc>({
         {&LoginBloc::openForgotPassword, "ForgotPasswordRoute"},
         {&LoginBloc::openRegister, "RegisterRoute"},
-    };
-    for (const Case &c : cases) {
-        LoginBloc bloc;
-        StateRecorder states(bloc);
-        QSignalSpy opened(&bloc, &LoginBloc::navigate);
-        (bloc.*c.link)();
-        ASSERT_EQ(opened.count(), 1) << c.route.toStdString();
-        EXPECT_EQ(opened.at(0).at(0).toString(), c.route);
-        EXPECT_TRUE(opened.at(0).at(1).toMap().isEmpty()) << c.route.toStdString();
-        EXPECT_TRUE(states.states().isEmpty()) << "a link changes no state";
-    }
+    });
 }
 
 QVariantMap registration(const QString &email, const QString &confirm = "s3cret!", bool consent = true)

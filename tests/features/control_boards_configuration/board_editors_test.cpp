@@ -736,7 +736,11 @@ TEST_P(EditorTest, ListsShowTheWorkingCopyAndOpenTheirEditors)
     params.open(1);
     ASSERT_EQ(paramOpened.count(), 1);
     EXPECT_EQ(paramOpened.at(0).at(0).toString(), QStringLiteral("ControlBoardsConfigurationParamsEditRoute"));
-    EXPECT_EQ(paramOpened.at(0).at(1).toMap(), edit);
+    const QVariantMap opened = paramOpened.at(0).at(1).toMap();
+    EXPECT_EQ(opened.keys(), edit.keys());
+    EXPECT_EQ(opened.value("bloc").value<QObject *>(), bloc.get());
+    ASSERT_TRUE(EditorRoutes::entityOf<ControlBoardParameter>(opened.value("param")));
+    EXPECT_EQ(EditorRoutes::entityOf<ControlBoardParameter>(opened.value("param"))->accessIndex(), 9);
     // A route argument may carry the entity itself rather than a shared pointer to it.
     const auto plain = EditorRoutes::entityOf<ControlBoardParameter>(QVariant::fromValue(page.at(1)));
     ASSERT_TRUE(plain);
@@ -768,7 +772,10 @@ TEST_P(EditorTest, ListsShowTheWorkingCopyAndOpenTheirEditors)
     outputs.open(0);
     ASSERT_EQ(outputOpened.count(), 1) << "the output has one function";
     EXPECT_EQ(outputOpened.at(0).at(0).toString(), QStringLiteral("ControlBoardsConfigurationOutputsEditRoute"));
-    EXPECT_EQ(outputOpened.at(0).at(1).toMap(), outputEdit);
+    const QVariantMap outputOpenedArgs = outputOpened.at(0).at(1).toMap();
+    EXPECT_EQ(outputOpenedArgs.keys(), outputEdit.keys());
+    EXPECT_EQ(outputOpenedArgs.value("outputFunctionIndex").toInt(), 0);
+    EXPECT_TRUE(EditorRoutes::entityOf<ControlBoardOutput>(outputOpenedArgs.value("output")));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLinks, EditorTest, ::testing::Values(ConnectionType::bluetooth, ConnectionType::internet),

@@ -38,6 +38,18 @@ Q_SIGNALS:
     void popUntil(const QString &name);
 
 protected:
+    /// A property the page sets from a route argument: `slot` takes `value`
+    /// and setupChanged is told; false (nothing changes) when it holds that
+    /// value already.
+    template <typename Slot, typename Value>
+    bool setArgument(Slot &slot, const Value &value)
+    {
+        if (slot == value)
+            return false;
+        slot = value;
+        Q_EMIT setupChanged();
+        return true;
+    }
     /// navigate() / replace() with a record of the route table.
     void navigateTo(const RouteRecord &route);
     void replaceWith(const RouteRecord &route);
@@ -106,6 +118,11 @@ protected:
     }
 
     void submitValid(const QVariantMap &values) override { this->add(m_eventOf(values)); }
+    /// Once the request went through, the page puts `next()` in its own place.
+    void replaceOnSuccess(std::function<RouteRecord()> next)
+    {
+        onSuccess(this, [this, next = std::move(next)] { this->replaceWith(next()); });
+    }
 
 private:
     const FormRules &m_rules;

@@ -2,9 +2,8 @@
 
 #include "core/di/service_container.h"
 #include "core/presentation/screen_request.h"
-#include "core/presentation/text_translator.h"
-#include "core/routing/route_table.h"
 #include "features/auth/exceptions/auth_exceptions.h"
+#include "features/auth/utils/auth_routes.h"
 #include "services/auth_service.h"
 
 #include <QJsonObject>
@@ -78,8 +77,5 @@ QCoro::Task<void> runRegistration(const RegisterSubmitted &event, Emitter<Regist
 RegisterBloc::RegisterBloc(QObject *parent)
     : FormBloc(registerRules(), registrationOf, runRegistration, parent)
 {
-    onSuccess(this, [this] {
-        replaceWith(Routes::emailSent(KitText::instance().tr(
-            QStringLiteral("features.auth.presentation.screens.register.confirm_email.subtitle"))));
-    });
+    replaceOnSuccess([] { return AuthRoutes::emailSent("features.auth.presentation.screens.register.confirm_email.subtitle"); });
 }

@@ -2,8 +2,7 @@
 
 #include "core/di/service_container.h"
 #include "core/presentation/screen_request.h"
-#include "core/presentation/text_translator.h"
-#include "core/routing/route_table.h"
+#include "features/auth/utils/auth_routes.h"
 #include "services/auth_service.h"
 
 namespace {
@@ -36,8 +35,6 @@ QCoro::Task<void> sendResetEmail(const ForgotPasswordSubmitted &event, Emitter<F
 ForgotPasswordCubit::ForgotPasswordCubit(QObject *parent)
     : FormBloc(forgotPasswordRules(), resetRequestOf, sendResetEmail, parent)
 {
-    onSuccess(this, [this] {
-        replaceWith(Routes::emailSent(KitText::instance().tr(
-            QStringLiteral("features.auth.presentation.screens.forgot_password.email_sent_subtitle"))));
-    });
+    replaceOnSuccess(
+        [] { return AuthRoutes::emailSent("features.auth.presentation.screens.forgot_password.email_sent_subtitle"); });
 }

@@ -74,8 +74,5 @@ ResetPasswordCubit::ResetPasswordCubit(QObject *parent)
 
 void ResetPasswordCubit::setCode(const QVariant &code)
 {
-    if (m_code == code)
-        return;
-    m_code = code;
-    Q_EMIT setupChanged();
+    setArgument(m_code, code);
 }

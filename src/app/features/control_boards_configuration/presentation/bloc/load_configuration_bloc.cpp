@@ -85,10 +85,8 @@ void LoadConfigurationBloc::setBloc(BoardConfigurationOrchestratorBloc *bloc)
 
 void LoadConfigurationBloc::setBoardId(const QString &boardId)
 {
-    if (boardId == m_boardId)
+    if (!setArgument(m_boardId, boardId))
         return;
-    m_boardId = boardId;
-    Q_EMIT setupChanged();
     // The page may have asked for its first rows before it knew the model.
     if (m_entries->status() != PagedListModel::Idle)
         refresh();

@@ -9,10 +9,7 @@ FirmwareDetailCubit::FirmwareDetailCubit(QObject *parent)
 
 void FirmwareDetailCubit::setOrchestrator(FirmwareOrchestratorBloc *orchestrator)
 {
-    if (m_orchestrator == orchestrator)
-        return;
-    m_orchestrator = orchestrator;
-    Q_EMIT setupChanged();
+    setArgument(m_orchestrator, orchestrator);
 }
 
 void FirmwareDetailCubit::startUpdate()

@@ -49,8 +49,5 @@ QCoro::Task<void> MemoryConfigurationInfoBloc::onSubmitted(const MemoryInfoSubmi
 
 void MemoryConfigurationInfoBloc::setBloc(MemoryConfigurationOrchestratorBloc *bloc)
 {
-    if (m_bloc == bloc)
-        return;
-    m_bloc = bloc;
-    Q_EMIT setupChanged();
+    setArgument(m_bloc, bloc);
 }

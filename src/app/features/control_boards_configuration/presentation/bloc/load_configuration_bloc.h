@@ -23,7 +23,8 @@ struct LoadConfigurationChosen {
 
 /// Where the load screen stands. Loading while an entry is read and written
 /// (`loadingId` names it: its card shows a spinner; taps and the user's back
-/// wait), Success once the board has taken it (the page leaves), Failure
+/// wait), Success once the board has taken it (the machine sends the page
+/// back to the summary: popUntil), Failure
 /// when the entry could not be read or does not fit the board (the page
 /// toasts it; working copy and board untouched). A failed write goes back to
 /// idle: the summary reports it.

@@ -1,5 +1,6 @@
 #include "features/control_boards_configuration/presentation/cubit/save_configuration_cubit.h"
 
+#include "core/routing/route_table.h"
 #include "core/utils/logging.h"
 #include "features/control_boards_configuration/utils/editor_routes.h"
 
@@ -45,4 +46,12 @@ void SaveConfigurationCubit::follow(ScreenStatus::Status saveStatus)
     if (saveStatus != ScreenStatus::Loading)
         m_sent = false;
     emitState(std::move(next));
+    // After the state, so that the page has shown the success first.
+    if (saveStatus == ScreenStatus::Success)
+        leave();
+}
+
+void SaveConfigurationCubit::leave()
+{
+    Q_EMIT popUntil(Routes::ControlBoardsConfigurationSummaryRoute);
 }

@@ -8,7 +8,8 @@
 #include <QtQml/qqmlregistration.h>
 
 /// Where the save screen stands: Loading while the save it sent runs,
-/// Success once stored (the page toasts and leaves), Failure with the
+/// Success once stored (the page toasts, and the machine sends it back to the
+/// summary: popUntil), Failure with the
 /// workflow's failure (the page toasts and stays with the typed texts).
 struct SaveConfigurationState : ScreenState {
     Q_GADGET
@@ -34,6 +35,10 @@ public:
     using State = SaveConfigurationState;
 
     explicit SaveConfigurationCubit(QObject *parent = nullptr);
+
+    /// The back arrow: back to the summary (a running save goes on in the
+    /// workflow).
+    Q_INVOKABLE void leave();
 
     /// The form's fields: "name", "address".
     static const FormRules &rules();

@@ -1,5 +1,6 @@
 // The account screens' state machines on the real sign-in service over the
 // test backend (users kept in memory).
+#include "core/presentation/text_translator.h"
 #include "platform/secure_storage/secure_storage_service.h"
 #include "features/auth/presentation/bloc/login_bloc.h"
 #include "features/auth/presentation/bloc/register_bloc.h"
@@ -12,8 +13,11 @@
 #include "services/auth_service.h"
 #include "support/core_fixture.h"
 #include "support/fake_user_service.h"
+#include "support/page_routes.h"
 #include "support/state_recorder.h"
 #include "support/test_env.h"
+
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +132,24 @@ TEST_F(AuthMachinesTest, LoginFieldRules)
               "T:miscellaneous.validations.required{field=T:features.auth.presentation.widgets.login_form.form.password}");
 }
 
+/// `spy` (of a page machine's replace) recorded exactly the e-mail-sent page
+/// with the translated `subtitleKey`.
+void expectEmailSentPage(const QSignalSpy &spy, const char *subtitleKey)
+{
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("EmailSentRoute"));
+    EXPECT_EQ(spy.at(0).at(1).toMap().value("subtitle").toString(),
+              KitText::instance().tr(QString::fromLatin1(subtitleKey)));
+}
+
+TEST_F(AuthMachinesTest, LoginLinksNameTheirPages)
+{
+    expectEachControlNamesItsPage<LoginBloc>({
+        {&LoginBloc::openForgotPassword, "ForgotPasswordRoute"},
+        {&LoginBloc::openRegister, "RegisterRoute"},
+    });
+}
+
 QVariantMap registration(const QString &email, const QString &confirm = "s3cret!", bool consent = true)
 {
     return {{"email", email}, {"companyName", "Rossi Gates"}, {"country", ""}, {"password", "s3cret!"},
@@ -138,8 +160,11 @@ TEST_F(AuthMachinesTest, RegistrationSendsTheAccountAndKeepsTheCredentials)
 {
     RegisterBloc bloc;
     StateRecorder states(bloc);
+    QSignalSpy replaced(&bloc, &RegisterBloc::replace);
     bloc.submit(registration("new@example.com"));
     ASSERT_TRUE(states.waitForStatus(S::Success));
+    // The machine names the e-mail-sent page that takes the form's place.
+    expectEmailSentPage(replaced, "features.auth.presentation.screens.register.confirm_email.subtitle");
     const QList<RecordedRequest> sent = harness.backend.requests("POST", "/auth/local/register");
     ASSERT_EQ(sent.size(), 1);
     const QJsonObject body = sent.first().json().toObject();
@@ -176,6 +201,7 @@ TEST_F(AuthMachinesTest, RegistrationFailures)
             harness.backend.setFault("POST", "/auth/local/register", {.status = *c.fault});
         RegisterBloc bloc;
         StateRecorder states(bloc);
+        QSignalSpy replaced(&bloc, &RegisterBloc::replace);
         bloc.submit(c.values);
         if (c.requests > 0) {
             ASSERT_TRUE(states.waitForStatus(S::Failure));
@@ -185,6 +211,7 @@ TEST_F(AuthMachinesTest, RegistrationFailures)
             EXPECT_EQ(states.size(), 0);
         }
         EXPECT_EQ(posts("/auth/local/register"), c.requests);
+        EXPECT_EQ(replaced.count(), 0) << "only a created account leaves the form";
         EXPECT_FALSE(stored().contains(SecureKeys::pendingEmail)) << "kept only after a successful registration";
     }
 }
@@ -193,8 +220,10 @@ TEST_F(AuthMachinesTest, ForgotPasswordAsksForTheResetEmail)
 {
     ForgotPasswordCubit cubit;
     StateRecorder states(cubit);
+    QSignalSpy replaced(&cubit, &ForgotPasswordCubit::replace);
     cubit.submit({{"email", kEmail}});
     ASSERT_TRUE(states.waitForStatus(S::Success));
+    expectEmailSentPage(replaced, "features.auth.presentation.screens.forgot_password.email_sent_subtitle");
     const QList<RecordedRequest> sent = harness.backend.requests("POST", "/auth/forgot-password");
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent.first().json().toObject(), (QJsonObject{{"email", kEmail}}));
@@ -203,6 +232,7 @@ TEST_F(AuthMachinesTest, ForgotPasswordAsksForTheResetEmail)
     cubit.submit({{"email", kEmail}});
     ASSERT_TRUE(states.waitForStatus(S::Failure));
     EXPECT_EQ(states.failures(), 1);
+    EXPECT_EQ(replaced.count(), 1) << "a failed request leaves the page where it is";
 }
 
 TEST_F(AuthMachinesTest, ResetPasswordLeavesForTheLoginOrTheSynchronisation)
@@ -234,7 +264,8 @@ TEST_F(AuthMachinesTest, ResetPasswordLeavesForTheLoginOrTheSynchronisation)
             harness.backend.setFault("POST", "/auth/reset-password", {.status = *c.fault});
         ResetPasswordCubit cubit;
         StateRecorder states(cubit);
-        cubit.submit(c.code, passwords);
+        cubit.setCode(c.code);
+        cubit.submit(passwords);
         ASSERT_TRUE(states.waitFor([](const ResetPasswordState &s) {
             return s.status == S::Success || s.status == S::Failure;
         }));

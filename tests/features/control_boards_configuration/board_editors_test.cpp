@@ -2,8 +2,8 @@
 // read over Bluetooth or through the relay, its working copy changed by an
 // editor and written back; what reaches the simulated board, when an editor
 // is busy, when it asks before leaving, and what it shows.
+#include "core/presentation/overlay_requests.h"
 #include "features/board_workflow_fixture.h"
-#include "support/model_checks.h"
 #include "features/control_boards_configuration/presentation/bloc/board_configuration_orchestrator_bloc.h"
 #include "features/control_boards_configuration/presentation/cubit/advanced_mode_cubit.h"
 #include "features/control_boards_configuration/presentation/cubit/diagnostics_cubit.h"
@@ -14,9 +14,11 @@
 #include "features/control_boards_configuration/presentation/cubit/params_list_model.h"
 #include "features/control_boards_configuration/presentation/cubit/set_password_cubit.h"
 #include "features/control_boards_configuration/utils/editor_routes.h"
-#include "core/presentation/overlay_requests.h"
 #include "presentation/kit_test_support.h"
 #include "support/gate.h"
+#include "support/model_checks.h"
+
+#include <QSignalSpy>
 
 namespace {
 
@@ -46,12 +48,12 @@ private:
     QMetaObject::Connection m_connection;
 };
 
-/// An editor's leave() signals.
+/// An editor's back() signals.
 struct Leaves {
     int count = 0;
     explicit Leaves(BoardEditor &editor)
     {
-        QObject::connect(&editor, &BoardEditor::leave, &editor, [this] { ++count; });
+        QObject::connect(&editor, &BoardEditor::back, &editor, [this] { ++count; });
     }
 };
 
@@ -726,6 +728,19 @@ TEST_P(EditorTest, ListsShowTheWorkingCopyAndOpenTheirEditors)
     ASSERT_TRUE(EditorRoutes::entityOf<ControlBoardParameter>(edit.value("param")));
     EXPECT_EQ(EditorRoutes::entityOf<ControlBoardParameter>(edit.value("param"))->accessIndex(), 9);
     EXPECT_TRUE(params.editRouteArgs(4).isEmpty());
+    // A tap names the row's edit page; the page only opens it (and refreshes after).
+    QSignalSpy paramOpened(&params, &BoardListModel::navigateForResult);
+    params.open(4);
+    params.open(-1);
+    EXPECT_EQ(paramOpened.count(), 0) << "a row that does not exist opens nothing";
+    params.open(1);
+    ASSERT_EQ(paramOpened.count(), 1);
+    EXPECT_EQ(paramOpened.at(0).at(0).toString(), QStringLiteral("ControlBoardsConfigurationParamsEditRoute"));
+    const QVariantMap opened = paramOpened.at(0).at(1).toMap();
+    EXPECT_EQ(opened.keys(), edit.keys());
+    EXPECT_EQ(opened.value("bloc").value<QObject *>(), bloc.get());
+    ASSERT_TRUE(EditorRoutes::entityOf<ControlBoardParameter>(opened.value("param")));
+    EXPECT_EQ(EditorRoutes::entityOf<ControlBoardParameter>(opened.value("param"))->accessIndex(), 9);
     // A route argument may carry the entity itself rather than a shared pointer to it.
     const auto plain = EditorRoutes::entityOf<ControlBoardParameter>(QVariant::fromValue(page.at(1)));
     ASSERT_TRUE(plain);
@@ -752,6 +767,15 @@ TEST_P(EditorTest, ListsShowTheWorkingCopyAndOpenTheirEditors)
     EXPECT_EQ(outputEdit.value("outputFunctionIndex").toInt(), 0);
     EXPECT_TRUE(EditorRoutes::entityOf<ControlBoardOutput>(outputEdit.value("output")));
     EXPECT_TRUE(outputs.editRouteArgs(1).isEmpty());
+    QSignalSpy outputOpened(&outputs, &BoardListModel::navigateForResult);
+    outputs.open(1);
+    outputs.open(0);
+    ASSERT_EQ(outputOpened.count(), 1) << "the output has one function";
+    EXPECT_EQ(outputOpened.at(0).at(0).toString(), QStringLiteral("ControlBoardsConfigurationOutputsEditRoute"));
+    const QVariantMap outputOpenedArgs = outputOpened.at(0).at(1).toMap();
+    EXPECT_EQ(outputOpenedArgs.keys(), outputEdit.keys());
+    EXPECT_EQ(outputOpenedArgs.value("outputFunctionIndex").toInt(), 0);
+    EXPECT_TRUE(EditorRoutes::entityOf<ControlBoardOutput>(outputOpenedArgs.value("output")));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLinks, EditorTest, ::testing::Values(ConnectionType::bluetooth, ConnectionType::internet),

@@ -7,9 +7,11 @@
 
 #include "core/presentation/kit_clock.h"
 #include "core/presentation/overlay_requests.h"
+#include "core/routing/route_table.h"
 #include "presentation/kit_test_support.h"
 
 #include <QJsonArray>
+#include <QSignalSpy>
 
 namespace {
 
@@ -181,17 +183,22 @@ TEST_P(SaveLoadTest, AFailedSaveIsShownOnceAndTheFormCanSendAgain)
     save->setBloc(workflow.get());
     int failures = 0;
     QObject::connect(save.get(), &StateMachineBase::failed, save.get(), [&] { ++failures; });
+    QSignalSpy left(save.get(), &SaveConfigurationCubit::popUntil);
     TestEnv::run(service<AppService>().setCurrentUserEmail(QStringLiteral("nobody@x.io")));
     save->submit({{"name", "Gate"}, {"address", "Via Po 3"}});
     settle();
     EXPECT_EQ(save->state().status, ScreenStatus::Failure);
     EXPECT_EQ(save->state().errorText(), "T:failures.db_not_found");
     EXPECT_EQ(failures, 1);
+    EXPECT_EQ(left.count(), 0) << "a failed save stays with the typed texts";
 
     TestEnv::run(service<AppService>().setCurrentUserEmail(QStringLiteral("ada@x.io")));
     save->submit({{"name", "Gate"}, {"address", "Via Po 3"}});
     settle();
     EXPECT_EQ(save->state().status, ScreenStatus::Success);
+    // The machine sends the page back to the summary.
+    ASSERT_EQ(left.count(), 1);
+    EXPECT_EQ(left.at(0).at(0).toString(), Routes::ControlBoardsConfigurationSummaryRoute);
     EXPECT_EQ(TestEnv::run(service<ControlBoardEntryService>().findAll(FindAllRequest(-1))).size(), 1u);
 }
 
@@ -280,6 +287,7 @@ TEST_P(SaveLoadTest, AGoodEntryIsWrittenAndTheBoardEndsWithExactlyItsBytes)
     QObject::connect(load.get(), &StateMachineBase::stateChanged, load.get(), [&] { states.push_back(load->state()); });
     board->log.clear();
     relay.delivered.clear();
+    QSignalSpy left(load.get(), &LoadConfigurationBloc::popUntil);
     loadEntry(id);
 
     EXPECT_EQ(board->parameters, pattern(64, 5));
@@ -290,6 +298,8 @@ TEST_P(SaveLoadTest, AGoodEntryIsWrittenAndTheBoardEndsWithExactlyItsBytes)
     EXPECT_EQ(states.front().status, ScreenStatus::Loading);
     EXPECT_EQ(states.front().loadingId, id);
     EXPECT_EQ(load->state().status, ScreenStatus::Success) << "the page goes back to the summary";
+    ASSERT_EQ(left.count(), 1);
+    EXPECT_EQ(left.at(0).at(0).toString(), Routes::ControlBoardsConfigurationSummaryRoute);
     EXPECT_EQ(loadFailuresShown, 0);
 }
 
@@ -373,9 +383,11 @@ TEST_P(SaveLoadTest, AFailedWriteGoesBackToTheListAndTheSummaryReportsIt)
 {
     const qint64 id = storeEntry(QStringLiteral("Saved"), savedText(pattern(64, 5), pattern(32, 6)));
     load = makeLoad();
+    QSignalSpy left(load.get(), &LoadConfigurationBloc::popUntil);
     failNext("set_parameters");
     loadEntry(id);
     EXPECT_EQ(workflow->state().writeStatus, ScreenStatus::Failure);
+    EXPECT_EQ(left.count(), 0) << "a failed write stays on the list";
     EXPECT_EQ(load->state().status, ScreenStatus::Initial);
     EXPECT_EQ(load->state().loadingId, -1);
     EXPECT_EQ(loadFailuresShown, 0) << "not shown twice";

@@ -67,7 +67,7 @@ TEST_F(FirmwareQmlTest, PagesBindTheMachinesAndPassRouteArgumentsOn)
             }
             property Connections uploadWatch: Connections {
                 target: page.upload
-                function onNavigate(action, route, args) { page.route = action + " " + route + " " + args.firmware }
+                function onReplace(route, args) { page.route = "replace " + route + " " + args.firmware }
             }
             Component.onCompleted: list.open()
         })",

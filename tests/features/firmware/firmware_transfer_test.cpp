@@ -1,8 +1,11 @@
 #include "features/firmware/firmware_fixture.h"
 
 #include "core/routing/route_table.h"
+#include "features/firmware/presentation/cubit/firmware_detail_cubit.h"
 #include "features/firmware/presentation/cubit/firmware_transfer_cubit.h"
 #include "features/firmware/utils/firmware_entry_value.h"
+
+#include <QSignalSpy>
 
 using Op = FirmwareTransferCubit::Operation;
 
@@ -31,10 +34,12 @@ protected:
     std::unique_ptr<FirmwareTransferCubit> page(Op op, std::optional<FileSystemEntry> entry)
     {
         auto controller = std::make_unique<FirmwareTransferCubit>(op, machine.get(), std::move(entry));
-        QObject::connect(controller.get(), &FirmwareTransferCubit::navigate,
-                         [this](const QString &action, const QString &route, const QVariantMap &args) {
-                             steps.push_back({action, route, args});
+        QObject::connect(controller.get(), &FirmwareTransferCubit::replace,
+                         [this](const QString &route, const QVariantMap &args) {
+                             steps.push_back({QStringLiteral("replace"), route, args});
                          });
+        QObject::connect(controller.get(), &FirmwareTransferCubit::popUntil,
+                         [this](const QString &route) { steps.push_back({QStringLiteral("popUntil"), route, {}}); });
         QObject::connect(controller.get(), &FirmwareTransferCubit::outcome,
                          [this](const QString &title, const QString &message, const QString &confirm) {
                              outcomes.append(title + QLatin1Char('|') + message + QLatin1Char('|') + confirm);
@@ -173,6 +178,27 @@ TEST_P(FirmwareTransferTest, UpdateShowsItsOutcomeThenLeaves)
         EXPECT_EQ(steps[0].route, Routes::FirmwareDetailRoute);
         EXPECT_FALSE(update->state().canRetry);
     }
+}
+
+// The detail page's button: its machine names the update page with the
+// workflow's machine; the page only opens it.
+TEST_P(FirmwareTransferTest, DetailLeadsToTheUpdateOfItsWorkflow)
+{
+    FirmwareDetailCubit detail;
+    QSignalSpy opened(&detail, &FirmwareDetailCubit::navigate);
+    detail.startUpdate();
+    EXPECT_EQ(opened.count(), 0) << "without the workflow the button opens nothing";
+    QSignalSpy setUp(&detail, &FirmwareDetailCubit::setupChanged);
+    detail.setOrchestrator(machine.get());
+    EXPECT_EQ(setUp.count(), 1);
+    detail.startUpdate();
+    ASSERT_EQ(opened.count(), 1);
+    EXPECT_EQ(opened.at(0).at(0).toString(), Routes::FirmwareUpdateRoute);
+    const QVariantMap args = opened.at(0).at(1).toMap();
+    EXPECT_EQ(args.keys(), QStringList{"orchestratorBloc"});
+    EXPECT_EQ(args.value("orchestratorBloc").value<FirmwareOrchestratorBloc *>(), machine.get());
+    // The router accepts them as the route's arguments.
+    EXPECT_NO_THROW(RouteTable::application().build(Routes::FirmwareUpdateRoute, args));
 }
 
 // A page acts only on its own run: an earlier upload's success does not

@@ -21,6 +21,7 @@
 #include "services/locale_service.h"
 #include "services/user_service.h"
 #include "support/core_fixture.h"
+#include "support/page_routes.h"
 #include "support/state_recorder.h"
 #include "support/test_env.h"
 
@@ -121,25 +122,11 @@ TEST_F(SettingsMachinesTest, PasswordResetOutcomes)
 
 TEST_F(SettingsMachinesTest, EachRowThatLeadsOnNamesItsPage)
 {
-    struct Case {
-        void (SettingsCubit::*row)();
-        QString route;
-    };
-    const std::vector<Case> cases = {
+    expectEachControlNamesItsPage<SettingsCubit>({
         {&SettingsCubit::openRemotesConfiguration, "SettingsRemotesConfigurationRoute"},
         {&SettingsCubit::openLocale, "LocaleRoute"},
         {&SettingsCubit::openAccount, "SettingsAccountRoute"},
-    };
-    for (const Case &c : cases) {
-        SettingsCubit cubit;
-        StateRecorder states(cubit);
-        QSignalSpy opened(&cubit, &SettingsCubit::navigate);
-        (cubit.*c.row)();
-        ASSERT_EQ(opened.count(), 1) << c.route.toStdString();
-        EXPECT_EQ(opened.at(0).at(0).toString(), c.route);
-        EXPECT_TRUE(opened.at(0).at(1).toMap().isEmpty()) << c.route.toStdString();
-        EXPECT_TRUE(states.states().isEmpty()) << "a row that leads on changes no state";
-    }
+    });
 }
 
 TEST_F(SettingsMachinesTest, PressesWhileTheResetRunsStartNothing)

@@ -41,11 +41,13 @@ struct DetailRequested {
 /// Loads one item through the loader each request carries. Every request
 /// passes through loading; success keeps an earlier exception, failure keeps
 /// the earlier data. Requests run side by side; the last to finish decides.
-template <typename T>
-class DetailBloc : public Bloc<std::variant<DetailRequested<T>>, DetailState<T>> {
+///
+/// `MachineBase`: the non-template QObject part, as for a Bloc.
+template <typename T, typename MachineBase = StateMachineBase>
+class DetailBloc : public Bloc<std::variant<DetailRequested<T>>, DetailState<T>, MachineBase> {
 public:
     using State = DetailState<T>;
-    using Base = Bloc<std::variant<DetailRequested<T>>, DetailState<T>>;
+    using Base = Bloc<std::variant<DetailRequested<T>>, DetailState<T>, MachineBase>;
 
     explicit DetailBloc(QObject *parent = nullptr)
         : Base(State{}, parent)

@@ -51,7 +51,7 @@ protected:
     void handlerStarted() { ++m_running; }
     void handlerFinished();
 
-    template <typename Event, typename State>
+    template <typename Event, typename State, typename Base>
     friend class Bloc;
 
 private:
@@ -63,11 +63,17 @@ private:
 /// A state machine whose methods emit immutable states. A state equal to the
 /// current one is not published again; emitting after close is an error
 /// (use safeEmit where work may finish after the owner has gone).
-template <typename State>
-class Cubit : public StateMachineBase {
+///
+/// `Base` is the non-template QObject part it builds on: StateMachineBase,
+/// or one of its kinds that carries what a whole group of machines shares
+/// (PageMachine, FormMachine), so that a machine declares only its own.
+template <typename State, typename Base = StateMachineBase>
+class Cubit : public Base {
+    static_assert(std::is_base_of_v<StateMachineBase, Base>, "A state machine builds on StateMachineBase");
+
 public:
     explicit Cubit(State initial, QObject *parent = nullptr)
-        : StateMachineBase(parent)
+        : Base(parent)
         , m_state(std::move(initial))
     {
     }
@@ -77,7 +83,7 @@ public:
     /// Publishes `next` unless it equals the current state.
     void emitState(State next)
     {
-        if (isClosed())
+        if (this->isClosed())
             throw std::logic_error("Cannot emit new states after calling close");
         if (next == m_state)
             return;
@@ -85,9 +91,9 @@ public:
         if constexpr (std::is_base_of_v<ScreenState, State>)
             newFailure = next.status == ScreenStatus::Failure && next.exception && next.exception != m_state.exception;
         m_state = std::move(next);
-        Q_EMIT stateChanged();
+        Q_EMIT this->stateChanged();
         if (newFailure)
-            Q_EMIT failed();
+            Q_EMIT this->failed();
     }
 
 protected:
@@ -113,8 +119,8 @@ private:
 };
 
 /// Emits `state` only if `machine` is still open.
-template <typename State>
-void safeEmit(Cubit<State> &machine, State state)
+template <typename State, typename Base>
+void safeEmit(Cubit<State, Base> &machine, std::type_identity_t<State> state)
 {
     if (!machine.isClosed())
         machine.emitState(std::move(state));
@@ -127,9 +133,11 @@ class Emitter {
 public:
     /// `generation`/`mine`: set for a restartable event; the emitter goes
     /// quiet once a newer event of the same type has started.
-    explicit Emitter(Cubit<State> *machine, std::shared_ptr<const quint64> generation = {}, quint64 mine = 0)
+    template <typename Base>
+    explicit Emitter(Cubit<State, Base> *machine, std::shared_ptr<const quint64> generation = {}, quint64 mine = 0)
         : m_guard(machine)
-        , m_machine(machine)
+        , m_emit([](StateMachineBase *m, State state) { static_cast<Cubit<State, Base> *>(m)->emitState(std::move(state)); })
+        , m_state([](const StateMachineBase *m) -> const State & { return static_cast<const Cubit<State, Base> *>(m)->state(); })
         , m_generation(std::move(generation))
         , m_mine(mine)
     {
@@ -138,7 +146,7 @@ public:
     void operator()(State state) const
     {
         if (!isDone())
-            m_machine->emitState(std::move(state));
+            m_emit(m_guard.data(), std::move(state));
     }
 
     /// The state machine was closed or destroyed, or a newer event of a
@@ -154,12 +162,14 @@ public:
     {
         if (!m_guard)
             throw std::logic_error("State machine no longer exists");
-        return m_machine->state();
+        return m_state(m_guard.data());
     }
 
 private:
     QPointer<StateMachineBase> m_guard;
-    Cubit<State> *m_machine;
+    // The machine's Cubit, whatever its base: reached through m_guard.
+    void (*m_emit)(StateMachineBase *, State);
+    const State &(*m_state)(const StateMachineBase *);
     std::shared_ptr<const quint64> m_generation;
     quint64 m_mine = 0;
 };
@@ -184,13 +194,13 @@ enum class EventPolicy {
 ///
 /// Handlers must reach the state machine only through their Emitter after a
 /// co_await (check emit.isAlive() before touching members).
-template <typename Event, typename State>
-class Bloc : public Cubit<State> {
+template <typename Event, typename State, typename Base = StateMachineBase>
+class Bloc : public Cubit<State, Base> {
 public:
     using Handler = std::function<QCoro::Task<void>(const Event &, Emitter<State> &)>;
 
     explicit Bloc(State initial, QObject *parent = nullptr)
-        : Cubit<State>(std::move(initial), parent)
+        : Cubit<State, Base>(std::move(initial), parent)
     {
     }
 

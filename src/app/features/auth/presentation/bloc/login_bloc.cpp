@@ -2,17 +2,13 @@
 
 #include "core/di/service_container.h"
 #include "core/presentation/screen_request.h"
+#include "core/routing/route_table.h"
 #include "core/utils/logging.h"
 #include "features/auth/exceptions/auth_exceptions.h"
 #include "services/auth_service.h"
 
-LoginBloc::LoginBloc(QObject *parent)
-    : Bloc(LoginState{}, parent)
-{
-    on<LoginSubmitted>(&LoginBloc::onSubmitted, EventPolicy::droppable);
-}
-
-const FormRules &LoginBloc::rules()
+namespace {
+const FormRules &loginRules()
 {
     static const FormRules form = FormRules()
         .field(QStringLiteral("email"),
@@ -23,15 +19,12 @@ const FormRules &LoginBloc::rules()
     return form;
 }
 
-void LoginBloc::submit(const QVariantMap &values)
+LoginSubmitted loginOf(const QVariantMap &values)
 {
-    if (!rules().isValid(values))
-        return;
-    add(LoginSubmitted{values.value(QStringLiteral("email")).toString(),
-                       values.value(QStringLiteral("password")).toString()});
+    return {values.value(QStringLiteral("email")).toString(), values.value(QStringLiteral("password")).toString()};
 }
 
-QCoro::Task<void> LoginBloc::onSubmitted(const LoginSubmitted &event, Emitter<LoginState> &emit)
+QCoro::Task<void> runLogin(const LoginSubmitted &event, Emitter<LoginState> &emit)
 {
     const AuthApiRequest request{event.email, event.password};
     auto work = [request](LoginState &) -> QCoro::Task<void> {
@@ -53,4 +46,20 @@ QCoro::Task<void> LoginBloc::onSubmitted(const LoginSubmitted &event, Emitter<Lo
     };
     auto task = runScreenRequest(emit, std::move(work), std::move(mapFailure));
     co_await std::move(task);
+}
+} // namespace
+
+LoginBloc::LoginBloc(QObject *parent)
+    : FormBloc(loginRules(), loginOf, runLogin, parent)
+{
+}
+
+void LoginBloc::openForgotPassword()
+{
+    navigateTo(Routes::plain(Routes::ForgotPasswordRoute));
+}
+
+void LoginBloc::openRegister()
+{
+    navigateTo(Routes::plain(Routes::RegisterRoute));
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "core/presentation/form_rules.h"
+#include "core/presentation/page_machine.h"
 #include "core/presentation/screen_state.h"
-#include "core/presentation/state_machine.h"
 
 #include <QtQml/qqmlregistration.h>
 
@@ -26,24 +25,18 @@ struct LoginSubmitted {
 /// Signs the user in with e-mail and password. A 400 from the backend is
 /// "wrong e-mail or password" (LoginInvalidCredentials); nothing stored is
 /// touched by a refused sign-in. A successful sign-in removes any pending
-/// registration credentials. A submit while one runs is dropped.
-class LoginBloc : public Bloc<std::variant<LoginSubmitted>, LoginState> {
+/// registration credentials. A submit while one runs is dropped. The links
+/// lead to the forgotten password and the registration.
+class LoginBloc : public FormBloc<LoginSubmitted, LoginState> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(LoginState state READ state NOTIFY stateChanged)
 
 public:
+    /// The form's fields: "email", "password".
     explicit LoginBloc(QObject *parent = nullptr);
 
-    /// The form's fields: "email", "password".
-    static const FormRules &rules();
-    Q_INVOKABLE QString fieldError(const QString &field, const QVariantMap &values) const
-    {
-        return rules().errorOf(field, values);
-    }
-    /// Sends LoginSubmitted when the form is valid; otherwise nothing.
-    Q_INVOKABLE void submit(const QVariantMap &values);
-
-private:
-    static QCoro::Task<void> onSubmitted(const LoginSubmitted &event, Emitter<LoginState> &emit);
+    /// The links: the forgotten password and the registration pages.
+    Q_INVOKABLE void openForgotPassword();
+    Q_INVOKABLE void openRegister();
 };

@@ -3,6 +3,7 @@
 #include "core/di/service_container.h"
 #include "core/presentation/screen_request.h"
 #include "features/auth/exceptions/auth_exceptions.h"
+#include "features/auth/utils/auth_routes.h"
 #include "services/auth_service.h"
 
 #include <QJsonObject>
@@ -16,15 +17,8 @@ bool isUserAlreadyExists(const HttpClientError *http)
     const QJsonValue error = http->response()->body.toObject().value(QStringLiteral("error"));
     return error.isObject() && error.toObject().value(QStringLiteral("name")) == QStringLiteral("user_already_exists");
 }
-} // namespace
 
-RegisterBloc::RegisterBloc(QObject *parent)
-    : Bloc(RegisterState{}, parent)
-{
-    on<RegisterSubmitted>(&RegisterBloc::onSubmitted, EventPolicy::droppable);
-}
-
-const FormRules &RegisterBloc::rules()
+const FormRules &registerRules()
 {
     static const FormRules form = FormRules()
         .field(QStringLiteral("email"),
@@ -47,17 +41,13 @@ const FormRules &RegisterBloc::rules()
     return form;
 }
 
-void RegisterBloc::submit(const QVariantMap &values)
+RegisterSubmitted registrationOf(const QVariantMap &values)
 {
-    if (!rules().isValid(values))
-        return;
-    add(RegisterSubmitted{values.value(QStringLiteral("email")).toString(),
-                          values.value(QStringLiteral("password")).toString(),
-                          values.value(QStringLiteral("companyName")).toString(),
-                          values.value(QStringLiteral("country")).toString()});
+    return {values.value(QStringLiteral("email")).toString(), values.value(QStringLiteral("password")).toString(),
+            values.value(QStringLiteral("companyName")).toString(), values.value(QStringLiteral("country")).toString()};
 }
 
-QCoro::Task<void> RegisterBloc::onSubmitted(const RegisterSubmitted &event, Emitter<RegisterState> &emit)
+QCoro::Task<void> runRegistration(const RegisterSubmitted &event, Emitter<RegisterState> &emit)
 {
     const RegisterSubmitted submitted = event;
     auto work = [submitted](RegisterState &) -> QCoro::Task<void> {
@@ -81,4 +71,11 @@ QCoro::Task<void> RegisterBloc::onSubmitted(const RegisterSubmitted &event, Emit
     };
     auto task = runScreenRequest(emit, std::move(work), std::move(mapFailure));
     co_await std::move(task);
+}
+} // namespace
+
+RegisterBloc::RegisterBloc(QObject *parent)
+    : FormBloc(registerRules(), registrationOf, runRegistration, parent)
+{
+    replaceOnSuccess([] { return AuthRoutes::emailSent("features.auth.presentation.screens.register.confirm_email.subtitle"); });
 }

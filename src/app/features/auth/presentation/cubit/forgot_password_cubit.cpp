@@ -2,15 +2,11 @@
 
 #include "core/di/service_container.h"
 #include "core/presentation/screen_request.h"
+#include "features/auth/utils/auth_routes.h"
 #include "services/auth_service.h"
 
-ForgotPasswordCubit::ForgotPasswordCubit(QObject *parent)
-    : Bloc(ForgotPasswordState{}, parent)
-{
-    on<ForgotPasswordSubmitted>(&ForgotPasswordCubit::onSubmitted, EventPolicy::droppable);
-}
-
-const FormRules &ForgotPasswordCubit::rules()
+namespace {
+const FormRules &forgotPasswordRules()
 {
     static const FormRules form = FormRules().field(
         QStringLiteral("email"),
@@ -19,14 +15,12 @@ const FormRules &ForgotPasswordCubit::rules()
     return form;
 }
 
-void ForgotPasswordCubit::submit(const QVariantMap &values)
+ForgotPasswordSubmitted resetRequestOf(const QVariantMap &values)
 {
-    if (rules().isValid(values))
-        add(ForgotPasswordSubmitted{values.value(QStringLiteral("email")).toString()});
+    return {values.value(QStringLiteral("email")).toString()};
 }
 
-QCoro::Task<void> ForgotPasswordCubit::onSubmitted(const ForgotPasswordSubmitted &event,
-                                                   Emitter<ForgotPasswordState> &emit)
+QCoro::Task<void> sendResetEmail(const ForgotPasswordSubmitted &event, Emitter<ForgotPasswordState> &emit)
 {
     const QString email = event.email;
     auto work = [email](ForgotPasswordState &) -> QCoro::Task<void> {
@@ -35,4 +29,12 @@ QCoro::Task<void> ForgotPasswordCubit::onSubmitted(const ForgotPasswordSubmitted
     };
     auto task = runScreenRequest(emit, std::move(work));
     co_await std::move(task);
+}
+} // namespace
+
+ForgotPasswordCubit::ForgotPasswordCubit(QObject *parent)
+    : FormBloc(forgotPasswordRules(), resetRequestOf, sendResetEmail, parent)
+{
+    replaceOnSuccess(
+        [] { return AuthRoutes::emailSent("features.auth.presentation.screens.forgot_password.email_sent_subtitle"); });
 }

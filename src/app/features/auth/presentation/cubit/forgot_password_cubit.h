@@ -1,8 +1,7 @@
 #pragma once
 
-#include "core/presentation/form_rules.h"
+#include "core/presentation/page_machine.h"
 #include "core/presentation/screen_state.h"
-#include "core/presentation/state_machine.h"
 
 #include <QtQml/qqmlregistration.h>
 
@@ -23,23 +22,14 @@ struct ForgotPasswordSubmitted {
 };
 
 /// Has the backend send a password-reset e-mail. A submit while one runs is
-/// dropped.
-class ForgotPasswordCubit : public Bloc<std::variant<ForgotPasswordSubmitted>, ForgotPasswordState> {
+/// dropped. Once the e-mail went out the e-mail-sent page takes the page's
+/// place (replace).
+class ForgotPasswordCubit : public FormBloc<ForgotPasswordSubmitted, ForgotPasswordState> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(ForgotPasswordState state READ state NOTIFY stateChanged)
 
 public:
-    explicit ForgotPasswordCubit(QObject *parent = nullptr);
-
     /// The form's one field: "email".
-    static const FormRules &rules();
-    Q_INVOKABLE QString fieldError(const QString &field, const QVariantMap &values) const
-    {
-        return rules().errorOf(field, values);
-    }
-    Q_INVOKABLE void submit(const QVariantMap &values);
-
-private:
-    static QCoro::Task<void> onSubmitted(const ForgotPasswordSubmitted &event, Emitter<ForgotPasswordState> &emit);
+    explicit ForgotPasswordCubit(QObject *parent = nullptr);
 };

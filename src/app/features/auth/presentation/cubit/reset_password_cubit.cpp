@@ -15,15 +15,8 @@ QString leaveTarget()
         && container.get<AuthService>().status() == AuthenticationStatus::authenticated;
     return signedIn ? Routes::SyncRoute : Routes::LoginRoute;
 }
-} // namespace
 
-ResetPasswordCubit::ResetPasswordCubit(QObject *parent)
-    : Bloc(ResetPasswordState{}, parent)
-{
-    on<ResetPasswordSubmitted>(&ResetPasswordCubit::onSubmitted, EventPolicy::droppable);
-}
-
-const FormRules &ResetPasswordCubit::rules()
+const FormRules &resetPasswordRules()
 {
     static const FormRules form = FormRules()
         .field(QStringLiteral("password"),
@@ -39,17 +32,7 @@ const FormRules &ResetPasswordCubit::rules()
     return form;
 }
 
-void ResetPasswordCubit::submit(const QVariant &code, const QVariantMap &values)
-{
-    if (!rules().isValid(values))
-        return;
-    const QString text = code.isNull() || !code.isValid() ? QString() : code.toString();
-    add(ResetPasswordSubmitted{text, values.value(QStringLiteral("password")).toString(),
-                               values.value(QStringLiteral("confirmPassword")).toString()});
-}
-
-QCoro::Task<void> ResetPasswordCubit::onSubmitted(const ResetPasswordSubmitted &event,
-                                                  Emitter<ResetPasswordState> &emit)
+QCoro::Task<void> runReset(const ResetPasswordSubmitted &event, Emitter<ResetPasswordState> &emit)
 {
     if (emit.isDone())
         co_return;
@@ -74,4 +57,22 @@ QCoro::Task<void> ResetPasswordCubit::onSubmitted(const ResetPasswordSubmitted &
     emit(std::move(next));
     auto task = runScreenRequest(emit, std::move(work));
     co_await std::move(task);
+}
+} // namespace
+
+ResetPasswordCubit::ResetPasswordCubit(QObject *parent)
+    : FormBloc(
+          resetPasswordRules(),
+          [this](const QVariantMap &values) {
+              const QString code = m_code.isNull() || !m_code.isValid() ? QString() : m_code.toString();
+              return ResetPasswordSubmitted{code, values.value(QStringLiteral("password")).toString(),
+                                            values.value(QStringLiteral("confirmPassword")).toString()};
+          },
+          runReset, parent)
+{
+}
+
+void ResetPasswordCubit::setCode(const QVariant &code)
+{
+    setArgument(m_code, code);
 }

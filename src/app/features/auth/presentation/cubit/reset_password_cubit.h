@@ -1,8 +1,7 @@
 #pragma once
 
-#include "core/presentation/form_rules.h"
+#include "core/presentation/page_machine.h"
 #include "core/presentation/screen_state.h"
-#include "core/presentation/state_machine.h"
 
 #include <QtQml/qqmlregistration.h>
 
@@ -32,23 +31,21 @@ struct ResetPasswordSubmitted {
 /// nothing is sent and the state fails with InvalidResetLinkFailure. Every
 /// outcome (success, failure) names where the screen goes next. A submit
 /// while one runs is dropped.
-class ResetPasswordCubit : public Bloc<std::variant<ResetPasswordSubmitted>, ResetPasswordState> {
+class ResetPasswordCubit : public FormBloc<ResetPasswordSubmitted, ResetPasswordState> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(ResetPasswordState state READ state NOTIFY stateChanged)
+    /// The link's code, the route argument `code` (null or undefined when the
+    /// link had none).
+    Q_PROPERTY(QVariant code READ code WRITE setCode NOTIFY setupChanged)
 
 public:
+    /// Fields: "password", "confirmPassword".
     explicit ResetPasswordCubit(QObject *parent = nullptr);
 
-    /// Fields: "password", "confirmPassword".
-    static const FormRules &rules();
-    Q_INVOKABLE QString fieldError(const QString &field, const QVariantMap &values) const
-    {
-        return rules().errorOf(field, values);
-    }
-    /// `code` is the route argument (null or undefined when the link had none).
-    Q_INVOKABLE void submit(const QVariant &code, const QVariantMap &values);
+    [[nodiscard]] QVariant code() const { return m_code; }
+    void setCode(const QVariant &code);
 
 private:
-    static QCoro::Task<void> onSubmitted(const ResetPasswordSubmitted &event, Emitter<ResetPasswordState> &emit);
+    QVariant m_code;
 };

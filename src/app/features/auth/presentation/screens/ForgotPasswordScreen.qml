@@ -17,12 +17,7 @@ BaseSecondaryScreen {
         target: machine
         // Always an error toast here, warnings included.
         function onFailed() { CustomToast.showFailure(machine.state.errorText, false) }
-        function onStateChanged() {
-            if (machine.state.status === ScreenStatus.Success)
-                App.router.replaceWith("EmailSentRoute", {
-                    subtitle: Tr.tr("features.auth.presentation.screens.forgot_password.email_sent_subtitle")
-                })
-        }
+        function onReplace(route, args) { App.router.replaceWith(route, args) }
     }
 
     KitForm {

@@ -23,6 +23,7 @@ BaseSecondaryScreen {
             if (machine.state.status === ScreenStatus.Success)
                 App.router.replaceAllWith([{ name: "SyncRoute" }])
         }
+        function onNavigate(route, args) { App.router.navigate(route, args) }
     }
 
     KitForm {
@@ -69,7 +70,7 @@ BaseSecondaryScreen {
                         objectName: "login.forgotPassword"
                         Layout.alignment: Qt.AlignRight
                         text: Tr.tr("features.auth.presentation.widgets.login_form.button.forgot_password")
-                        tapAction: function () { App.router.navigate("ForgotPasswordRoute") }
+                        tapAction: function () { machine.openForgotPassword() }
                     }
                 }
             }
@@ -98,7 +99,7 @@ BaseSecondaryScreen {
                 AuthLink {
                     objectName: "login.register"
                     text: Tr.tr("features.auth.presentation.widgets.login_form.button.register")
-                    tapAction: function () { App.router.navigate("RegisterRoute") }
+                    tapAction: function () { machine.openRegister() }
                 }
             }
         }

@@ -19,12 +19,7 @@ BaseSecondaryScreen {
         function onFailed() {
             CustomToast.showFailure(machine.state.errorText, machine.state.isWarning)
         }
-        function onStateChanged() {
-            if (machine.state.status === ScreenStatus.Success)
-                App.router.replaceWith("EmailSentRoute", {
-                    subtitle: Tr.tr("features.auth.presentation.screens.register.confirm_email.subtitle")
-                })
-        }
+        function onReplace(route, args) { App.router.replaceWith(route, args) }
     }
 
     KitForm {

@@ -11,7 +11,10 @@ BaseSecondaryScreen {
     // The link's code; null when the link carried none.
     required property var code
 
-    ResetPasswordCubit { id: machine }
+    ResetPasswordCubit {
+        id: machine
+        code: page.code
+    }
 
     headingTitle: Tr.tr("features.auth.presentation.screens.reset_password.title")
     headingSubtitle: Tr.tr("features.auth.presentation.screens.reset_password.subtitle")
@@ -64,7 +67,7 @@ BaseSecondaryScreen {
                 loading: machine.state.loading
                 pressAction: machine.state.loading ? null : function () {
                     if (form.validate())
-                        machine.submit(page.code, form.values())
+                        machine.submit(form.values())
                 }
             }
         }

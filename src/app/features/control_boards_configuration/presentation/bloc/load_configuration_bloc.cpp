@@ -5,6 +5,7 @@
 #include "core/utils/async.h"
 #include "core/utils/error_utils.h"
 #include "core/utils/json_reader.h"
+#include "core/routing/route_table.h"
 #include "core/utils/logging.h"
 #include "features/control_boards_configuration/exceptions/board_configuration_failures.h"
 #include "features/control_boards_configuration/utils/editor_routes.h"
@@ -85,10 +86,8 @@ void LoadConfigurationBloc::setBloc(BoardConfigurationOrchestratorBloc *bloc)
 
 void LoadConfigurationBloc::setBoardId(const QString &boardId)
 {
-    if (boardId == m_boardId)
+    if (!setArgument(m_boardId, boardId))
         return;
-    m_boardId = boardId;
-    Q_EMIT setupChanged();
     // The page may have asked for its first rows before it knew the model.
     if (m_entries->status() != PagedListModel::Idle)
         refresh();
@@ -145,7 +144,10 @@ void LoadConfigurationBloc::follow(ScreenStatus::Status writeStatus)
     }
     // A failed write: back to idle (the summary tells it); the working copy
     // keeps the entry's image.
+    const bool written = next.status == ScreenStatus::Success;
     emitState(std::move(next));
+    if (written)
+        Q_EMIT popUntil(Routes::ControlBoardsConfigurationSummaryRoute);
 }
 
 QCoro::Task<void> LoadConfigurationBloc::onChosen(const LoadConfigurationChosen &event, Emitter<State> &emit)

@@ -2,9 +2,9 @@
 
 #include "core/presentation/debouncer.h"
 #include "core/presentation/kit_clock.h"
+#include "core/presentation/page_machine.h"
 #include "core/presentation/paged_list_model.h"
 #include "core/presentation/screen_state.h"
-#include "core/presentation/state_machine.h"
 #include "features/control_boards_configuration/presentation/bloc/board_configuration_orchestrator_bloc.h"
 
 #include <QPointer>
@@ -23,7 +23,8 @@ struct LoadConfigurationChosen {
 
 /// Where the load screen stands. Loading while an entry is read and written
 /// (`loadingId` names it: its card shows a spinner; taps and the user's back
-/// wait), Success once the board has taken it (the page leaves), Failure
+/// wait), Success once the board has taken it (the machine sends the page
+/// back to the summary: popUntil), Failure
 /// when the entry could not be read or does not fit the board (the page
 /// toasts it; working copy and board untouched). A failed write goes back to
 /// idle: the summary reports it.
@@ -50,7 +51,7 @@ public:
 /// written by the workflow's orchestrator.
 ///
 /// Rows of `entries` (role "item") are maps {id, name, address, modelName}.
-class LoadConfigurationBloc : public Bloc<std::variant<LoadConfigurationChosen>, LoadConfigurationState> {
+class LoadConfigurationBloc : public Bloc<std::variant<LoadConfigurationChosen>, LoadConfigurationState, PageMachine> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(LoadConfigurationState state READ state NOTIFY stateChanged)
@@ -90,7 +91,6 @@ public:
 
 Q_SIGNALS:
     void searchTextChanged();
-    void setupChanged();
 
 private:
     void follow(ScreenStatus::Status writeStatus);

@@ -25,7 +25,7 @@ QCoro::Task<void> confirmLeaving(QPointer<BoardEditor> editor, std::function<voi
 } // namespace
 
 BoardEditor::BoardEditor(Watched watched, bool confirmsLeaving, QObject *parent)
-    : StateMachineBase(parent)
+    : PageMachine(parent)
     , m_watched(watched)
     , m_confirmsLeaving(confirmsLeaving)
 {
@@ -40,7 +40,7 @@ void BoardEditor::setBloc(BoardConfigurationOrchestratorBloc *bloc)
         return;
     }
     m_bloc = bloc;
-    Q_EMIT blocChanged();
+    Q_EMIT setupChanged();
 }
 
 void BoardEditor::start()
@@ -132,7 +132,7 @@ void BoardEditor::requestLeave()
     if (editorState().busy || m_confirming)
         return;
     if (!m_confirmsLeaving || !editorState().changed) {
-        Q_EMIT leave();
+        Q_EMIT back();
         return;
     }
     m_confirming = true;
@@ -140,6 +140,6 @@ void BoardEditor::requestLeave()
     fireAndForget(confirmLeaving(self, [self](bool confirmed) {
         self->m_confirming = false;
         if (confirmed && !self->editorState().busy)
-            Q_EMIT self->leave();
+            Q_EMIT self->back();
     }));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/presentation/page_machine.h"
 #include "core/presentation/screen_state.h"
-#include "core/presentation/state_machine.h"
 #include "features/control_boards_configuration/presentation/bloc/board_configuration_orchestrator_bloc.h"
 #include "features/control_boards_configuration/utils/editor_routes.h"
 
@@ -59,14 +59,14 @@ public:
 ///   on failure the baseline stays, so the value still counts as changed;
 /// - requestLeave() (the back control): nothing while busy; an editor that
 ///   confirms leaving asks "unsaved changes" when its value changed and
-///   leaves only on a confirmed answer; leave() tells the page to go.
+///   leaves only on a confirmed answer; back() tells the page to go.
 ///
 /// An editor reads the working copy once, when it is set up (componentComplete
 /// in QML, start() in C++); nothing it reads or writes ever throws into QML.
-class BoardEditor : public StateMachineBase, public QQmlParserStatus {
+class BoardEditor : public PageMachine, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(BoardConfigurationOrchestratorBloc *bloc READ bloc WRITE setBloc NOTIFY blocChanged)
+    Q_PROPERTY(BoardConfigurationOrchestratorBloc *bloc READ bloc WRITE setBloc NOTIFY setupChanged)
     /// The part of the state every editor has, for the shared frame.
     Q_PROPERTY(BoardEditorState editorState READ editorState NOTIFY stateChanged)
     Q_PROPERTY(bool confirmsLeaving READ confirmsLeaving CONSTANT)
@@ -92,11 +92,6 @@ public:
 
     void classBegin() override {}
     void componentComplete() override { start(); }
-
-Q_SIGNALS:
-    void blocChanged();
-    /// The page should go now (pop).
-    void leave();
 
 protected:
     BoardEditor(Watched watched, bool confirmsLeaving, QObject *parent);
@@ -145,15 +140,15 @@ protected:
         start();
     }
     /// A layout entity route argument is set once, before the start: takes
-    /// `value` into `slot` and answers true, or leaves the slot as it is
-    /// (already set, or the editor runs) and answers false.
+    /// `value` into `slot` and tells setupChanged, or leaves the slot as it
+    /// is (already set, or the editor runs).
     template <typename T>
-    bool takeEntity(std::shared_ptr<const T> &slot, const QVariant &value)
+    void takeEntity(std::shared_ptr<const T> &slot, const QVariant &value)
     {
         if (isStarted() || slot)
-            return false;
+            return;
         slot = EditorRoutes::entityOf<T>(value);
-        return true;
+        Q_EMIT setupChanged();
     }
     /// The route argument `slot` was set from; invalid when none was.
     template <typename T>

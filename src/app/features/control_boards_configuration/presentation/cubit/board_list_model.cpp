@@ -2,9 +2,17 @@
 
 #include "features/control_boards_configuration/presentation/bloc/board_configuration_orchestrator_bloc.h"
 
-BoardListModel::BoardListModel(const QMetaObject *rowType, QObject *parent)
+BoardListModel::BoardListModel(const QMetaObject *rowType, QString editRoute, QObject *parent)
     : GadgetListModel(rowType, parent)
+    , m_editRoute(std::move(editRoute))
 {
+}
+
+void BoardListModel::open(int row)
+{
+    const QVariantMap args = editRouteArgs(row);
+    if (!args.isEmpty())
+        Q_EMIT navigateForResult(m_editRoute, args);
 }
 
 void BoardListModel::setBloc(BoardConfigurationOrchestratorBloc *bloc)
@@ -12,5 +20,5 @@ void BoardListModel::setBloc(BoardConfigurationOrchestratorBloc *bloc)
     if (m_bloc == bloc)
         return;
     m_bloc = bloc;
-    Q_EMIT blocChanged();
+    Q_EMIT setupChanged();
 }

@@ -10,9 +10,11 @@ class BoardConfigurationOrchestratorBloc;
 /// A list page of the configuration editors (parameters of a page, functions
 /// of an output): rows read from the working copy, the workflow's machine
 /// the edit routes hand on, refresh() after an edit page closes.
+/// It is the list page's machine: a tap on a row names the row's edit page
+/// (`navigateForResult`), and the page hands that page's return to refresh().
 class BoardListModel : public GadgetListModel {
     Q_OBJECT
-    Q_PROPERTY(BoardConfigurationOrchestratorBloc *bloc READ bloc WRITE setBloc NOTIFY blocChanged)
+    Q_PROPERTY(BoardConfigurationOrchestratorBloc *bloc READ bloc WRITE setBloc NOTIFY setupChanged)
 
 public:
     [[nodiscard]] BoardConfigurationOrchestratorBloc *bloc() const { return m_bloc; }
@@ -21,14 +23,21 @@ public:
     /// Reads every row again.
     Q_INVOKABLE virtual void refresh() = 0;
     /// The arguments of the edit route of `row` (empty for a row that does not exist).
-    Q_INVOKABLE virtual QVariantMap editRouteArgs(int row) const = 0;
+    [[nodiscard]] virtual QVariantMap editRouteArgs(int row) const = 0;
+    /// A tap on `row`: its edit page (nothing for a row that does not exist).
+    Q_INVOKABLE void open(int row);
 
 Q_SIGNALS:
-    void blocChanged();
+    /// A property the page sets from its route arguments changed.
+    void setupChanged();
+    /// The page pushes `route` with `args` and calls refresh() when it is gone.
+    void navigateForResult(const QString &route, const QVariantMap &args);
 
 protected:
-    BoardListModel(const QMetaObject *rowType, QObject *parent);
+    /// `editRoute`: the route a row opens.
+    BoardListModel(const QMetaObject *rowType, QString editRoute, QObject *parent);
 
 private:
+    QString m_editRoute;
     QPointer<BoardConfigurationOrchestratorBloc> m_bloc;
 };

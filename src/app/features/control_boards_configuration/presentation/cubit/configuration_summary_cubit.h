@@ -2,8 +2,8 @@
 
 #include "core/enums/enums.h"
 #include "core/presentation/menu_model.h"
+#include "core/presentation/page_machine.h"
 #include "core/presentation/screen_state.h"
-#include "core/presentation/state_machine.h"
 #include "features/control_boards_configuration/presentation/bloc/board_configuration_orchestrator_bloc.h"
 #include "models/bluetooth/control_board_info.h"
 #include "models/bluetooth/eeprom.h"
@@ -66,7 +66,7 @@ public:
 /// has two engines and the page is not the first, and switched back once the
 /// stack of the application's router (BoardRoutes::router()) is back under
 /// that page, or when this machine goes.
-class ConfigurationSummaryCubit : public Cubit<ConfigurationSummaryState> {
+class ConfigurationSummaryCubit : public Cubit<ConfigurationSummaryState, PageMachine> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(ConfigurationSummaryState state READ state NOTIFY stateChanged)
@@ -137,10 +137,7 @@ public:
     static bool pageUsesSecondEngine(const ControlBoardModel &model, int page);
 
 Q_SIGNALS:
-    void setupChanged();
     void infoRowsChanged();
-    /// Push `route` with `args`.
-    void navigate(const QString &route, const QVariantMap &args);
 
 private:
     void rebuild();

@@ -24,8 +24,7 @@ QVariant DipSwitchesCubit::dipSwitchArgument() const
 
 void DipSwitchesCubit::setDipSwitch(const QVariant &dipSwitch)
 {
-    if (takeEntity(m_dipSwitch, dipSwitch))
-        Q_EMIT dipSwitchChanged();
+    takeEntity(m_dipSwitch, dipSwitch);
 }
 
 bool DipSwitchesCubit::isVisibleBit(int bit) const

@@ -48,7 +48,7 @@ class DipSwitchesCubit : public BoardEditorOf<DipSwitchesState> {
     QML_ELEMENT
     Q_PROPERTY(DipSwitchesState state READ state NOTIFY stateChanged)
     /// The block (route argument `dipSwitch`), set once.
-    Q_PROPERTY(QVariant dipSwitch READ dipSwitchArgument WRITE setDipSwitch NOTIFY dipSwitchChanged)
+    Q_PROPERTY(QVariant dipSwitch READ dipSwitchArgument WRITE setDipSwitch NOTIFY setupChanged)
     /// The visible switches (DipSwitchRow), in bit order.
     Q_PROPERTY(GadgetListModel *rows READ rows CONSTANT)
 
@@ -63,9 +63,6 @@ public:
 
     /// Turns visible switch `bit` on or off.
     Q_INVOKABLE void setBit(int bit, bool on);
-
-Q_SIGNALS:
-    void dipSwitchChanged();
 
 protected:
     void load() override;

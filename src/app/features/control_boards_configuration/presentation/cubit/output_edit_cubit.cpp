@@ -27,8 +27,7 @@ QVariant OutputEditCubit::outputArgument() const
 
 void OutputEditCubit::setOutput(const QVariant &output)
 {
-    if (takeEntity(m_output, output))
-        Q_EMIT setupChanged();
+    takeEntity(m_output, output);
 }
 
 void OutputEditCubit::setOutputFunctionIndex(int index)

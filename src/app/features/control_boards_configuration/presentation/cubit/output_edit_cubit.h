@@ -68,9 +68,6 @@ public:
     /// Chooses `value`; values that are not offered are ignored.
     Q_INVOKABLE void select(int value);
 
-Q_SIGNALS:
-    void setupChanged();
-
 protected:
     void load() override;
     void apply(HexConfigurationCodec &workingCopy) override;

@@ -1,13 +1,14 @@
 #include "features/control_boards_configuration/presentation/cubit/outputs_list_model.h"
 
 #include "core/di/service_container.h"
+#include "core/routing/route_table.h"
 #include "features/control_boards_configuration/presentation/bloc/board_configuration_orchestrator_bloc.h"
 #include "features/control_boards_configuration/utils/editor_routes.h"
 #include "features/control_boards_configuration/utils/editor_rules.h"
 #include "features/control_boards_configuration/utils/hex_configuration_codec.h"
 
 OutputsListModel::OutputsListModel(QObject *parent)
-    : BoardListModel(&OutputRow::staticMetaObject, parent)
+    : BoardListModel(&OutputRow::staticMetaObject, Routes::ControlBoardsConfigurationOutputsEditRoute, parent)
 {
 }
 
@@ -20,7 +21,7 @@ void OutputsListModel::setOutput(const QVariant &output)
 {
     m_output = EditorRoutes::entityOf<ControlBoardOutput>(output);
     refresh();
-    Q_EMIT outputChanged();
+    Q_EMIT setupChanged();
 }
 
 QList<OutputRow> OutputsListModel::rowsOf(const ControlBoardOutput &output, const std::optional<QList<int>> &nibbles)

@@ -39,7 +39,7 @@ class OutputsListModel : public BoardListModel {
     Q_OBJECT
     QML_ELEMENT
     /// The output (route argument `output`), set once.
-    Q_PROPERTY(QVariant output READ outputArgument WRITE setOutput NOTIFY outputChanged)
+    Q_PROPERTY(QVariant output READ outputArgument WRITE setOutput NOTIFY setupChanged)
 
 public:
     static inline const QString kUnlistedKey =
@@ -56,9 +56,6 @@ public:
     void refresh() override;
     /// The arguments of ControlBoardsConfigurationOutputsEditRoute for `row`.
     QVariantMap editRouteArgs(int row) const override;
-
-Q_SIGNALS:
-    void outputChanged();
 
 private:
     std::shared_ptr<const ControlBoardOutput> m_output;

@@ -25,8 +25,7 @@ QVariant ParamEditCubit::paramArgument() const
 
 void ParamEditCubit::setParam(const QVariant &param)
 {
-    if (takeEntity(m_param, param))
-        Q_EMIT paramChanged();
+    takeEntity(m_param, param);
 }
 
 void ParamEditCubit::load()

@@ -55,7 +55,7 @@ class ParamEditCubit : public BoardEditorOf<ParamEditState> {
     QML_ELEMENT
     Q_PROPERTY(ParamEditState state READ state NOTIFY stateChanged)
     /// The parameter (route argument `param`), set once.
-    Q_PROPERTY(QVariant param READ paramArgument WRITE setParam NOTIFY paramChanged)
+    Q_PROPERTY(QVariant param READ paramArgument WRITE setParam NOTIFY setupChanged)
 
 public:
     explicit ParamEditCubit(QObject *parent = nullptr);
@@ -72,9 +72,6 @@ public:
     Q_INVOKABLE void setSliderValue(double position);
     /// The message under the field for `text`, "" when it passes.
     Q_INVOKABLE QString fieldError(const QString &text) const;
-
-Q_SIGNALS:
-    void paramChanged();
 
 protected:
     void load() override;

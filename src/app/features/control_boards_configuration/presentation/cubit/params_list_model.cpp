@@ -1,12 +1,13 @@
 #include "features/control_boards_configuration/presentation/cubit/params_list_model.h"
 
 #include "core/di/service_container.h"
+#include "core/routing/route_table.h"
 #include "features/control_boards_configuration/presentation/bloc/board_configuration_orchestrator_bloc.h"
 #include "features/control_boards_configuration/utils/editor_routes.h"
 #include "features/control_boards_configuration/utils/hex_configuration_codec.h"
 
 ParamsListModel::ParamsListModel(QObject *parent)
-    : BoardListModel(&ParamRow::staticMetaObject, parent)
+    : BoardListModel(&ParamRow::staticMetaObject, Routes::ControlBoardsConfigurationParamsEditRoute, parent)
 {
 }
 
@@ -22,7 +23,7 @@ void ParamsListModel::setParamList(const QVariantList &params)
 {
     m_params = EditorRoutes::entitiesOf<ControlBoardParameter>(params);
     refresh();
-    Q_EMIT paramsChanged();
+    Q_EMIT setupChanged();
 }
 
 QString ParamsListModel::subtitleOf(const ControlBoardParameter &param)

@@ -32,7 +32,7 @@ class ParamsListModel : public BoardListModel {
     Q_OBJECT
     QML_ELEMENT
     /// The page (route argument `params`), set once.
-    Q_PROPERTY(QVariantList params READ paramList WRITE setParamList NOTIFY paramsChanged)
+    Q_PROPERTY(QVariantList params READ paramList WRITE setParamList NOTIFY setupChanged)
 
 public:
     using ParamPtr = std::shared_ptr<const ControlBoardParameter>;
@@ -48,9 +48,6 @@ public:
     void refresh() override;
     /// The arguments of ControlBoardsConfigurationParamsEditRoute for `row`.
     QVariantMap editRouteArgs(int row) const override;
-
-Q_SIGNALS:
-    void paramsChanged();
 
 private:
     QList<ParamPtr> m_params;

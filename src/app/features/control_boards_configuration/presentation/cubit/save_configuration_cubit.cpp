@@ -1,5 +1,6 @@
 #include "features/control_boards_configuration/presentation/cubit/save_configuration_cubit.h"
 
+#include "core/routing/route_table.h"
 #include "core/utils/logging.h"
 #include "features/control_boards_configuration/utils/editor_routes.h"
 
@@ -22,12 +23,12 @@ void SaveConfigurationCubit::setBloc(BoardConfigurationOrchestratorBloc *bloc)
         return;
     if (m_bloc)
         connect(m_bloc, &BoardConfigurationOrchestratorBloc::saveStatusChanged, this, &SaveConfigurationCubit::follow);
-    Q_EMIT blocChanged();
+    Q_EMIT setupChanged();
 }
 
-void SaveConfigurationCubit::submit(const QVariantMap &values)
+void SaveConfigurationCubit::submitValid(const QVariantMap &values)
 {
-    if (!m_bloc || isClosed() || state().isLoading() || !rules().isValid(values))
+    if (!m_bloc || isClosed() || state().isLoading())
         return;
     m_sent = true;
     m_bloc->saveConfiguration(values.value(QStringLiteral("name")).toString(),
@@ -45,4 +46,12 @@ void SaveConfigurationCubit::follow(ScreenStatus::Status saveStatus)
     if (saveStatus != ScreenStatus::Loading)
         m_sent = false;
     emitState(std::move(next));
+    // After the state, so that the page has shown the success first.
+    if (saveStatus == ScreenStatus::Success)
+        leave();
+}
+
+void SaveConfigurationCubit::leave()
+{
+    Q_EMIT popUntil(Routes::ControlBoardsConfigurationSummaryRoute);
 }

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "core/presentation/form_rules.h"
+#include "core/presentation/page_machine.h"
 #include "core/presentation/screen_state.h"
-#include "core/presentation/state_machine.h"
 #include "features/control_boards_configuration/presentation/bloc/board_configuration_orchestrator_bloc.h"
 
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 /// Where the save screen stands: Loading while the save it sent runs,
-/// Success once stored (the page toasts and leaves), Failure with the
+/// Success once stored (the page toasts, and the machine sends it back to the
+/// summary: popUntil), Failure with the
 /// workflow's failure (the page toasts and stays with the typed texts).
 struct SaveConfigurationState : ScreenState {
     Q_GADGET
@@ -24,33 +24,33 @@ public:
 /// (SaveConfigurationRequested: the working copy as a new entry of the
 /// signed-in user). It follows only the saves it sent itself, so a save left
 /// running by an earlier save screen does not close this one.
-class SaveConfigurationCubit : public Cubit<SaveConfigurationState> {
+class SaveConfigurationCubit : public Cubit<SaveConfigurationState, FormMachine> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(SaveConfigurationState state READ state NOTIFY stateChanged)
     /// The workflow's orchestrator (the route argument `bloc`); set once.
-    Q_PROPERTY(BoardConfigurationOrchestratorBloc *bloc READ bloc WRITE setBloc NOTIFY blocChanged)
+    Q_PROPERTY(BoardConfigurationOrchestratorBloc *bloc READ bloc WRITE setBloc NOTIFY setupChanged)
 
 public:
     using State = SaveConfigurationState;
 
     explicit SaveConfigurationCubit(QObject *parent = nullptr);
 
+    /// The back arrow: back to the summary (a running save goes on in the
+    /// workflow).
+    Q_INVOKABLE void leave();
+
     /// The form's fields: "name", "address".
     static const FormRules &rules();
-    Q_INVOKABLE QString fieldError(const QString &field, const QVariantMap &values) const
-    {
-        return rules().errorOf(field, values);
-    }
-    /// Asks the orchestrator to save when the form is valid and no save of
-    /// this screen runs; the texts go as typed.
-    Q_INVOKABLE void submit(const QVariantMap &values);
+    const FormRules &formRules() const override { return rules(); }
 
     [[nodiscard]] BoardConfigurationOrchestratorBloc *bloc() const { return m_bloc; }
     void setBloc(BoardConfigurationOrchestratorBloc *bloc);
 
-Q_SIGNALS:
-    void blocChanged();
+protected:
+    /// Asks the orchestrator to save unless a save of this screen runs; the
+    /// texts go as typed.
+    void submitValid(const QVariantMap &values) override;
 
 private:
     void follow(ScreenStatus::Status saveStatus);

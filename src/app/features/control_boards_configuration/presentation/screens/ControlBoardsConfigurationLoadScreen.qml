@@ -30,10 +30,7 @@ BaseSecondaryScreen {
         function onFailed() {
             CustomToast.showFailure(machine.state.errorText, machine.state.isWarning)
         }
-        function onStateChanged() {
-            if (machine.state.status === ScreenStatus.Success)
-                App.router.popUntil("ControlBoardsConfigurationSummaryRoute")
-        }
+        function onPopUntil(name) { App.router.popUntil(name) }
     }
 
     ColumnLayout {

@@ -18,6 +18,13 @@ BaseSecondaryScreen {
         output: page.output
     }
 
+    Connections {
+        target: rows
+        function onNavigateForResult(route, args) {
+            App.router.navigateForResult(route, args, function () { rows.refresh() })
+        }
+    }
+
     ControlBoardsConfigurationScrollColumn {
         anchors.fill: parent
         Repeater {
@@ -33,10 +40,7 @@ BaseSecondaryScreen {
                 width: page.width - 32
                 title: titleKey !== "" ? Tr.tr(titleKey) : ""
                 subtitle: subtitleKey !== "" ? Tr.tr(subtitleKey, subtitleArgs) : plainSubtitle
-                tapAction: function () {
-                    App.router.navigateForResult("ControlBoardsConfigurationOutputsEditRoute", rows.editRouteArgs(index),
-                                                 function () { rows.refresh() })
-                }
+                tapAction: function () { rows.open(index) }
             }
         }
     }

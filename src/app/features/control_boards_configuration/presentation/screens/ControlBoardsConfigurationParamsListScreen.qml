@@ -18,6 +18,13 @@ BaseSecondaryScreen {
         params: page.params
     }
 
+    Connections {
+        target: rows
+        function onNavigateForResult(route, args) {
+            App.router.navigateForResult(route, args, function () { rows.refresh() })
+        }
+    }
+
     ControlBoardsConfigurationScrollColumn {
         anchors.fill: parent
         Repeater {
@@ -31,10 +38,7 @@ BaseSecondaryScreen {
                 width: page.width - 32
                 title: titleKey !== "" ? Tr.tr(titleKey) : ""
                 subtitle: valueText
-                tapAction: function () {
-                    App.router.navigateForResult("ControlBoardsConfigurationParamsEditRoute", rows.editRouteArgs(index),
-                                                 function () { rows.refresh() })
-                }
+                tapAction: function () { rows.open(index) }
             }
         }
     }

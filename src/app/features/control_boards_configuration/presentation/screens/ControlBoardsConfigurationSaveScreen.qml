@@ -14,7 +14,7 @@ BaseSecondaryScreen {
     headingSubtitle: Tr.tr("features.control_boards_configuration.presentation.screens.save.subtitle")
     // The back arrow always leaves (a running save goes on in the workflow);
     // the user's other back waits while the save runs.
-    backAction: function () { root.leave() }
+    backAction: function () { machine.leave() }
     trailing: Component {
         CustomActionButton {
             objectName: "controlBoardsConfigurationSave.submit"
@@ -28,8 +28,6 @@ BaseSecondaryScreen {
         }
     }
 
-    function leave() { App.router.popUntil("ControlBoardsConfigurationSummaryRoute") }
-
     SaveConfigurationCubit {
         id: machine
         bloc: root.bloc
@@ -42,11 +40,10 @@ BaseSecondaryScreen {
             CustomToast.showFailure(machine.state.errorText, machine.state.isWarning)
         }
         function onStateChanged() {
-            if (machine.state.status === ScreenStatus.Success) {
+            if (machine.state.status === ScreenStatus.Success)
                 CustomToast.showSuccess(Tr.tr("features.control_boards_configuration.presentation.screens.save.toasts.success.configuration_saved"))
-                root.leave()
-            }
         }
+        function onPopUntil(name) { App.router.popUntil(name) }
     }
 
     KitForm {

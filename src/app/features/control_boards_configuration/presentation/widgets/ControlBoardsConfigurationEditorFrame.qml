@@ -34,7 +34,7 @@ BaseSecondaryScreen {
 
     Connections {
         target: frame.editor
-        function onLeave() { KitNavigation.pop() }
+        function onBack() { KitNavigation.pop() }
         function onFailed() { CustomToast.showFailure(frame.editorState.errorText, frame.editorState.isWarning) }
     }
 

@@ -60,7 +60,6 @@ private:
 class ControlBoardsEntriesDetailBloc : public RecordDetailBloc<ControlBoardEntry> {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(ScreenState state READ screenState NOTIFY stateChanged)
     Q_PROPERTY(ControlBoardsEntriesView entry READ entry NOTIFY stateChanged)
     Q_PROPERTY(ScreenState deleteState READ deleteState NOTIFY deleteStateChanged)
 
@@ -79,10 +78,6 @@ public:
     /// The dialog the page shows: "delete this configuration?".
     static DeleteConfirmation dialog();
 
-    Q_INVOKABLE void load(int id) { loadRecord(id); }
-    Q_INVOKABLE void retry() { reload(); }
-    /// The edit page has gone with `popValue`.
-    Q_INVOKABLE void editClosed(const QVariant &popValue) { RecordDetailBloc::editClosed(popValue); }
     /// The delete button: asks, then deletes the entry `id`.
     Q_INVOKABLE void remove(int id) { m_deletion.add(ControlBoardsEntryDeleteRequested{id, m_confirm}); }
 
@@ -90,8 +85,6 @@ Q_SIGNALS:
     void deleteStateChanged();
     /// The delete failed (right after its deleteStateChanged): shown once.
     void deleteFailed();
-    /// The entry is deleted: the page leaves.
-    void back();
 
 private:
     ControlBoardsEntryDeletion m_deletion;

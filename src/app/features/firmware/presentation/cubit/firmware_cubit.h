@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/enums/enums.h"
+#include "core/presentation/page_machine.h"
 #include "core/presentation/screen_state.h"
-#include "core/presentation/state_machine.h"
 #include "features/firmware/presentation/bloc/firmware_orchestrator_bloc.h"
 #include "features/firmware/presentation/cubit/firmware_entries_model.h"
 #include "models/entities/file_system_entry.h"
@@ -74,7 +74,7 @@ public:
 /// when the page opened what it asked for: a page replaced by the next of
 /// its chain does not count) it lists again and re-reads the board's name
 /// when the flag is set, and clears it.
-class FirmwareCubit : public Cubit<FirmwareState> {
+class FirmwareCubit : public Cubit<FirmwareState, PageMachine> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A page declares FirmwareListCubit or FirmwareSubListCubit")
@@ -102,8 +102,6 @@ public:
 
 Q_SIGNALS:
     void orchestratorChanged();
-    /// Push `route` with `args`.
-    void navigate(const QString &route, const QVariantMap &args);
 
 protected:
     FirmwareCubit(QString dir, bool listPage, QObject *parent);
@@ -168,9 +166,6 @@ public:
     [[nodiscard]] QString deviceId() const { return m_deviceId; }
     void setDeviceId(const QString &deviceId);
 
-Q_SIGNALS:
-    void setupChanged();
-
 private:
     ConnectionType m_connectionType = ConnectionType::bluetooth;
     QString m_deviceId;
@@ -196,9 +191,6 @@ public:
     void setOrchestrator(FirmwareOrchestratorBloc *orchestrator);
     [[nodiscard]] QString dir() const { return state().dir; }
     void setDir(const QString &dir);
-
-Q_SIGNALS:
-    void setupChanged();
 
 private:
     QPointer<FirmwareOrchestratorBloc> m_orchestrator;

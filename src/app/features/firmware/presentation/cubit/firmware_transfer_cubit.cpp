@@ -105,7 +105,7 @@ void FirmwareTransferCubit::retry()
 void FirmwareTransferCubit::outcomeClosed()
 {
     if (m_operation == Update && m_phase == Phase::done)
-        Q_EMIT navigate(QStringLiteral("popUntil"), Routes::FirmwareDetailRoute, {});
+        Q_EMIT popUntil(Routes::FirmwareDetailRoute);
 }
 
 void FirmwareTransferCubit::send()
@@ -213,12 +213,12 @@ void FirmwareTransferCubit::react(ScreenStatus::Status outcome)
     const QVariant board = QVariant::fromValue(m_orchestrator.data());
     const QVariantMap detail{{QStringLiteral("firmware"), m_entry->name()}, {QStringLiteral("bloc"), board}};
     if (m_operation == Download && !FirmwareRules::matchesBoard(*m_entry, m_orchestrator->state().firmwareName)) {
-        Q_EMIT navigate(QStringLiteral("replace"), Routes::FirmwareUploadRoute,
-                        {{QStringLiteral("entry"), QVariant::fromValue(FirmwareEntryValue(*m_entry))},
-                         {QStringLiteral("orchestratorBloc"), board}});
+        Q_EMIT replace(Routes::FirmwareUploadRoute,
+                       {{QStringLiteral("entry"), QVariant::fromValue(FirmwareEntryValue(*m_entry))},
+                        {QStringLiteral("orchestratorBloc"), board}});
         return;
     }
-    Q_EMIT navigate(QStringLiteral("replace"), Routes::FirmwareDetailRoute, detail);
+    Q_EMIT replace(Routes::FirmwareDetailRoute, detail);
 }
 
 void FirmwareTransferCubit::publish(ScreenStatus::Status status, FailurePtr failure)

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/presentation/page_machine.h"
 #include "core/presentation/screen_state.h"
-#include "core/presentation/state_machine.h"
 #include "core/routing/route_args.h"
 #include "features/firmware/presentation/bloc/firmware_orchestrator_bloc.h"
 #include "models/entities/file_system_entry.h"
@@ -62,15 +62,15 @@ public:
 ///
 /// Outcomes (each reacts once, on the change of the page's own status):
 /// - download done: when the board's name starts with the file's first 16
-///   characters, `navigate("replace", "FirmwareDetailRoute", ...)`, else
-///   `navigate("replace", "FirmwareUploadRoute", ...)` (which uploads at once);
-/// - upload done: `navigate("replace", "FirmwareDetailRoute", ...)`;
+///   characters, `replace("FirmwareDetailRoute", ...)`, else
+///   `replace("FirmwareUploadRoute", ...)` (which uploads at once);
+/// - upload done: `replace("FirmwareDetailRoute", ...)`;
 /// - download or upload failed: status failure with its text; `retry()`;
 /// - update done or failed: `outcome(title, message, confirm)` (translation
 ///   keys of the dialog); once it is closed, `outcomeClosed()` gives
-///   `navigate("popUntil", "FirmwareDetailRoute", {})`: back to the detail
+///   `popUntil("FirmwareDetailRoute")`: back to the detail
 ///   that opened it, a navigation the page's own hold does not refuse.
-class FirmwareTransferCubit : public Cubit<FirmwareTransferState> {
+class FirmwareTransferCubit : public Cubit<FirmwareTransferState, PageMachine> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(FirmwareTransferState state READ state NOTIFY stateChanged)
@@ -105,10 +105,6 @@ public:
     void setEntry(const QVariant &entry);
 
 Q_SIGNALS:
-    void setupChanged();
-    /// `action` "replace": replace this page with `route` and `args`;
-    /// "popUntil": pop pages until `route` is on top.
-    void navigate(const QString &action, const QString &route, const QVariantMap &args);
     /// The update ended: show the dialog (translation keys, no cancel button).
     void outcome(const QString &titleKey, const QString &messageKey, const QString &confirmKey);
 

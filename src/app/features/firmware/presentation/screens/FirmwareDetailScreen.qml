@@ -9,8 +9,18 @@ BaseSecondaryScreen {
     required property string firmware
     required property FirmwareOrchestratorBloc bloc
 
+    FirmwareDetailCubit {
+        id: machine
+        orchestratorBloc: page.bloc
+    }
+
     headingTitle: Tr.tr("features.firmware.presentation.screens.detail.title")
     headingSubtitle: Tr.tr("features.firmware.presentation.screens.detail.subtitle")
+
+    Connections {
+        target: machine
+        function onNavigate(route, args) { App.router.navigate(route, args) }
+    }
 
     SummaryCard {
         objectName: "firmwareDetail.summary"
@@ -23,6 +33,6 @@ BaseSecondaryScreen {
         text: Tr.tr("features.firmware.presentation.screens.detail.button")
         backgroundColor: "#E3F6E3"
         foregroundColor: Theme.success
-        pressAction: function () { App.router.navigate("FirmwareUpdateRoute", { orchestratorBloc: page.bloc }) }
+        pressAction: function () { machine.startUpdate() }
     }
 }

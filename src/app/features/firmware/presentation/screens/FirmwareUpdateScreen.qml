@@ -31,7 +31,7 @@ BaseLoadingScreen {
                                     function () { machine.outcomeClosed() })
         }
         // Leaves while still holding the screen: popUntil is never refused.
-        function onNavigate(action, route, args) { App.router.popUntil(route) }
+        function onPopUntil(name) { App.router.popUntil(name) }
     }
     Component.onCompleted: machine.start()
 }

@@ -22,7 +22,7 @@ FirmwareTransferFrame {
     ScreenBusy { active: page.machine.state.holding }
     Connections {
         target: page.machine
-        function onNavigate(action, route, args) { App.router.replaceWith(route, args) }
+        function onReplace(route, args) { App.router.replaceWith(route, args) }
     }
     Component.onCompleted: machine.start()
 }

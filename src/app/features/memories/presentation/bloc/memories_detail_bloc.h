@@ -43,7 +43,6 @@ public:
 class MemoriesDetailBloc : public RecordDetailBloc<Memory> {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(ScreenState state READ screenState NOTIFY stateChanged)
     Q_PROPERTY(MemoriesView memory READ memory NOTIFY stateChanged)
 
 public:
@@ -51,9 +50,4 @@ public:
 
     /// The loaded memory (empty before the first load).
     [[nodiscard]] MemoriesView memory() const;
-
-    Q_INVOKABLE void load(int id) { loadRecord(id); }
-    Q_INVOKABLE void retry() { reload(); }
-    /// The edit page has gone with `popValue`.
-    Q_INVOKABLE void editClosed(const QVariant &popValue) { RecordDetailBloc::editClosed(popValue); }
 };

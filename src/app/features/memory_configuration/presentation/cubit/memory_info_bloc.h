@@ -1,8 +1,7 @@
 #pragma once
 
-#include "core/presentation/form_rules.h"
+#include "core/presentation/page_machine.h"
 #include "core/presentation/screen_state.h"
-#include "core/presentation/state_machine.h"
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
 
 #include <QPointer>
@@ -38,33 +37,22 @@ struct MemoryInfoSubmitted {
 /// toast and the page stays. A submit while one runs is dropped. Success
 /// opens the remotes add page (`navigate`), with the import offered as
 /// `showImportButton` says.
-class MemoryConfigurationInfoBloc : public Bloc<std::variant<MemoryInfoSubmitted>, MemoryInfoState> {
+class MemoryConfigurationInfoBloc : public FormBloc<MemoryInfoSubmitted, MemoryInfoState> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(MemoryInfoState state READ state NOTIFY stateChanged)
-    Q_PROPERTY(MemoryConfigurationOrchestratorBloc *bloc READ bloc WRITE setBloc NOTIFY blocChanged)
+    Q_PROPERTY(MemoryConfigurationOrchestratorBloc *bloc READ bloc WRITE setBloc NOTIFY setupChanged)
 
 public:
+    /// The form's fields: "name" (required), "address" (a blank one counts as
+    /// none).
     explicit MemoryConfigurationInfoBloc(QObject *parent = nullptr);
-
-    /// The form's fields: "name" (required), "address".
-    static const FormRules &rules();
-    Q_INVOKABLE QString fieldError(const QString &field, const QVariantMap &values) const
-    {
-        return rules().errorOf(field, values);
-    }
-    /// Sends MemoryInfoSubmitted when the form is valid; otherwise nothing.
-    /// A blank address counts as none.
-    Q_INVOKABLE void submit(const QVariantMap &values);
 
     [[nodiscard]] MemoryConfigurationOrchestratorBloc *bloc() const { return m_bloc; }
     void setBloc(MemoryConfigurationOrchestratorBloc *bloc);
 
-Q_SIGNALS:
-    void blocChanged();
-    /// Push `route` with `args`.
-    void navigate(const QString &route, const QVariantMap &args);
-
 private:
+    QCoro::Task<void> onSubmitted(const MemoryInfoSubmitted &event, Emitter<MemoryInfoState> &emit);
+
     QPointer<MemoryConfigurationOrchestratorBloc> m_bloc;
 };

@@ -70,18 +70,17 @@ MemoryListCubit::MemoryListCubit(KitClock &clock, QObject *parent)
     connect(m_search, &SearchPagedList::searchTextChanged, this, &MemoryListCubit::searchTextChanged);
 }
 
-void MemoryListCubit::setBloc(MemoryConfigurationOrchestratorBloc *bloc)
+QList<MemoryOperation::Operation> MemoryListCubit::shownFailures() const
 {
-    m_link.setBloc(this, bloc, &MemoryListCubit::refreshState, &MemoryListCubit::onStatusChanged,
-                   {MemoryOperation::FindRemote});
+    return {MemoryOperation::FindRemote};
 }
 
 void MemoryListCubit::refreshState()
 {
-    if (isClosed() || !m_link.bloc())
+    if (isClosed() || !bloc())
         return;
     MemoryListState next = state();
-    const MemoryConfigurationOrchestratorState &s = m_link.bloc()->state();
+    const MemoryConfigurationOrchestratorState &s = bloc()->state();
     const bool finding = s.findRemoteStatus == ScreenStatus::Loading;
     next.connecting = finding && s.findRemoteConnecting;
     next.searching = finding && !s.findRemoteConnecting;
@@ -116,20 +115,20 @@ QCoro::Task<void> MemoryListCubit::loadMemory(qint64 id)
 
 void MemoryListCubit::onStatusChanged(MemoryOperation::Operation operation, ScreenStatus::Status status)
 {
-    if (operation != MemoryOperation::FindRemote || status != ScreenStatus::Success || !m_link.bloc()
-        || !m_link.bloc()->state().foundRemote)
+    if (operation != MemoryOperation::FindRemote || status != ScreenStatus::Success || !bloc()
+        || !bloc()->state().foundRemote)
         return;
     // The pressed remote's code becomes the search, applied at once.
-    m_search->setSearchText(m_link.bloc()->state().foundRemote->code());
+    m_search->setSearchText(bloc()->state().foundRemote->code());
     m_search->submitSearch();
 }
 
 void MemoryListCubit::findRemote()
 {
     const MemoryListState &s = state();
-    if (!m_link.bloc() || !s.showRemoteSearch || s.searching || s.connecting)
+    if (!bloc() || !s.showRemoteSearch || s.searching || s.connecting)
         return;
-    m_link.bloc()->startFindRemote();
+    bloc()->startFindRemote();
 }
 
 void MemoryListCubit::pick(int row)
@@ -150,9 +149,9 @@ QCoro::Task<void> MemoryListCubit::loadAndOpen(QPointer<MemoryListCubit> self, q
 {
     auto loading = self->loadMemory(id);
     co_await std::move(loading);
-    if (!self || self->isClosed() || !self->m_link.bloc() || self->state().status != ScreenStatus::Success)
+    if (!self || self->isClosed() || !self->bloc() || self->state().status != ScreenStatus::Success)
         co_return;
-    MemoryConfigurationOrchestratorBloc *bloc = self->m_link.bloc();
+    MemoryConfigurationOrchestratorBloc *bloc = self->bloc();
     if (bloc->state().connectionType == ConnectionType::internet)
         Q_EMIT self->navigate(Routes::MemoryConfigurationRemotesSummaryRoute, MemoryScreens::blocArgs(bloc));
     else

@@ -2,10 +2,10 @@
 
 #include "core/presentation/kit_clock.h"
 #include "core/presentation/paged_list_model.h"
-#include "core/presentation/search_paged_list.h"
 #include "core/presentation/screen_state.h"
-#include "core/presentation/state_machine.h"
+#include "core/presentation/search_paged_list.h"
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
+#include "features/memory_configuration/presentation/cubit/memory_page_machine.h"
 #include "features/memory_configuration/presentation/cubit/memory_screen_support.h"
 
 #include <QCoro/QCoroTask>
@@ -83,11 +83,10 @@ public:
 /// (cloud relay) or the remotes add page without import (Bluetooth). A
 /// failed load is a failure of the state (the page shows it as a toast) and
 /// the page stays. Back is refused while the remote search runs.
-class MemoryListCubit : public Cubit<MemoryListState> {
+class MemoryListCubit : public Cubit<MemoryListState, MemoryPageMachine> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(MemoryListState state READ state NOTIFY stateChanged)
-    Q_PROPERTY(MemoryConfigurationOrchestratorBloc *bloc READ bloc WRITE setBloc NOTIFY setupChanged)
     /// The memories, paged (MemoryConfigurationListRow roles).
     Q_PROPERTY(PagedListModel *memories READ memories CONSTANT)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
@@ -97,8 +96,6 @@ public:
     /// `clock` drives the search delay (tests: a ManualClock that outlives this).
     explicit MemoryListCubit(KitClock &clock, QObject *parent = nullptr);
 
-    [[nodiscard]] MemoryConfigurationOrchestratorBloc *bloc() const { return m_link.bloc(); }
-    void setBloc(MemoryConfigurationOrchestratorBloc *bloc);
     [[nodiscard]] PagedListModel *memories() const { return m_search->records(); }
     [[nodiscard]] const QString &searchText() const { return m_search->searchText(); }
     void setSearchText(const QString &text) { m_search->setSearchText(text); }
@@ -122,16 +119,15 @@ public:
     Q_INVOKABLE void leave();
 
 Q_SIGNALS:
-    void setupChanged();
     void searchTextChanged();
-    void navigate(const QString &route, const QVariantMap &args);
-    void back();
+
+protected:
+    void refreshState() override;
+    void onStatusChanged(MemoryOperation::Operation operation, ScreenStatus::Status status) override;
+    [[nodiscard]] QList<MemoryOperation::Operation> shownFailures() const override;
 
 private:
-    void refreshState();
-    void onStatusChanged(MemoryOperation::Operation operation, ScreenStatus::Status status);
     static QCoro::Task<void> loadAndOpen(QPointer<MemoryListCubit> self, qint64 id);
 
-    MemoryScreens::WorkflowLink m_link;
     SearchPagedList *m_search;
 };

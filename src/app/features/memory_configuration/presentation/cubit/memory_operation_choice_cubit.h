@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/presentation/gadget_list_model.h"
+#include "core/presentation/page_machine.h"
 #include "core/presentation/screen_state.h"
-#include "core/presentation/state_machine.h"
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
 
 #include <QVariant>
@@ -46,7 +46,7 @@ public:
 /// `choices`: the working copy is emptied and the orchestrator reset, then
 /// `navigate(route, {bloc})` opens the info page (create) or the memory
 /// list (edit).
-class MemoryOperationChoiceCubit : public Cubit<MemoryOperationChoiceState> {
+class MemoryOperationChoiceCubit : public Cubit<MemoryOperationChoiceState, PageMachine> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(MemoryOperationChoiceState state READ state NOTIFY stateChanged)
@@ -77,11 +77,6 @@ public:
     Q_INVOKABLE void create();
     /// The edit card.
     Q_INVOKABLE void edit();
-
-Q_SIGNALS:
-    void setupChanged();
-    /// Push `route` with `args`.
-    void navigate(const QString &route, const QVariantMap &args);
 
 private:
     void start(const QString &route);

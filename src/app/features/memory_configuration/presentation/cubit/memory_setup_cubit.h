@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/presentation/page_machine.h"
 #include "core/presentation/screen_state.h"
-#include "core/presentation/state_machine.h"
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
 #include "features/memory_configuration/presentation/cubit/memory_remotes_list_model.h"
 #include "models/entities/remote.h"
@@ -77,7 +77,7 @@ public:
 /// through submitCount(text); the created remotes join the working copy even
 /// if the page was left meanwhile. A failed creation is a failure of the
 /// state (a toast) and changes nothing.
-class MemorySetupCubit : public Cubit<MemorySetupState> {
+class MemorySetupCubit : public Cubit<MemorySetupState, PageMachine> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(MemorySetupState state READ state NOTIFY stateChanged)
@@ -125,9 +125,6 @@ public:
     Q_INVOKABLE QString countError(const QString &text, int maximum) const { return validateCount(text, maximum); }
 
 Q_SIGNALS:
-    void setupChanged();
-    void navigate(const QString &route, const QVariantMap &args);
-    void back();
     /// Open the count dialog preset to `maximum`.
     void askVirtualCount(int maximum);
 

@@ -50,8 +50,8 @@ MemorySummaryCubit::MemorySummaryCubit(QObject *parent)
                                                        {1, t.tr(keys + QStringLiteral("lock"))},
                                                        {2, t.tr(keys + QStringLiteral("unlock"))}});
     connect(&MemoryScreens::workingCopy(), &MemoryConfigurationUtils::changed, this,
-            &MemorySummaryCubit::refresh);
-    refresh();
+            &MemorySummaryCubit::refreshState);
+    refreshState();
 }
 
 const FormRules &MemorySummaryCubit::rules()
@@ -77,13 +77,12 @@ const FormRules &MemorySummaryCubit::rules()
     return rules;
 }
 
-void MemorySummaryCubit::setBloc(MemoryConfigurationOrchestratorBloc *bloc)
+QList<MemoryOperation::Operation> MemorySummaryCubit::shownFailures() const
 {
-    m_link.setBloc(this, bloc, &MemorySummaryCubit::refresh, &MemorySummaryCubit::onStatusChanged,
-                   {MemoryOperation::RequestPassword, MemoryOperation::SaveMemoryConfiguration});
+    return {MemoryOperation::RequestPassword, MemoryOperation::SaveMemoryConfiguration};
 }
 
-void MemorySummaryCubit::refresh()
+void MemorySummaryCubit::refreshState()
 {
     if (isClosed())
         return;
@@ -100,8 +99,8 @@ void MemorySummaryCubit::refresh()
     next.memoryTypeCode = memory ? memory->memoryType().type() : QString();
     const bool blocked = memory && memory->isBlocked();
     next.lockChoice = !utils.isLockStatusChanged() ? 0 : (blocked ? 1 : 2);
-    if (m_link.bloc()) {
-        const MemoryConfigurationOrchestratorState &s = m_link.bloc()->state();
+    if (bloc()) {
+        const MemoryConfigurationOrchestratorState &s = bloc()->state();
         next.fetchStatus = s.fetchEeTypeStatus;
         next.fetchErrorText = s.fetchEeTypeStatus != ScreenStatus::Failure ? QString()
             : s.error ? s.errorText()
@@ -117,8 +116,8 @@ void MemorySummaryCubit::refresh()
 
 void MemorySummaryCubit::open()
 {
-    if (m_link.bloc())
-        m_link.bloc()->fetchEeType();
+    if (bloc())
+        bloc()->fetchEeType();
 }
 
 void MemorySummaryCubit::retry()
@@ -142,17 +141,17 @@ void MemorySummaryCubit::setLockChoice(int choice)
 void MemorySummaryCubit::write(const QVariantMap &values)
 {
     const MemorySummaryState &s = state();
-    if (!m_link.bloc() || s.busy || !MemoryScreens::memory())
+    if (!bloc() || s.busy || !MemoryScreens::memory())
         return;
     if (s.showPassword && !rules().isValid(values))
         return;
     // A password typed for a lock and hidden again by another choice is not sent.
     m_password = s.showPassword ? std::optional<QString>(values.value(kPassword).toString()) : std::nullopt;
     if (!s.isConnected) {
-        m_link.bloc()->requestPasswordForLockedMemory();
+        bloc()->requestPasswordForLockedMemory();
         return;
     }
-    if (m_link.bloc()->state().eeTypeValueOrNone() != s.capacity) {
+    if (bloc()->state().eeTypeValueOrNone() != s.capacity) {
         m_password.reset();
         FailureToast::show(std::make_shared<DifferentMemoryTypeFailure>(MemoryFailureMessages::differentMemoryType));
         return;
@@ -169,21 +168,21 @@ QCoro::Task<void> MemorySummaryCubit::confirmAndRequest(QPointer<MemorySummaryCu
     const std::optional<bool> answer = co_await std::move(ask);
     if (!self)
         co_return;
-    if (answer != true || !self->m_link.bloc()) {
+    if (answer != true || !self->bloc()) {
         self->m_password.reset();
         co_return;
     }
-    self->m_link.bloc()->requestPasswordForLockedMemory();
+    self->bloc()->requestPasswordForLockedMemory();
 }
 
 void MemorySummaryCubit::onStatusChanged(MemoryOperation::Operation operation,
                                                            ScreenStatus::Status status)
 {
-    if (!m_link.bloc())
+    if (!bloc())
         return;
     if (operation == MemoryOperation::RequestPassword && status == ScreenStatus::Success) {
         QPointer<MemorySummaryCubit> self(this);
-        MemoryScreens::answerPassword(*m_link.bloc(), Routes::MemoryConfigurationSummaryRoute, [self] {
+        MemoryScreens::answerPassword(*bloc(), Routes::MemoryConfigurationSummaryRoute, [self] {
             if (self)
                 self->saveStep();
         });
@@ -198,11 +197,11 @@ void MemorySummaryCubit::onStatusChanged(MemoryOperation::Operation operation,
 
 void MemorySummaryCubit::saveStep()
 {
-    if (!m_link.bloc())
+    if (!bloc())
         return;
     const QString password = m_password.value_or(QString());
     m_password.reset();
-    m_link.bloc()->saveWorkingCopy(password);
+    bloc()->saveWorkingCopy(password);
 }
 
 void MemorySummaryCubit::leave()

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "core/presentation/form_rules.h"
 #include "core/presentation/gadget_list_model.h"
 #include "core/presentation/screen_state.h"
-#include "core/presentation/state_machine.h"
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
+#include "features/memory_configuration/presentation/cubit/memory_page_machine.h"
 #include "features/memory_configuration/presentation/cubit/memory_screen_support.h"
 
 #include <QPointer>
@@ -95,11 +94,10 @@ public:
 /// sheet (only while this page is the current route); then the orchestrator
 /// writes the memory and stores it. Success: a toast and `popUntil(operation
 /// choice)`. The typed password is sent only while its field is shown.
-class MemorySummaryCubit : public Cubit<MemorySummaryState> {
+class MemorySummaryCubit : public Cubit<MemorySummaryState, MemoryPageMachine> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(MemorySummaryState state READ state NOTIFY stateChanged)
-    Q_PROPERTY(MemoryConfigurationOrchestratorBloc *bloc READ bloc WRITE setBloc NOTIFY setupChanged)
     /// The lock choices of the dropdown, by value 0, 1, 2 (roles `value`,
     /// `text`, translated).
     Q_PROPERTY(GadgetListModel *lockChoices READ lockChoices CONSTANT)
@@ -107,12 +105,11 @@ class MemorySummaryCubit : public Cubit<MemorySummaryState> {
 public:
     explicit MemorySummaryCubit(QObject *parent = nullptr);
 
-    [[nodiscard]] MemoryConfigurationOrchestratorBloc *bloc() const { return m_link.bloc(); }
-    void setBloc(MemoryConfigurationOrchestratorBloc *bloc);
     [[nodiscard]] GadgetListModel *lockChoices() const { return m_lockChoices; }
 
     /// The form's field "password": required, six characters, letters and digits.
     static const FormRules &rules();
+    /// The field's error (write() checks the field only while it is shown).
     Q_INVOKABLE QString fieldError(const QString &field, const QVariantMap &values) const
     {
         return rules().errorOf(field, values);
@@ -126,19 +123,15 @@ public:
     Q_INVOKABLE void write(const QVariantMap &values);
     Q_INVOKABLE void leave();
 
-Q_SIGNALS:
-    void setupChanged();
-    void back();
-    /// Go back to the route `name` (after a successful save).
-    void popUntil(const QString &name);
+protected:
+    void refreshState() override;
+    void onStatusChanged(MemoryOperation::Operation operation, ScreenStatus::Status status) override;
+    [[nodiscard]] QList<MemoryOperation::Operation> shownFailures() const override;
 
 private:
-    void refresh();
-    void onStatusChanged(MemoryOperation::Operation operation, ScreenStatus::Status status);
     void saveStep();
     static QCoro::Task<void> confirmAndRequest(QPointer<MemorySummaryCubit> self);
 
-    MemoryScreens::WorkflowLink m_link;
     GadgetListModel *m_lockChoices;
     /// The password to send with the save being prepared (never logged).
     std::optional<QString> m_password;

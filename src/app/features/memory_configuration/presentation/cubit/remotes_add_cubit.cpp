@@ -43,14 +43,13 @@ RemotesAddCubit::RemotesAddCubit(QObject *parent)
     , m_found(new MemoryConfigurationRemotesListModel(this))
 {
     m_found->setTitleIsCode(true);
-    connect(&MemoryScreens::workingCopy(), &MemoryConfigurationUtils::changed, this, &RemotesAddCubit::refresh);
-    refresh();
+    connect(&MemoryScreens::workingCopy(), &MemoryConfigurationUtils::changed, this, &RemotesAddCubit::refreshState);
+    refreshState();
 }
 
-void RemotesAddCubit::setBloc(MemoryConfigurationOrchestratorBloc *bloc)
+QList<MemoryOperation::Operation> RemotesAddCubit::shownFailures() const
 {
-    m_link.setBloc(this, bloc, &RemotesAddCubit::refresh, &RemotesAddCubit::onStatusChanged,
-                   {MemoryOperation::AddRemote, MemoryOperation::ImportMemory});
+    return {MemoryOperation::AddRemote, MemoryOperation::ImportMemory};
 }
 
 void RemotesAddCubit::setShowImportButton(bool show)
@@ -63,15 +62,15 @@ void RemotesAddCubit::setShowImportButton(bool show)
     Q_EMIT setupChanged();
 }
 
-void RemotesAddCubit::refresh()
+void RemotesAddCubit::refreshState()
 {
     if (isClosed())
         return;
     RemotesAddState next = state();
     const std::optional<Memory> &memory = MemoryScreens::memory();
     next.newMemory = !memory || !memory->id();
-    if (m_link.bloc()) {
-        const MemoryConfigurationOrchestratorState &s = m_link.bloc()->state();
+    if (bloc()) {
+        const MemoryConfigurationOrchestratorState &s = bloc()->state();
         const bool listen = s.addRemoteStatus == ScreenStatus::Loading;
         next.connecting = listen && s.addRemoteConnecting;
         next.listening = listen && !s.addRemoteConnecting;
@@ -86,12 +85,12 @@ void RemotesAddCubit::refresh()
 
 void RemotesAddCubit::onStatusChanged(MemoryOperation::Operation operation, ScreenStatus::Status status)
 {
-    if (operation != MemoryOperation::RequestPassword || status != ScreenStatus::Success || !m_link.bloc())
+    if (operation != MemoryOperation::RequestPassword || status != ScreenStatus::Success || !bloc())
         return;
-    QPointer<MemoryConfigurationOrchestratorBloc> bloc(m_link.bloc());
-    MemoryScreens::answerPassword(*m_link.bloc(), Routes::MemoryConfigurationRemotesAddRoute, [bloc] {
-        if (bloc)
-            bloc->startMemoryImport();
+    QPointer<MemoryConfigurationOrchestratorBloc> workflow(bloc());
+    MemoryScreens::answerPassword(*workflow, Routes::MemoryConfigurationRemotesAddRoute, [workflow] {
+        if (workflow)
+            workflow->startMemoryImport();
     });
 }
 
@@ -137,42 +136,42 @@ QCoro::Task<void> RemotesAddCubit::saveRemotes(QList<Remote> found)
 void RemotesAddCubit::importMemory()
 {
     const RemotesAddState &s = state();
-    if (!m_link.bloc() || !s.showImportButton || !s.importEnabled() || s.importing)
+    if (!bloc() || !s.showImportButton || !s.importEnabled() || s.importing)
         return;
-    m_link.bloc()->prepareMemoryImport();
+    bloc()->prepareMemoryImport();
 }
 
 void RemotesAddCubit::toggleListening()
 {
     const RemotesAddState &s = state();
-    if (!m_link.bloc() || !s.addEnabled())
+    if (!bloc() || !s.addEnabled())
         return;
     if (s.addIsStop())
-        m_link.bloc()->stopAddRemotes();
+        bloc()->stopAddRemotes();
     else
-        m_link.bloc()->startAddRemotes();
+        bloc()->startAddRemotes();
 }
 
 void RemotesAddCubit::next()
 {
-    if (!m_link.bloc() || !state().canProceed())
+    if (!bloc() || !state().canProceed())
         return;
-    fireAndForget(saveAndGoOn(QPointer<RemotesAddCubit>(this), m_link.bloc()->state().foundRemotes));
+    fireAndForget(saveAndGoOn(QPointer<RemotesAddCubit>(this), bloc()->state().foundRemotes));
 }
 
 QCoro::Task<void> RemotesAddCubit::saveAndGoOn(QPointer<RemotesAddCubit> self, QList<Remote> found)
 {
     auto saving = self->saveRemotes(std::move(found));
     co_await std::move(saving);
-    if (self && !self->isClosed() && self->m_link.bloc() && self->state().status == ScreenStatus::Success)
+    if (self && !self->isClosed() && self->bloc() && self->state().status == ScreenStatus::Success)
         Q_EMIT self->navigate(Routes::MemoryConfigurationRemotesSummaryRoute,
-                              MemoryScreens::blocArgs(self->m_link.bloc()));
+                              MemoryScreens::blocArgs(self->bloc()));
 }
 
 void RemotesAddCubit::leave()
 {
-    if (!m_link.bloc() || state().busy())
+    if (!bloc() || state().busy())
         return;
-    m_link.bloc()->resetFoundRemotes();
+    bloc()->resetFoundRemotes();
     Q_EMIT back();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/presentation/screen_state.h"
-#include "core/presentation/state_machine.h"
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
+#include "features/memory_configuration/presentation/cubit/memory_page_machine.h"
 #include "features/memory_configuration/presentation/cubit/memory_remotes_list_model.h"
 #include "features/memory_configuration/presentation/cubit/memory_screen_support.h"
 #include "models/entities/remote.h"
@@ -73,11 +73,10 @@ public:
 /// A failure or warning of listening or importing is shown as a toast. The
 /// memory password read before an import is asked for on the PIN sheet,
 /// only while this page is the current route.
-class RemotesAddCubit : public Cubit<RemotesAddState> {
+class RemotesAddCubit : public Cubit<RemotesAddState, MemoryPageMachine> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(RemotesAddState state READ state NOTIFY stateChanged)
-    Q_PROPERTY(MemoryConfigurationOrchestratorBloc *bloc READ bloc WRITE setBloc NOTIFY setupChanged)
     Q_PROPERTY(bool showImportButton READ showImportButton WRITE setShowImportButton NOTIFY setupChanged)
     /// The found remotes, newest first, titled with their codes.
     Q_PROPERTY(MemoryConfigurationRemotesListModel *foundRemotes READ foundRemotes CONSTANT)
@@ -85,8 +84,6 @@ class RemotesAddCubit : public Cubit<RemotesAddState> {
 public:
     explicit RemotesAddCubit(QObject *parent = nullptr);
 
-    [[nodiscard]] MemoryConfigurationOrchestratorBloc *bloc() const { return m_link.bloc(); }
-    void setBloc(MemoryConfigurationOrchestratorBloc *bloc);
     [[nodiscard]] bool showImportButton() const { return state().showImportButton; }
     void setShowImportButton(bool show);
     [[nodiscard]] MemoryConfigurationRemotesListModel *foundRemotes() const { return m_found; }
@@ -107,18 +104,13 @@ public:
     /// Back (button): forgets the found remotes and leaves, unless busy.
     Q_INVOKABLE void leave();
 
-Q_SIGNALS:
-    void setupChanged();
-    /// Push `route` with `args`.
-    void navigate(const QString &route, const QVariantMap &args);
-    /// Leave the page.
-    void back();
+protected:
+    void refreshState() override;
+    void onStatusChanged(MemoryOperation::Operation operation, ScreenStatus::Status status) override;
+    [[nodiscard]] QList<MemoryOperation::Operation> shownFailures() const override;
 
 private:
-    void refresh();
-    void onStatusChanged(MemoryOperation::Operation operation, ScreenStatus::Status status);
     static QCoro::Task<void> saveAndGoOn(QPointer<RemotesAddCubit> self, QList<Remote> found);
 
-    MemoryScreens::WorkflowLink m_link;
     MemoryConfigurationRemotesListModel *m_found;
 };

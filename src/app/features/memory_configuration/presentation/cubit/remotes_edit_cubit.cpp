@@ -93,9 +93,9 @@ void RemotesEditCubit::channelChosen(const QVariant &result)
         chooseChannel(result.toInt());
 }
 
-void RemotesEditCubit::submit(const QVariantMap &values)
+void RemotesEditCubit::submitValid(const QVariantMap &values)
 {
-    if (!m_remote || !rules().isValid(values))
+    if (!m_remote)
         return;
     save(m_remote->copyWith({.name = values.value(QStringLiteral("name")).toString()}));
     Q_EMIT back();

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "core/presentation/form_rules.h"
+#include "core/presentation/page_machine.h"
 #include "core/presentation/screen_state.h"
-#include "core/presentation/state_machine.h"
 #include "models/entities/remote.h"
 
 #include <QVariant>
@@ -38,7 +37,7 @@ public:
 /// working copy through save() (in place of the remote of the same code)
 /// and leaves; leaving any other way drops them. A remote without a button
 /// shows no button card.
-class RemotesEditCubit : public Cubit<RemotesEditState> {
+class RemotesEditCubit : public Cubit<RemotesEditState, FormMachine> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(RemotesEditState state READ state NOTIFY stateChanged)
@@ -58,10 +57,7 @@ public:
 
     /// The form's fields: "name" (required), "code" (read-only).
     static const FormRules &rules();
-    Q_INVOKABLE QString fieldError(const QString &field, const QVariantMap &values) const
-    {
-        return rules().errorOf(field, values);
-    }
+    const FormRules &formRules() const override { return rules(); }
     /// The channel chosen for the first button: the remote keeps that button
     /// alone, on that channel.
     Q_INVOKABLE void chooseChannel(int channel);
@@ -70,16 +66,14 @@ public:
     Q_INVOKABLE void openButton();
     /// What the association page returned (a channel number, or nothing).
     Q_INVOKABLE void channelChosen(const QVariant &result);
-    /// Saves the remote with the form's name when the form is valid, then
-    /// back(); otherwise nothing.
-    Q_INVOKABLE void submit(const QVariantMap &values);
 
 Q_SIGNALS:
-    void setupChanged();
     /// Push `route` with `args`; its result goes to channelChosen().
     void navigateForResult(const QString &route, const QVariantMap &args);
-    /// The remote is back in the working copy: leave the page.
-    void back();
+
+protected:
+    /// Saves the remote with the form's name, then back().
+    void submitValid(const QVariantMap &values) override;
 
 private:
     void refresh();

@@ -9,17 +9,16 @@ RemotesLinkVirtualCubit::RemotesLinkVirtualCubit(QObject *parent)
     , m_remotes(new MemoryConfigurationRemotesListModel(this))
 {
     connect(&MemoryScreens::workingCopy(), &MemoryConfigurationUtils::changed, this,
-            &RemotesLinkVirtualCubit::refresh);
-    refresh();
+            &RemotesLinkVirtualCubit::refreshState);
+    refreshState();
 }
 
-void RemotesLinkVirtualCubit::setBloc(MemoryConfigurationOrchestratorBloc *bloc)
+QList<MemoryOperation::Operation> RemotesLinkVirtualCubit::shownFailures() const
 {
-    m_link.setBloc(this, bloc, &RemotesLinkVirtualCubit::refresh, &RemotesLinkVirtualCubit::onStatusChanged,
-                   {MemoryOperation::VirtualRemoteLinking});
+    return {MemoryOperation::VirtualRemoteLinking};
 }
 
-void RemotesLinkVirtualCubit::refresh()
+void RemotesLinkVirtualCubit::refreshState()
 {
     if (isClosed())
         return;
@@ -27,17 +26,17 @@ void RemotesLinkVirtualCubit::refresh()
     m_remotes->setRemotes(virtuals);
     RemotesLinkVirtualState next = state();
     next.virtualCount = int(virtuals.size());
-    next.busy = m_link.bloc() && m_link.bloc()->state().virtualRemoteLinkingStatus == ScreenStatus::Loading;
+    next.busy = bloc() && bloc()->state().virtualRemoteLinkingStatus == ScreenStatus::Loading;
     emitState(next);
 }
 
 void RemotesLinkVirtualCubit::start()
 {
-    if (!m_link.bloc() || !state().canStart())
+    if (!bloc() || !state().canStart())
         return;
     const QList<Remote> virtuals = MemoryScreens::virtualRemotes(MemoryScreens::remotesOf(MemoryScreens::memory()));
     m_sentCode = virtuals.last().code();
-    m_link.bloc()->startVirtualRemoteLinking(*m_sentCode);
+    bloc()->startVirtualRemoteLinking(*m_sentCode);
 }
 
 void RemotesLinkVirtualCubit::onStatusChanged(MemoryOperation::Operation operation,

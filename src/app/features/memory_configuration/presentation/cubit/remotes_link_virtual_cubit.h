@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/presentation/screen_state.h"
-#include "core/presentation/state_machine.h"
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
-#include "features/memory_configuration/presentation/cubit/memory_screen_support.h"
+#include "features/memory_configuration/presentation/cubit/memory_page_machine.h"
 #include "features/memory_configuration/presentation/cubit/memory_remotes_list_model.h"
+#include "features/memory_configuration/presentation/cubit/memory_screen_support.h"
 
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -37,33 +37,27 @@ public:
 /// receiver acknowledged it, that remote leaves the working copy and a
 /// success toast says so. A failure is shown as a toast and changes
 /// nothing. One procedure at a time; back is refused while it runs.
-class RemotesLinkVirtualCubit : public Cubit<RemotesLinkVirtualState> {
+class RemotesLinkVirtualCubit : public Cubit<RemotesLinkVirtualState, MemoryPageMachine> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(RemotesLinkVirtualState state READ state NOTIFY stateChanged)
-    Q_PROPERTY(MemoryConfigurationOrchestratorBloc *bloc READ bloc WRITE setBloc NOTIFY setupChanged)
     /// The virtual remotes, the last one on top; inert rows.
     Q_PROPERTY(MemoryConfigurationRemotesListModel *remotes READ remotes CONSTANT)
 
 public:
     explicit RemotesLinkVirtualCubit(QObject *parent = nullptr);
 
-    [[nodiscard]] MemoryConfigurationOrchestratorBloc *bloc() const { return m_link.bloc(); }
-    void setBloc(MemoryConfigurationOrchestratorBloc *bloc);
     [[nodiscard]] MemoryConfigurationRemotesListModel *remotes() const { return m_remotes; }
 
     Q_INVOKABLE void start();
     Q_INVOKABLE void leave();
 
-Q_SIGNALS:
-    void setupChanged();
-    void back();
+protected:
+    void refreshState() override;
+    void onStatusChanged(MemoryOperation::Operation operation, ScreenStatus::Status status) override;
+    [[nodiscard]] QList<MemoryOperation::Operation> shownFailures() const override;
 
 private:
-    void refresh();
-    void onStatusChanged(MemoryOperation::Operation operation, ScreenStatus::Status status);
-
-    MemoryScreens::WorkflowLink m_link;
     MemoryConfigurationRemotesListModel *m_remotes;
     /// The code the running procedure sent.
     std::optional<QString> m_sentCode;

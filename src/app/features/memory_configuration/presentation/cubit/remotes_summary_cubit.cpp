@@ -18,10 +18,7 @@ RemotesSummaryCubit::RemotesSummaryCubit(QObject *parent)
 
 void RemotesSummaryCubit::setBloc(MemoryConfigurationOrchestratorBloc *bloc)
 {
-    if (m_bloc == bloc)
-        return;
-    m_bloc = bloc;
-    Q_EMIT setupChanged();
+    setArgument(m_bloc, bloc);
 }
 
 void RemotesSummaryCubit::refresh()

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/presentation/page_machine.h"
 #include "core/presentation/screen_state.h"
-#include "core/presentation/state_machine.h"
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
 #include "features/memory_configuration/presentation/cubit/memory_remotes_list_model.h"
 
@@ -41,7 +41,7 @@ public:
 /// included), opening one remote to edit it, and on to the setup page.
 /// Leaving backwards keeps in the orchestrator's found remotes only those
 /// still in the memory.
-class RemotesSummaryCubit : public Cubit<RemotesSummaryState> {
+class RemotesSummaryCubit : public Cubit<RemotesSummaryState, PageMachine> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(RemotesSummaryState state READ state NOTIFY stateChanged)
@@ -67,11 +67,6 @@ public:
     Q_INVOKABLE void open(int row);
     Q_INVOKABLE void next();
     Q_INVOKABLE void leave();
-
-Q_SIGNALS:
-    void setupChanged();
-    void navigate(const QString &route, const QVariantMap &args);
-    void back();
 
 private:
     void refresh();

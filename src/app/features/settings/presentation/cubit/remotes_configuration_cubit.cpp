@@ -45,8 +45,7 @@ void RemotesConfigurationCubit::edit(int button)
     if (m_choosing || !channel || now.loadStatus != ScreenStatus::Success || now.status == ScreenStatus::Loading)
         return;
     m_choosing = button;
-    const RouteRecord chooser = Routes::remoteButtonAssociation(button, *channel);
-    Q_EMIT navigate(chooser.name, chooser.args->toMap());
+    navigateTo(Routes::remoteButtonAssociation(button, *channel));
 }
 
 void RemotesConfigurationCubit::chooserAnswered(const QVariant &channel)

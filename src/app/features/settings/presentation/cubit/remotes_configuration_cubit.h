@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/presentation/page_machine.h"
 #include "core/presentation/screen_state.h"
-#include "core/presentation/state_machine.h"
 #include "services/settings_service.h"
 
 #include <QVariantList>
@@ -56,14 +56,10 @@ struct RemoteButtonEdited {
 /// the page pushes it for its result and hands the popped channel to
 /// chooserAnswered() (nothing, when the user left without choosing).
 class RemotesConfigurationCubit
-    : public Bloc<std::variant<RemotesDefaultsRequested, RemoteButtonEdited>, RemotesConfigurationState> {
+    : public Bloc<std::variant<RemotesDefaultsRequested, RemoteButtonEdited>, RemotesConfigurationState, PageMachine> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(RemotesConfigurationState state READ state NOTIFY stateChanged)
-
-Q_SIGNALS:
-    /// Push `route` with `args` and hand its result to chooserAnswered().
-    void navigate(const QString &route, const QVariantMap &args);
 
 public:
     explicit RemotesConfigurationCubit(QObject *parent = nullptr);

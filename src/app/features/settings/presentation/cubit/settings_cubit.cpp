@@ -19,31 +19,25 @@ SettingsCubit::SettingsCubit(QObject *parent)
     if (container.isRegistered<AppService>())
         connect(&container.get<AppService>(), &AppService::debugModeChanged, this, &SettingsCubit::debugModeChanged);
     // Only the password reset ends in success: the e-mail went out.
-    connect(this, &StateMachineBase::stateChanged, this, [this] {
-        if (state().status == ScreenStatus::Success)
-            open(Routes::emailSent(
-                KitText::instance().tr(QStringLiteral("features.settings.presentation.screens.settings.reset_password_sent"))));
+    onSuccess(this, [this] {
+        navigateTo(Routes::emailSent(
+            KitText::instance().tr(QStringLiteral("features.settings.presentation.screens.settings.reset_password_sent"))));
     });
 }
 
 void SettingsCubit::openRemotesConfiguration()
 {
-    open(Routes::plain(Routes::SettingsRemotesConfigurationRoute));
+    navigateTo(Routes::plain(Routes::SettingsRemotesConfigurationRoute));
 }
 
 void SettingsCubit::openLocale()
 {
-    open(Routes::plain(Routes::LocaleRoute));
+    navigateTo(Routes::plain(Routes::LocaleRoute));
 }
 
 void SettingsCubit::openAccount()
 {
-    open(Routes::plain(Routes::SettingsAccountRoute));
-}
-
-void SettingsCubit::open(const RouteRecord &route)
-{
-    Q_EMIT navigate(route.name, route.args ? route.args->toMap() : QVariantMap{});
+    navigateTo(Routes::plain(Routes::SettingsAccountRoute));
 }
 
 bool SettingsCubit::debugMode() const

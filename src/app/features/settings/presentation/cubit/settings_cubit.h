@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/presentation/page_machine.h"
 #include "core/presentation/screen_state.h"
-#include "core/presentation/state_machine.h"
 #include "core/routing/route_args.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -31,7 +31,7 @@ struct LogoutRequested {};
 /// the question is open or the request runs starts nothing: one request, one
 /// e-mail-sent page), the sign-out, the debug switch and the rows that lead
 /// on. It names the next page through navigate(); the page only opens it.
-class SettingsCubit : public Bloc<std::variant<PasswordResetRequested, LogoutRequested>, SettingsState> {
+class SettingsCubit : public Bloc<std::variant<PasswordResetRequested, LogoutRequested>, SettingsState, PageMachine> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(SettingsState state READ state NOTIFY stateChanged)
@@ -67,13 +67,8 @@ public:
 
 Q_SIGNALS:
     void debugModeChanged();
-    /// The page opens `route` with `args`: a row's page, or the e-mail-sent
-    /// page once the password-reset e-mail went out.
-    void navigate(const QString &route, const QVariantMap &args);
 
 private:
-    void open(const RouteRecord &route);
-
     static QCoro::Task<void> onPasswordReset(const PasswordResetRequested &event, Emitter<SettingsState> &emit);
     static QCoro::Task<void> onLogout(const LogoutRequested &event, Emitter<SettingsState> &emit);
 };

@@ -1,0 +1,9 @@
+#include "features/auth/utils/auth_routes.h"
+
+#include "core/presentation/text_translator.h"
+#include "core/routing/route_table.h"
+
+RouteRecord AuthRoutes::emailSent(const char *subtitleKey)
+{
+    return Routes::emailSent(KitText::instance().tr(QString::fromLatin1(subtitleKey)));
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "core/routing/route_args.h"
+
+/// Routes the account pages lead to.
+namespace AuthRoutes {
+
+/// The e-mail-sent page, subtitled with the translation of `subtitleKey`.
+RouteRecord emailSent(const char *subtitleKey);
+
+} // namespace AuthRoutes

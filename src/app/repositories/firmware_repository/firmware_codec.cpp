@@ -160,12 +160,17 @@ QStringList FirmwareCodec::parseFirmwareText(const QByteArray &content, int line
     if (!sawEnd)
         throw FirmwareFormatError("Firmware file has no end-of-file record");
 
+    return groupLines(records, linesPerItem);
+}
+
+QStringList FirmwareCodec::groupLines(const QStringList &lines, int linesPerItem)
+{
     if (linesPerItem <= 1)
-        return records;
-    QStringList units;
-    for (qsizetype i = 0; i < records.size(); i += linesPerItem)
-        units.append(records.mid(i, linesPerItem).join(QStringLiteral("\r\n")));
-    return units;
+        return lines;
+    QStringList groups;
+    for (qsizetype i = 0; i < lines.size(); i += linesPerItem)
+        groups.append(lines.mid(i, linesPerItem).join(QStringLiteral("\r\n")));
+    return groups;
 }
 
 QString FirmwareCodec::decodeFirmwareName(const DeviceBytes &bytes)

@@ -39,12 +39,7 @@ QCoro::Task<FirmwareImage> FirmwareImage::load(const FirmwareCodec &codec, QStri
 
 QStringList FirmwareImage::items(int linesPerItem) const
 {
-    if (linesPerItem <= 1)
-        return lines;
-    QStringList out;
-    for (qsizetype i = 0; i < lines.size(); i += linesPerItem)
-        out.append(lines.mid(i, linesPerItem).join(QStringLiteral("\r\n")));
-    return out;
+    return FirmwareCodec::groupLines(lines, linesPerItem);
 }
 
 QCoro::Task<QString> FirmwareLink::readName() const

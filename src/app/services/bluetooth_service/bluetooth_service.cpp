@@ -97,9 +97,17 @@ template <typename Operation>
 QCoro::Task<BluetoothUtils::ResultOf<Operation>> BluetoothService::run(Step step, Operation operation)
 {
     using Result = BluetoothUtils::ResultOf<Operation>;
-    const auto underPolicy = [&step, &operation] {
-        return step.retry ? BluetoothUtils::executeWithRetry(operation, step.name, step.mayRetry)
-                          : BluetoothUtils::executeWithoutRetry(operation, step.name);
+    const auto connected = [this, &step, &operation]() -> QCoro::Task<Result> {
+        if (step.connectFirst)
+            co_await connectAndDiscover(step.deviceId);
+        if constexpr (std::is_void_v<Result>)
+            co_await operation();
+        else
+            co_return co_await operation();
+    };
+    const auto underPolicy = [&step, &connected] {
+        return step.retry ? BluetoothUtils::executeWithRetry(connected, step.name, step.mayRetry)
+                          : BluetoothUtils::executeWithoutRetry(connected, step.name);
     };
     const ErrorUtils::FailureReport report{step.failureText, step.reason, lcBle, QtWarningMsg};
     std::exception_ptr error;
@@ -179,12 +187,9 @@ QCoro::Task<DeviceBytes> BluetoothService::readCharacteristic(const QString &dev
         {.name = QStringLiteral("read_characteristic"),
          .failureText = QStringLiteral("Failed to read from characteristic: "),
          .deviceId = deviceId,
-         .close = keepConnection ? Step::Close::never : Step::Close::always},
-        [this, deviceId, a, keepConnection]() -> QCoro::Task<DeviceBytes> {
-            if (!keepConnection)
-                co_await connectAndDiscover(deviceId);
-            co_return co_await m_strategy->read(deviceId, a.service, a.characteristic);
-        });
+         .close = keepConnection ? Step::Close::never : Step::Close::always,
+         .connectFirst = !keepConnection},
+        [this, deviceId, a] { return m_strategy->read(deviceId, a.service, a.characteristic); });
     const DeviceBytes bytes = co_await std::move(task);
     qCDebug(lcBle).noquote() << "Successfully read" << bytes.size() << "bytes from characteristic";
     co_return bytes;
@@ -202,12 +207,9 @@ QCoro::Task<void> BluetoothService::writeCharacteristic(const QString &deviceId,
                      .mayRetry = std::move(mayRetry),
                      .failureText = QStringLiteral("Failed to write to characteristic: "),
                      .deviceId = deviceId,
-                     .close = keepConnection ? Step::Close::never : Step::Close::always},
-                    [this, deviceId, a, bytes, keepConnection]() -> QCoro::Task<void> {
-                        if (!keepConnection)
-                            co_await connectAndDiscover(deviceId);
-                        co_await m_strategy->write(deviceId, a.service, a.characteristic, bytes);
-                    });
+                     .close = keepConnection ? Step::Close::never : Step::Close::always,
+                     .connectFirst = !keepConnection},
+                    [this, deviceId, a, bytes] { return m_strategy->write(deviceId, a.service, a.characteristic, bytes); });
     co_await std::move(task);
 }
 
@@ -225,12 +227,9 @@ QCoro::Task<NotificationStreamPtr> BluetoothService::subscribeToNotifications(co
         {.name = QStringLiteral("subscribe_to_notifications"),
          .failureText = QStringLiteral("Failed to subscribe to notifications: "),
          .deviceId = deviceId,
-         .close = keepConnection ? Step::Close::never : Step::Close::onFailure},
-        [this, deviceId, a, keepConnection]() -> QCoro::Task<NotificationStreamPtr> {
-            if (!keepConnection)
-                co_await connectAndDiscover(deviceId);
-            co_return co_await m_strategy->subscribeToNotifications(deviceId, a.service, a.characteristic);
-        });
+         .close = keepConnection ? Step::Close::never : Step::Close::onFailure,
+         .connectFirst = !keepConnection},
+        [this, deviceId, a] { return m_strategy->subscribeToNotifications(deviceId, a.service, a.characteristic); });
     co_return co_await std::move(task);
 }
 

@@ -80,6 +80,9 @@ private:
         std::optional<QString> reason = {}; // crash report of the failure; none logs only
         QString deviceId = {};
         Close close = Close::never;
+        /// Connects to `deviceId` and discovers its services before the
+        /// operation (within each attempt).
+        bool connectFirst = false;
     };
     /// Runs `operation` under the retry policy as `step` says; the only place
     /// that catches, tells and passes on a failure of an operation.

@@ -180,10 +180,7 @@ QString FirmwareCodec::decodeFirmwareName(const DeviceBytes &bytes)
 
 QString FirmwareCodec::decodeFirmwareName(const QString &relayName)
 {
-    DeviceBytes codes;
-    for (const QChar c : relayName)
-        codes.append(c.unicode());
-    return readableName(codes);
+    return readableName(HexUtils::codesOf(relayName));
 }
 
 QString FirmwareCodec::firmwareNameOfFile(const QString &path)

@@ -4,6 +4,7 @@
 #include "features/control_boards_configuration/utils/board_password_codec.h"
 #include "models/bluetooth/bluetooth_failures.h"
 #include "services/bluetooth_service/bluetooth_service.h"
+#include "services/device_block.h"
 #include "services/mqtt_service/mqtt_service.h"
 
 using C = BluetoothCharacteristicType;
@@ -20,21 +21,6 @@ QCoro::Task<void> writeOverBluetooth(QString deviceId, C characteristic, DeviceB
 {
     auto write = service<BluetoothService>().writeCharacteristic(deviceId, characteristic, bytes);
     co_await std::move(write);
-}
-
-/// A block the board answers with `dati` on the relay: read from
-/// `characteristic` over Bluetooth, or asked for with `relayRead`.
-template <typename Answer>
-QCoro::Task<DeviceBytes> readBlock(BoardLink link, C characteristic,
-                                   QCoro::Task<Answer> (MqttService::*relayRead)(QString))
-{
-    if (link.isBluetooth()) {
-        auto read = readOverBluetooth(link.deviceId(), characteristic);
-        co_return co_await std::move(read);
-    }
-    auto asked = (service<MqttService>().*relayRead)(link.deviceId());
-    const Answer answer = co_await std::move(asked);
-    co_return answer.dati;
 }
 
 /// A parameter image written to `characteristic` over Bluetooth, or sent
@@ -64,12 +50,13 @@ QString requirePrintable(QString password)
 
 QCoro::Task<DeviceBytes> BoardLink::readParameters() const
 {
-    return readBlock(*this, C::cbParameters, &MqttService::getParameters);
+    return DeviceBlock::read(*this, C::cbParameters, &MqttService::getParameters, &GetParametersMqttResponse::dati);
 }
 
 QCoro::Task<DeviceBytes> BoardLink::readParametersM2() const
 {
-    return readBlock(*this, C::cbParametersM2, &MqttService::getParametersM2);
+    return DeviceBlock::read(*this, C::cbParametersM2, &MqttService::getParametersM2,
+                             &GetParametersM2MqttResponse::dati);
 }
 
 QCoro::Task<void> BoardLink::writeParameters(DeviceBytes image) const
@@ -84,7 +71,7 @@ QCoro::Task<void> BoardLink::writeParametersM2(DeviceBytes image) const
 
 QCoro::Task<DeviceBytes> BoardLink::readDiagnostics() const
 {
-    return readBlock(*this, C::cbDiagnostics, &MqttService::getDiagnostics);
+    return DeviceBlock::read(*this, C::cbDiagnostics, &MqttService::getDiagnostics, &GetDiagnosticsMqttResponse::dati);
 }
 
 QCoro::Task<QString> BoardLink::readPassword() const

@@ -39,8 +39,6 @@
 #include "services/user_service.h"
 
 namespace {
-/// Tells the user, once the window shows, that the local data could not be
-/// read and is being made again (the database kept the damaged file aside).
 /// Registers each of `Services` as a lazy singleton made by its default
 /// constructor, in the order given.
 template <typename... Services>
@@ -49,6 +47,8 @@ void registerLazyServices(ServiceContainer &container)
     (container.registerLazySingleton<Services>([] { return std::make_unique<Services>(); }), ...);
 }
 
+/// Tells the user, once the window shows, that the local data could not be
+/// read and is being made again (the database kept the damaged file aside).
 QCoro::Task<void> tellLocalDataUnreadable()
 {
     co_await FirstFrameGate::passed();

@@ -55,11 +55,10 @@ struct WorkflowRun {
 template <typename Self, typename Event, typename StateT>
 class WorkflowOrchestrator : public Bloc<Event, StateT> {
 public:
-    using Emit = Emitter<StateT>;
-    /// An operation of the workflow, named by the status it runs under.
-    using Operation = ScreenStatus::Status StateT::*;
-
     using State = StateT;
+    using Emit = Emitter<State>;
+    /// An operation of the workflow, named by the status it runs under.
+    using Operation = ScreenStatus::Status State::*;
 
     [[nodiscard]] QString deviceId() const { return this->state().deviceId; }
     void setDeviceId(const QString &deviceId)
@@ -87,7 +86,7 @@ protected:
     /// `name` starts the workflow's log lines ("Board configuration").
     WorkflowOrchestrator(const char *name, State initial, QObject *parent,
                          KeepAwakeHook keepAwake = KeepAwakeHook::platform())
-        : Bloc<Event, StateT>(std::move(initial), parent)
+        : Bloc<Event, State>(std::move(initial), parent)
         , m_name(name)
         , m_keepAwake(std::move(keepAwake))
     {

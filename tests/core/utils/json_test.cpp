@@ -29,6 +29,13 @@ TEST(OrderedJson, KeepsInsertionOrderAndEscapes)
                              R"("inner":{"z":1,"a":null},"list":[{"z":1,"a":null},2.5,"x"],"absent":null})");
 }
 
+TEST(OrderedJson, EmptyListsAndTextArrays)
+{
+    EXPECT_EQ(OrderedJsonArray().toJson(), "[]");
+    EXPECT_EQ(OrderedJsonObject().toJson(), "{}");
+    EXPECT_EQ(OrderedJsonArray::ofStrings({"A0", "quote \"", ""}).toJson(), R"(["A0","quote \"",""])");
+}
+
 TEST(JsonReader, ReportsRecordAndField)
 {
     const JsonReader r = JsonReader::parse(R"({"id":1,"name":"a","n":null,"f":1.5,"flag":true,"when":"2024-01-31T08:05:09.000Z"})",

@@ -108,6 +108,14 @@ QByteArray OrderedJsonObject::toJson() const
     return out;
 }
 
+OrderedJsonArray OrderedJsonArray::ofStrings(const QStringList &texts)
+{
+    OrderedJsonArray array;
+    for (const QString &text : texts)
+        array.append(QJsonValue(text));
+    return array;
+}
+
 OrderedJsonArray &OrderedJsonArray::append(const QJsonValue &value)
 {
     m_items.push_back(OrderedJson::nodeOf(value));

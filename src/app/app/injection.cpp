@@ -39,6 +39,14 @@
 #include "services/user_service.h"
 
 namespace {
+/// Registers each of `Services` as a lazy singleton made by its default
+/// constructor, in the order given.
+template <typename... Services>
+void registerLazyServices(ServiceContainer &container)
+{
+    (container.registerLazySingleton<Services>([] { return std::make_unique<Services>(); }), ...);
+}
+
 /// Tells the user, once the window shows, that the local data could not be
 /// read and is being made again (the database kept the damaged file aside).
 QCoro::Task<void> tellLocalDataUnreadable()
@@ -108,32 +116,20 @@ QCoro::Task<void> registerServices(ServiceContainer &container)
     };
     auto bluetoothRegistered = container.registerSingletonAsync<BluetoothService>(std::move(createBluetooth));
     co_await std::move(bluetoothRegistered);
-    // 13: saved board configurations.
-    container.registerLazySingleton<ControlBoardEntryService>([] { return std::make_unique<ControlBoardEntryService>(); });
-    // 14: board models, looked up by board id.
-    container.registerLazySingleton<ControlBoardModelService>([] { return std::make_unique<ControlBoardModelService>(); });
-    // 15: downloaded firmware files.
-    container.registerLazySingleton<FirmwareService>([] { return std::make_unique<FirmwareService>(); });
-    // 16: the cloud gateways of the discovery list.
-    container.registerLazySingleton<GatewayService>([] { return std::make_unique<GatewayService>(); });
-    // 17: the supported-language list.
-    container.registerLazySingleton<LocaleService>([] { return std::make_unique<LocaleService>(); });
-    // 18: receiver memories with their remotes.
-    container.registerLazySingleton<MemoryService>([] { return std::make_unique<MemoryService>(); });
-    // 19: memory types.
-    container.registerLazySingleton<MemoryTypeService>([] { return std::make_unique<MemoryTypeService>(); });
-    // 20: the board commands relayed by the backend.
-    container.registerLazySingleton<MqttService>([] { return std::make_unique<MqttService>(); });
-    // 21: buttons of a remote within a memory.
-    container.registerLazySingleton<RemoteButtonService>([] { return std::make_unique<RemoteButtonService>(); });
-    // 22: remotes and virtual remotes.
-    container.registerLazySingleton<RemoteService>([] { return std::make_unique<RemoteService>(); });
-    // 23: remote-button defaults.
-    container.registerLazySingleton<SettingsService>([] { return std::make_unique<SettingsService>(); });
-    // 24: the full synchronisation.
-    container.registerLazySingleton<SyncService>([] { return std::make_unique<SyncService>(); });
-    // 25: the signed-in user.
-    container.registerLazySingleton<UserService>([] { return std::make_unique<UserService>(); });
+    // 13-25: the services made on first use.
+    registerLazyServices<ControlBoardEntryService, // 13: saved board configurations.
+                         ControlBoardModelService, // 14: board models, looked up by board id.
+                         FirmwareService,          // 15: downloaded firmware files.
+                         GatewayService,           // 16: the cloud gateways of the discovery list.
+                         LocaleService,            // 17: the supported-language list.
+                         MemoryService,            // 18: receiver memories with their remotes.
+                         MemoryTypeService,        // 19: memory types.
+                         MqttService,              // 20: the board commands relayed by the backend.
+                         RemoteButtonService,      // 21: buttons of a remote within a memory.
+                         RemoteService,            // 22: remotes and virtual remotes.
+                         SettingsService,          // 23: remote-button defaults.
+                         SyncService,              // 24: the full synchronisation.
+                         UserService>(container);  // 25: the signed-in user.
     // 26: sign-in state, 401 handler and the initial sign-in check.
     auto authRegistered = container.registerSingletonAsync<AuthService>(&AuthService::initialize);
     co_await std::move(authRegistered);

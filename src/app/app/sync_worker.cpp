@@ -130,25 +130,25 @@ QCoro::Task<bool> SyncWorker::run()
         co_await service<SyncService>().syncAll();
         qCInfo(lcSync).noquote() << QStringLiteral("Sync task completed successfully at ")
                 + QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
-        if (m_background && m_plugin) {
-            co_await showNotification(QStringLiteral("notifications.sync.completed"));
-            clearNotificationLater();
-        } else if (inProgressShown) {
-            co_await cancelNotification();
-        }
+        co_await showOutcome(QStringLiteral("notifications.sync.completed"), inProgressShown);
         co_return true;
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         qCCritical(lcSync).noquote() << QStringLiteral("Sync task failed: ") + AppCrashlytics::describe(error);
         qCCritical(lcSync).noquote() << QStringLiteral("Stack trace: ");
     }
+    co_await showOutcome(QStringLiteral("notifications.sync.error"), inProgressShown);
+    co_return false;
+}
+
+QCoro::Task<void> SyncWorker::showOutcome(const QString &bodyKey, bool inProgressShown)
+{
     if (m_background && m_plugin) {
-        co_await showNotification(QStringLiteral("notifications.sync.error"));
+        co_await showNotification(bodyKey);
         clearNotificationLater();
     } else if (inProgressShown) {
         co_await cancelNotification();
     }
-    co_return false;
 }
 
 QCoro::Task<void> SyncWorker::showNotification(const QString &bodyKey)

@@ -58,6 +58,10 @@ private:
 
     QCoro::Task<bool> run();
     QCoro::Task<void> showNotification(const QString &bodyKey);
+    /// The end of a run: in the background the outcome `bodyKey` replaces
+    /// the in-progress notification (and goes later); otherwise the
+    /// in-progress notification, if shown, goes.
+    QCoro::Task<void> showOutcome(const QString &bodyKey, bool inProgressShown);
     QCoro::Task<void> cancelNotification();
     void clearNotificationLater();
 

@@ -3,16 +3,31 @@
 #include "core/database/app_database.h"
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 
 #include <optional>
 
-/// The lookups by server document id of an offline repository whose rows
-/// mirror a backend collection. `DaoOf` and `TableOf` name the database's data
-/// access object and table of the rows. The members are defined in
-/// repositories/server_rows.h and instantiated in the repository's own file
-/// (where the data access objects are known).
+/// The pull mark of an offline repository whose rows come from a backend
+/// collection. `DaoOf` names the database's data access object of the rows.
+/// The members are defined in repositories/server_rows.h and instantiated in
+/// the repository's own file (where the data access objects are known).
+template <auto DaoOf>
+class ServerPullMark {
+public:
+    /// The backend's time of the newest record of the last completed pull
+    /// (the next pull's "ts"), or none when nothing was pulled yet.
+    QCoro::Task<std::optional<QDateTime>> getLastSyncDate(Tx *tx = nullptr);
+    /// Moves the pull mark to `newest` (the newest backend updatedAt a pull
+    /// received); none leaves the mark as it is.
+    QCoro::Task<void> updateServerSyncDate(std::optional<QDateTime> newest, Tx *tx = nullptr);
+};
+
+/// The pull mark and the lookups by server document id of an offline
+/// repository whose rows mirror a backend collection. `DaoOf` and `TableOf`
+/// name the database's data access object and table of the rows; defined and
+/// instantiated as ServerPullMark.
 template <auto DaoOf, auto TableOf>
-class ServerRowLookups {
+class ServerRowLookups : public ServerPullMark<DaoOf> {
 public:
     QCoro::Task<bool> existsFromServer(QString documentId, Tx *tx = nullptr);
     /// The local id of the row pulled as `documentId` while it waits for

@@ -89,6 +89,37 @@ bool endsTheSync(std::exception_ptr error);
 /// The ids for the log: "[1, 2, 3]".
 QString idList(const std::vector<qint64> &ids);
 
+/// How a step of a loop ended: its error, or none.
+struct StepOutcome {
+    std::exception_ptr failure;
+};
+
+/// Runs `work` (a callable returning a QCoro::Task<void>) to its outcome.
+template <typename Work>
+QCoro::Task<StepOutcome> outcomeOf(Work work)
+{
+    StepOutcome outcome;
+    try {
+        auto task = work();
+        co_await std::move(task);
+    } catch (...) {
+        outcome.failure = std::current_exception();
+    }
+    co_return outcome;
+}
+
+/// Runs `work` for one item to its outcome; an error that ends the whole sync
+/// (endsTheSync) is passed on instead.
+template <typename Work>
+QCoro::Task<StepOutcome> itemOutcomeOf(Work work)
+{
+    auto ran = outcomeOf(std::move(work));
+    const StepOutcome outcome = co_await std::move(ran);
+    if (outcome.failure && endsTheSync(outcome.failure))
+        std::rethrow_exception(outcome.failure);
+    co_return outcome;
+}
+
 /// Uploads each local row with `upload`. A failing row is logged as "Failed
 /// to upload <what> with id <id>: <error>" and the others go on, unless the
 /// failure ends the whole sync (it is rethrown). Gives the ids of the rows
@@ -99,17 +130,12 @@ QCoro::Task<std::vector<qint64>> uploadEach(const std::vector<Row> &rows,
 {
     std::vector<qint64> uploaded;
     for (const Row &row : rows) {
-        std::exception_ptr failure;
-        try {
-            auto sending = upload(row);
-            co_await std::move(sending);
+        auto sent = itemOutcomeOf([&] { return upload(row); });
+        const StepOutcome outcome = co_await std::move(sent);
+        const std::exception_ptr failure = outcome.failure;
+        if (!failure)
             uploaded.push_back(row.id());
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure && endsTheSync(failure))
-            std::rethrow_exception(failure);
-        if (failure)
+        else
             qCCritical(lcData).noquote() << QStringLiteral("Failed to upload ") + what + QStringLiteral(" with id ")
                     + QString::number(row.id()) + QStringLiteral(": ") + describe(failure);
     }
@@ -127,15 +153,9 @@ QCoro::Task<std::optional<QDateTime>> storeEach(const std::vector<Item> &items,
     NewestMark newest;
     for (const Item &item : items) {
         newest.note(item);
-        std::exception_ptr failure;
-        try {
-            auto stored = store(item);
-            co_await std::move(stored);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure && endsTheSync(failure))
-            std::rethrow_exception(failure);
+        auto stored = itemOutcomeOf([&] { return store(item); });
+        const StepOutcome outcome = co_await std::move(stored);
+        const std::exception_ptr failure = outcome.failure;
         if (failure) {
             newest.failed();
             qCCritical(lcData).noquote() << QStringLiteral("Failed to pull ") + what + QLatin1Char(' ') + keyOf(item)
@@ -156,13 +176,9 @@ QCoro::Task<std::optional<QDateTime>> storeAll(const std::vector<Item> &items,
                                                std::function<QCoro::Task<void>(const Item &)> storeOne,
                                                std::function<QString(const Item &)> keyOf, QString what)
 {
-    std::exception_ptr failure;
-    try {
-        auto stored = storeBatch(items);
-        co_await std::move(stored);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto stored = outcomeOf([&] { return storeBatch(items); });
+    const StepOutcome outcome = co_await std::move(stored);
+    const std::exception_ptr failure = outcome.failure;
     if (!failure) {
         NewestMark newest;
         for (const Item &item : items)

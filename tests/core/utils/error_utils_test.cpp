@@ -100,6 +100,36 @@ TEST(ErrorUtils, MessageFollowsDebugSwitch)
     EXPECT_EQ(ErrorUtils::getErrorMessage(&wrong), "PasswordVerificationFailure(message: Wrong password inserted)");
 }
 
+// One text function serves the screens, the logs and the crash reports; each
+// form keeps the text it has always had.
+TEST(ErrorUtils, TextOfTellsEveryKindOfFailureInEachForm)
+{
+    using ErrorUtils::FailureText;
+    struct Case {
+        const char *name;
+        std::exception_ptr error;
+        QString message;
+        QString debug;
+        QString report;
+    };
+    const QString http = httpError(QStringLiteral("Not Found")).describe();
+    const std::vector<Case> cases = {
+        {"custom", std::make_exception_ptr(DbNotFoundFailure("No user found in local database")),
+         "No user found in local database", "DbNotFoundFailure(message: No user found in local database)",
+         "DbNotFoundFailure(message: No user found in local database)"},
+        {"http", std::make_exception_ptr(httpError(QStringLiteral("Not Found"))), http, http, http},
+        {"other", std::make_exception_ptr(std::runtime_error("boom")), "boom", "boom", "boom"},
+        {"no known kind", std::make_exception_ptr(42), "Unknown error", "Unknown error", "unknown error"},
+        {"none", nullptr, "null", "null", "null"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(ErrorUtils::textOf(c.error, FailureText::message), c.message) << c.name;
+        EXPECT_EQ(ErrorUtils::textOf(c.error, FailureText::debug), c.debug) << c.name;
+        EXPECT_EQ(ErrorUtils::textOf(c.error, FailureText::report), c.report) << c.name;
+    }
+    EXPECT_TRUE(http.startsWith(QStringLiteral("HttpClientError [")));
+}
+
 TEST(CustomException, FormsAndCopiesKeepTheirClass)
 {
     const std::vector<std::pair<std::shared_ptr<const CustomException>, QString>> table = {

@@ -6,6 +6,10 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 namespace {
 
 TEST(OrderedJson, KeepsInsertionOrderAndEscapes)
@@ -23,6 +27,13 @@ TEST(OrderedJson, KeepsInsertionOrderAndEscapes)
         .insertOptional<QString>("absent", std::nullopt);
     EXPECT_EQ(root.toJson(), R"({"name":"Quote \" and \\ and \n","count":3,"flag":false,)"
                              R"("inner":{"z":1,"a":null},"list":[{"z":1,"a":null},2.5,"x"],"absent":null})");
+}
+
+TEST(OrderedJson, EmptyListsAndTextArrays)
+{
+    EXPECT_EQ(OrderedJsonArray().toJson(), "[]");
+    EXPECT_EQ(OrderedJsonObject().toJson(), "{}");
+    EXPECT_EQ(OrderedJsonArray::ofStrings({"A0", "quote \"", ""}).toJson(), R"(["A0","quote \"",""])");
 }
 
 TEST(JsonReader, ReportsRecordAndField)
@@ -88,6 +99,26 @@ TEST(Enums, TextForms)
     EXPECT_EQ(Enums::dataTypeFromValue("byte"), DataType::byte);
     EXPECT_THROW(Enums::dataTypeFromValue("dword"), std::invalid_argument);
     EXPECT_EQ(static_cast<int>(ControlBoardWarning::setupNotExecuted), 7);
+}
+
+// Route arguments and QML properties carry a link as the enum, its name or
+// its number; every workflow machine reads it with this one parser.
+TEST(Enums, ConnectionTypeFromAnyFormARouteCarries)
+{
+    const std::vector<std::pair<QVariant, std::optional<ConnectionType>>> cases = {
+        {QVariant::fromValue(ConnectionType::internet), ConnectionType::internet},
+        {QStringLiteral("bluetooth"), ConnectionType::bluetooth},
+        {QStringLiteral("internet"), ConnectionType::internet},
+        {1, ConnectionType::bluetooth},
+        {0.0, ConnectionType::internet},
+        {QStringLiteral("wifi"), std::nullopt},
+        {2, std::nullopt},
+        {-1, std::nullopt},
+        {QVariant(), std::nullopt},
+        {QStringList{QStringLiteral("bluetooth")}, std::nullopt},
+    };
+    for (const auto &[value, expected] : cases)
+        EXPECT_EQ(Enums::connectionTypeOf(value), expected) << value.toString().toStdString();
 }
 
 } // namespace

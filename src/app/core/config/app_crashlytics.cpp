@@ -2,6 +2,7 @@
 
 #include "core/config/file_crash_reporter.h"
 #include "core/di/service_container.h"
+#include "core/utils/error_utils.h"
 #include "core/utils/failure_reports.h"
 #include "core/utils/logging.h"
 
@@ -32,7 +33,7 @@ void AppCrashlytics::initialize()
 
 QString AppCrashlytics::describe(std::exception_ptr error)
 {
-    return FailureReports::describe(error);
+    return ErrorUtils::textOf(std::move(error), ErrorUtils::FailureText::report);
 }
 
 QCoro::Task<void> AppCrashlytics::recordError(const QString &error, const QString &stackTrace, ErrorOptions options)

@@ -32,4 +32,18 @@ std::optional<RemoteType> remoteTypeFromValue(const QString &text)
     return std::nullopt;
 }
 
+std::optional<ConnectionType> connectionTypeOf(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<ConnectionType>())
+        return value.value<ConnectionType>();
+    if (value.metaType().id() == QMetaType::QString)
+        return fromName<ConnectionType>(value.toString());
+    if (value.canConvert<int>()) {
+        const int number = value.toInt();
+        if (number == int(ConnectionType::internet) || number == int(ConnectionType::bluetooth))
+            return ConnectionType(number);
+    }
+    return std::nullopt;
+}
+
 } // namespace Enums

@@ -3,6 +3,7 @@
 #include <QMetaEnum>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -79,6 +80,9 @@ DataType dataTypeFromValue(const QString &text);
 /// "virtual" or "physical".
 QString remoteTypeValue(RemoteType type);
 std::optional<RemoteType> remoteTypeFromValue(const QString &text);
+/// The link a route argument or a QML property names: the ConnectionType
+/// itself, its name ("bluetooth" / "internet") or its number; none otherwise.
+std::optional<ConnectionType> connectionTypeOf(const QVariant &value);
 
 } // namespace Enums
 

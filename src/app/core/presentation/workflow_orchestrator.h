@@ -1,11 +1,15 @@
 #pragma once
 
+#include "core/enums/enums.h"
 #include "core/presentation/state_machine.h"
+#include "core/presentation/workflow_state.h"
 #include "core/utils/error_utils.h"
 #include "core/utils/logging.h"
 #include "platform/keep_awake/keep_awake_hook.h"
 
 #include <QCoro/QCoroTask>
+#include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <optional>
@@ -44,12 +48,35 @@ struct WorkflowRun {
 /// `Self` is the machine itself: its `setupChanged()` signal is emitted by
 /// setUp(), and a machine whose failures need more than `State::error` hides
 /// recordFailure() with a public one of its own.
-template <typename Self, typename Event, typename State>
-class WorkflowOrchestrator : public Bloc<Event, State> {
+///
+/// Creation values: `State` has `deviceId` and `connectionType`; a machine
+/// that QML declares names the accessors below as its properties
+/// (`deviceId`, `connectionType`, NOTIFY setupChanged).
+template <typename Self, typename Event, typename StateT>
+class WorkflowOrchestrator : public Bloc<Event, StateT> {
 public:
+    using State = StateT;
     using Emit = Emitter<State>;
     /// An operation of the workflow, named by the status it runs under.
     using Operation = ScreenStatus::Status State::*;
+
+    [[nodiscard]] QString deviceId() const { return this->state().deviceId; }
+    void setDeviceId(const QString &deviceId)
+    {
+        setUp("the device id", [&](State &s) { s.deviceId = deviceId; });
+    }
+    /// The ConnectionType as a QVariant.
+    [[nodiscard]] QVariant connectionTypeArgument() const { return QVariant::fromValue(this->state().connectionType); }
+    /// A ConnectionType, its name ("bluetooth" / "internet") or its number.
+    void setConnectionType(const QVariant &connectionType)
+    {
+        const std::optional<ConnectionType> type = Enums::connectionTypeOf(connectionType);
+        if (!type) {
+            qCWarning(lcUi) << m_name << ": unknown connection type" << connectionType;
+            return;
+        }
+        setUp("the connection type", [&](State &s) { s.connectionType = *type; });
+    }
 
     /// The keep-awake the long operations hold (tests hand in their own).
     void setKeepAwake(KeepAwakeHook keepAwake) { m_keepAwake = std::move(keepAwake); }
@@ -84,6 +111,18 @@ protected:
             return true;
         qCWarning(lcUi) << m_name << ":" << what << "cannot change once the workflow has started";
         return false;
+    }
+
+    /// A fresh state for the board `deviceId` reached over `type`, with
+    /// `more` applied.
+    static State initialState(ConnectionType type, QString deviceId, const std::function<void(State &)> &more = {})
+    {
+        State state;
+        state.connectionType = type;
+        state.deviceId = std::move(deviceId);
+        if (more)
+            more(state);
+        return state;
     }
 
     /// Publishes a creation value (`change`) and tells QML; nothing after close.

@@ -6,6 +6,7 @@
 #include "core/routing/page_result.h"
 #include "core/routing/routing_log.h"
 #include "core/utils/async.h"
+#include "core/utils/error_utils.h"
 #include "platform/deep_links/deep_link_source.h"
 
 #include <QCoro/QCoroSignal>
@@ -19,13 +20,7 @@ const QString kModulePath = QStringLiteral(":/qt/qml/OrvApp/");
 
 QString describe(const std::exception_ptr &error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromStdString(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
+    return ErrorUtils::textOf(error, ErrorUtils::FailureText::report);
 }
 } // namespace
 

@@ -2,6 +2,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 const QString kMask = QStringLiteral("***");
 
@@ -44,22 +47,15 @@ QString escapedForLog(const QString &text)
 {
     QString out;
     out.reserve(text.size());
+    // The characters with an escape of their own.
+    static constexpr std::pair<char32_t, const char *> kShortEscapes[] = {
+        {U'\\', "\\\\"}, {U'\n', "\\n"}, {U'\r', "\\r"}, {U'\t', "\\t"}};
     for (const char32_t c : text.toUcs4()) {
-        switch (c) {
-        case U'\\':
-            out += QStringLiteral("\\\\");
+        const auto shortEscape = std::find_if(std::begin(kShortEscapes), std::end(kShortEscapes),
+                                              [c](const auto &escape) { return escape.first == c; });
+        if (shortEscape != std::end(kShortEscapes)) {
+            out += QLatin1String(shortEscape->second);
             continue;
-        case U'\n':
-            out += QStringLiteral("\\n");
-            continue;
-        case U'\r':
-            out += QStringLiteral("\\r");
-            continue;
-        case U'\t':
-            out += QStringLiteral("\\t");
-            continue;
-        default:
-            break;
         }
         const QChar::Category category = QChar::category(c);
         if (category == QChar::Other_Control || category == QChar::Other_Format || category == QChar::Other_Surrogate

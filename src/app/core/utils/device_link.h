@@ -24,3 +24,20 @@ protected:
     Enums::ConnectionType m_type;
     QString m_deviceId;
 };
+
+/// A DeviceLink that waits for the board's answers: `Timings` holds its
+/// answer times (a struct of durations with defaults; tests shorten them).
+template <typename Timings>
+class TimedDeviceLink : public DeviceLink {
+public:
+    TimedDeviceLink(Enums::ConnectionType type, QString deviceId, Timings timings = {})
+        : DeviceLink(type, std::move(deviceId))
+        , m_timings(timings)
+    {
+    }
+
+    [[nodiscard]] const Timings &timings() const { return m_timings; }
+
+protected:
+    Timings m_timings;
+};

@@ -68,7 +68,7 @@ QCoro::Task<void> reportFailure(std::exception_ptr error, FailureReport report)
     const QLoggingCategory &category = report.category();
     if (category.isEnabled(report.level)) {
         const QMessageLogger logger(nullptr, 0, nullptr, category.categoryName());
-        const QString text = report.logText + FailureReports::describe(error);
+        const QString text = report.logText + textOf(error, FailureText::report);
         switch (report.level) {
         case QtDebugMsg: logger.debug().noquote() << text; break;
         case QtInfoMsg: logger.info().noquote() << text; break;
@@ -83,16 +83,19 @@ QCoro::Task<void> reportFailure(std::exception_ptr error, FailureReport report)
 
 QString textOf(std::exception_ptr error, FailureText text)
 {
+    if (!error)
+        return QStringLiteral("null");
     try {
         std::rethrow_exception(error);
     } catch (const CustomException &e) {
-        return text == FailureText::debug ? e.toDebugString() : e.message();
+        return text == FailureText::message ? e.message() : e.toDebugString();
     } catch (const HttpClientError &e) {
         return e.describe();
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("Unknown error");
+        // Crash reports have always said it in lower case.
+        return text == FailureText::report ? QStringLiteral("unknown error") : QStringLiteral("Unknown error");
     }
 }
 

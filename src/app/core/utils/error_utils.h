@@ -29,12 +29,14 @@ QCoro::Task<void> runWithErrorHandling(Action action, OnError onError, OnFinally
 /// none. The one shape every workflow step takes: a failure becomes state.
 QCoro::Task<FailurePtr> attempt(Action action);
 
-/// How much of a failure `textOf` tells: the message shown to the user, or
-/// the text for the logs (with the failure's kind and detail).
-enum class FailureText { message, debug };
+/// How much of a failure `textOf` tells: the message shown to the user, the
+/// text for the logs (with the failure's kind and detail), or the text of a
+/// crash report (the debug text; "unknown error" for an error of no known kind).
+enum class FailureText { message, debug, report };
 
 /// The text of any failure: a CustomException's message or debug text, an
-/// HTTP-client error's description, any other error's own text.
+/// HTTP-client error's description, any other error's own text; "null" for
+/// no failure.
 QString textOf(std::exception_ptr error, FailureText text);
 
 /// Turns the exception currently being handled into a CustomException.

@@ -14,7 +14,4 @@ namespace FailureReports {
 /// Logs `error` and sends it to the crash reports.
 void record(std::exception_ptr error, bool fatal, std::optional<QString> reason);
 
-/// The text form of an exception for reports.
-QString describe(std::exception_ptr error);
-
 } // namespace FailureReports

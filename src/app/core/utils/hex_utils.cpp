@@ -131,4 +131,13 @@ int byteAt(const DeviceBytes &bytes, qsizetype index, const char *what)
     return bytes.at(index);
 }
 
+DeviceBytes codesOf(const QString &text)
+{
+    DeviceBytes codes;
+    codes.reserve(text.size());
+    for (const QChar c : text)
+        codes.append(c.unicode());
+    return codes;
+}
+
 } // namespace HexUtils

@@ -63,4 +63,8 @@ QByteArray toByteArray(const DeviceBytes &bytes);
 /// Bounds-checked read of byte `index`, naming `what` in the error.
 int byteAt(const DeviceBytes &bytes, qsizetype index, const char *what);
 
+/// The character codes of `text`, one value per character, as the relay
+/// carries a block in text form. Checks nothing.
+DeviceBytes codesOf(const QString &text);
+
 } // namespace HexUtils

@@ -51,39 +51,54 @@ void writeNode(const Node &node, QByteArray &out)
         node.value);
 }
 
+/// `items` between `open` and `close`, separated by commas, each written by `writeOne`.
+template <typename Items, typename WriteOne>
+void writeList(QByteArray &out, char open, char close, const Items &items, WriteOne writeOne)
+{
+    out += open;
+    bool first = true;
+    for (const auto &item : items) {
+        if (!first)
+            out += ',';
+        first = false;
+        writeOne(item);
+    }
+    out += close;
+}
+
+template <typename T>
+std::shared_ptr<const Node> nodeOf(const T &value)
+{
+    return std::make_shared<const Node>(Node{value});
+}
+
 } // namespace OrderedJson
 
 OrderedJsonObject &OrderedJsonObject::insert(const QString &key, const QJsonValue &value)
 {
-    m_members.emplace_back(key, std::make_shared<const OrderedJson::Node>(OrderedJson::Node{value}));
+    m_members.emplace_back(key, OrderedJson::nodeOf(value));
     return *this;
 }
 
 OrderedJsonObject &OrderedJsonObject::insert(const QString &key, const OrderedJsonObject &value)
 {
-    m_members.emplace_back(key, std::make_shared<const OrderedJson::Node>(OrderedJson::Node{value}));
+    m_members.emplace_back(key, OrderedJson::nodeOf(value));
     return *this;
 }
 
 OrderedJsonObject &OrderedJsonObject::insert(const QString &key, const OrderedJsonArray &value)
 {
-    m_members.emplace_back(key, std::make_shared<const OrderedJson::Node>(OrderedJson::Node{value}));
+    m_members.emplace_back(key, OrderedJson::nodeOf(value));
     return *this;
 }
 
 void OrderedJsonObject::write(QByteArray &out) const
 {
-    out += '{';
-    bool first = true;
-    for (const auto &[key, value] : m_members) {
-        if (!first)
-            out += ',';
-        first = false;
-        OrderedJson::writeValue(QJsonValue(key), out);
+    OrderedJson::writeList(out, '{', '}', m_members, [&out](const auto &member) {
+        OrderedJson::writeValue(QJsonValue(member.first), out);
         out += ':';
-        OrderedJson::writeNode(*value, out);
-    }
-    out += '}';
+        OrderedJson::writeNode(*member.second, out);
+    });
 }
 
 QByteArray OrderedJsonObject::toJson() const
@@ -93,35 +108,35 @@ QByteArray OrderedJsonObject::toJson() const
     return out;
 }
 
+OrderedJsonArray OrderedJsonArray::ofStrings(const QStringList &texts)
+{
+    OrderedJsonArray array;
+    for (const QString &text : texts)
+        array.append(QJsonValue(text));
+    return array;
+}
+
 OrderedJsonArray &OrderedJsonArray::append(const QJsonValue &value)
 {
-    m_items.push_back(std::make_shared<const OrderedJson::Node>(OrderedJson::Node{value}));
+    m_items.push_back(OrderedJson::nodeOf(value));
     return *this;
 }
 
 OrderedJsonArray &OrderedJsonArray::append(const OrderedJsonObject &value)
 {
-    m_items.push_back(std::make_shared<const OrderedJson::Node>(OrderedJson::Node{value}));
+    m_items.push_back(OrderedJson::nodeOf(value));
     return *this;
 }
 
 OrderedJsonArray &OrderedJsonArray::append(const OrderedJsonArray &value)
 {
-    m_items.push_back(std::make_shared<const OrderedJson::Node>(OrderedJson::Node{value}));
+    m_items.push_back(OrderedJson::nodeOf(value));
     return *this;
 }
 
 void OrderedJsonArray::write(QByteArray &out) const
 {
-    out += '[';
-    bool first = true;
-    for (const auto &item : m_items) {
-        if (!first)
-            out += ',';
-        first = false;
-        OrderedJson::writeNode(*item, out);
-    }
-    out += ']';
+    OrderedJson::writeList(out, '[', ']', m_items, [&out](const auto &item) { OrderedJson::writeNode(*item, out); });
 }
 
 QByteArray OrderedJsonArray::toJson() const

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -49,6 +50,9 @@ private:
 /// A JSON array whose elements may be ordered objects.
 class OrderedJsonArray {
 public:
+    /// The array of `texts`, in order.
+    static OrderedJsonArray ofStrings(const QStringList &texts);
+
     OrderedJsonArray &append(const QJsonValue &value);
     OrderedJsonArray &append(const OrderedJsonObject &value);
     OrderedJsonArray &append(const OrderedJsonArray &value);

@@ -15,6 +15,7 @@
 #include <QMetaEnum>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace {
 
@@ -75,6 +76,34 @@ QLowEnergyCharacteristic requireCharacteristic(const QLowEnergyService &service,
         throw BleClientError(function, QtBleCentral::platformName(), BleClientError::codeNotSupported,
                              QStringLiteral("characteristic not present"));
     return c;
+}
+
+/// A read or a write of `characteristic` on `service`: `send` asks for it,
+/// and the service's `answered` signal for that characteristic ends it (with
+/// the value, for a read).
+template <typename T, typename Send>
+QCoro::Task<T> characteristicRequest(QtBleCentral &central, QLowEnergyService *service, QString function,
+                                     QString deviceId, QBluetoothUuid characteristic,
+                                     void (QLowEnergyService::*answered)(const QLowEnergyCharacteristic &,
+                                                                         const QByteArray &),
+                                     std::chrono::milliseconds timeout, Send send)
+{
+    const QLowEnergyCharacteristic c = requireCharacteristic(*service, function, characteristic);
+    Deferred<T> done;
+    WaitScope scope;
+    QObject::connect(service, answered, scope.context,
+                     [done, characteristic](const QLowEnergyCharacteristic &ch, const QByteArray &value) mutable {
+                         if (ch.uuid() != characteristic)
+                             return;
+                         if constexpr (std::is_void_v<T>)
+                             done.resolve();
+                         else
+                             done.resolve(value);
+                     });
+    rejectOnServiceError(service, scope, done, function);
+    send(c);
+    auto answer = QtBleCentral::awaitAnswer(central, done, function, deviceId, timeout);
+    co_return co_await std::move(answer);
 }
 
 /// A discovery step waiting in `scope` fails when the link drops meanwhile.
@@ -448,18 +477,10 @@ QCoro::Task<QByteArray> QtBleCentral::read(const QString &deviceId, const QBluet
 {
     const QString fn = QStringLiteral("readCharacteristic");
     QLowEnergyService *service = requireService(fn, deviceId, serviceUuid);
-    const QLowEnergyCharacteristic c = requireCharacteristic(*service, fn, characteristic);
-    Deferred<QByteArray> done;
-    WaitScope scope;
-    QObject::connect(service, &QLowEnergyService::characteristicRead, scope.context,
-                     [done, characteristic](const QLowEnergyCharacteristic &ch, const QByteArray &value) mutable {
-                         if (ch.uuid() == characteristic)
-                             done.resolve(value);
-                     });
-    rejectOnServiceError(service, scope, done, fn);
-    service->readCharacteristic(c);
-    auto answer = awaitAnswer(*this, done, fn, deviceId, m_timeouts.request);
-    co_return co_await std::move(answer);
+    auto request = characteristicRequest<QByteArray>(
+        *this, service, fn, deviceId, characteristic, &QLowEnergyService::characteristicRead, m_timeouts.request,
+        [service](const QLowEnergyCharacteristic &c) { service->readCharacteristic(c); });
+    co_return co_await std::move(request);
 }
 
 QCoro::Task<void> QtBleCentral::writeWithResponse(const QString &deviceId, const QBluetoothUuid &serviceUuid,
@@ -467,18 +488,12 @@ QCoro::Task<void> QtBleCentral::writeWithResponse(const QString &deviceId, const
 {
     const QString fn = QStringLiteral("writeCharacteristic");
     QLowEnergyService *service = requireService(fn, deviceId, serviceUuid);
-    const QLowEnergyCharacteristic c = requireCharacteristic(*service, fn, characteristic);
-    Deferred<void> done;
-    WaitScope scope;
-    QObject::connect(service, &QLowEnergyService::characteristicWritten, scope.context,
-                     [done, characteristic](const QLowEnergyCharacteristic &ch, const QByteArray &) mutable {
-                         if (ch.uuid() == characteristic)
-                             done.resolve();
-                     });
-    rejectOnServiceError(service, scope, done, fn);
-    service->writeCharacteristic(c, value, QLowEnergyService::WriteWithResponse);
-    auto answer = awaitAnswer(*this, done, fn, deviceId, m_timeouts.request);
-    co_await std::move(answer);
+    auto request = characteristicRequest<void>(
+        *this, service, fn, deviceId, characteristic, &QLowEnergyService::characteristicWritten, m_timeouts.request,
+        [service, value](const QLowEnergyCharacteristic &c) {
+            service->writeCharacteristic(c, value, QLowEnergyService::WriteWithResponse);
+        });
+    co_await std::move(request);
 }
 
 QCoro::Task<void> QtBleCentral::setNotify(const QString &deviceId, const QBluetoothUuid &serviceUuid,

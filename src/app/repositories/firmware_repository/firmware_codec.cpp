@@ -160,12 +160,17 @@ QStringList FirmwareCodec::parseFirmwareText(const QByteArray &content, int line
     if (!sawEnd)
         throw FirmwareFormatError("Firmware file has no end-of-file record");
 
+    return groupLines(records, linesPerItem);
+}
+
+QStringList FirmwareCodec::groupLines(const QStringList &lines, int linesPerItem)
+{
     if (linesPerItem <= 1)
-        return records;
-    QStringList units;
-    for (qsizetype i = 0; i < records.size(); i += linesPerItem)
-        units.append(records.mid(i, linesPerItem).join(QStringLiteral("\r\n")));
-    return units;
+        return lines;
+    QStringList groups;
+    for (qsizetype i = 0; i < lines.size(); i += linesPerItem)
+        groups.append(lines.mid(i, linesPerItem).join(QStringLiteral("\r\n")));
+    return groups;
 }
 
 QString FirmwareCodec::decodeFirmwareName(const DeviceBytes &bytes)
@@ -175,10 +180,7 @@ QString FirmwareCodec::decodeFirmwareName(const DeviceBytes &bytes)
 
 QString FirmwareCodec::decodeFirmwareName(const QString &relayName)
 {
-    DeviceBytes codes;
-    for (const QChar c : relayName)
-        codes.append(c.unicode());
-    return readableName(codes);
+    return readableName(HexUtils::codesOf(relayName));
 }
 
 QString FirmwareCodec::firmwareNameOfFile(const QString &path)

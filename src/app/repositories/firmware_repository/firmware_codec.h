@@ -47,6 +47,9 @@ public:
     /// valid length, type (00-05) and checksum; the end-of-file record must
     /// come last and at least one data record before it.
     static QStringList parseFirmwareText(const QByteArray &content, int linesPerItem = 1);
+    /// `lines` in groups of `linesPerItem`, each joined by CR LF (the lines
+    /// themselves for one or less).
+    static QStringList groupLines(const QStringList &lines, int linesPerItem);
 
     /// The name from fwName bytes (or the codes of the relay's "Name" text):
     /// printable ASCII kept, then trimmed. Never throws.

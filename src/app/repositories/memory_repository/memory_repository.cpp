@@ -133,16 +133,5 @@ QCoro::Task<qint64> MemoryOfflineRepository::updateFromServer(MemoryApiDTO dto, 
                               QStringLiteral("Memory"), tx);
 }
 
-QCoro::Task<std::optional<QDateTime>> MemoryOfflineRepository::getLastSyncDate(Tx *tx)
-{
-    co_return co_await db().memoryDao().getServerSyncDate(tx);
-}
-
-QCoro::Task<void> MemoryOfflineRepository::updateServerSyncDate(std::optional<QDateTime> newest, Tx *tx)
-{
-    if (!newest)
-        co_return;
-    co_await db().memoryDao().updateServerSyncDate(newest->toUTC(), tx);
-}
-
+template class ServerPullMark<&AppDatabase::memoryDao>;
 template class ServerRowLookups<&AppDatabase::memoryDao, &AppDatabase::memory>;

@@ -50,24 +50,9 @@ QCoro::Task<qint64> MemoryTypeOfflineRepository::updateFromServer(MemoryTypeApiD
 
 QCoro::Task<void> MemoryTypeOfflineRepository::storeAllFromServer(std::vector<MemoryTypeApiDTO> dtos, Tx *tx)
 {
-    std::vector<MemoryTypeCompanion> records;
-    records.reserve(dtos.size());
-    for (const MemoryTypeApiDTO &dto : dtos)
-        records.push_back(toDb(dto));
-    auto store = db().memoryTypeDao().storeAllFromServer(std::move(records), tx);
+    auto store = db().memoryTypeDao().storeAllFromServer(ServerRows::rowsOf(dtos), tx);
     co_await std::move(store);
 }
 
-QCoro::Task<std::optional<QDateTime>> MemoryTypeOfflineRepository::getLastSyncDate(Tx *tx)
-{
-    co_return co_await db().memoryTypeDao().getServerSyncDate(tx);
-}
-
-QCoro::Task<void> MemoryTypeOfflineRepository::updateServerSyncDate(std::optional<QDateTime> newest, Tx *tx)
-{
-    if (!newest)
-        co_return;
-    co_await db().memoryTypeDao().updateServerSyncDate(newest->toUTC(), tx);
-}
-
+template class ServerPullMark<&AppDatabase::memoryTypeDao>;
 template class ServerRowLookups<&AppDatabase::memoryTypeDao, &AppDatabase::memoryType>;

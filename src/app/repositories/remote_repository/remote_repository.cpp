@@ -90,29 +90,13 @@ QCoro::Task<qint64> RemoteOfflineRepository::updateFromServer(RemoteApiDTO dto, 
 
 QCoro::Task<void> RemoteOfflineRepository::storeAllFromServer(std::vector<RemoteApiDTO> dtos, Tx *tx)
 {
-    std::vector<RemoteCompanion> records;
-    records.reserve(dtos.size());
-    for (const RemoteApiDTO &dto : dtos)
-        records.push_back(toDb(dto));
-    auto store = db().remoteDao().storeAllFromServer(std::move(records), tx);
+    auto store = db().remoteDao().storeAllFromServer(ServerRows::rowsOf(dtos), tx);
     const std::vector<StoredFromServer> stored = co_await std::move(store);
     for (std::size_t i = 0; i < stored.size() && i < dtos.size(); ++i) {
         if (stored[i].write == StoredFromServer::Write::KeptLocalChange)
             qCInfo(lcData).noquote() << QStringLiteral("Keeping local changes of remote ") + dtos[i].documentId()
                     + QStringLiteral(" waiting for upload");
     }
-}
-
-QCoro::Task<std::optional<QDateTime>> RemoteOfflineRepository::getLastSyncDate(Tx *tx)
-{
-    co_return co_await db().remoteDao().getServerSyncDate(tx);
-}
-
-QCoro::Task<void> RemoteOfflineRepository::updateServerSyncDate(std::optional<QDateTime> newest, Tx *tx)
-{
-    if (!newest)
-        co_return;
-    co_await db().remoteDao().updateServerSyncDate(newest->toUTC(), tx);
 }
 
 // ---- buttons -------------------------------------------------------------------
@@ -162,4 +146,5 @@ QCoro::Task<qint64> RemoteButtonRepository::createFromServer(RemoteButtonApiDTO 
         tx);
 }
 
+template class ServerPullMark<&AppDatabase::remoteDao>;
 template class ServerRowLookups<&AppDatabase::remoteDao, &AppDatabase::remote>;

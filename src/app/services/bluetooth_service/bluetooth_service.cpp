@@ -97,9 +97,17 @@ template <typename Operation>
 QCoro::Task<BluetoothUtils::ResultOf<Operation>> BluetoothService::run(Step step, Operation operation)
 {
     using Result = BluetoothUtils::ResultOf<Operation>;
-    const auto underPolicy = [&step, &operation] {
-        return step.retry ? BluetoothUtils::executeWithRetry(operation, step.name, step.mayRetry)
-                          : BluetoothUtils::executeWithoutRetry(operation, step.name);
+    const auto connected = [this, &step, &operation]() -> QCoro::Task<Result> {
+        if (step.connectFirst)
+            co_await connectAndDiscover(step.deviceId);
+        if constexpr (std::is_void_v<Result>)
+            co_await operation();
+        else
+            co_return co_await operation();
+    };
+    const auto underPolicy = [&step, &connected] {
+        return step.retry ? BluetoothUtils::executeWithRetry(connected, step.name, step.mayRetry)
+                          : BluetoothUtils::executeWithoutRetry(connected, step.name);
     };
     const ErrorUtils::FailureReport report{step.failureText, step.reason, lcBle, QtWarningMsg};
     std::exception_ptr error;
@@ -119,6 +127,16 @@ QCoro::Task<BluetoothUtils::ResultOf<Operation>> BluetoothService::run(Step step
         std::rethrow_exception(error);
     if constexpr (!std::is_void_v<Result>)
         co_return std::move(*result);
+}
+
+BluetoothService::Step BluetoothService::characteristicStep(QString name, QString failureText, QString deviceId,
+                                                            bool keepConnection, Step::Close closing)
+{
+    return {.name = std::move(name),
+            .failureText = std::move(failureText),
+            .deviceId = std::move(deviceId),
+            .close = keepConnection ? Step::Close::never : closing,
+            .connectFirst = !keepConnection};
 }
 
 QCoro::Task<void> BluetoothService::startScan()
@@ -175,16 +193,9 @@ QCoro::Task<DeviceBytes> BluetoothService::readCharacteristic(const QString &dev
     const Address a = addressOf(characteristic);
     qCDebug(lcBle).noquote() << "Reading from characteristic" << a.characteristic << "on device" << deviceId;
     checkProperty(characteristic, BluetoothCharacteristicProperty::read, QStringLiteral("read"));
-    auto task = run(
-        {.name = QStringLiteral("read_characteristic"),
-         .failureText = QStringLiteral("Failed to read from characteristic: "),
-         .deviceId = deviceId,
-         .close = keepConnection ? Step::Close::never : Step::Close::always},
-        [this, deviceId, a, keepConnection]() -> QCoro::Task<DeviceBytes> {
-            if (!keepConnection)
-                co_await connectAndDiscover(deviceId);
-            co_return co_await m_strategy->read(deviceId, a.service, a.characteristic);
-        });
+    auto task = run(characteristicStep(QStringLiteral("read_characteristic"),
+                                       QStringLiteral("Failed to read from characteristic: "), deviceId, keepConnection),
+                    [this, deviceId, a] { return m_strategy->read(deviceId, a.service, a.characteristic); });
     const DeviceBytes bytes = co_await std::move(task);
     qCDebug(lcBle).noquote() << "Successfully read" << bytes.size() << "bytes from characteristic";
     co_return bytes;
@@ -198,16 +209,11 @@ QCoro::Task<void> BluetoothService::writeCharacteristic(const QString &deviceId,
     const Address a = addressOf(characteristic);
     qCDebug(lcBle).noquote() << "Writing to characteristic" << a.characteristic << "on device" << deviceId;
     checkProperty(characteristic, BluetoothCharacteristicProperty::write, QStringLiteral("write"));
-    auto task = run({.name = QStringLiteral("write_characteristic"),
-                     .mayRetry = std::move(mayRetry),
-                     .failureText = QStringLiteral("Failed to write to characteristic: "),
-                     .deviceId = deviceId,
-                     .close = keepConnection ? Step::Close::never : Step::Close::always},
-                    [this, deviceId, a, bytes, keepConnection]() -> QCoro::Task<void> {
-                        if (!keepConnection)
-                            co_await connectAndDiscover(deviceId);
-                        co_await m_strategy->write(deviceId, a.service, a.characteristic, bytes);
-                    });
+    Step step = characteristicStep(QStringLiteral("write_characteristic"),
+                                   QStringLiteral("Failed to write to characteristic: "), deviceId, keepConnection);
+    step.mayRetry = std::move(mayRetry);
+    auto task = run(std::move(step),
+                    [this, deviceId, a, bytes] { return m_strategy->write(deviceId, a.service, a.characteristic, bytes); });
     co_await std::move(task);
 }
 
@@ -221,16 +227,12 @@ QCoro::Task<NotificationStreamPtr> BluetoothService::subscribeToNotifications(co
     checkProperty(characteristic, BluetoothCharacteristicProperty::notify, QStringLiteral("notify"));
     // The connection stays up for the notifications; one this call opened is
     // not left behind without an owner when the subscription fails.
-    auto task = run(
-        {.name = QStringLiteral("subscribe_to_notifications"),
-         .failureText = QStringLiteral("Failed to subscribe to notifications: "),
-         .deviceId = deviceId,
-         .close = keepConnection ? Step::Close::never : Step::Close::onFailure},
-        [this, deviceId, a, keepConnection]() -> QCoro::Task<NotificationStreamPtr> {
-            if (!keepConnection)
-                co_await connectAndDiscover(deviceId);
-            co_return co_await m_strategy->subscribeToNotifications(deviceId, a.service, a.characteristic);
-        });
+    auto task = run(characteristicStep(QStringLiteral("subscribe_to_notifications"),
+                                       QStringLiteral("Failed to subscribe to notifications: "), deviceId,
+                                       keepConnection, Step::Close::onFailure),
+                    [this, deviceId, a] {
+                        return m_strategy->subscribeToNotifications(deviceId, a.service, a.characteristic);
+                    });
     co_return co_await std::move(task);
 }
 

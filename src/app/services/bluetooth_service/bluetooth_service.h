@@ -80,11 +80,19 @@ private:
         std::optional<QString> reason = {}; // crash report of the failure; none logs only
         QString deviceId = {};
         Close close = Close::never;
+        /// Connects to `deviceId` and discovers its services before the
+        /// operation (within each attempt).
+        bool connectFirst = false;
     };
     /// Runs `operation` under the retry policy as `step` says; the only place
     /// that catches, tells and passes on a failure of an operation.
     template <typename Operation>
     QCoro::Task<BluetoothUtils::ResultOf<Operation>> run(Step step, Operation operation);
+    /// The step of a single operation on a characteristic of `deviceId`:
+    /// unless the caller keeps the link open, it connects first and closes
+    /// the link as `closing` says.
+    static Step characteristicStep(QString name, QString failureText, QString deviceId, bool keepConnection,
+                                   Step::Close closing = Step::Close::always);
 
     QCoro::Task<void> connectAndDiscover(const QString &deviceId);
     /// The disconnect after a single operation: its failure is logged and

@@ -20,17 +20,31 @@
 
 namespace {
 
-/// Logs "<text><error>" at error level, reports the error with `reason`
-/// (not fatal) and lets it go on to the caller.
-QCoro::Task<void> reportFailure(std::exception_ptr error, QString logText, QString reason)
+/// How a failure of the synchronisation is told: "<reason>: <error>" at
+/// error level in the log, and a crash report (not fatal) with `reason`.
+ErrorUtils::FailureReport failureReport(const QString &reason)
 {
-    return ErrorUtils::reportFailure(error, {std::move(logText), std::move(reason), lcSync});
+    return {reason + QStringLiteral(": "), reason, lcSync};
 }
 
-/// Runs `operation`; a failure is reported with `reason` and rethrown.
-QCoro::Task<void> reported(std::function<QCoro::Task<void>()> operation, QString logText, QString reason)
+QCoro::Task<void> reportFailure(std::exception_ptr error, const QString &reason)
 {
-    return ErrorUtils::reported(std::move(operation), {std::move(logText), std::move(reason), lcSync});
+    return ErrorUtils::reportFailure(error, failureReport(reason));
+}
+
+/// A phase of the synchronisation: runs `operation`, then logs "<completed>".
+/// A failure is told as failureReport(reason) says and rethrown.
+QCoro::Task<void> phase(std::function<QCoro::Task<void>()> operation, QString reason, QString completed)
+{
+    co_await ErrorUtils::reported(std::move(operation), failureReport(reason));
+    qCInfo(lcSync).noquote() << completed;
+}
+
+/// A step of the synchronisation: logged and left in the crash log.
+QCoro::Task<void> milestone(const QString &text)
+{
+    qCInfo(lcSync).noquote() << text;
+    co_await AppCrashlytics::instance().log(text);
 }
 
 QString ownerDigest(const QString &email)
@@ -82,8 +96,7 @@ QCoro::Task<void> SyncService::syncAll()
 
 QCoro::Task<void> SyncService::runSyncAll()
 {
-    qCInfo(lcSync) << "Starting full sync";
-    co_await AppCrashlytics::instance().log(QStringLiteral("Starting full sync"));
+    co_await milestone(QStringLiteral("Starting full sync"));
     std::exception_ptr error;
     try {
         co_await pullAll();
@@ -93,11 +106,10 @@ QCoro::Task<void> SyncService::runSyncAll()
         error = std::current_exception();
     }
     if (error) {
-        co_await reportFailure(error, QStringLiteral("Full sync failed: "), QStringLiteral("Full sync failed"));
+        co_await reportFailure(error, QStringLiteral("Full sync failed"));
         std::rethrow_exception(error);
     }
-    qCInfo(lcSync) << "Full sync completed";
-    co_await AppCrashlytics::instance().log(QStringLiteral("Full sync completed"));
+    co_await milestone(QStringLiteral("Full sync completed"));
 }
 
 void SyncService::settleBoardModels()
@@ -117,10 +129,9 @@ QCoro::Task<void> SyncService::boardModelsSettled()
 
 QCoro::Task<void> SyncService::pullAll()
 {
-    qCInfo(lcSync) << "Starting pull from server";
-    co_await AppCrashlytics::instance().log(QStringLiteral("Starting pull from server"));
+    co_await milestone(QStringLiteral("Starting pull from server"));
     const Operations &ops = m_operations;
-    co_await reported(
+    co_await phase(
         [this, &ops]() -> QCoro::Task<void> {
             co_await resetMarksOnUserChange();
             // Types before the memories that refer to them, models before the
@@ -132,14 +143,12 @@ QCoro::Task<void> SyncService::pullAll()
             co_await ops.pullMemories();
             co_await ops.pullControlBoardEntries();
         },
-        QStringLiteral("Pull failed: "), QStringLiteral("Pull failed"));
-    qCInfo(lcSync) << "Pull from server completed";
+        QStringLiteral("Pull failed"), QStringLiteral("Pull from server completed"));
 }
 
 QCoro::Task<void> SyncService::uploadAll()
 {
-    qCInfo(lcSync) << "Starting upload to server";
-    co_await AppCrashlytics::instance().log(QStringLiteral("Starting upload to server"));
+    co_await milestone(QStringLiteral("Starting upload to server"));
     // A failure to read the user is reported by syncAll only.
     const User me = co_await service<UserService>().findMe();
     if (!me.hasCloud()) {
@@ -147,23 +156,20 @@ QCoro::Task<void> SyncService::uploadAll()
         co_return;
     }
     const Operations &ops = m_operations;
-    co_await reported(
+    co_await phase(
         [&ops]() -> QCoro::Task<void> {
             co_await ops.uploadMemories();
             co_await ops.uploadControlBoardEntries();
         },
-        QStringLiteral("Upload failed: "), QStringLiteral("Upload failed"));
-    qCInfo(lcSync) << "Upload to server completed";
+        QStringLiteral("Upload failed"), QStringLiteral("Upload to server completed"));
 }
 
 QCoro::Task<void> SyncService::checkTasks()
 {
-    qCInfo(lcSync) << "Starting check tasks";
-    co_await AppCrashlytics::instance().log(QStringLiteral("Starting check tasks"));
+    co_await milestone(QStringLiteral("Starting check tasks"));
     const Operations &ops = m_operations;
-    co_await reported([&ops]() -> QCoro::Task<void> { co_await ops.checkFirmwareOrphans(); },
-                      QStringLiteral("Check tasks failed: "), QStringLiteral("Check tasks failed"));
-    qCInfo(lcSync) << "Check tasks completed";
+    co_await phase([&ops]() -> QCoro::Task<void> { co_await ops.checkFirmwareOrphans(); },
+                   QStringLiteral("Check tasks failed"), QStringLiteral("Check tasks completed"));
 }
 
 QCoro::Task<void> SyncService::resetMarksOnUserChange()

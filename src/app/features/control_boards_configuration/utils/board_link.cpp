@@ -4,6 +4,7 @@
 #include "features/control_boards_configuration/utils/board_password_codec.h"
 #include "models/bluetooth/bluetooth_failures.h"
 #include "services/bluetooth_service/bluetooth_service.h"
+#include "services/device_block.h"
 #include "services/mqtt_service/mqtt_service.h"
 
 using C = BluetoothCharacteristicType;
@@ -22,6 +23,20 @@ QCoro::Task<void> writeOverBluetooth(QString deviceId, C characteristic, DeviceB
     co_await std::move(write);
 }
 
+/// A parameter image written to `characteristic` over Bluetooth, or sent
+/// with `relayWrite`.
+QCoro::Task<void> writeImage(BoardLink link, C characteristic, DeviceBytes image,
+                             QCoro::Task<void> (MqttService::*relayWrite)(QString, DeviceBytes))
+{
+    if (link.isBluetooth()) {
+        auto write = writeOverBluetooth(link.deviceId(), characteristic, std::move(image));
+        co_await std::move(write);
+        co_return;
+    }
+    auto sent = (service<MqttService>().*relayWrite)(link.deviceId(), std::move(image));
+    co_await std::move(sent);
+}
+
 QString requirePrintable(QString password)
 {
     for (const QChar c : password) {
@@ -35,54 +50,28 @@ QString requirePrintable(QString password)
 
 QCoro::Task<DeviceBytes> BoardLink::readParameters() const
 {
-    if (isBluetooth()) {
-        auto read = readOverBluetooth(m_deviceId, C::cbParameters);
-        co_return co_await std::move(read);
-    }
-    auto answer = service<MqttService>().getParameters(m_deviceId);
-    co_return (co_await std::move(answer)).dati;
+    return DeviceBlock::read(*this, C::cbParameters, &MqttService::getParameters, &GetParametersMqttResponse::dati);
 }
 
 QCoro::Task<DeviceBytes> BoardLink::readParametersM2() const
 {
-    if (isBluetooth()) {
-        auto read = readOverBluetooth(m_deviceId, C::cbParametersM2);
-        co_return co_await std::move(read);
-    }
-    auto answer = service<MqttService>().getParametersM2(m_deviceId);
-    co_return (co_await std::move(answer)).dati;
+    return DeviceBlock::read(*this, C::cbParametersM2, &MqttService::getParametersM2,
+                             &GetParametersM2MqttResponse::dati);
 }
 
 QCoro::Task<void> BoardLink::writeParameters(DeviceBytes image) const
 {
-    if (isBluetooth()) {
-        auto write = writeOverBluetooth(m_deviceId, C::cbParameters, std::move(image));
-        co_await std::move(write);
-        co_return;
-    }
-    auto sent = service<MqttService>().setParameters(m_deviceId, std::move(image));
-    co_await std::move(sent);
+    return writeImage(*this, C::cbParameters, std::move(image), &MqttService::setParameters);
 }
 
 QCoro::Task<void> BoardLink::writeParametersM2(DeviceBytes image) const
 {
-    if (isBluetooth()) {
-        auto write = writeOverBluetooth(m_deviceId, C::cbParametersM2, std::move(image));
-        co_await std::move(write);
-        co_return;
-    }
-    auto sent = service<MqttService>().setParametersM2(m_deviceId, std::move(image));
-    co_await std::move(sent);
+    return writeImage(*this, C::cbParametersM2, std::move(image), &MqttService::setParametersM2);
 }
 
 QCoro::Task<DeviceBytes> BoardLink::readDiagnostics() const
 {
-    if (isBluetooth()) {
-        auto read = readOverBluetooth(m_deviceId, C::cbDiagnostics);
-        co_return co_await std::move(read);
-    }
-    auto answer = service<MqttService>().getDiagnostics(m_deviceId);
-    co_return (co_await std::move(answer)).dati;
+    return DeviceBlock::read(*this, C::cbDiagnostics, &MqttService::getDiagnostics, &GetDiagnosticsMqttResponse::dati);
 }
 
 QCoro::Task<QString> BoardLink::readPassword() const

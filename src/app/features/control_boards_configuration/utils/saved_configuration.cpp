@@ -13,14 +13,6 @@ const QString kParameters = QStringLiteral("parameters");
 const QString kParametersM2 = QStringLiteral("parametersM2");
 const QString kRecord = QStringLiteral("SavedConfiguration");
 
-OrderedJsonArray toArray(const QStringList &texts)
-{
-    OrderedJsonArray out;
-    for (const QString &t : texts)
-        out.append(QJsonValue(t));
-    return out;
-}
-
 std::optional<QStringList> readTexts(const JsonReader &reader, const QString &member)
 {
     const std::optional<QJsonArray> array = reader.optArray(member);
@@ -62,9 +54,9 @@ SavedConfiguration SavedConfiguration::of(const HexConfigurationCodec &codec)
 QString SavedConfiguration::toText() const
 {
     OrderedJsonObject object;
-    object.insert(kParameters, toArray(parameters));
+    object.insert(kParameters, OrderedJsonArray::ofStrings(parameters));
     if (parametersM2)
-        object.insert(kParametersM2, toArray(*parametersM2));
+        object.insert(kParametersM2, OrderedJsonArray::ofStrings(*parametersM2));
     else
         object.insert(kParametersM2, QJsonValue(QJsonValue::Null));
     return QString::fromUtf8(object.toJson());

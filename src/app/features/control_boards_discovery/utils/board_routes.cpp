@@ -72,20 +72,6 @@ QVariantMap loadArgs(QObject *bloc, const QString &boardId)
     return {{QStringLiteral("bloc"), QVariant::fromValue(bloc)}, {QStringLiteral("boardId"), boardId}};
 }
 
-std::optional<ConnectionType> connectionTypeOf(const QVariant &value)
-{
-    if (value.metaType() == QMetaType::fromType<ConnectionType>())
-        return value.value<ConnectionType>();
-    if (value.metaType().id() == QMetaType::QString)
-        return Enums::fromName<ConnectionType>(value.toString());
-    if (value.metaType().id() == QMetaType::Int || value.metaType().id() == QMetaType::Double) {
-        const int number = value.toInt();
-        if (number == int(ConnectionType::internet) || number == int(ConnectionType::bluetooth))
-            return ConnectionType(number);
-    }
-    return std::nullopt;
-}
-
 bool runOnConnected(const QVariant &callback, QObject *page)
 {
     if (callback.metaType() != QMetaType::fromType<ConnectedCallback>())

@@ -60,10 +60,6 @@ const T *entityOf(const QVariant &value)
     return value.metaType() == QMetaType::fromType<T>() ? static_cast<const T *>(value.constData()) : nullptr;
 }
 
-/// A connection type as routes and QML carry it: the enum value, its name
-/// ("bluetooth", "internet") or its number; none for anything else.
-std::optional<ConnectionType> connectionTypeOf(const QVariant &value);
-
 /// Runs a route's onConnected argument with the page that reached the board.
 /// False when `callback` holds no such action.
 bool runOnConnected(const QVariant &callback, QObject *page);

@@ -8,6 +8,7 @@
 #include "features/firmware/utils/firmware_rules.h"
 #include "models/bluetooth/bluetooth_failures.h"
 #include "services/bluetooth_service/bluetooth_session.h"
+#include "services/device_block.h"
 #include "services/mqtt_service/mqtt_service.h"
 
 using C = BluetoothCharacteristicType;
@@ -39,24 +40,16 @@ QCoro::Task<FirmwareImage> FirmwareImage::load(const FirmwareCodec &codec, QStri
 
 QStringList FirmwareImage::items(int linesPerItem) const
 {
-    if (linesPerItem <= 1)
-        return lines;
-    QStringList out;
-    for (qsizetype i = 0; i < lines.size(); i += linesPerItem)
-        out.append(lines.mid(i, linesPerItem).join(QStringLiteral("\r\n")));
-    return out;
+    return FirmwareCodec::groupLines(lines, linesPerItem);
 }
 
 QCoro::Task<QString> FirmwareLink::readName() const
 {
-    if (isBluetooth()) {
-        auto read = service<BluetoothService>().readCharacteristic(m_deviceId, C::fwName);
-        const DeviceBytes bytes = co_await std::move(read);
-        co_return FirmwareCodec::decodeFirmwareName(bytes);
-    }
-    auto asked = service<MqttService>().getFirmware(m_deviceId);
-    const GetFirmwareMqttResponse answer = co_await std::move(asked);
-    co_return FirmwareCodec::decodeFirmwareName(answer.name);
+    // The relay gives the name as text, one character per byte.
+    auto read = DeviceBlock::read(*this, C::fwName, &MqttService::getFirmware,
+                                  [](const GetFirmwareMqttResponse &answer) { return HexUtils::codesOf(answer.name); });
+    const DeviceBytes bytes = co_await std::move(read);
+    co_return FirmwareCodec::decodeFirmwareName(bytes);
 }
 
 QCoro::Task<void> FirmwareLink::upload(const FirmwareImage &image, Progress progress) const

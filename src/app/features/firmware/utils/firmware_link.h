@@ -46,13 +46,9 @@ struct FirmwareLinkTimings {
 ///
 /// Uploads and starts hold the Bluetooth link for their whole sequence (one
 /// BluetoothSession each), which closes it at the end, after a failure too.
-class FirmwareLink : public DeviceLink {
+class FirmwareLink : public TimedDeviceLink<FirmwareLinkTimings> {
 public:
-    FirmwareLink(ConnectionType type, QString deviceId, FirmwareLinkTimings timings = {})
-        : DeviceLink(type, std::move(deviceId))
-        , m_timings(timings)
-    {
-    }
+    using TimedDeviceLink::TimedDeviceLink;
 
     /// The name of the firmware the board runs (fwName, "get_firmware"),
     /// printable characters only, trimmed; empty for a cleared name.
@@ -75,6 +71,4 @@ private:
     QCoro::Task<void> uploadOverBluetooth(const FirmwareImage &image, Progress progress) const;
     QCoro::Task<void> uploadOverRelay(const FirmwareImage &image, Progress progress) const;
     QCoro::Task<void> startOverBluetooth() const;
-
-    FirmwareLinkTimings m_timings;
 };

@@ -67,10 +67,7 @@ DeviceBytes MemoryCodec::encodePassword(const QString &password) const
         valid = isAsciiAlphanumeric(password.at(i).unicode());
     if (!valid)
         throw std::invalid_argument("A memory password is six ASCII letters or digits");
-    DeviceBytes out;
-    for (const QChar c : password)
-        out.append(c.unicode());
-    return out;
+    return HexUtils::codesOf(password);
 }
 
 DeviceBytes MemoryCodec::encodeLock(bool locked) const

@@ -8,6 +8,7 @@
 #include "features/memory_configuration/utils/remote_codec.h"
 #include "models/bluetooth/bluetooth_failures.h"
 #include "services/bluetooth_service/bluetooth_session.h"
+#include "services/device_block.h"
 #include "services/mqtt_service/mqtt_service.h"
 
 using C = BluetoothCharacteristicType;
@@ -24,28 +25,14 @@ void requireAllAcknowledged(int acknowledged, qsizetype slots)
 
 QCoro::Task<DeviceBytes> MemoryLink::readMemoryType() const
 {
-    if (isBluetooth()) {
-        // Connects, reads and disconnects.
-        auto read = service<BluetoothService>().readCharacteristic(m_deviceId, C::eeType);
-        co_return co_await std::move(read);
-    }
-    auto ask = service<MqttService>().getEepromRc(m_deviceId);
-    const GetEepromRcMqttResponse answer = co_await std::move(ask);
-    co_return answer.eeprom;
+    return DeviceBlock::read(*this, C::eeType, &MqttService::getEepromRc, &GetEepromRcMqttResponse::eeprom);
 }
 
 QCoro::Task<DeviceBytes> MemoryLink::readPassword() const
 {
-    if (isBluetooth()) {
-        auto read = service<BluetoothService>().readCharacteristic(m_deviceId, C::eePassword);
-        co_return co_await std::move(read);
-    }
-    auto ask = service<MqttService>().getRcPassword(m_deviceId);
-    const GetRcPasswordMqttResponse answer = co_await std::move(ask);
-    DeviceBytes bytes;
-    for (const QChar c : answer.password)
-        bytes.append(c.unicode());
-    co_return bytes;
+    // The relay gives the password as text, one character per byte.
+    return DeviceBlock::read(*this, C::eePassword, &MqttService::getRcPassword,
+                             [](const GetRcPasswordMqttResponse &answer) { return HexUtils::codesOf(answer.password); });
 }
 
 QCoro::Task<QList<DeviceBytes>> MemoryLink::readRecords(std::function<void(int)> onSize,

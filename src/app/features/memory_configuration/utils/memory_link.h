@@ -40,13 +40,9 @@ struct MemoryLinkTimings {
 ///
 /// Failures: BluetoothOperationFailure / BluetoothNotAvailableFailure on the
 /// Bluetooth path; HttpClientError and JsonFormatError on the relay path.
-class MemoryLink : public DeviceLink {
+class MemoryLink : public TimedDeviceLink<MemoryLinkTimings> {
 public:
-    MemoryLink(ConnectionType type, QString deviceId, MemoryLinkTimings timings = {})
-        : DeviceLink(type, std::move(deviceId))
-        , m_timings(timings)
-    {
-    }
+    using TimedDeviceLink::TimedDeviceLink;
 
     /// The memory-type block (eeType, "get_eeprom_rc").
     QCoro::Task<DeviceBytes> readMemoryType() const;
@@ -72,7 +68,4 @@ public:
     QCoro::Task<void> stopListening(QMetaObject::Connection frames) const;
     /// The same, best effort: a failure is logged, never passed on.
     QCoro::Task<void> stopListeningQuietly() const;
-
-private:
-    MemoryLinkTimings m_timings;
 };

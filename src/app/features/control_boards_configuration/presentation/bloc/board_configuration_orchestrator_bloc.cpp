@@ -5,7 +5,6 @@
 #include "features/control_boards_configuration/utils/board_link.h"
 #include "features/control_boards_configuration/utils/hex_configuration_codec.h"
 #include "features/control_boards_configuration/utils/saved_configuration.h"
-#include "features/control_boards_discovery/utils/board_routes.h"
 #include "models/entities/control_board_entry.h"
 #include "services/control_board_entry_service.h"
 #include "services/control_board_model_service.h"
@@ -37,10 +36,11 @@ BoardConfigurationOrchestratorBloc::BoardConfigurationOrchestratorBloc(std::opti
                                                                        ConnectionType connectionType, QString deviceId,
                                                                        QObject *parent)
     : WorkflowOrchestrator("Board configuration",
-                           State{.connectionType = connectionType,
-                                 .deviceId = std::move(deviceId),
-                                 .boardId = std::move(boardId),
-                                 .boardInfo = std::move(boardInfo)},
+                           initialState(connectionType, std::move(deviceId),
+                                        [&](State &s) {
+                                            s.boardId = std::move(boardId);
+                                            s.boardInfo = std::move(boardInfo);
+                                        }),
                            parent)
 {
     reportStatusChanges({
@@ -256,24 +256,4 @@ void BoardConfigurationOrchestratorBloc::setBoardModel(const QVariant &boardMode
     }
     m_boardModelArgument = boardId ? boardModel : QVariant();
     setUp("the board model", [&](State &s) { s.boardId = boardId; });
-}
-
-QVariant BoardConfigurationOrchestratorBloc::connectionTypeArgument() const
-{
-    return QVariant::fromValue(state().connectionType);
-}
-
-void BoardConfigurationOrchestratorBloc::setConnectionType(const QVariant &connectionType)
-{
-    const std::optional<ConnectionType> type = BoardRoutes::connectionTypeOf(connectionType);
-    if (!type) {
-        qCWarning(lcUi) << "Board configuration: unknown connection type" << connectionType;
-        return;
-    }
-    setUp("the connection type", [&](State &s) { s.connectionType = *type; });
-}
-
-void BoardConfigurationOrchestratorBloc::setDeviceId(const QString &deviceId)
-{
-    setUp("the device id", [&](State &s) { s.deviceId = deviceId; });
 }

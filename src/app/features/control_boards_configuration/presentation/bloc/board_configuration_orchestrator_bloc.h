@@ -45,11 +45,9 @@ using BoardConfigurationOrchestratorEvent = std::variant<ConfigurationRequested,
 /// `writeStatus` (parameter and password writes) and `saveStatus` (saving an
 /// entry). A status keeps its last value until the same kind of work runs
 /// again; `error` keeps the last failure of any kind (look at a status first).
-struct BoardConfigurationOrchestratorState {
+struct BoardConfigurationOrchestratorState : WorkflowState {
     Q_GADGET
     QML_ANONYMOUS
-    Q_PROPERTY(bool bluetooth READ isBluetooth)
-    Q_PROPERTY(QString deviceId MEMBER deviceId)
     /// The board model's code ("12.2"); empty when the workflow has none.
     Q_PROPERTY(QString boardId READ boardIdText)
     Q_PROPERTY(ScreenStatus::Status readStatus MEMBER readStatus)
@@ -57,25 +55,16 @@ struct BoardConfigurationOrchestratorState {
     Q_PROPERTY(ScreenStatus::Status saveStatus MEMBER saveStatus)
     /// Some work runs (any status is loading).
     Q_PROPERTY(bool busy READ isBusy)
-    Q_PROPERTY(bool hasError READ hasError)
-    /// The last failure as the user reads it (translated); empty without one.
-    Q_PROPERTY(QString errorText READ errorText)
-    Q_PROPERTY(bool isWarning READ isWarning)
     Q_PROPERTY(bool hasBoardInfo READ hasBoardInfo)
     Q_PROPERTY(bool hasBoardModel READ hasBoardModel)
     Q_PROPERTY(QString boardModelName READ boardModelName)
     Q_PROPERTY(QString firmwareVersion READ firmwareVersion)
 
 public:
-    ConnectionType connectionType = ConnectionType::bluetooth;
-    /// The Bluetooth device id, or the board or gateway id the relay topics carry.
-    QString deviceId;
     std::optional<QString> boardId;
     ScreenStatus::Status readStatus = ScreenStatus::Initial;
     ScreenStatus::Status writeStatus = ScreenStatus::Initial;
     ScreenStatus::Status saveStatus = ScreenStatus::Initial;
-    /// Compared by identity: the same failure raised again is a new state.
-    FailurePtr error;
     /// First the block found by discovery, then the last one re-read.
     std::optional<ControlBoardInfo> boardInfo;
     /// The model found by the last configuration read (none until then);
@@ -85,16 +74,12 @@ public:
     /// (0: none yet); see HexConfigurationCodec::beginRead.
     quint64 workingCopyTicket = 0;
 
-    [[nodiscard]] bool isBluetooth() const { return connectionType == ConnectionType::bluetooth; }
     [[nodiscard]] QString boardIdText() const { return boardId.value_or(QString()); }
     [[nodiscard]] bool isBusy() const
     {
         return readStatus == ScreenStatus::Loading || writeStatus == ScreenStatus::Loading
             || saveStatus == ScreenStatus::Loading;
     }
-    [[nodiscard]] bool hasError() const { return error != nullptr; }
-    [[nodiscard]] QString errorText() const { return screenErrorText(error.get()); }
-    [[nodiscard]] bool isWarning() const { return error && !error->isFailure(); }
     [[nodiscard]] bool hasBoardInfo() const { return boardInfo.has_value(); }
     [[nodiscard]] bool hasBoardModel() const { return boardModel != nullptr; }
     [[nodiscard]] QString boardModelName() const { return boardModel ? boardModel->name() : QString(); }
@@ -150,8 +135,6 @@ class BoardConfigurationOrchestratorBloc
     Q_PROPERTY(QString deviceId READ deviceId WRITE setDeviceId NOTIFY setupChanged)
 
 public:
-    using State = BoardConfigurationOrchestratorState;
-
     explicit BoardConfigurationOrchestratorBloc(QObject *parent = nullptr);
     BoardConfigurationOrchestratorBloc(std::optional<ControlBoardInfo> boardInfo, std::optional<QString> boardId,
                                        ConnectionType connectionType, QString deviceId, QObject *parent = nullptr);
@@ -171,10 +154,6 @@ public:
     void setBoardInfo(const QVariant &boardInfo);
     [[nodiscard]] QVariant boardModelArgument() const { return m_boardModelArgument; }
     void setBoardModel(const QVariant &boardModel);
-    [[nodiscard]] QVariant connectionTypeArgument() const;
-    void setConnectionType(const QVariant &connectionType);
-    [[nodiscard]] QString deviceId() const { return state().deviceId; }
-    void setDeviceId(const QString &deviceId);
 
 Q_SIGNALS:
     void setupChanged();

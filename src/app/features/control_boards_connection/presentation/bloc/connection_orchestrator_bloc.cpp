@@ -144,21 +144,6 @@ bool ConnectionOrchestratorBloc::runOnConnected(const QVariant &onConnected, QOb
     }
 }
 
-void ConnectionOrchestratorBloc::setConnectionType(const QVariant &connectionType)
-{
-    const std::optional<ConnectionType> type = BoardRoutes::connectionTypeOf(connectionType);
-    if (!type) {
-        qCWarning(lcUi) << "Connection gate: unknown connection type" << connectionType;
-        return;
-    }
-    setUp("the connection type", [&](State &s) { s.connectionType = *type; });
-}
-
-void ConnectionOrchestratorBloc::setDeviceId(const QString &deviceId)
-{
-    setUp("the device id", [&](State &s) { s.deviceId = deviceId; });
-}
-
 void ConnectionOrchestratorBloc::setBoardConnected(bool connected)
 {
     setUp("the board attachment", [&](State &s) { s.isBoardConnected = connected; });

@@ -77,8 +77,6 @@ class ConnectionOrchestratorBloc
     Q_PROPERTY(bool isBoardConnected READ isBoardConnected WRITE setBoardConnected NOTIFY setupChanged)
 
 public:
-    using State = ConnectionOrchestratorState;
-
     explicit ConnectionOrchestratorBloc(QObject *parent = nullptr);
     ConnectionOrchestratorBloc(ConnectionType connectionType, QString deviceId, bool isBoardConnected,
                                QObject *parent = nullptr);
@@ -97,10 +95,6 @@ public:
     /// when the argument holds no action.
     Q_INVOKABLE bool runOnConnected(const QVariant &onConnected, QObject *page);
 
-    [[nodiscard]] QVariant connectionTypeArgument() const { return QVariant::fromValue(state().connectionType); }
-    void setConnectionType(const QVariant &connectionType);
-    [[nodiscard]] QString deviceId() const { return state().deviceId; }
-    void setDeviceId(const QString &deviceId);
     [[nodiscard]] bool isBoardConnected() const { return state().isBoardConnected; }
     void setBoardConnected(bool connected);
 

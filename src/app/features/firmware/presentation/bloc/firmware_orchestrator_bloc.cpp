@@ -176,7 +176,7 @@ struct FirmwareOrchestratorHandlers {
 
 FirmwareOrchestratorBloc::FirmwareOrchestratorBloc(ConnectionType connectionType, QString deviceId,
                                                    FirmwareOrchestratorOptions options, QObject *parent)
-    : WorkflowOrchestrator("Firmware", State{.connectionType = connectionType, .deviceId = std::move(deviceId)}, parent,
+    : WorkflowOrchestrator("Firmware", initialState(connectionType, std::move(deviceId)), parent,
                            options.keepAwake)
     , m_context(std::make_shared<FirmwareOrchestratorContext>())
 {

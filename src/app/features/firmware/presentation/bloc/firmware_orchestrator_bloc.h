@@ -38,11 +38,9 @@ using FirmwareOrchestratorEvent = std::variant<ReadFirmwareNameRequested, Downlo
 /// one per operation; each goes to loading when its operation starts and to
 /// success or failure when it ends, and keeps that until the next run.
 /// `error` keeps the last failure of any operation (look at a status first).
-struct FirmwareOrchestratorState {
+struct FirmwareOrchestratorState : WorkflowState {
     Q_GADGET
     QML_ANONYMOUS
-    Q_PROPERTY(bool bluetooth READ isBluetooth)
-    Q_PROPERTY(QString deviceId MEMBER deviceId)
     Q_PROPERTY(ScreenStatus::Status firmwareNameReadStatus MEMBER firmwareNameReadStatus)
     Q_PROPERTY(ScreenStatus::Status firmwareUpdateStatus MEMBER firmwareUpdateStatus)
     Q_PROPERTY(ScreenStatus::Status firmwareUploadStatus MEMBER firmwareUploadStatus)
@@ -55,27 +53,17 @@ struct FirmwareOrchestratorState {
     Q_PROPERTY(int uploadProgress MEMBER uploadProgress)
     /// A download, upload or start runs.
     Q_PROPERTY(bool transferRunning READ isTransferRunning)
-    Q_PROPERTY(bool hasError READ hasError)
-    /// The last failure as the user reads it (translated); empty without one.
-    Q_PROPERTY(QString errorText READ errorText)
-    Q_PROPERTY(bool isWarning READ isWarning)
 
 public:
-    ConnectionType connectionType = ConnectionType::bluetooth;
-    /// The Bluetooth device id, or the board or gateway id the relay topics carry.
-    QString deviceId;
     ScreenStatus::Status firmwareNameReadStatus = ScreenStatus::Initial;
     ScreenStatus::Status firmwareUpdateStatus = ScreenStatus::Initial;
     ScreenStatus::Status firmwareUploadStatus = ScreenStatus::Initial;
     ScreenStatus::Status firmwareDownloadStatus = ScreenStatus::Initial;
-    /// Compared by identity: the same failure raised again is a new state.
-    FailurePtr error;
     /// Absent until a read succeeded; empty for a board without name.
     std::optional<QString> firmwareName;
     int downloadProgress = 0;
     int uploadProgress = 0;
 
-    [[nodiscard]] bool isBluetooth() const { return connectionType == ConnectionType::bluetooth; }
     [[nodiscard]] bool hasFirmwareName() const { return firmwareName && !firmwareName->isEmpty(); }
     [[nodiscard]] QString firmwareNameText() const { return firmwareName.value_or(QString()); }
     [[nodiscard]] bool isTransferRunning() const
@@ -83,9 +71,6 @@ public:
         return firmwareDownloadStatus == ScreenStatus::Loading || firmwareUploadStatus == ScreenStatus::Loading
             || firmwareUpdateStatus == ScreenStatus::Loading;
     }
-    [[nodiscard]] bool hasError() const { return error != nullptr; }
-    [[nodiscard]] QString errorText() const { return screenErrorText(error.get()); }
-    [[nodiscard]] bool isWarning() const { return error && !error->isFailure(); }
 
     bool operator==(const FirmwareOrchestratorState &) const = default;
 };
@@ -126,8 +111,6 @@ class FirmwareOrchestratorBloc
     Q_PROPERTY(FirmwareOrchestratorState state READ state NOTIFY stateChanged)
 
 public:
-    using State = FirmwareOrchestratorState;
-
     FirmwareOrchestratorBloc(ConnectionType connectionType, QString deviceId, FirmwareOrchestratorOptions options = {},
                              QObject *parent = nullptr);
 

@@ -121,29 +121,6 @@ void MemoryConfigurationOrchestratorBloc::setError(State &state, MemoryOperation
 // ------------------------------------------------------------------------------------------------
 // Invokables
 
-void MemoryConfigurationOrchestratorBloc::setDeviceId(const QString &deviceId)
-{
-    setUp("the device id", [&](State &s) { s.deviceId = deviceId; });
-}
-
-void MemoryConfigurationOrchestratorBloc::setConnectionType(const QVariant &connectionType)
-{
-    if (!canSetUp("the connection type"))
-        return;
-    std::optional<ConnectionType> type;
-    if (connectionType.metaType() == QMetaType::fromType<ConnectionType>())
-        type = connectionType.value<ConnectionType>();
-    else if (connectionType.metaType().id() == QMetaType::QString)
-        type = Enums::fromName<ConnectionType>(connectionType.toString());
-    else if (connectionType.canConvert<int>() && (connectionType.toInt() == 0 || connectionType.toInt() == 1))
-        type = static_cast<ConnectionType>(connectionType.toInt());
-    if (!type) {
-        qCWarning(lcMemory) << "Memory configuration: unknown connection type" << connectionType;
-        return;
-    }
-    setUp("the connection type", [&](State &s) { s.connectionType = *type; });
-}
-
 void MemoryConfigurationOrchestratorBloc::setConnected(bool isConnected)
 {
     setUp("the memory's reachability", [&](State &s) { s.isConnected = isConnected; });

@@ -71,8 +71,6 @@ class MemoryConfigurationOrchestratorBloc
     Q_PROPERTY(bool isConnected READ isConnected WRITE setConnected NOTIFY setupChanged)
 
 public:
-    using State = MemoryConfigurationOrchestratorState;
-
     /// For a page that declares it: the creation values follow as properties.
     explicit MemoryConfigurationOrchestratorBloc(QObject *parent = nullptr);
     MemoryConfigurationOrchestratorBloc(QString deviceId, ConnectionType connectionType, bool isConnected,
@@ -85,10 +83,6 @@ public:
     /// (tests hand in a ManualClock, which must outlive this object).
     void setClock(KitClock *clock) { m_clock = clock; }
 
-    [[nodiscard]] QString deviceId() const { return state().deviceId; }
-    void setDeviceId(const QString &deviceId);
-    [[nodiscard]] QVariant connectionTypeArgument() const { return QVariant::fromValue(state().connectionType); }
-    void setConnectionType(const QVariant &connectionType);
     [[nodiscard]] bool isConnected() const { return state().isConnected; }
     void setConnected(bool isConnected);
 

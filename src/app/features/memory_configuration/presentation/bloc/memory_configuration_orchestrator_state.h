@@ -3,6 +3,7 @@
 #include "core/enums/enums.h"
 #include "core/exceptions/custom_exception.h"
 #include "core/presentation/screen_state.h"
+#include "core/presentation/workflow_state.h"
 #include "models/entities/remote.h"
 
 #include <QList>
@@ -52,10 +53,9 @@ Q_ENUM_NS(Operation)
 ///
 /// Equal when every member is equal; failures compare by identity and
 /// remotes by code and buttons. Copies are plain value copies.
-struct MemoryConfigurationOrchestratorState {
+struct MemoryConfigurationOrchestratorState : WorkflowState {
     Q_GADGET
     QML_ANONYMOUS
-    Q_PROPERTY(QString deviceId MEMBER deviceId)
     Q_PROPERTY(bool isConnected MEMBER isConnected)
     Q_PROPERTY(Enums::ConnectionType connectionType MEMBER connectionType)
     Q_PROPERTY(bool isBluetooth READ isBluetooth)
@@ -71,9 +71,6 @@ struct MemoryConfigurationOrchestratorState {
     Q_PROPERTY(bool passwordRequired READ passwordRequired)
     Q_PROPERTY(bool hasEeTypeValue READ hasEeTypeValue)
     Q_PROPERTY(int eeTypeValue READ eeTypeValueOrNone)
-    Q_PROPERTY(bool hasError READ hasError)
-    Q_PROPERTY(bool isWarning READ isWarning)
-    Q_PROPERTY(QString errorText READ errorText)
     Q_PROPERTY(MemoryOperation::Operation errorOperation MEMBER errorOperation)
     Q_PROPERTY(int foundRemotesCount READ foundRemotesCount)
     Q_PROPERTY(QStringList foundRemoteCodes READ foundRemoteCodes)
@@ -84,14 +81,10 @@ struct MemoryConfigurationOrchestratorState {
     Q_PROPERTY(int writeToMemoryProgress MEMBER writeToMemoryProgress)
 
 public:
-    /// The device the workflow talks to: the Bluetooth device id, or the
-    /// board or gateway id of the relay topics. Never changes.
-    QString deviceId;
+    // `deviceId` and `connectionType` never change.
     /// A receiver memory is reachable; while false the write-back only
     /// stores and no memory password is read. Set again by FetchEeTypeRequested.
     bool isConnected = false;
-    /// The link of every operation. Never changes.
-    ConnectionType connectionType = ConnectionType::bluetooth;
 
     ScreenStatus::Status addRemoteStatus = ScreenStatus::Initial;
     bool addRemoteConnecting = false;
@@ -106,8 +99,8 @@ public:
     std::optional<QString> retrievedPassword;
     /// The memory's capacity in slots as the device reports it.
     std::optional<int> eeTypeValue;
-    /// Failure or warning of the last operation that failed or warned.
-    FailurePtr error;
+    /// The operation that raised `error`, the failure or warning of the
+    /// last operation that failed or warned.
     MemoryOperation::Operation errorOperation = MemoryOperation::None;
     /// Remotes found by listening or importing, not yet in the working copy.
     QList<Remote> foundRemotes;
@@ -127,17 +120,11 @@ public:
     /// The fresh state that keeps deviceId, isConnected and connectionType.
     [[nodiscard]] MemoryConfigurationOrchestratorState reset() const;
 
-    [[nodiscard]] bool isBluetooth() const { return connectionType == ConnectionType::bluetooth; }
     /// The retrieved password must be entered on the PIN sheet (six characters).
     [[nodiscard]] bool passwordRequired() const;
     [[nodiscard]] bool hasEeTypeValue() const { return eeTypeValue.has_value(); }
     /// The capacity, or -1 while none was read.
     [[nodiscard]] int eeTypeValueOrNone() const { return eeTypeValue.value_or(-1); }
-    [[nodiscard]] bool hasError() const { return error != nullptr; }
-    [[nodiscard]] bool isWarning() const { return error && !error->isFailure(); }
-    /// The failure as the user reads it (translated, or the developer text
-    /// while the debug switch is on); empty without failure.
-    [[nodiscard]] QString errorText() const { return screenErrorText(error.get()); }
     [[nodiscard]] int foundRemotesCount() const { return int(foundRemotes.size()); }
     [[nodiscard]] QStringList foundRemoteCodes() const;
     [[nodiscard]] bool hasFoundRemote() const { return foundRemote.has_value(); }

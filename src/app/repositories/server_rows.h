@@ -61,3 +61,17 @@ QCoro::Task<std::optional<qint64>> ServerRowLookups<DaoOf, TableOf>::findWaiting
     AppDatabase &database = RepositorySupport::db();
     return ServerRows::waitingForUpload((database.*DaoOf)(), (database.*TableOf)(), std::move(documentId), tx);
 }
+
+template <auto DaoOf>
+QCoro::Task<std::optional<QDateTime>> ServerSyncMark<DaoOf>::getLastSyncDate(Tx *tx)
+{
+    co_return co_await (RepositorySupport::db().*DaoOf)().getServerSyncDate(tx);
+}
+
+template <auto DaoOf>
+QCoro::Task<void> ServerSyncMark<DaoOf>::updateServerSyncDate(std::optional<QDateTime> newest, Tx *tx)
+{
+    if (!newest)
+        co_return;
+    co_await (RepositorySupport::db().*DaoOf)().updateServerSyncDate(newest->toUTC(), tx);
+}

@@ -118,19 +118,8 @@ QCoro::Task<qint64> ControlBoardEntryOfflineRepository::updateFromServer(Control
 {
     AppDatabase &database = db();
     return ServerRows::update(database.controlBoardDao(), database.controlBoardEntry(), toDb(dto),
-                              dto.documentId().value_or(QString()), QStringLiteral("Control board entry"), tx);
+                              dto.documentId(), QStringLiteral("Control board entry"), tx);
 }
 
-QCoro::Task<std::optional<QDateTime>> ControlBoardEntryOfflineRepository::getLastSyncDate(Tx *tx)
-{
-    co_return co_await db().controlBoardDao().getServerSyncDate(tx);
-}
-
-QCoro::Task<void> ControlBoardEntryOfflineRepository::updateServerSyncDate(std::optional<QDateTime> newest, Tx *tx)
-{
-    if (!newest)
-        co_return;
-    co_await db().controlBoardDao().updateServerSyncDate(newest->toUTC(), tx);
-}
-
+template class ServerSyncMark<&AppDatabase::controlBoardDao>;
 template class ServerRowLookups<&AppDatabase::controlBoardDao, &AppDatabase::controlBoardEntry>;

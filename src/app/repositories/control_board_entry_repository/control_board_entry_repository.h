@@ -7,8 +7,9 @@
 #include "models/database/requests/control_board_entry_db_requests.h"
 #include "models/requests/find_all.h"
 #include "models/responses/find_all.h"
-#include "repositories/server_row_lookups.h"
+#include "repositories/repository_pair.h"
 #include "repositories/rest_resource.h"
+#include "repositories/server_row_lookups.h"
 
 #include <QCoro/QCoroTask>
 
@@ -16,10 +17,7 @@
 #include <vector>
 
 /// What the saved-entry stores have in common (nothing is called through it).
-class ControlBoardEntryAbstractRepository {
-public:
-    virtual ~ControlBoardEntryAbstractRepository() = default;
-};
+using ControlBoardEntryAbstractRepository = AbstractRepository<class ControlBoardEntryKind>;
 
 /// Saved board configurations on the backend.
 class ControlBoardEntryOnlineRepository
@@ -60,17 +58,7 @@ public:
     QCoro::Task<void> linkModel(qint64 entryId, qint64 modelId, Tx *tx = nullptr);
     QCoro::Task<qint64> createFromServer(ControlBoardEntryApiDTO dto, Tx *tx = nullptr);
     QCoro::Task<qint64> updateFromServer(ControlBoardEntryApiDTO dto, Tx *tx = nullptr);
-    /// The backend's time of the newest record of the last completed pull
-    /// (the next pull's "ts"), or none when nothing was pulled yet.
-    QCoro::Task<std::optional<QDateTime>> getLastSyncDate(Tx *tx = nullptr);
-    /// Moves the pull mark to `newest` (the newest backend updatedAt a pull
-    /// received); none leaves the mark as it is.
-    QCoro::Task<void> updateServerSyncDate(std::optional<QDateTime> newest, Tx *tx = nullptr);
 };
 
 /// Hands out a new saved-entry repository per use.
-class ControlBoardEntryRepository {
-public:
-    static ControlBoardEntryOnlineRepository online() { return {}; }
-    static ControlBoardEntryOfflineRepository offline() { return {}; }
-};
+using ControlBoardEntryRepository = RepositoryPair<ControlBoardEntryOnlineRepository, ControlBoardEntryOfflineRepository>;

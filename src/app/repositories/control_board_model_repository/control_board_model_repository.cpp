@@ -5,6 +5,7 @@
 #include "repositories/db_forms/db_forms.h"
 #include "repositories/repository_support.h"
 #include "repositories/rest_resource.h"
+#include "repositories/server_rows.h"
 
 using namespace RepositorySupport;
 
@@ -92,14 +93,4 @@ QCoro::Task<qint64> ControlBoardModelOfflineRepository::updateFromServer(Control
         tx);
 }
 
-QCoro::Task<std::optional<QDateTime>> ControlBoardModelOfflineRepository::getLastSyncDate(Tx *tx)
-{
-    co_return co_await db().controlBoardModelDao().getServerSyncDate(tx);
-}
-
-QCoro::Task<void> ControlBoardModelOfflineRepository::updateServerSyncDate(std::optional<QDateTime> newest, Tx *tx)
-{
-    if (!newest)
-        co_return;
-    co_await db().controlBoardModelDao().updateServerSyncDate(newest->toUTC(), tx);
-}
+template class ServerSyncMark<&AppDatabase::controlBoardModelDao>;

@@ -5,16 +5,15 @@
 #include "models/database/dto/control_board_db_dto.h"
 #include "models/requests/find_all.h"
 #include "models/responses/find_all.h"
+#include "repositories/repository_pair.h"
+#include "repositories/server_row_lookups.h"
 
 #include <QCoro/QCoroTask>
 
 #include <optional>
 
 /// What the board model stores have in common (nothing is called through it).
-class ControlBoardModelAbstractRepository {
-public:
-    virtual ~ControlBoardModelAbstractRepository() = default;
-};
+using ControlBoardModelAbstractRepository = AbstractRepository<class ControlBoardModelKind>;
 
 /// Board models on the backend.
 class ControlBoardModelOnlineRepository : public ControlBoardModelAbstractRepository {
@@ -26,7 +25,8 @@ public:
 };
 
 /// Board models in the local database; rows come from the backend only.
-class ControlBoardModelOfflineRepository : public ControlBoardModelAbstractRepository {
+class ControlBoardModelOfflineRepository : public ControlBoardModelAbstractRepository,
+                                           public ServerSyncMark<&AppDatabase::controlBoardModelDao> {
 public:
     /// DbNotFoundFailure "Control board model with boardId <id> not found in local database."
     QCoro::Task<ControlBoardModelDbDTO> findOneByBoardId(QString boardId, Tx *tx = nullptr);
@@ -38,17 +38,7 @@ public:
     /// Updates the row with the record's document id, or else the row with its
     /// external code (a model re-created on the backend keeps its code).
     QCoro::Task<qint64> updateFromServer(ControlBoardModelApiDTO dto, Tx *tx = nullptr);
-    /// The backend's time of the newest record of the last completed pull
-    /// (the next pull's "ts"), or none when nothing was pulled yet.
-    QCoro::Task<std::optional<QDateTime>> getLastSyncDate(Tx *tx = nullptr);
-    /// Moves the pull mark to `newest` (the newest backend updatedAt a pull
-    /// received); none leaves the mark as it is.
-    QCoro::Task<void> updateServerSyncDate(std::optional<QDateTime> newest, Tx *tx = nullptr);
 };
 
 /// Hands out a new board model repository per use.
-class ControlBoardModelRepository {
-public:
-    static ControlBoardModelOnlineRepository online() { return {}; }
-    static ControlBoardModelOfflineRepository offline() { return {}; }
-};
+using ControlBoardModelRepository = RepositoryPair<ControlBoardModelOnlineRepository, ControlBoardModelOfflineRepository>;

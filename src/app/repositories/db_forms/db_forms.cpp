@@ -22,11 +22,6 @@ QDateTime updatedAt(const Row &row)
     return pickTime(row.updatedAtServer, row.updatedAtLocal);
 }
 
-QDateTime timeOf(const UtcDateTime &time) { return time.value; }
-QDateTime timeOf(const QDateTime &time) { return time; }
-QString textOf(const QString &text) { return text; }
-QString textOf(const std::optional<QString> &text) { return text.value_or(QString()); }
-
 /// The four fields that every backend record carries alike: server id,
 /// server document id and the backend's two times.
 template <typename Companion, typename Record>
@@ -34,9 +29,9 @@ Companion serverRecord(const Record &record)
 {
     Companion c;
     c.serverId = record.id();
-    c.serverDocumentId = textOf(record.documentId());
-    c.createdAtServer = timeOf(record.createdAt());
-    c.updatedAtServer = timeOf(record.updatedAt());
+    c.serverDocumentId = record.documentId();
+    c.createdAtServer = record.createdAt();
+    c.updatedAtServer = record.updatedAt();
     return c;
 }
 

@@ -4,13 +4,11 @@
 #include "models/api/dto/gateway_api_dto.h"
 #include "models/requests/find_all.h"
 #include "models/responses/find_all.h"
+#include "repositories/repository_pair.h"
 
 #include <QCoro/QCoroTask>
 
-class GatewayAbstractRepository {
-public:
-    virtual ~GatewayAbstractRepository() = default;
-};
+using GatewayAbstractRepository = AbstractRepository<class GatewayKind>;
 
 /// The cloud gateways listed by the backend.
 class GatewayOnlineRepository : public GatewayAbstractRepository {
@@ -34,8 +32,4 @@ public:
     QCoro::Task<qint64> updateFromServer(GatewayRelationApiDTO dto, Tx *tx = nullptr);
 };
 
-class GatewayRepository {
-public:
-    static GatewayOnlineRepository online() { return {}; }
-    static GatewayOfflineRepository offline() { return {}; }
-};
+using GatewayRepository = RepositoryPair<GatewayOnlineRepository, GatewayOfflineRepository>;

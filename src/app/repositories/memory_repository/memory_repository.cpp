@@ -76,9 +76,9 @@ QCoro::Task<std::vector<MemorySimpleDbDTO>> MemoryOfflineRepository::findAllToEx
 MemoryOfflineRepository::Sent MemoryOfflineRepository::Sent::of(const MemoryDbDTO &memory, LocalEdits::Stamp sentAt)
 {
     Sent sent{memory.id(), sentAt, {}, {}};
-    for (const RemoteDbDTO &remote : memory.remoteForms().value_or(std::vector<RemoteDbDTO>{})) {
+    for (const RemoteDbDTO &remote : memory.remotes().value_or(std::vector<RemoteDbDTO>{})) {
         sent.remoteIds.push_back(remote.id());
-        for (const RemoteButtonDbDTO &button : remote.remoteButtonForms().value_or(std::vector<RemoteButtonDbDTO>{}))
+        for (const RemoteButtonDbDTO &button : remote.remoteButtons().value_or(std::vector<RemoteButtonDbDTO>{}))
             sent.buttonIds.push_back(button.id());
     }
     return sent;
@@ -133,16 +133,5 @@ QCoro::Task<qint64> MemoryOfflineRepository::updateFromServer(MemoryApiDTO dto, 
                               QStringLiteral("Memory"), tx);
 }
 
-QCoro::Task<std::optional<QDateTime>> MemoryOfflineRepository::getLastSyncDate(Tx *tx)
-{
-    co_return co_await db().memoryDao().getServerSyncDate(tx);
-}
-
-QCoro::Task<void> MemoryOfflineRepository::updateServerSyncDate(std::optional<QDateTime> newest, Tx *tx)
-{
-    if (!newest)
-        co_return;
-    co_await db().memoryDao().updateServerSyncDate(newest->toUTC(), tx);
-}
-
+template class ServerSyncMark<&AppDatabase::memoryDao>;
 template class ServerRowLookups<&AppDatabase::memoryDao, &AppDatabase::memory>;

@@ -7,18 +7,16 @@
 #include "models/database/requests/memory_db_requests.h"
 #include "models/requests/find_all.h"
 #include "models/responses/find_all.h"
-#include "repositories/server_row_lookups.h"
+#include "repositories/repository_pair.h"
 #include "repositories/rest_resource.h"
+#include "repositories/server_row_lookups.h"
 
 #include <QCoro/QCoroTask>
 
 #include <optional>
 #include <vector>
 
-class MemoryAbstractRepository {
-public:
-    virtual ~MemoryAbstractRepository() = default;
-};
+using MemoryAbstractRepository = AbstractRepository<class MemoryKind>;
 
 /// Receiver memories on the backend; a memory found by id comes with its
 /// type, owner, remotes and buttons.
@@ -66,16 +64,6 @@ public:
     QCoro::Task<void> updateServerMetadata(qint64 id, qint64 serverId, QString documentId, Tx *tx = nullptr);
     QCoro::Task<qint64> createFromServer(MemoryApiDTO dto, qint64 memoryTypeId, qint64 userId, Tx *tx = nullptr);
     QCoro::Task<qint64> updateFromServer(MemoryApiDTO dto, qint64 memoryTypeId, Tx *tx = nullptr);
-    /// The backend's time of the newest record of the last completed pull
-    /// (the next pull's "ts"), or none when nothing was pulled yet.
-    QCoro::Task<std::optional<QDateTime>> getLastSyncDate(Tx *tx = nullptr);
-    /// Moves the pull mark to `newest` (the newest backend updatedAt a pull
-    /// received); none leaves the mark as it is.
-    QCoro::Task<void> updateServerSyncDate(std::optional<QDateTime> newest, Tx *tx = nullptr);
 };
 
-class MemoryRepository {
-public:
-    static MemoryOnlineRepository online() { return {}; }
-    static MemoryOfflineRepository offline() { return {}; }
-};
+using MemoryRepository = RepositoryPair<MemoryOnlineRepository, MemoryOfflineRepository>;

@@ -58,16 +58,5 @@ QCoro::Task<void> MemoryTypeOfflineRepository::storeAllFromServer(std::vector<Me
     co_await std::move(store);
 }
 
-QCoro::Task<std::optional<QDateTime>> MemoryTypeOfflineRepository::getLastSyncDate(Tx *tx)
-{
-    co_return co_await db().memoryTypeDao().getServerSyncDate(tx);
-}
-
-QCoro::Task<void> MemoryTypeOfflineRepository::updateServerSyncDate(std::optional<QDateTime> newest, Tx *tx)
-{
-    if (!newest)
-        co_return;
-    co_await db().memoryTypeDao().updateServerSyncDate(newest->toUTC(), tx);
-}
-
+template class ServerSyncMark<&AppDatabase::memoryTypeDao>;
 template class ServerRowLookups<&AppDatabase::memoryTypeDao, &AppDatabase::memoryType>;

@@ -5,6 +5,7 @@
 #include "models/database/dto/memory_db_dto.h"
 #include "models/requests/find_all.h"
 #include "models/responses/find_all.h"
+#include "repositories/repository_pair.h"
 #include "repositories/server_row_lookups.h"
 
 #include <QCoro/QCoroTask>
@@ -12,10 +13,7 @@
 #include <optional>
 #include <vector>
 
-class MemoryTypeAbstractRepository {
-public:
-    virtual ~MemoryTypeAbstractRepository() = default;
-};
+using MemoryTypeAbstractRepository = AbstractRepository<class MemoryTypeKind>;
 
 /// Memory types on the backend.
 class MemoryTypeOnlineRepository : public MemoryTypeAbstractRepository {
@@ -37,16 +35,6 @@ public:
     /// Stores pulled memory types as one batch (all or none): each updates the
     /// row with its document id, or is inserted.
     QCoro::Task<void> storeAllFromServer(std::vector<MemoryTypeApiDTO> dtos, Tx *tx = nullptr);
-    /// The backend's time of the newest record of the last completed pull
-    /// (the next pull's "ts"), or none when nothing was pulled yet.
-    QCoro::Task<std::optional<QDateTime>> getLastSyncDate(Tx *tx = nullptr);
-    /// Moves the pull mark to `newest` (the newest backend updatedAt a pull
-    /// received); none leaves the mark as it is.
-    QCoro::Task<void> updateServerSyncDate(std::optional<QDateTime> newest, Tx *tx = nullptr);
 };
 
-class MemoryTypeRepository {
-public:
-    static MemoryTypeOnlineRepository online() { return {}; }
-    static MemoryTypeOfflineRepository offline() { return {}; }
-};
+using MemoryTypeRepository = RepositoryPair<MemoryTypeOnlineRepository, MemoryTypeOfflineRepository>;

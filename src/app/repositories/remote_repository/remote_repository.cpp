@@ -103,18 +103,6 @@ QCoro::Task<void> RemoteOfflineRepository::storeAllFromServer(std::vector<Remote
     }
 }
 
-QCoro::Task<std::optional<QDateTime>> RemoteOfflineRepository::getLastSyncDate(Tx *tx)
-{
-    co_return co_await db().remoteDao().getServerSyncDate(tx);
-}
-
-QCoro::Task<void> RemoteOfflineRepository::updateServerSyncDate(std::optional<QDateTime> newest, Tx *tx)
-{
-    if (!newest)
-        co_return;
-    co_await db().remoteDao().updateServerSyncDate(newest->toUTC(), tx);
-}
-
 // ---- buttons -------------------------------------------------------------------
 
 QCoro::Task<RemoteButtonDbDTO> RemoteButtonRepository::create(CreateRemoteButtonDbRequest request, Tx *tx)
@@ -162,4 +150,5 @@ QCoro::Task<qint64> RemoteButtonRepository::createFromServer(RemoteButtonApiDTO 
         tx);
 }
 
+template class ServerSyncMark<&AppDatabase::remoteDao>;
 template class ServerRowLookups<&AppDatabase::remoteDao, &AppDatabase::remote>;

@@ -7,6 +7,7 @@
 #include "models/database/requests/memory_db_requests.h"
 #include "models/requests/find_all.h"
 #include "models/responses/find_all.h"
+#include "repositories/repository_pair.h"
 #include "repositories/server_row_lookups.h"
 
 #include <QCoro/QCoroTask>
@@ -14,10 +15,7 @@
 #include <optional>
 #include <vector>
 
-class RemoteAbstractRepository {
-public:
-    virtual ~RemoteAbstractRepository() = default;
-};
+using RemoteAbstractRepository = AbstractRepository<class RemoteKind>;
 
 /// Remotes on the backend.
 class RemoteOnlineRepository : public RemoteAbstractRepository {
@@ -50,12 +48,6 @@ public:
     /// with its document id (as updateFromServer) or is inserted; a row whose
     /// local change waits for upload is kept as it is.
     QCoro::Task<void> storeAllFromServer(std::vector<RemoteApiDTO> dtos, Tx *tx = nullptr);
-    /// The backend's time of the newest record of the last completed pull
-    /// (the next pull's "ts"), or none when nothing was pulled yet.
-    QCoro::Task<std::optional<QDateTime>> getLastSyncDate(Tx *tx = nullptr);
-    /// Moves the pull mark to `newest` (the newest backend updatedAt a pull
-    /// received); none leaves the mark as it is.
-    QCoro::Task<void> updateServerSyncDate(std::optional<QDateTime> newest, Tx *tx = nullptr);
 };
 
 /// Buttons of a remote within one memory (no state, no object).
@@ -72,8 +64,4 @@ public:
                                                 Tx *tx = nullptr);
 };
 
-class RemoteRepository {
-public:
-    static RemoteOnlineRepository online() { return {}; }
-    static RemoteOfflineRepository offline() { return {}; }
-};
+using RemoteRepository = RepositoryPair<RemoteOnlineRepository, RemoteOfflineRepository>;

@@ -3,14 +3,12 @@
 #include "core/database/app_database.h"
 #include "models/api/dto/user_api_dto.h"
 #include "models/database/dto/user_db_dto.h"
+#include "repositories/repository_pair.h"
 
 #include <QCoro/QCoroTask>
 
 /// What the user stores have in common (nothing is called through it).
-class UserAbstractRepository {
-public:
-    virtual ~UserAbstractRepository() = default;
-};
+using UserAbstractRepository = AbstractRepository<class UserKind>;
 
 /// Users on the backend.
 class UserOnlineRepository : public UserAbstractRepository {
@@ -33,8 +31,4 @@ public:
     QCoro::Task<qint64> updateFromServer(UserApiDTO dto, Tx *tx = nullptr);
 };
 
-class UserRepository {
-public:
-    static UserOnlineRepository online() { return {}; }
-    static UserOfflineRepository offline() { return {}; }
-};
+using UserRepository = RepositoryPair<UserOnlineRepository, UserOfflineRepository>;

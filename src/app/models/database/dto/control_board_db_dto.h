@@ -11,7 +11,7 @@
 #include <optional>
 
 // Database forms of board models and saved entries: built from the local rows,
-// read by the entities through the same interfaces as the REST records. Every
+// read by the entities through the same accessors as the REST records. Every
 // id is a local row id; times are the server's when the row has them, else the
 // local ones, in UTC.
 

@@ -7,8 +7,9 @@
 
 // The values of an entity and the changes of its copyWith come from one
 // declaration: a field struct template `XFieldsOf<W>` whose members are all
-// `W<T> name{}`. `XFieldsOf<Plain>` holds the values, `XFieldsOf<std::optional>`
-// one change per member (unset ones keep their value), in the same order.
+// `W<T> name` (scalars `W<T> name{}`). `XFieldsOf<Plain>` holds the values,
+// `XFieldsOf<std::optional>` one change per member (unset ones keep their
+// value), in the same order.
 
 /// The wrapper of the values: the type itself.
 template <typename T>

@@ -119,7 +119,7 @@ TEST(DbForms, MemoryRowsAssembleRemotesAndButtons)
     EXPECT_FALSE(memory.remotes()->at(1).remoteButtons().has_value());
 
     const auto bare = DbForm<MemoryDbDTO>::fromRows({joined(std::nullopt, std::nullopt)});
-    EXPECT_FALSE(bare->remoteForms().has_value());
+    EXPECT_FALSE(bare->remotes().has_value());
     EXPECT_FALSE(Memory::fromDTO(*bare).remotes().has_value());
     EXPECT_FALSE(DbForm<MemoryDbDTO>::fromRows({}).has_value());
 
@@ -206,7 +206,7 @@ TEST(ToDb, PartialRecordsCarryExactlyTheirFields)
         "createdAt": "2024-01-01T00:00:00Z", "updatedAt": "2024-01-01T00:00:00Z"}])"));
     EXPECT_EQ(columnsOf(toDb(remote).toColumns()), (serverFields + QStringList{"name", "code", "counter=null", "type"}));
     EXPECT_EQ(toDb(remote).type.value(), "virtual");
-    EXPECT_EQ(columnsOf(toDb(remote.remoteButtonRecords()->at(0)).toColumns()), (serverFields + QStringList{"order", "channel"}));
+    EXPECT_EQ(columnsOf(toDb(remote.remoteButtons()->at(0)).toColumns()), (serverFields + QStringList{"order", "channel"}));
 }
 
 TEST(ToDb, MemoryAddressOnlyWhenPresentAndNoDeletionFlag)

@@ -7,12 +7,11 @@
 
 #include <optional>
 
-/// The pull mark of an offline repository whose rows come from a backend
-/// collection. `DaoOf` names the database's data access object of the rows.
-/// The members are defined in repositories/server_rows.h and instantiated in
-/// the repository's own file (where the data access objects are known).
+/// The pull mark of a table that mirrors a backend collection; `DaoOf` names
+/// the database's data access object of its rows. Defined in
+/// repositories/server_rows.h and instantiated in the repository's own file.
 template <auto DaoOf>
-class ServerPullMark {
+class ServerSyncMark {
 public:
     /// The backend's time of the newest record of the last completed pull
     /// (the next pull's "ts"), or none when nothing was pulled yet.
@@ -22,12 +21,13 @@ public:
     QCoro::Task<void> updateServerSyncDate(std::optional<QDateTime> newest, Tx *tx = nullptr);
 };
 
-/// The pull mark and the lookups by server document id of an offline
-/// repository whose rows mirror a backend collection. `DaoOf` and `TableOf`
-/// name the database's data access object and table of the rows; defined and
-/// instantiated as ServerPullMark.
+/// The lookups by server document id (and the pull mark) of an offline
+/// repository whose rows mirror a backend collection. `DaoOf` and `TableOf` name the database's data
+/// access object and table of the rows. The members are defined in
+/// repositories/server_rows.h and instantiated in the repository's own file
+/// (where the data access objects are known).
 template <auto DaoOf, auto TableOf>
-class ServerRowLookups : public ServerPullMark<DaoOf> {
+class ServerRowLookups : public ServerSyncMark<DaoOf> {
 public:
     QCoro::Task<bool> existsFromServer(QString documentId, Tx *tx = nullptr);
     /// The local id of the row pulled as `documentId` while it waits for

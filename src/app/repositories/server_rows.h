@@ -2,15 +2,12 @@
 
 #include "core/database/app_database.h"
 #include "core/exceptions/custom_exception.h"
-#include "repositories/db_forms/db_forms.h"
 #include "repositories/repository_support.h"
 #include "repositories/server_row_lookups.h"
 
 #include <QCoro/QCoroTask>
 
 #include <optional>
-#include <utility>
-#include <vector>
 
 /// The local rows of a table that mirrors a backend collection, found by the
 /// server document id: what every offline repository of a synchronised record
@@ -35,17 +32,6 @@ QCoro::Task<std::optional<qint64>> waitingForUpload(Dao &dao, const Table &table
     co_return row->id;
 }
 
-/// The partial rows that store the pulled `records` (toDb of each), in order.
-template <typename Record>
-auto rowsOf(const std::vector<Record> &records)
-{
-    std::vector<decltype(toDb(std::declval<const Record &>()))> rows;
-    rows.reserve(records.size());
-    for (const Record &record : records)
-        rows.push_back(toDb(record));
-    return rows;
-}
-
 /// Writes `record` over the row with the document id and gives its id;
 /// DbNotFoundFailure "<what> with documentId <id> not found in local database."
 /// when there is none.
@@ -62,22 +48,6 @@ QCoro::Task<qint64> update(Dao &dao, const Table &table, Companion record, QStri
 
 } // namespace ServerRows
 
-template <auto DaoOf>
-QCoro::Task<std::optional<QDateTime>> ServerPullMark<DaoOf>::getLastSyncDate(Tx *tx)
-{
-    AppDatabase &database = RepositorySupport::db();
-    co_return co_await (database.*DaoOf)().getServerSyncDate(tx);
-}
-
-template <auto DaoOf>
-QCoro::Task<void> ServerPullMark<DaoOf>::updateServerSyncDate(std::optional<QDateTime> newest, Tx *tx)
-{
-    if (!newest)
-        co_return;
-    AppDatabase &database = RepositorySupport::db();
-    co_await (database.*DaoOf)().updateServerSyncDate(newest->toUTC(), tx);
-}
-
 template <auto DaoOf, auto TableOf>
 QCoro::Task<bool> ServerRowLookups<DaoOf, TableOf>::existsFromServer(QString documentId, Tx *tx)
 {
@@ -90,4 +60,18 @@ QCoro::Task<std::optional<qint64>> ServerRowLookups<DaoOf, TableOf>::findWaiting
 {
     AppDatabase &database = RepositorySupport::db();
     return ServerRows::waitingForUpload((database.*DaoOf)(), (database.*TableOf)(), std::move(documentId), tx);
+}
+
+template <auto DaoOf>
+QCoro::Task<std::optional<QDateTime>> ServerSyncMark<DaoOf>::getLastSyncDate(Tx *tx)
+{
+    co_return co_await (RepositorySupport::db().*DaoOf)().getServerSyncDate(tx);
+}
+
+template <auto DaoOf>
+QCoro::Task<void> ServerSyncMark<DaoOf>::updateServerSyncDate(std::optional<QDateTime> newest, Tx *tx)
+{
+    if (!newest)
+        co_return;
+    co_await (RepositorySupport::db().*DaoOf)().updateServerSyncDate(newest->toUTC(), tx);
 }

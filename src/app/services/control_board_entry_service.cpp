@@ -73,7 +73,7 @@ QCoro::Task<qint64> ControlBoardEntryService::pullOne(ControlBoardEntryApiDTO en
     AppDatabase &database = RepositorySupport::db();
     co_return co_await database.transaction(
         [&entry](Tx &tx) -> QCoro::Task<qint64> {
-            const QString documentId = entry.documentId().value_or(QString());
+            const QString documentId = entry.documentId();
             ControlBoardEntryOfflineRepository offline = ControlBoardEntryRepository::offline();
             // A local change still waiting for upload wins over the backend's
             // version: it goes up with the next upload.
@@ -129,6 +129,6 @@ QCoro::Task<void> ControlBoardEntryService::uploadOne(ControlBoardEntryDbDTO ent
         else
             answer.emplace(co_await ControlBoardEntryRepository::online().create(entry.toApiCreateRequest()));
         co_await ControlBoardEntryRepository::offline().updateServerMetadata(
-            entry.id(), answer->id(), answer->documentId().value_or(QString()), &tx);
+            entry.id(), answer->id(), answer->documentId(), &tx);
     });
 }

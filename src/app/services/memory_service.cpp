@@ -31,10 +31,10 @@ void addOnce(std::vector<qint64> &ids, qint64 id)
 std::vector<std::pair<qint64, const RemoteApiDTO *>> createdRemotes(const MemoryDbDTO &sent, const MemoryApiDTO &answer)
 {
     std::vector<std::pair<qint64, const RemoteApiDTO *>> out;
-    if (!sent.remoteForms() || !answer.remoteRecords())
+    if (!sent.remotes() || !answer.remotes())
         return out;
-    const std::vector<RemoteDbDTO> &mine = *sent.remoteForms();
-    const std::vector<RemoteApiDTO> &theirs = *answer.remoteRecords();
+    const std::vector<RemoteDbDTO> &mine = *sent.remotes();
+    const std::vector<RemoteApiDTO> &theirs = *answer.remotes();
     std::vector<bool> taken(theirs.size(), false);
     const auto take = [&](const std::function<bool(const RemoteApiDTO &)> &matches, std::optional<std::size_t> first) {
         if (first && *first < theirs.size() && !taken[*first] && matches(theirs[*first])) {
@@ -164,7 +164,7 @@ QCoro::Task<qint64> MemoryService::pullOne(MemoryApiDTO memory, Tx *outer)
             else
                 memoryId = co_await offline.createFromServer(memory, typeId, userId, &tx);
             std::vector<qint64> remoteIds;
-            for (const RemoteApiDTO &remote : memory.remoteRecords().value_or(std::vector<RemoteApiDTO>{})) {
+            for (const RemoteApiDTO &remote : memory.remotes().value_or(std::vector<RemoteApiDTO>{})) {
                 const std::optional<qint64> remoteWaiting =
                     co_await RemoteRepository::offline().findWaitingForUpload(remote.documentId(), &tx);
                 const qint64 remoteId = co_await service<RemoteService>().pullOne(remote, &tx);
@@ -176,7 +176,7 @@ QCoro::Task<qint64> MemoryService::pullOne(MemoryApiDTO memory, Tx *outer)
                 // The memory's buttons of this remote become exactly the ones
                 // received: replaced once, so none received is lost.
                 co_await RemoteButtonRepository::deleteAllByRemoteAndMemory(remoteId, memoryId, &tx);
-                for (const RemoteButtonApiDTO &button : remote.remoteButtonRecords().value_or(std::vector<RemoteButtonApiDTO>{}))
+                for (const RemoteButtonApiDTO &button : remote.remoteButtons().value_or(std::vector<RemoteButtonApiDTO>{}))
                     co_await RemoteButtonRepository::createFromServer(button, remoteId, memoryId, &tx);
                 addOnce(remoteIds, remoteId);
             }

@@ -293,8 +293,9 @@ QCoro::Task<void> AppDatabase::undoSavepoint(Tx &tx, QString savepoint)
 }
 
 template <typename Dao>
-Dao &AppDatabase::dao(std::unique_ptr<Dao> &slot)
+Dao &AppDatabase::dao()
 {
+    std::unique_ptr<Dao> &slot = std::get<std::unique_ptr<Dao>>(m_daos);
     if (!slot) {
         slot = std::make_unique<Dao>(*this);
         if constexpr (requires(Dao &d) { d.init(); })
@@ -303,12 +304,12 @@ Dao &AppDatabase::dao(std::unique_ptr<Dao> &slot)
     return *slot;
 }
 
-ControlBoardDao &AppDatabase::controlBoardDao() { return dao(m_controlBoardDao); }
-ControlBoardModelDao &AppDatabase::controlBoardModelDao() { return dao(m_controlBoardModelDao); }
-UserDao &AppDatabase::userDao() { return dao(m_userDao); }
-GatewayDao &AppDatabase::gatewayDao() { return dao(m_gatewayDao); }
-MemoryDao &AppDatabase::memoryDao() { return dao(m_memoryDao); }
-MemoryTypeDao &AppDatabase::memoryTypeDao() { return dao(m_memoryTypeDao); }
-RemoteDao &AppDatabase::remoteDao() { return dao(m_remoteDao); }
-RemoteButtonDao &AppDatabase::remoteButtonDao() { return dao(m_remoteButtonDao); }
-FileDao &AppDatabase::fileDao() { return dao(m_fileDao); }
+ControlBoardDao &AppDatabase::controlBoardDao() { return dao<ControlBoardDao>(); }
+ControlBoardModelDao &AppDatabase::controlBoardModelDao() { return dao<ControlBoardModelDao>(); }
+UserDao &AppDatabase::userDao() { return dao<UserDao>(); }
+GatewayDao &AppDatabase::gatewayDao() { return dao<GatewayDao>(); }
+MemoryDao &AppDatabase::memoryDao() { return dao<MemoryDao>(); }
+MemoryTypeDao &AppDatabase::memoryTypeDao() { return dao<MemoryTypeDao>(); }
+RemoteDao &AppDatabase::remoteDao() { return dao<RemoteDao>(); }
+RemoteButtonDao &AppDatabase::remoteButtonDao() { return dao<RemoteButtonDao>(); }
+FileDao &AppDatabase::fileDao() { return dao<FileDao>(); }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <tuple>
 
 class AppDatabase;
 class Tx;
@@ -247,8 +248,9 @@ private:
     /// Ends the running transaction of `level` and lets what waits there go on.
     void release(detail::TxLevel &level);
     void doom(Tx &tx);
+    /// The data access object of type `Dao`, made at its first use.
     template <typename Dao>
-    Dao &dao(std::unique_ptr<Dao> &slot);
+    Dao &dao();
 
     Options m_options;
     QString m_filePath;
@@ -263,15 +265,11 @@ private:
     LocalEdits m_localEdits;
     detail::TxLevel m_top;
 
-    std::unique_ptr<ControlBoardDao> m_controlBoardDao;
-    std::unique_ptr<ControlBoardModelDao> m_controlBoardModelDao;
-    std::unique_ptr<UserDao> m_userDao;
-    std::unique_ptr<GatewayDao> m_gatewayDao;
-    std::unique_ptr<MemoryDao> m_memoryDao;
-    std::unique_ptr<MemoryTypeDao> m_memoryTypeDao;
-    std::unique_ptr<RemoteDao> m_remoteDao;
-    std::unique_ptr<RemoteButtonDao> m_remoteButtonDao;
-    std::unique_ptr<FileDao> m_fileDao;
+    template <typename... Dao>
+    using DaoSlots = std::tuple<std::unique_ptr<Dao>...>;
+    DaoSlots<ControlBoardDao, ControlBoardModelDao, UserDao, GatewayDao, MemoryDao, MemoryTypeDao, RemoteDao,
+             RemoteButtonDao, FileDao>
+        m_daos;
 };
 
 template <typename R>

@@ -32,6 +32,22 @@ constexpr Field<Owner, T> field(const char *key, T Owner::*member)
     return {key, member};
 }
 
+/// The four fields every backend record carries: server id, server document
+/// id and the backend's two times. A record's field struct derives from it and
+/// places their keys in its table: "id" and "documentId" first (kIds), the
+/// times (kTimes) where the record has them.
+struct ServerFields {
+    qint64 id = 0;
+    QString documentId;
+    UtcDateTime createdAt;
+    UtcDateTime updatedAt;
+
+    static constexpr auto kIds =
+        std::tuple{field("id", &ServerFields::id), field("documentId", &ServerFields::documentId)};
+    static constexpr auto kTimes =
+        std::tuple{field("createdAt", &ServerFields::createdAt), field("updatedAt", &ServerFields::updatedAt)};
+};
+
 /// A nested record: written with its toJson(), read (where it is read)
 /// with T::fromJson.
 template <typename T>
@@ -228,12 +244,13 @@ T fromJson(const QJsonObject &json)
 
 /// The base of a REST record declared by a field struct and a table:
 /// `Derived::kName` (the record's name in error texts) and `Derived::kJson`
-/// (the table over `FieldsT`) give its reader and writer.
+/// (the table over `FieldsT`) give its reader and writer; its accessors are
+/// its fields' (RecordAccessors).
 template <typename Derived, typename FieldsT>
-class ApiRecord : public FieldRecord<FieldsT> {
+class ApiRecord : public RecordAccessors<FieldsT> {
 public:
     using Fields = FieldsT;
-    using FieldRecord<FieldsT>::FieldRecord;
+    using RecordAccessors<FieldsT>::RecordAccessors;
 
     static Derived fromJson(const QJsonObject &json)
     {

@@ -31,3 +31,13 @@ struct UtcDateTime {
         return a.value == b.value && a.extraMicros == b.extraMicros;
     }
 };
+
+/// The QDateTime of a time as a form holds it.
+inline const QDateTime &dateTimeOf(const UtcDateTime &time)
+{
+    return time.value;
+}
+inline const QDateTime &dateTimeOf(const QDateTime &time)
+{
+    return time;
+}

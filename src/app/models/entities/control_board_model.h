@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/enums/enums.h"
-#include "models/abstract/dto/control_board_dto.h"
+#include "models/abstract/dto/control_board_model_settings_dto.h"
+#include "models/common/field_record.h"
+#include "models/entities/from_dto.h"
 
 #include <QList>
 #include <QString>
@@ -15,318 +17,300 @@
 // Immutable values; none of them defines value equality.
 
 /// Two labels of one setting; each is a translation key or a plain text.
-class ParamsText {
+class ParamsText : public RecordAccessors<ParamsTextFields> {
 public:
     ParamsText(QString longText, QString shortText)
-        : m_long(std::move(longText))
-        , m_short(std::move(shortText))
+        : RecordAccessors({std::move(longText), std::move(shortText)})
     {
     }
-    static ParamsText fromDTO(const ParamsTextDTO &dto);
-
-    /// Description line ("long").
-    [[nodiscard]] const QString &longText() const { return m_long; }
-    /// Title ("short").
-    [[nodiscard]] const QString &shortText() const { return m_short; }
-
-private:
-    QString m_long;
-    QString m_short;
+    template <typename Form>
+    static ParamsText fromDTO(const RecordAccessors<Form> &dto)
+    {
+        return {dto.longText(), dto.shortText()};
+    }
 };
 
-class ControlBoardParameterData {
+class ControlBoardParameterData : public RecordAccessors<ControlBoardParameterDataFields> {
 public:
     ControlBoardParameterData(DataType type, QString unit, int min, int max)
-        : m_type(type)
-        , m_unit(std::move(unit))
-        , m_min(min)
-        , m_max(max)
+        : RecordAccessors({type, std::move(unit), min, max})
     {
     }
-    static ControlBoardParameterData fromDTO(const ControlBoardParameterDataDTO &dto);
+    template <typename Form>
+    static ControlBoardParameterData fromDTO(const RecordAccessors<Form> &dto)
+    {
+        return {dto.type(), dto.unit(), dto.min(), dto.max()};
+    }
+};
 
-    [[nodiscard]] DataType type() const { return m_type; }
-    [[nodiscard]] const QString &unit() const { return m_unit; }
-    [[nodiscard]] int min() const { return m_min; }
-    [[nodiscard]] int max() const { return m_max; }
-
-private:
-    DataType m_type;
-    QString m_unit;
-    int m_min;
-    int m_max;
+struct ControlBoardParameterFields {
+    ParamsText text;
+    ControlBoardParameterData dataType;
+    int accessIndex;
 };
 
 /// A byte parameter is the byte at accessIndex; a word parameter the 16-bit
 /// little-endian value at bytes 2*accessIndex and 2*accessIndex+1.
-class ControlBoardParameter {
+class ControlBoardParameter : public RecordAccessors<ControlBoardParameterFields> {
 public:
     ControlBoardParameter(ParamsText text, ControlBoardParameterData dataType, int accessIndex)
-        : m_text(std::move(text))
-        , m_dataType(std::move(dataType))
-        , m_accessIndex(accessIndex)
+        : RecordAccessors({std::move(text), std::move(dataType), accessIndex})
     {
     }
-    static ControlBoardParameter fromDTO(const ControlBoardParameterDTO &dto);
-
-    [[nodiscard]] const ParamsText &text() const { return m_text; }
-    [[nodiscard]] const ControlBoardParameterData &dataType() const { return m_dataType; }
-    [[nodiscard]] int accessIndex() const { return m_accessIndex; }
-
-private:
-    ParamsText m_text;
-    ControlBoardParameterData m_dataType;
-    int m_accessIndex;
+    template <typename Form>
+    static ControlBoardParameter fromDTO(const RecordAccessors<Form> &dto)
+    {
+        return {ParamsText::fromDTO(dto.text()), ControlBoardParameterData::fromDTO(dto.dataType()),
+                dto.accessIndex()};
+    }
 };
 
-class ControlBoardDipSwitchBit {
+struct ControlBoardDipSwitchBitFields {
+    ParamsText text;
+    bool visible;
+};
+
+class ControlBoardDipSwitchBit : public RecordAccessors<ControlBoardDipSwitchBitFields> {
 public:
     ControlBoardDipSwitchBit(ParamsText text, bool visible)
-        : m_text(std::move(text))
-        , m_visible(visible)
+        : RecordAccessors({std::move(text), visible})
     {
     }
-    static ControlBoardDipSwitchBit fromDTO(const ControlBoardDipSwitchBitDTO &dto);
+    template <typename Form>
+    static ControlBoardDipSwitchBit fromDTO(const RecordAccessors<Form> &dto)
+    {
+        return {ParamsText::fromDTO(dto.text()), dto.visible()};
+    }
+};
 
-    [[nodiscard]] const ParamsText &text() const { return m_text; }
-    [[nodiscard]] bool visible() const { return m_visible; }
-
-private:
-    ParamsText m_text;
-    bool m_visible;
+struct ControlBoardDipSwitchFields {
+    int accessIndex;
+    int mainDipSwitchNumber;
+    QList<ControlBoardDipSwitchBit> bits;
 };
 
 /// Sixteen switches in the word at word index accessIndex; bits[i] is bit i,
 /// shown as "[mainDipSwitchNumber + i] short".
-class ControlBoardDipSwitch {
+class ControlBoardDipSwitch : public RecordAccessors<ControlBoardDipSwitchFields> {
 public:
     ControlBoardDipSwitch(int accessIndex, int mainDipSwitchNumber, QList<ControlBoardDipSwitchBit> bits)
-        : m_accessIndex(accessIndex)
-        , m_mainDipSwitchNumber(mainDipSwitchNumber)
-        , m_bits(std::move(bits))
+        : RecordAccessors({accessIndex, mainDipSwitchNumber, std::move(bits)})
     {
     }
-    static ControlBoardDipSwitch fromDTO(const ControlBoardDipSwitchDTO &dto);
-
-    [[nodiscard]] int accessIndex() const { return m_accessIndex; }
-    [[nodiscard]] int mainDipSwitchNumber() const { return m_mainDipSwitchNumber; }
-    [[nodiscard]] const QList<ControlBoardDipSwitchBit> &bits() const { return m_bits; }
-
-private:
-    int m_accessIndex;
-    int m_mainDipSwitchNumber;
-    QList<ControlBoardDipSwitchBit> m_bits;
+    template <typename Form>
+    static ControlBoardDipSwitch fromDTO(const RecordAccessors<Form> &dto)
+    {
+        return {dto.accessIndex(), dto.mainDipSwitchNumber(), fromDTOs<ControlBoardDipSwitchBit>(dto.bits())};
+    }
 };
 
-class ControlBoardOutputFunctionValue {
+struct ControlBoardOutputFunctionValueFields {
+    ParamsText text;
+    int value;
+};
+
+class ControlBoardOutputFunctionValue : public RecordAccessors<ControlBoardOutputFunctionValueFields> {
 public:
     ControlBoardOutputFunctionValue(ParamsText text, int value)
-        : m_text(std::move(text))
-        , m_value(value)
+        : RecordAccessors({std::move(text), value})
     {
     }
-    static ControlBoardOutputFunctionValue fromDTO(const ControlBoardOutputFunctionValueDTO &dto);
-
-    [[nodiscard]] const ParamsText &text() const { return m_text; }
-    [[nodiscard]] int value() const { return m_value; }
-
-private:
-    ParamsText m_text;
-    int m_value;
+    template <typename Form>
+    static ControlBoardOutputFunctionValue fromDTO(const RecordAccessors<Form> &dto)
+    {
+        return {ParamsText::fromDTO(dto.text()), dto.value()};
+    }
 };
 
-class ControlBoardOutputFunction {
+struct ControlBoardOutputFunctionFields {
+    ParamsText text;
+    QList<ControlBoardOutputFunctionValue> values;
+};
+
+class ControlBoardOutputFunction : public RecordAccessors<ControlBoardOutputFunctionFields> {
 public:
     ControlBoardOutputFunction(ParamsText text, QList<ControlBoardOutputFunctionValue> values)
-        : m_text(std::move(text))
-        , m_values(std::move(values))
+        : RecordAccessors({std::move(text), std::move(values)})
     {
     }
-    static ControlBoardOutputFunction fromDTO(const ControlBoardOutputFunctionDTO &dto);
+    template <typename Form>
+    static ControlBoardOutputFunction fromDTO(const RecordAccessors<Form> &dto)
+    {
+        return {ParamsText::fromDTO(dto.text()), fromDTOs<ControlBoardOutputFunctionValue>(dto.values())};
+    }
+};
 
-    [[nodiscard]] const ParamsText &text() const { return m_text; }
-    [[nodiscard]] const QList<ControlBoardOutputFunctionValue> &values() const { return m_values; }
-
-private:
-    ParamsText m_text;
-    QList<ControlBoardOutputFunctionValue> m_values;
+struct ControlBoardOutputFields {
+    int accessIndex;
+    QList<ControlBoardOutputFunction> functions;
 };
 
 /// One output in the word at word index accessIndex: four 4-bit values, the
 /// least significant nibble first.
-class ControlBoardOutput {
+class ControlBoardOutput : public RecordAccessors<ControlBoardOutputFields> {
 public:
     ControlBoardOutput(int accessIndex, QList<ControlBoardOutputFunction> functions)
-        : m_accessIndex(accessIndex)
-        , m_functions(std::move(functions))
+        : RecordAccessors({accessIndex, std::move(functions)})
     {
     }
-    static ControlBoardOutput fromDTO(const ControlBoardOutputDTO &dto);
+    template <typename Form>
+    static ControlBoardOutput fromDTO(const RecordAccessors<Form> &dto)
+    {
+        return {dto.accessIndex(), fromDTOs<ControlBoardOutputFunction>(dto.functions())};
+    }
+};
 
-    [[nodiscard]] int accessIndex() const { return m_accessIndex; }
-    [[nodiscard]] const QList<ControlBoardOutputFunction> &functions() const { return m_functions; }
-
-private:
-    int m_accessIndex;
-    QList<ControlBoardOutputFunction> m_functions;
+struct ControlBoardInputFields {
+    int accessIndex;
+    QList<ParamsText> translations;
+    QList<int> types;
 };
 
 /// Input states are bits of the word at word position accessIndex of the
 /// diagnostics block; types[i] is the rest value of input i.
-class ControlBoardInput {
+class ControlBoardInput : public RecordAccessors<ControlBoardInputFields> {
 public:
     ControlBoardInput(int accessIndex, QList<ParamsText> translations, QList<int> types)
-        : m_accessIndex(accessIndex)
-        , m_translations(std::move(translations))
-        , m_types(std::move(types))
+        : RecordAccessors({accessIndex, std::move(translations), std::move(types)})
     {
     }
-    static ControlBoardInput fromDTO(const ControlBoardInputDTO &dto);
-
-    [[nodiscard]] int accessIndex() const { return m_accessIndex; }
-    [[nodiscard]] const QList<ParamsText> &translations() const { return m_translations; }
-    [[nodiscard]] const QList<int> &types() const { return m_types; }
-
-private:
-    int m_accessIndex;
-    QList<ParamsText> m_translations;
-    QList<int> m_types;
+    template <typename Form>
+    static ControlBoardInput fromDTO(const RecordAccessors<Form> &dto)
+    {
+        return {dto.accessIndex(), fromDTOs<ParamsText>(dto.translations()), dto.types()};
+    }
 };
 
-class ControlBoardPhysicalDipSwitch {
+class ControlBoardPhysicalDipSwitch : public RecordAccessors<ControlBoardPhysicalDipSwitchFields> {
 public:
     ControlBoardPhysicalDipSwitch(int accessIndex, int dipSwitchesNumber)
-        : m_accessIndex(accessIndex)
-        , m_dipSwitchesNumber(dipSwitchesNumber)
+        : RecordAccessors({accessIndex, dipSwitchesNumber})
     {
     }
-    static ControlBoardPhysicalDipSwitch fromDTO(const ControlBoardPhysicalDipSwitchDTO &dto);
+    template <typename Form>
+    static ControlBoardPhysicalDipSwitch fromDTO(const RecordAccessors<Form> &dto)
+    {
+        return {dto.accessIndex(), dto.dipSwitchesNumber()};
+    }
+};
 
-    [[nodiscard]] int accessIndex() const { return m_accessIndex; }
-    [[nodiscard]] int dipSwitchesNumber() const { return m_dipSwitchesNumber; }
-
-private:
-    int m_accessIndex;
-    int m_dipSwitchesNumber;
+struct ControlBoardTrimmerFields {
+    int accessIndex;
+    int trimmersNumber;
+    QList<ParamsText> translations;
 };
 
 /// trimmersNumber one-byte values from byte position accessIndex on.
-class ControlBoardTrimmer {
+class ControlBoardTrimmer : public RecordAccessors<ControlBoardTrimmerFields> {
 public:
     ControlBoardTrimmer(int accessIndex, int trimmersNumber, QList<ParamsText> translations)
-        : m_accessIndex(accessIndex)
-        , m_trimmersNumber(trimmersNumber)
-        , m_translations(std::move(translations))
+        : RecordAccessors({accessIndex, trimmersNumber, std::move(translations)})
     {
     }
-    static ControlBoardTrimmer fromDTO(const ControlBoardModelTrimmerDTO &dto);
-
-    [[nodiscard]] int accessIndex() const { return m_accessIndex; }
-    [[nodiscard]] int trimmersNumber() const { return m_trimmersNumber; }
-    [[nodiscard]] const QList<ParamsText> &translations() const { return m_translations; }
-
-private:
-    int m_accessIndex;
-    int m_trimmersNumber;
-    QList<ParamsText> m_translations;
+    template <typename Form>
+    static ControlBoardTrimmer fromDTO(const RecordAccessors<Form> &dto)
+    {
+        return {dto.accessIndex(), dto.trimmersNumber(), fromDTOs<ParamsText>(dto.translations())};
+    }
 };
 
-class ControlBoardDiagnostics {
+struct ControlBoardDiagnosticsFields {
+    ControlBoardInput inputs;
+    ControlBoardPhysicalDipSwitch dipSwitches;
+    ControlBoardTrimmer trimmers;
+};
+
+class ControlBoardDiagnostics : public RecordAccessors<ControlBoardDiagnosticsFields> {
 public:
     ControlBoardDiagnostics(ControlBoardInput inputs, ControlBoardPhysicalDipSwitch dipSwitches,
                             ControlBoardTrimmer trimmers)
-        : m_inputs(std::move(inputs))
-        , m_dipSwitches(std::move(dipSwitches))
-        , m_trimmers(std::move(trimmers))
+        : RecordAccessors({std::move(inputs), std::move(dipSwitches), std::move(trimmers)})
     {
     }
-    static ControlBoardDiagnostics fromDTO(const ControlBoardDiagnosticsDTO &dto);
-
-    [[nodiscard]] const ControlBoardInput &inputs() const { return m_inputs; }
-    [[nodiscard]] const ControlBoardPhysicalDipSwitch &dipSwitches() const { return m_dipSwitches; }
-    [[nodiscard]] const ControlBoardTrimmer &trimmers() const { return m_trimmers; }
-
-private:
-    ControlBoardInput m_inputs;
-    ControlBoardPhysicalDipSwitch m_dipSwitches;
-    ControlBoardTrimmer m_trimmers;
+    template <typename Form>
+    static ControlBoardDiagnostics fromDTO(const RecordAccessors<Form> &dto)
+    {
+        return {ControlBoardInput::fromDTO(dto.inputs()), ControlBoardPhysicalDipSwitch::fromDTO(dto.dipSwitches()),
+                ControlBoardTrimmer::fromDTO(dto.trimmers())};
+    }
 };
 
-class ControlBoardModelSettings {
+struct ControlBoardModelSettingsFields {
+    int enginesNumber;
+    QList<QList<ControlBoardParameter>> parameters;
+    QList<ControlBoardDipSwitch> dipSwitches;
+    QList<ControlBoardOutput> outputs;
+    QStringList models;
+    std::optional<ControlBoardDiagnostics> diagnostics;
+};
+
+class ControlBoardModelSettings : public RecordAccessors<ControlBoardModelSettingsFields> {
 public:
     ControlBoardModelSettings(int enginesNumber, QList<QList<ControlBoardParameter>> parameters,
                               QList<ControlBoardDipSwitch> dipSwitches, QList<ControlBoardOutput> outputs,
                               QStringList models, std::optional<ControlBoardDiagnostics> diagnostics)
-        : m_enginesNumber(enginesNumber)
-        , m_parameters(std::move(parameters))
-        , m_dipSwitches(std::move(dipSwitches))
-        , m_outputs(std::move(outputs))
-        , m_models(std::move(models))
-        , m_diagnostics(std::move(diagnostics))
+        : RecordAccessors({enginesNumber, std::move(parameters), std::move(dipSwitches), std::move(outputs),
+                           std::move(models), std::move(diagnostics)})
     {
     }
-    static ControlBoardModelSettings fromDTO(const ControlBoardModelSettingsDTO &dto);
+    template <typename Form>
+    static ControlBoardModelSettings fromDTO(const RecordAccessors<Form> &dto)
+    {
+        QList<QList<ControlBoardParameter>> parameters;
+        for (const auto &page : dto.parameters())
+            parameters.append(fromDTOs<ControlBoardParameter>(page));
+        std::optional<ControlBoardDiagnostics> diagnostics;
+        if (dto.diagnostics())
+            diagnostics = ControlBoardDiagnostics::fromDTO(*dto.diagnostics());
+        return {dto.enginesNumber(),
+                std::move(parameters),
+                fromDTOs<ControlBoardDipSwitch>(dto.dipSwitches()),
+                fromDTOs<ControlBoardOutput>(dto.outputs()),
+                dto.models(),
+                std::move(diagnostics)};
+    }
 
-    /// 2 or more: the board also has a second-engine parameter image.
-    [[nodiscard]] int enginesNumber() const { return m_enginesNumber; }
-    [[nodiscard]] bool hasSecondEngine() const { return m_enginesNumber >= 2; }
-    /// One list per engine: the first addresses the main image, the others the
-    /// second-engine image.
-    [[nodiscard]] const QList<QList<ControlBoardParameter>> &parameters() const { return m_parameters; }
-    [[nodiscard]] const QList<ControlBoardDipSwitch> &dipSwitches() const { return m_dipSwitches; }
-    [[nodiscard]] const QList<ControlBoardOutput> &outputs() const { return m_outputs; }
-    /// Variant names, indexed by the model index in the board's status block.
-    [[nodiscard]] const QStringList &models() const { return m_models; }
-    [[nodiscard]] const std::optional<ControlBoardDiagnostics> &diagnostics() const { return m_diagnostics; }
+    [[nodiscard]] bool hasSecondEngine() const { return m_f.enginesNumber >= 2; }
+};
 
-private:
-    int m_enginesNumber;
-    QList<QList<ControlBoardParameter>> m_parameters;
-    QList<ControlBoardDipSwitch> m_dipSwitches;
-    QList<ControlBoardOutput> m_outputs;
-    QStringList m_models;
-    std::optional<ControlBoardDiagnostics> m_diagnostics;
+struct ControlBoardModelRelationFields {
+    QString externalCode;
+    QString name;
 };
 
 /// A reference to a board model by its board identifier (external code).
-class ControlBoardModelRelation {
+class ControlBoardModelRelation : public RecordAccessors<ControlBoardModelRelationFields> {
 public:
     ControlBoardModelRelation(QString externalCode, QString name)
-        : m_externalCode(std::move(externalCode))
-        , m_name(std::move(name))
+        : RecordAccessors({std::move(externalCode), std::move(name)})
     {
     }
-    static ControlBoardModelRelation fromDTO(const ControlBoardModelRelationDTO &dto);
-
-    [[nodiscard]] const QString &externalCode() const { return m_externalCode; }
-    [[nodiscard]] const QString &name() const { return m_name; }
-
-private:
-    QString m_externalCode;
-    QString m_name;
+    /// From any form of a board model (nested relation, list item or full model).
+    template <typename Form>
+    static ControlBoardModelRelation fromDTO(const RecordAccessors<Form> &dto)
+    {
+        return {dto.externalCode(), dto.name()};
+    }
 };
 
-class ControlBoardModel {
+struct ControlBoardModelFields {
+    qint64 id;
+    QString externalCode;
+    QString name;
+    ControlBoardModelSettings settings;
+};
+
+class ControlBoardModel : public RecordAccessors<ControlBoardModelFields> {
 public:
     ControlBoardModel(qint64 id, QString externalCode, QString name, ControlBoardModelSettings settings)
-        : m_id(id)
-        , m_externalCode(std::move(externalCode))
-        , m_name(std::move(name))
-        , m_settings(std::move(settings))
+        : RecordAccessors({id, std::move(externalCode), std::move(name), std::move(settings)})
     {
     }
-    static ControlBoardModel fromDTO(const ControlBoardModelDTO &dto);
+    template <typename Form>
+    static ControlBoardModel fromDTO(const RecordAccessors<Form> &dto)
+    {
+        return {dto.id(), dto.externalCode(), dto.name(), ControlBoardModelSettings::fromDTO(dto.settings())};
+    }
 
-    [[nodiscard]] qint64 id() const { return m_id; }
-    /// The board identifier the boards report (for example "12.2").
-    [[nodiscard]] const QString &externalCode() const { return m_externalCode; }
-    [[nodiscard]] const QString &name() const { return m_name; }
-    [[nodiscard]] const ControlBoardModelSettings &settings() const { return m_settings; }
-    [[nodiscard]] ControlBoardModelRelation toRelation() const { return {m_externalCode, m_name}; }
-
-private:
-    qint64 m_id;
-    QString m_externalCode;
-    QString m_name;
-    ControlBoardModelSettings m_settings;
+    [[nodiscard]] ControlBoardModelRelation toRelation() const { return {m_f.externalCode, m_f.name}; }
 };

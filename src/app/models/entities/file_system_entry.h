@@ -2,6 +2,7 @@
 
 #include "core/enums/enums.h"
 #include "models/abstract/dto/file_system_entry_dto.h"
+#include "models/common/field_changes.h"
 
 #include <QHash>
 #include <QString>
@@ -11,42 +12,34 @@
 
 /// A firmware file or folder. Equal when path and type are (the firmware
 /// listing keeps them in an insertion-ordered set).
-class FileSystemEntry {
+class FileSystemEntry : public RecordAccessors<FileSystemEntryFields> {
 public:
-    struct Changes {
-        std::optional<std::optional<qint64>> id;
-        std::optional<QString> path;
-        std::optional<FileSystemEntryType> type;
-    };
+    /// Members to replace in copyWith; unset ones keep their value.
+    using Changes = FileSystemEntryFieldsOf<std::optional>;
 
+    using RecordAccessors::RecordAccessors;
     FileSystemEntry(std::optional<qint64> id, QString path, FileSystemEntryType type)
-        : m_id(id)
-        , m_path(std::move(path))
-        , m_type(type)
+        : RecordAccessors({id, std::move(path), type})
     {
     }
-    static FileSystemEntry fromDTO(const FileSystemEntryDTO &dto);
+    /// From the listing's record or a downloaded file's form: the same fields.
+    static FileSystemEntry fromDTO(const RecordAccessors<FileSystemEntryFields> &dto)
+    {
+        return FileSystemEntry(dto.fields());
+    }
 
-    [[nodiscard]] FileSystemEntry copyWith(const Changes &changes) const;
+    [[nodiscard]] FileSystemEntry copyWith(const Changes &changes) const
+    {
+        return FileSystemEntry(FieldChanges::applied<3>(m_f, changes));
+    }
 
-    /// Local id of a downloaded file's record; the online listing may give a
-    /// server id or none.
-    [[nodiscard]] const std::optional<qint64> &id() const { return m_id; }
-    /// Relative to the firmware folder, "/" between segments.
-    [[nodiscard]] const QString &path() const { return m_path; }
-    [[nodiscard]] FileSystemEntryType type() const { return m_type; }
     /// Last path segment; for a file without its last extension.
     [[nodiscard]] QString name() const;
 
     friend bool operator==(const FileSystemEntry &a, const FileSystemEntry &b)
     {
-        return a.m_path == b.m_path && a.m_type == b.m_type;
+        return a.m_f.path == b.m_f.path && a.m_f.type == b.m_f.type;
     }
-
-private:
-    std::optional<qint64> m_id;
-    QString m_path;
-    FileSystemEntryType m_type;
 };
 
 inline size_t qHash(const FileSystemEntry &entry, size_t seed = 0) noexcept

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/abstract/dto/gateway_dto.h"
+#include "models/common/field_record.h"
 #include "models/entities/control_board_model.h"
 
 #include <QString>
@@ -14,7 +14,8 @@ public:
     {
     }
     /// Built from the REST list record: `id` is its gatewayId.
-    static GatewaySimple fromDTO(const GatewaySimpleDTO &dto)
+    template <typename Form>
+    static GatewaySimple fromDTO(const RecordAccessors<Form> &dto)
     {
         return {dto.gatewayId(), ControlBoardModelRelation::fromDTO(dto.controlBoardModel())};
     }

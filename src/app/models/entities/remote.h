@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/enums/enums.h"
-#include "models/abstract/dto/memory_dto.h"
+#include "models/common/field_changes.h"
+#include "models/common/field_record.h"
 #include "models/database/requests/memory_db_requests.h"
+#include "models/entities/from_dto.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -25,111 +27,93 @@ RemoteType fromValue(const QString &text);
 QString toString(RemoteType type);
 } // namespace RemoteTypes
 
-/// One button of a remote within a memory. Equal when order and channel are.
-class RemoteButton {
-public:
-    struct Changes {
-        std::optional<std::optional<qint64>> id;
-        std::optional<qint64> order;
-        std::optional<qint64> channel;
-        std::optional<QDateTime> createdAt;
-        std::optional<QDateTime> updatedAt;
-    };
+template <template <typename> class W>
+struct RemoteButtonFieldsOf {
+    W<std::optional<qint64>> id;
+    W<qint64> order{};
+    W<qint64> channel{};
+    W<QDateTime> createdAt;
+    W<QDateTime> updatedAt;
+};
+using RemoteButtonFields = RemoteButtonFieldsOf<Plain>;
 
+/// One button of a remote within a memory. Equal when order and channel are.
+class RemoteButton : public RecordAccessors<RemoteButtonFields> {
+public:
+    /// Members to replace in copyWith; unset ones keep their value.
+    using Changes = RemoteButtonFieldsOf<std::optional>;
+
+    using RecordAccessors::RecordAccessors;
     RemoteButton(std::optional<qint64> id, qint64 order, qint64 channel, QDateTime createdAt, QDateTime updatedAt)
-        : m_id(id)
-        , m_order(order)
-        , m_channel(channel)
-        , m_createdAt(std::move(createdAt))
-        , m_updatedAt(std::move(updatedAt))
+        : RecordAccessors({id, order, channel, std::move(createdAt), std::move(updatedAt)})
     {
     }
-    static RemoteButton fromDTO(const RemoteButtonDTO &dto);
+    template <typename Form>
+    static RemoteButton fromDTO(const RecordAccessors<Form> &dto)
+    {
+        return {dto.id(), dto.order(), dto.channel(), dto.createdAt(), dto.updatedAt()};
+    }
 
-    [[nodiscard]] RemoteButton copyWith(const Changes &changes) const;
+    [[nodiscard]] RemoteButton copyWith(const Changes &changes) const
+    {
+        return RemoteButton(FieldChanges::applied<5>(m_f, changes));
+    }
     [[nodiscard]] CreateRemoteButtonDbRequest toCreateDbRequest(qint64 remoteId, qint64 memoryId) const;
-
-    [[nodiscard]] const std::optional<qint64> &id() const { return m_id; }
-    /// The button's number on the remote.
-    [[nodiscard]] qint64 order() const { return m_order; }
-    /// The receiver channel the button drives.
-    [[nodiscard]] qint64 channel() const { return m_channel; }
-    [[nodiscard]] const QDateTime &createdAt() const { return m_createdAt; }
-    [[nodiscard]] const QDateTime &updatedAt() const { return m_updatedAt; }
 
     friend bool operator==(const RemoteButton &a, const RemoteButton &b)
     {
-        return a.m_order == b.m_order && a.m_channel == b.m_channel;
+        return a.m_f.order == b.m_f.order && a.m_f.channel == b.m_f.channel;
     }
-
-private:
-    std::optional<qint64> m_id;
-    qint64 m_order;
-    qint64 m_channel;
-    QDateTime m_createdAt;
-    QDateTime m_updatedAt;
 };
 
 size_t qHash(const RemoteButton &button, size_t seed = 0) noexcept;
 
+template <template <typename> class W>
+struct RemoteFieldsOf {
+    W<std::optional<qint64>> id;
+    W<QString> name;
+    W<QString> code;
+    W<std::optional<QString>> counter;
+    W<RemoteType> type{};
+    W<std::optional<QList<RemoteButton>>> remoteButtons;
+    W<QDateTime> createdAt;
+    W<QDateTime> updatedAt;
+};
+using RemoteFields = RemoteFieldsOf<Plain>;
+
 /// A remote control. Two remotes are equal when their code and their button
 /// lists are equal (element by element; none equals only none).
-class Remote {
+class Remote : public RecordAccessors<RemoteFields> {
 public:
-    struct Changes {
-        std::optional<std::optional<qint64>> id;
-        std::optional<QString> name;
-        std::optional<QString> code;
-        std::optional<std::optional<QString>> counter;
-        std::optional<RemoteType> type;
-        std::optional<std::optional<QList<RemoteButton>>> remoteButtons;
-        std::optional<QDateTime> createdAt;
-        std::optional<QDateTime> updatedAt;
-    };
+    /// Members to replace in copyWith; unset ones keep their value.
+    using Changes = RemoteFieldsOf<std::optional>;
 
+    using RecordAccessors::RecordAccessors;
     Remote(std::optional<qint64> id, QString name, QString code, std::optional<QString> counter, RemoteType type,
            std::optional<QList<RemoteButton>> remoteButtons, QDateTime createdAt, QDateTime updatedAt)
-        : m_id(id)
-        , m_name(std::move(name))
-        , m_code(std::move(code))
-        , m_counter(std::move(counter))
-        , m_type(type)
-        , m_remoteButtons(std::move(remoteButtons))
-        , m_createdAt(std::move(createdAt))
-        , m_updatedAt(std::move(updatedAt))
+        : RecordAccessors({id, std::move(name), std::move(code), std::move(counter), type, std::move(remoteButtons),
+                           std::move(createdAt), std::move(updatedAt)})
     {
     }
-    static Remote fromDTO(const RemoteDTO &dto);
+    template <typename Form>
+    static Remote fromDTO(const RecordAccessors<Form> &dto)
+    {
+        return {dto.id(),   dto.name(),         dto.code(),  dto.counter(), dto.type(),
+                fromDTOs<RemoteButton>(dto.remoteButtons()), dto.createdAt(), dto.updatedAt()};
+    }
 
-    [[nodiscard]] Remote copyWith(const Changes &changes) const;
+    [[nodiscard]] Remote copyWith(const Changes &changes) const
+    {
+        return Remote(FieldChanges::applied<8>(m_f, changes));
+    }
     [[nodiscard]] CreateRemoteDbRequest toCreateDbRequest() const;
     /// Throws std::runtime_error when the remote has no id.
     [[nodiscard]] UpdateRemoteDbRequest toUpdateDbRequest() const;
 
-    [[nodiscard]] const std::optional<qint64> &id() const { return m_id; }
-    [[nodiscard]] const QString &name() const { return m_name; }
-    [[nodiscard]] const QString &code() const { return m_code; }
-    [[nodiscard]] const std::optional<QString> &counter() const { return m_counter; }
-    [[nodiscard]] RemoteType type() const { return m_type; }
-    /// Buttons of the remote in this memory; none when not known.
-    [[nodiscard]] const std::optional<QList<RemoteButton>> &remoteButtons() const { return m_remoteButtons; }
-    [[nodiscard]] const QDateTime &createdAt() const { return m_createdAt; }
-    [[nodiscard]] const QDateTime &updatedAt() const { return m_updatedAt; }
-
     friend bool operator==(const Remote &a, const Remote &b)
     {
-        return a.m_code == b.m_code && a.m_remoteButtons == b.m_remoteButtons;
+        return a.m_f.code == b.m_f.code && a.m_f.remoteButtons == b.m_f.remoteButtons;
     }
-
-private:
-    std::optional<qint64> m_id;
-    QString m_name;
-    QString m_code;
-    std::optional<QString> m_counter;
-    RemoteType m_type;
-    std::optional<QList<RemoteButton>> m_remoteButtons;
-    QDateTime m_createdAt;
-    QDateTime m_updatedAt;
 };
 
 size_t qHash(const Remote &remote, size_t seed = 0) noexcept;

@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 
 /// A relay message: its keys in the order they are sent ("ID" first).
@@ -134,8 +135,8 @@ inline void readValue(bool &out, const QJsonObject &json, const QString &, const
 }
 
 /// An answer record: "ID" into `id`, then the value under `key` into `member`.
-template <typename Record, typename V>
-Record read(const QJsonObject &json, const char *record, const char *key, V Record::*member)
+template <typename Record, typename V, typename Shape>
+Record read(const QJsonObject &json, const char *record, const char *key, V Shape::*member)
 {
     const QString name = QString::fromLatin1(record);
     Record out;
@@ -151,102 +152,80 @@ Record read(const QJsonObject &json, const char *record, const char *key, V Reco
 // lists become integers (a fraction is cut off); a byte outside 0-255 is an
 // error too, so no such value reaches a working copy.
 
-struct GetDiagnosticsMqttResponse {
-    QString id;
-    DeviceBytes dati; // status and diagnostics block
-    static GetDiagnosticsMqttResponse fromJson(const QJsonObject &json)
-    {
-        return MqttAnswer::read(json, "GetDiagnosticsMqttResponse", MqttKeys::dati, &GetDiagnosticsMqttResponse::dati);
-    }
-};
-
-struct GetParametersMqttResponse {
+/// The shapes of the answers: the identifier and one value, named as the
+/// command's answer names it, with the key the value is read from.
+namespace MqttAnswerShape {
+struct Dati {
     QString id;
     DeviceBytes dati;
-    static GetParametersMqttResponse fromJson(const QJsonObject &json)
-    {
-        return MqttAnswer::read(json, "GetParametersMqttResponse", MqttKeys::dati, &GetParametersMqttResponse::dati);
-    }
+    static constexpr const char *kKey = MqttKeys::dati;
+    static constexpr auto kValue = &Dati::dati;
 };
-
-struct GetParametersM2MqttResponse {
-    QString id;
-    DeviceBytes dati;
-    static GetParametersM2MqttResponse fromJson(const QJsonObject &json)
-    {
-        return MqttAnswer::read(json, "GetParametersM2MqttResponse", MqttKeys::dati, &GetParametersM2MqttResponse::dati);
-    }
-};
-
-struct GetPasswordMqttResponse {
+struct Password {
     QString id;
     QString password;
-    static GetPasswordMqttResponse fromJson(const QJsonObject &json)
-    {
-        return MqttAnswer::read(json, "GetPasswordMqttResponse", MqttKeys::password, &GetPasswordMqttResponse::password);
-    }
+    static constexpr const char *kKey = MqttKeys::password;
+    static constexpr auto kValue = &Password::password;
 };
-
-struct GetEepromRcMqttResponse {
+struct Eeprom {
     QString id;
-    DeviceBytes eeprom; // memory-type block
-    static GetEepromRcMqttResponse fromJson(const QJsonObject &json)
-    {
-        return MqttAnswer::read(json, "GetEepromRcMqttResponse", MqttKeys::eeprom, &GetEepromRcMqttResponse::eeprom);
-    }
+    DeviceBytes eeprom;
+    static constexpr const char *kKey = MqttKeys::eeprom;
+    static constexpr auto kValue = &Eeprom::eeprom;
 };
-
-struct ReadEepromRcMqttResponse {
+struct Rc {
     QString id;
-    DeviceBytes rc; // one 9-byte memory record
-    static ReadEepromRcMqttResponse fromJson(const QJsonObject &json)
-    {
-        return MqttAnswer::read(json, "ReadEepromRcMqttResponse", MqttKeys::rc, &ReadEepromRcMqttResponse::rc);
-    }
+    DeviceBytes rc;
+    static constexpr const char *kKey = MqttKeys::rc;
+    static constexpr auto kValue = &Rc::rc;
 };
-
-struct WriteEepromRcMqttResponse {
+/// A success flag is read from "Ret".
+struct Success {
     QString id;
     bool success = false;
-    static WriteEepromRcMqttResponse fromJson(const QJsonObject &json)
-    {
-        return MqttAnswer::read(json, "WriteEepromRcMqttResponse", MqttKeys::ret, &WriteEepromRcMqttResponse::success);
-    }
+    static constexpr const char *kKey = MqttKeys::ret;
+    static constexpr auto kValue = &Success::success;
 };
-
-struct GetRcPasswordMqttResponse {
-    QString id;
-    QString password;
-    static GetRcPasswordMqttResponse fromJson(const QJsonObject &json)
-    {
-        return MqttAnswer::read(json, "GetRcPasswordMqttResponse", MqttKeys::password, &GetRcPasswordMqttResponse::password);
-    }
-};
-
-struct GetFirmwareMqttResponse {
+struct Name {
     QString id;
     QString name;
-    static GetFirmwareMqttResponse fromJson(const QJsonObject &json)
+    static constexpr const char *kKey = MqttKeys::name;
+    static constexpr auto kValue = &Name::name;
+};
+} // namespace MqttAnswerShape
+
+/// A record's name as a template argument (a string literal).
+template <std::size_t N>
+struct MqttRecordName {
+    constexpr MqttRecordName(const char (&text)[N])
     {
-        return MqttAnswer::read(json, "GetFirmwareMqttResponse", MqttKeys::name, &GetFirmwareMqttResponse::name);
+        for (std::size_t i = 0; i < N; ++i)
+            value[i] = text[i];
+    }
+    char value[N]{};
+};
+
+/// The answer record named `Name` (in its error texts) of the given shape.
+template <MqttRecordName Name, typename Shape>
+struct MqttAnswerRecord : Shape {
+    static MqttAnswerRecord fromJson(const QJsonObject &json)
+    {
+        return MqttAnswer::read<MqttAnswerRecord>(json, Name.value, Shape::kKey, Shape::kValue);
     }
 };
 
-struct LoadFirmwareMqttResponse {
-    QString id;
-    bool success = false;
-    static LoadFirmwareMqttResponse fromJson(const QJsonObject &json)
-    {
-        return MqttAnswer::read(json, "LoadFirmwareMqttResponse", MqttKeys::ret, &LoadFirmwareMqttResponse::success);
-    }
-};
-
-struct StartFirmwareMqttResponse {
-    QString id;
-    bool success = false;
-    static StartFirmwareMqttResponse fromJson(const QJsonObject &json)
-    {
-        return MqttAnswer::read(json, "StartFirmwareMqttResponse", MqttKeys::ret, &StartFirmwareMqttResponse::success);
-    }
-};
-
+// The answer of each command: its name and its shape.
+/// dati: the status and diagnostics block.
+using GetDiagnosticsMqttResponse = MqttAnswerRecord<"GetDiagnosticsMqttResponse", MqttAnswerShape::Dati>;
+using GetParametersMqttResponse = MqttAnswerRecord<"GetParametersMqttResponse", MqttAnswerShape::Dati>;
+using GetParametersM2MqttResponse = MqttAnswerRecord<"GetParametersM2MqttResponse", MqttAnswerShape::Dati>;
+using GetPasswordMqttResponse = MqttAnswerRecord<"GetPasswordMqttResponse", MqttAnswerShape::Password>;
+/// eeprom: the memory-type block.
+using GetEepromRcMqttResponse = MqttAnswerRecord<"GetEepromRcMqttResponse", MqttAnswerShape::Eeprom>;
+/// rc: one 9-byte memory record.
+using ReadEepromRcMqttResponse = MqttAnswerRecord<"ReadEepromRcMqttResponse", MqttAnswerShape::Rc>;
+using WriteEepromRcMqttResponse = MqttAnswerRecord<"WriteEepromRcMqttResponse", MqttAnswerShape::Success>;
+using GetRcPasswordMqttResponse = MqttAnswerRecord<"GetRcPasswordMqttResponse", MqttAnswerShape::Password>;
+using GetFirmwareMqttResponse = MqttAnswerRecord<"GetFirmwareMqttResponse", MqttAnswerShape::Name>;
+using LoadFirmwareMqttResponse = MqttAnswerRecord<"LoadFirmwareMqttResponse", MqttAnswerShape::Success>;
+using StartFirmwareMqttResponse = MqttAnswerRecord<"StartFirmwareMqttResponse", MqttAnswerShape::Success>;

@@ -118,8 +118,8 @@ QCoro::Task<qint64> ControlBoardEntryOfflineRepository::updateFromServer(Control
 {
     AppDatabase &database = db();
     return ServerRows::update(database.controlBoardDao(), database.controlBoardEntry(), toDb(dto),
-                              dto.documentId().value_or(QString()), QStringLiteral("Control board entry"), tx);
+                              dto.documentId(), QStringLiteral("Control board entry"), tx);
 }
 
-template class ServerPullMark<&AppDatabase::controlBoardDao>;
+template class ServerSyncMark<&AppDatabase::controlBoardDao>;
 template class ServerRowLookups<&AppDatabase::controlBoardDao, &AppDatabase::controlBoardEntry>;

@@ -7,7 +7,7 @@
 #include "models/database/requests/control_board_entry_db_requests.h"
 #include "models/requests/find_all.h"
 #include "models/responses/find_all.h"
-#include "repositories/abstract_repository.h"
+#include "repositories/repository_pair.h"
 #include "repositories/rest_resource.h"
 #include "repositories/server_row_lookups.h"
 
@@ -17,7 +17,7 @@
 #include <vector>
 
 /// What the saved-entry stores have in common (nothing is called through it).
-using ControlBoardEntryAbstractRepository = AbstractRepository<struct ControlBoardEntryEntity>;
+using ControlBoardEntryAbstractRepository = AbstractRepository<class ControlBoardEntryKind>;
 
 /// Saved board configurations on the backend.
 class ControlBoardEntryOnlineRepository

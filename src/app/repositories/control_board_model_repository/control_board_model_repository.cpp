@@ -93,4 +93,4 @@ QCoro::Task<qint64> ControlBoardModelOfflineRepository::updateFromServer(Control
         tx);
 }
 
-template class ServerPullMark<&AppDatabase::controlBoardModelDao>;
+template class ServerSyncMark<&AppDatabase::controlBoardModelDao>;

@@ -5,7 +5,7 @@
 #include "models/database/dto/control_board_db_dto.h"
 #include "models/requests/find_all.h"
 #include "models/responses/find_all.h"
-#include "repositories/abstract_repository.h"
+#include "repositories/repository_pair.h"
 #include "repositories/server_row_lookups.h"
 
 #include <QCoro/QCoroTask>
@@ -13,7 +13,7 @@
 #include <optional>
 
 /// What the board model stores have in common (nothing is called through it).
-using ControlBoardModelAbstractRepository = AbstractRepository<struct ControlBoardModelEntity>;
+using ControlBoardModelAbstractRepository = AbstractRepository<class ControlBoardModelKind>;
 
 /// Board models on the backend.
 class ControlBoardModelOnlineRepository : public ControlBoardModelAbstractRepository {
@@ -26,7 +26,7 @@ public:
 
 /// Board models in the local database; rows come from the backend only.
 class ControlBoardModelOfflineRepository : public ControlBoardModelAbstractRepository,
-                                           public ServerPullMark<&AppDatabase::controlBoardModelDao> {
+                                           public ServerSyncMark<&AppDatabase::controlBoardModelDao> {
 public:
     /// DbNotFoundFailure "Control board model with boardId <id> not found in local database."
     QCoro::Task<ControlBoardModelDbDTO> findOneByBoardId(QString boardId, Tx *tx = nullptr);

@@ -22,11 +22,6 @@ QDateTime updatedAt(const Row &row)
     return pickTime(row.updatedAtServer, row.updatedAtLocal);
 }
 
-QDateTime timeOf(const UtcDateTime &time) { return time.value; }
-QDateTime timeOf(const QDateTime &time) { return time; }
-QString textOf(const QString &text) { return text; }
-QString textOf(const std::optional<QString> &text) { return text.value_or(QString()); }
-
 /// The four fields that every backend record carries alike: server id,
 /// server document id and the backend's two times.
 template <typename Companion, typename Record>
@@ -34,9 +29,9 @@ Companion serverRecord(const Record &record)
 {
     Companion c;
     c.serverId = record.id();
-    c.serverDocumentId = textOf(record.documentId());
-    c.createdAtServer = timeOf(record.createdAt());
-    c.updatedAtServer = timeOf(record.updatedAt());
+    c.serverDocumentId = record.documentId();
+    c.createdAtServer = record.createdAt();
+    c.updatedAtServer = record.updatedAt();
     return c;
 }
 
@@ -210,7 +205,7 @@ MemorySimpleDbDTO DbForm<MemorySimpleDbDTO>::fromDb(const MemoryData &memory, co
                               .updatedAt = updatedAt(memory)});
 }
 
-UserCompanion DbForm<UserApiDTO>::toDb(const UserApiDTO &user)
+UserCompanion toDb(const UserApiDTO &user)
 {
     auto c = serverRecord<UserCompanion>(user);
     c.username = user.email();
@@ -223,7 +218,7 @@ UserCompanion DbForm<UserApiDTO>::toDb(const UserApiDTO &user)
     return c;
 }
 
-ControlBoardEntryCompanion DbForm<ControlBoardEntryApiDTO>::toDb(const ControlBoardEntryApiDTO &entry)
+ControlBoardEntryCompanion toDb(const ControlBoardEntryApiDTO &entry)
 {
     auto c = serverRecord<ControlBoardEntryCompanion>(entry);
     c.isDeleted = entry.isDeleted();
@@ -234,7 +229,7 @@ ControlBoardEntryCompanion DbForm<ControlBoardEntryApiDTO>::toDb(const ControlBo
     return c;
 }
 
-ControlBoardModelCompanion DbForm<ControlBoardModelApiDTO>::toDb(const ControlBoardModelApiDTO &model)
+ControlBoardModelCompanion toDb(const ControlBoardModelApiDTO &model)
 {
     ControlBoardModelCompanion c;
     c.serverId = model.id();
@@ -245,8 +240,7 @@ ControlBoardModelCompanion DbForm<ControlBoardModelApiDTO>::toDb(const ControlBo
     return c;
 }
 
-GatewaysCompanion DbForm<GatewayRelationApiDTO>::toDb(const GatewayRelationApiDTO &gateway,
-                                                      std::optional<qint64> modelId)
+GatewaysCompanion toDb(const GatewayRelationApiDTO &gateway, std::optional<qint64> modelId)
 {
     auto c = serverRecord<GatewaysCompanion>(gateway);
     c.gatewayId = gateway.gatewayId();
@@ -255,7 +249,7 @@ GatewaysCompanion DbForm<GatewayRelationApiDTO>::toDb(const GatewayRelationApiDT
     return c;
 }
 
-MemoryTypeCompanion DbForm<MemoryTypeApiDTO>::toDb(const MemoryTypeApiDTO &memoryType)
+MemoryTypeCompanion toDb(const MemoryTypeApiDTO &memoryType)
 {
     auto c = serverRecord<MemoryTypeCompanion>(memoryType);
     c.size = memoryType.size();
@@ -263,7 +257,7 @@ MemoryTypeCompanion DbForm<MemoryTypeApiDTO>::toDb(const MemoryTypeApiDTO &memor
     return c;
 }
 
-RemoteButtonCompanion DbForm<RemoteButtonApiDTO>::toDb(const RemoteButtonApiDTO &button)
+RemoteButtonCompanion toDb(const RemoteButtonApiDTO &button)
 {
     auto c = serverRecord<RemoteButtonCompanion>(button);
     c.order = button.order();
@@ -271,7 +265,7 @@ RemoteButtonCompanion DbForm<RemoteButtonApiDTO>::toDb(const RemoteButtonApiDTO 
     return c;
 }
 
-RemoteCompanion DbForm<RemoteApiDTO>::toDb(const RemoteApiDTO &remote)
+RemoteCompanion toDb(const RemoteApiDTO &remote)
 {
     auto c = serverRecord<RemoteCompanion>(remote);
     c.name = remote.name();
@@ -281,7 +275,7 @@ RemoteCompanion DbForm<RemoteApiDTO>::toDb(const RemoteApiDTO &remote)
     return c;
 }
 
-MemoryCompanion DbForm<MemoryApiDTO>::toDb(const MemoryApiDTO &memory)
+MemoryCompanion toDb(const MemoryApiDTO &memory)
 {
     auto c = serverRecord<MemoryCompanion>(memory);
     c.name = memory.name();

@@ -118,54 +118,16 @@ struct DbForm<FileSystemEntryDbDTO> {
 // The partial rows that store a backend record: server id, server document id
 // and the backend's two times, with the record's own columns.
 
-template <>
-struct DbForm<UserApiDTO> {
-    /// The local row keeps the e-mail as its user name.
-    static UserCompanion toDb(const UserApiDTO &user);
-};
-
-template <>
-struct DbForm<ControlBoardEntryApiDTO> {
-    static ControlBoardEntryCompanion toDb(const ControlBoardEntryApiDTO &entry);
-};
-
-template <>
-struct DbForm<ControlBoardModelApiDTO> {
-    /// Server ids, external code, name and the settings as stored text (no times).
-    static ControlBoardModelCompanion toDb(const ControlBoardModelApiDTO &model);
-};
-
-template <>
-struct DbForm<GatewayRelationApiDTO> {
-    /// The record names its model by backend ids only: the local model link
-    /// is `modelId`, the model's local row when the caller knows it, else absent.
-    static GatewaysCompanion toDb(const GatewayRelationApiDTO &gateway, std::optional<qint64> modelId = std::nullopt);
-};
-
-template <>
-struct DbForm<MemoryTypeApiDTO> {
-    static MemoryTypeCompanion toDb(const MemoryTypeApiDTO &memoryType);
-};
-
-template <>
-struct DbForm<RemoteButtonApiDTO> {
-    static RemoteButtonCompanion toDb(const RemoteButtonApiDTO &button);
-};
-
-template <>
-struct DbForm<RemoteApiDTO> {
-    static RemoteCompanion toDb(const RemoteApiDTO &remote);
-};
-
-template <>
-struct DbForm<MemoryApiDTO> {
-    /// An address of null stays absent (the column keeps what it has).
-    static MemoryCompanion toDb(const MemoryApiDTO &memory);
-};
-
-/// The partial row of a backend record, by the record's type.
-template <typename Record, typename... Extra>
-auto toDb(const Record &record, Extra &&...extra)
-{
-    return DbForm<Record>::toDb(record, std::forward<Extra>(extra)...);
-}
+/// The local row keeps the e-mail as its user name.
+UserCompanion toDb(const UserApiDTO &user);
+ControlBoardEntryCompanion toDb(const ControlBoardEntryApiDTO &entry);
+/// Server ids, external code, name and the settings as stored text (no times).
+ControlBoardModelCompanion toDb(const ControlBoardModelApiDTO &model);
+/// The record names its model by backend ids only: the local model link is
+/// `modelId`, the model's local row when the caller knows it, else absent.
+GatewaysCompanion toDb(const GatewayRelationApiDTO &gateway, std::optional<qint64> modelId = std::nullopt);
+MemoryTypeCompanion toDb(const MemoryTypeApiDTO &memoryType);
+RemoteButtonCompanion toDb(const RemoteButtonApiDTO &button);
+RemoteCompanion toDb(const RemoteApiDTO &remote);
+/// An address of null stays absent (the column keeps what it has).
+MemoryCompanion toDb(const MemoryApiDTO &memory);

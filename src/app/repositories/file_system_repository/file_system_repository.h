@@ -2,14 +2,14 @@
 
 #include "core/database/app_database.h"
 #include "models/database/dto/memory_db_dto.h"
-#include "repositories/abstract_repository.h"
+#include "repositories/repository_pair.h"
 
 #include <QCoro/QCoroTask>
 
 #include <optional>
 #include <vector>
 
-using FileSystemAbstractRepository = AbstractRepository<struct FileSystemEntity>;
+using FileSystemAbstractRepository = AbstractRepository<class FileSystemKind>;
 
 /// The catalogue of downloaded firmware files (scope firmware).
 class FileSystemOfflineRepository : public FileSystemAbstractRepository {

@@ -3,14 +3,14 @@
 #include "core/network/http_client.h"
 #include "models/api/dto/file_system_entry_api_dto.h"
 #include "models/api/responses/check_firmware_api_response.h"
-#include "repositories/abstract_repository.h"
+#include "repositories/repository_pair.h"
 
 #include <QCoro/QCoroTask>
 #include <QStringList>
 
 #include <vector>
 
-using FirmwareAbstractRepository = AbstractRepository<struct FirmwareEntity>;
+using FirmwareAbstractRepository = AbstractRepository<class FirmwareKind>;
 
 /// The backend's firmware tree.
 class FirmwareOnlineRepository : public FirmwareAbstractRepository {

@@ -4,11 +4,11 @@
 #include "models/api/dto/gateway_api_dto.h"
 #include "models/requests/find_all.h"
 #include "models/responses/find_all.h"
-#include "repositories/abstract_repository.h"
+#include "repositories/repository_pair.h"
 
 #include <QCoro/QCoroTask>
 
-using GatewayAbstractRepository = AbstractRepository<struct GatewayEntity>;
+using GatewayAbstractRepository = AbstractRepository<class GatewayKind>;
 
 /// The cloud gateways listed by the backend.
 class GatewayOnlineRepository : public GatewayAbstractRepository {

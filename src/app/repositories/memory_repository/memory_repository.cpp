@@ -76,9 +76,9 @@ QCoro::Task<std::vector<MemorySimpleDbDTO>> MemoryOfflineRepository::findAllToEx
 MemoryOfflineRepository::Sent MemoryOfflineRepository::Sent::of(const MemoryDbDTO &memory, LocalEdits::Stamp sentAt)
 {
     Sent sent{memory.id(), sentAt, {}, {}};
-    for (const RemoteDbDTO &remote : memory.remoteForms().value_or(std::vector<RemoteDbDTO>{})) {
+    for (const RemoteDbDTO &remote : memory.remotes().value_or(std::vector<RemoteDbDTO>{})) {
         sent.remoteIds.push_back(remote.id());
-        for (const RemoteButtonDbDTO &button : remote.remoteButtonForms().value_or(std::vector<RemoteButtonDbDTO>{}))
+        for (const RemoteButtonDbDTO &button : remote.remoteButtons().value_or(std::vector<RemoteButtonDbDTO>{}))
             sent.buttonIds.push_back(button.id());
     }
     return sent;
@@ -133,5 +133,5 @@ QCoro::Task<qint64> MemoryOfflineRepository::updateFromServer(MemoryApiDTO dto, 
                               QStringLiteral("Memory"), tx);
 }
 
-template class ServerPullMark<&AppDatabase::memoryDao>;
+template class ServerSyncMark<&AppDatabase::memoryDao>;
 template class ServerRowLookups<&AppDatabase::memoryDao, &AppDatabase::memory>;

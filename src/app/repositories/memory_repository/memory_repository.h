@@ -7,7 +7,7 @@
 #include "models/database/requests/memory_db_requests.h"
 #include "models/requests/find_all.h"
 #include "models/responses/find_all.h"
-#include "repositories/abstract_repository.h"
+#include "repositories/repository_pair.h"
 #include "repositories/rest_resource.h"
 #include "repositories/server_row_lookups.h"
 
@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-using MemoryAbstractRepository = AbstractRepository<struct MemoryEntity>;
+using MemoryAbstractRepository = AbstractRepository<class MemoryKind>;
 
 /// Receiver memories on the backend; a memory found by id comes with its
 /// type, owner, remotes and buttons.

@@ -50,9 +50,13 @@ QCoro::Task<qint64> MemoryTypeOfflineRepository::updateFromServer(MemoryTypeApiD
 
 QCoro::Task<void> MemoryTypeOfflineRepository::storeAllFromServer(std::vector<MemoryTypeApiDTO> dtos, Tx *tx)
 {
-    auto store = db().memoryTypeDao().storeAllFromServer(ServerRows::rowsOf(dtos), tx);
+    std::vector<MemoryTypeCompanion> records;
+    records.reserve(dtos.size());
+    for (const MemoryTypeApiDTO &dto : dtos)
+        records.push_back(toDb(dto));
+    auto store = db().memoryTypeDao().storeAllFromServer(std::move(records), tx);
     co_await std::move(store);
 }
 
-template class ServerPullMark<&AppDatabase::memoryTypeDao>;
+template class ServerSyncMark<&AppDatabase::memoryTypeDao>;
 template class ServerRowLookups<&AppDatabase::memoryTypeDao, &AppDatabase::memoryType>;

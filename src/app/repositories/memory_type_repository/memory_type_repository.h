@@ -5,7 +5,7 @@
 #include "models/database/dto/memory_db_dto.h"
 #include "models/requests/find_all.h"
 #include "models/responses/find_all.h"
-#include "repositories/abstract_repository.h"
+#include "repositories/repository_pair.h"
 #include "repositories/server_row_lookups.h"
 
 #include <QCoro/QCoroTask>
@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-using MemoryTypeAbstractRepository = AbstractRepository<struct MemoryTypeEntity>;
+using MemoryTypeAbstractRepository = AbstractRepository<class MemoryTypeKind>;
 
 /// Memory types on the backend.
 class MemoryTypeOnlineRepository : public MemoryTypeAbstractRepository {

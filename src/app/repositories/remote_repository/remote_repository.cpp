@@ -90,7 +90,11 @@ QCoro::Task<qint64> RemoteOfflineRepository::updateFromServer(RemoteApiDTO dto, 
 
 QCoro::Task<void> RemoteOfflineRepository::storeAllFromServer(std::vector<RemoteApiDTO> dtos, Tx *tx)
 {
-    auto store = db().remoteDao().storeAllFromServer(ServerRows::rowsOf(dtos), tx);
+    std::vector<RemoteCompanion> records;
+    records.reserve(dtos.size());
+    for (const RemoteApiDTO &dto : dtos)
+        records.push_back(toDb(dto));
+    auto store = db().remoteDao().storeAllFromServer(std::move(records), tx);
     const std::vector<StoredFromServer> stored = co_await std::move(store);
     for (std::size_t i = 0; i < stored.size() && i < dtos.size(); ++i) {
         if (stored[i].write == StoredFromServer::Write::KeptLocalChange)
@@ -146,5 +150,5 @@ QCoro::Task<qint64> RemoteButtonRepository::createFromServer(RemoteButtonApiDTO 
         tx);
 }
 
-template class ServerPullMark<&AppDatabase::remoteDao>;
+template class ServerSyncMark<&AppDatabase::remoteDao>;
 template class ServerRowLookups<&AppDatabase::remoteDao, &AppDatabase::remote>;

@@ -7,7 +7,7 @@
 #include "models/database/requests/memory_db_requests.h"
 #include "models/requests/find_all.h"
 #include "models/responses/find_all.h"
-#include "repositories/abstract_repository.h"
+#include "repositories/repository_pair.h"
 #include "repositories/server_row_lookups.h"
 
 #include <QCoro/QCoroTask>
@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-using RemoteAbstractRepository = AbstractRepository<struct RemoteEntity>;
+using RemoteAbstractRepository = AbstractRepository<class RemoteKind>;
 
 /// Remotes on the backend.
 class RemoteOnlineRepository : public RemoteAbstractRepository {

@@ -3,12 +3,12 @@
 #include "core/database/app_database.h"
 #include "models/api/dto/user_api_dto.h"
 #include "models/database/dto/user_db_dto.h"
-#include "repositories/abstract_repository.h"
+#include "repositories/repository_pair.h"
 
 #include <QCoro/QCoroTask>
 
 /// What the user stores have in common (nothing is called through it).
-using UserAbstractRepository = AbstractRepository<struct UserEntity>;
+using UserAbstractRepository = AbstractRepository<class UserKind>;
 
 /// Users on the backend.
 class UserOnlineRepository : public UserAbstractRepository {

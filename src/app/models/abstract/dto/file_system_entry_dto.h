@@ -1,15 +1,21 @@
 #pragma once
 
 #include "core/enums/enums.h"
+#include "models/common/field_changes.h"
+#include "models/common/field_record.h"
 
 #include <QString>
 
 #include <optional>
 
-class FileSystemEntryDTO {
-public:
-    virtual ~FileSystemEntryDTO() = default;
-    [[nodiscard]] virtual std::optional<qint64> id() const = 0;
-    [[nodiscard]] virtual QString path() const = 0;
-    [[nodiscard]] virtual FileSystemEntryType type() const = 0;
+/// A firmware file or folder: the fields of the backend listing's record, of
+/// a downloaded file's database form and of the entity alike. The id is the
+/// local id of a downloaded file's record; the online listing may give a
+/// server id or none. The type is a file unless set.
+template <template <typename> class W>
+struct FileSystemEntryFieldsOf {
+    W<std::optional<qint64>> id;
+    W<QString> path;
+    W<FileSystemEntryType> type{};
 };
+using FileSystemEntryFields = FileSystemEntryFieldsOf<Plain>;

@@ -1,32 +1,20 @@
 #pragma once
 
 #include "core/enums/enums.h"
+#include "models/common/field_record.h"
 
 #include <QDateTime>
 #include <QString>
 
-class UserDTO {
-public:
-    virtual ~UserDTO() = default;
-    [[nodiscard]] virtual qint64 id() const = 0;
-    [[nodiscard]] virtual QString firstname() const = 0;
-    [[nodiscard]] virtual QString lastname() const = 0;
-    [[nodiscard]] virtual QString email() const = 0;
-    [[nodiscard]] virtual QDateTime createdAt() const = 0;
-    [[nodiscard]] virtual QDateTime updatedAt() const = 0;
-    [[nodiscard]] virtual Role role() const = 0;
-    [[nodiscard]] virtual bool hasCloud() const = 0;
-};
-
-/// The owner as seen from a saved entry.
-class UserRelationDTO {
-public:
-    virtual ~UserRelationDTO() = default;
-    [[nodiscard]] virtual qint64 id() const = 0;
-    [[nodiscard]] virtual QString firstname() const = 0;
-    [[nodiscard]] virtual QString lastname() const = 0;
-    [[nodiscard]] virtual QString email() const = 0;
-    [[nodiscard]] virtual Role role() const = 0;
-    [[nodiscard]] virtual QDateTime createdAt() const = 0;
-    [[nodiscard]] virtual QDateTime updatedAt() const = 0;
+/// The person as stored locally, the part every local form of a user holds:
+/// the owner seen from a saved entry is just this, the full user's database
+/// form and the signed-in user add to it.
+struct UserPersonFields {
+    qint64 id = 0;
+    QString firstname;
+    QString lastname;
+    QString email;
+    Role role = Role::technician;
+    QDateTime createdAt;
+    QDateTime updatedAt;
 };

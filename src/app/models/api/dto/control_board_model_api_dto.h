@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/utils/ordered_json.h"
-#include "models/abstract/dto/control_board_dto.h"
 #include "models/api/dto/control_board_model_settings_api_dto.h"
 #include "models/api/json_fields.h"
+#include "models/common/field_record.h"
 #include "models/common/utc_date_time.h"
 
 #include <QJsonObject>
@@ -25,17 +25,11 @@ struct ControlBoardModelRelationApiFields {
 
 /// A board model nested in an entry or a gateway.
 class ControlBoardModelRelationApiDTO
-    : public ControlBoardModelRelationDTO,
-      public ApiJson::ApiRecord<ControlBoardModelRelationApiDTO, ControlBoardModelRelationApiFields> {
+    : public ApiJson::ApiRecord<ControlBoardModelRelationApiDTO, ControlBoardModelRelationApiFields> {
 public:
     using ApiRecord::ApiRecord;
     static constexpr const char *kName = "ControlBoardModelRelationApiDTO";
     static constexpr auto kJson = Fields::kJson;
-
-    [[nodiscard]] qint64 id() const { return m_f.id; }
-    [[nodiscard]] const QString &documentId() const { return m_f.documentId; }
-    [[nodiscard]] QString externalCode() const override { return m_f.externalCode; }
-    [[nodiscard]] QString name() const override { return m_f.name; }
 };
 
 struct ControlBoardModelApiFields : ControlBoardModelRelationApiFields {
@@ -43,19 +37,13 @@ struct ControlBoardModelApiFields : ControlBoardModelRelationApiFields {
 };
 
 /// The full board model with its settings (the lookup by board identifier).
-class ControlBoardModelApiDTO : public ControlBoardModelDTO,
-                                public ApiJson::ApiRecord<ControlBoardModelApiDTO, ControlBoardModelApiFields> {
+class ControlBoardModelApiDTO
+    : public ApiJson::ApiRecord<ControlBoardModelApiDTO, ControlBoardModelApiFields> {
 public:
     using ApiRecord::ApiRecord;
     static constexpr const char *kName = "ControlBoardModelApiDTO";
     static constexpr auto kJson =
         std::tuple_cat(ControlBoardModelRelationApiFields::kJson, std::tuple{ApiJson::field("settings", &Fields::settings)});
-
-    [[nodiscard]] qint64 id() const override { return m_f.id; }
-    [[nodiscard]] const QString &documentId() const { return m_f.documentId; }
-    [[nodiscard]] QString externalCode() const override { return m_f.externalCode; }
-    [[nodiscard]] QString name() const override { return m_f.name; }
-    [[nodiscard]] const ControlBoardModelSettingsApiDTO &settings() const override { return m_f.settings; }
 };
 
 struct ControlBoardModelSimpleApiFields : ControlBoardModelRelationApiFields {
@@ -65,19 +53,11 @@ struct ControlBoardModelSimpleApiFields : ControlBoardModelRelationApiFields {
 
 /// Item of the board model list.
 class ControlBoardModelSimpleApiDTO
-    : public ControlBoardModelSimpleDTO,
-      public ApiJson::ApiRecord<ControlBoardModelSimpleApiDTO, ControlBoardModelSimpleApiFields> {
+    : public ApiJson::ApiRecord<ControlBoardModelSimpleApiDTO, ControlBoardModelSimpleApiFields> {
 public:
     using ApiRecord::ApiRecord;
     static constexpr const char *kName = "ControlBoardModelSimpleApiDTO";
     static constexpr auto kJson = std::tuple_cat(ControlBoardModelRelationApiFields::kJson,
                                                  std::tuple{ApiJson::field("createdAt", &Fields::createdAt),
                                                             ApiJson::field("updatedAt", &Fields::updatedAt)});
-
-    [[nodiscard]] qint64 id() const override { return m_f.id; }
-    [[nodiscard]] const QString &documentId() const { return m_f.documentId; }
-    [[nodiscard]] QString externalCode() const override { return m_f.externalCode; }
-    [[nodiscard]] QString name() const override { return m_f.name; }
-    [[nodiscard]] const UtcDateTime &createdAt() const { return m_f.createdAt; }
-    [[nodiscard]] const UtcDateTime &updatedAt() const { return m_f.updatedAt; }
 };

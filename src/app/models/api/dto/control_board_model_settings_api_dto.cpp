@@ -27,13 +27,13 @@ OrderedJsonArray stringsToJson(const QStringList &list)
 ParamsTextApiDTO ParamsTextApiDTO::fromJson(const QJsonObject &json)
 {
     const JsonReader r(json, QStringLiteral("ParamsTextApiDTO"));
-    return {r.optString(kLong).value_or(QString()), r.optString(kShort).value_or(QString())};
+    return ParamsTextApiDTO({r.optString(kLong).value_or(QString()), r.optString(kShort).value_or(QString())});
 }
 
 OrderedJsonObject ParamsTextApiDTO::toJson() const
 {
     OrderedJsonObject json;
-    json.insert(kLong, m_long).insert(kShort, m_short);
+    json.insert(kLong, m_f.longText).insert(kShort, m_f.shortText);
     return json;
 }
 
@@ -59,23 +59,24 @@ ControlBoardModelSettingsApiDTO ControlBoardModelSettingsApiDTO::fromJson(const 
     auto outputs = objectArray<ControlBoardOutputApiDTO>(r, QStringLiteral("outputs"));
     QStringList models = stringArray(r, QStringLiteral("models"));
     auto diagnostics = optObject<ControlBoardDiagnosticsApiDTO>(r, QStringLiteral("diagnostics"));
-    return {engines, std::move(parameters), std::move(dipSwitches), std::move(outputs), std::move(models),
-            std::move(diagnostics)};
+    return ControlBoardModelSettingsApiDTO(ControlBoardModelSettingsApiFields{
+        engines, std::move(parameters), std::move(dipSwitches), std::move(outputs), std::move(models),
+        std::move(diagnostics)});
 }
 
 OrderedJsonObject ControlBoardModelSettingsApiDTO::toJson() const
 {
     OrderedJsonArray pages;
-    for (const auto &page : m_parameters)
+    for (const auto &page : m_f.parameters)
         pages.append(toJsonArray(page));
     OrderedJsonObject json;
-    json.insert(QStringLiteral("enginesNumber"), m_enginesNumber)
+    json.insert(QStringLiteral("enginesNumber"), m_f.enginesNumber)
         .insert(QStringLiteral("parameters"), pages)
-        .insert(QStringLiteral("dipSwitches"), toJsonArray(m_dipSwitches))
-        .insert(QStringLiteral("outputs"), toJsonArray(m_outputs))
-        .insert(QStringLiteral("models"), stringsToJson(m_models));
-    if (m_diagnostics)
-        json.insert(QStringLiteral("diagnostics"), m_diagnostics->toJson());
+        .insert(QStringLiteral("dipSwitches"), toJsonArray(m_f.dipSwitches))
+        .insert(QStringLiteral("outputs"), toJsonArray(m_f.outputs))
+        .insert(QStringLiteral("models"), stringsToJson(m_f.models));
+    if (m_f.diagnostics)
+        json.insert(QStringLiteral("diagnostics"), m_f.diagnostics->toJson());
     else
         json.insert(QStringLiteral("diagnostics"), QJsonValue(QJsonValue::Null));
     return json;
@@ -97,23 +98,4 @@ ControlBoardModelSettingsApiDTO ControlBoardModelSettingsApiDTO::fromStoredText(
     if (!doc.isObject())
         throw JsonFormatError("Stored model settings are not a JSON object");
     return fromJson(doc.object());
-}
-
-std::vector<std::vector<const ControlBoardParameterDTO *>> ControlBoardModelSettingsApiDTO::parameters() const
-{
-    std::vector<std::vector<const ControlBoardParameterDTO *>> out;
-    out.reserve(m_parameters.size());
-    for (const auto &page : m_parameters)
-        out.push_back(pointers<ControlBoardParameterDTO>(page));
-    return out;
-}
-
-std::vector<const ControlBoardDipSwitchDTO *> ControlBoardModelSettingsApiDTO::dipSwitches() const
-{
-    return pointers<ControlBoardDipSwitchDTO>(m_dipSwitches);
-}
-
-std::vector<const ControlBoardOutputDTO *> ControlBoardModelSettingsApiDTO::outputs() const
-{
-    return pointers<ControlBoardOutputDTO>(m_outputs);
 }

@@ -9,15 +9,9 @@
 #include <optional>
 #include <vector>
 
-struct FileSystemEntryApiFields {
-    std::optional<qint64> id;
-    QString path;
-    FileSystemEntryType type = FileSystemEntryType::file;
-};
-
 /// One entry of a backend firmware folder listing.
-class FileSystemEntryApiDTO : public FileSystemEntryDTO,
-                              public ApiJson::ApiRecord<FileSystemEntryApiDTO, FileSystemEntryApiFields> {
+class FileSystemEntryApiDTO
+    : public ApiJson::ApiRecord<FileSystemEntryApiDTO, FileSystemEntryFields> {
 public:
     using ApiRecord::ApiRecord;
     static constexpr const char *kName = "FileSystemEntryApiDTO";
@@ -32,8 +26,4 @@ public:
         const JsonReader r(json, QStringLiteral("FirmwareListing"));
         return ApiJson::objectArray<FileSystemEntryApiDTO>(r, QStringLiteral("data"));
     }
-
-    [[nodiscard]] std::optional<qint64> id() const override { return m_f.id; }
-    [[nodiscard]] QString path() const override { return m_f.path; }
-    [[nodiscard]] FileSystemEntryType type() const override { return m_f.type; }
 };

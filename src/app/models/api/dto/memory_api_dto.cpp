@@ -14,17 +14,3 @@ std::vector<RemoteApiDTO> RemoteApiDTO::listFromJson(const QJsonArray &json)
     return readObjects<RemoteApiDTO>(json, QStringLiteral("RemoteApiDTO list"),
                                      [](const QJsonObject &item) { return RemoteApiDTO::fromJson(item); });
 }
-
-std::optional<std::vector<const RemoteButtonDTO *>> RemoteApiDTO::remoteButtons() const
-{
-    if (!m_f.remoteButtons)
-        return std::nullopt;
-    return pointers<RemoteButtonDTO>(*m_f.remoteButtons);
-}
-
-std::optional<std::vector<const RemoteDTO *>> MemoryApiDTO::remotes() const
-{
-    if (!m_f.remotes)
-        return std::nullopt;
-    return pointers<RemoteDTO>(*m_f.remotes);
-}

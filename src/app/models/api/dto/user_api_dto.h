@@ -7,90 +7,44 @@
 
 #include <QJsonObject>
 
-struct UserApiFields {
-    qint64 id = 0;
-    QString documentId;
-    QString username;
-    bool active = false;
+/// The owner nested in an entry; the full user adds its own keys around
+/// the person's.
+struct UserRelationApiFields : ApiJson::ServerFields {
     QString firstname;
     QString lastname;
     QString email;
-    UtcDateTime createdAt;
-    UtcDateTime updatedAt;
     Role role = Role::technician;
+
+    static constexpr auto kPerson = std::tuple{
+        ApiJson::field("firstname", &UserRelationApiFields::firstname),
+        ApiJson::field("lastname", &UserRelationApiFields::lastname),
+        ApiJson::field("email", &UserRelationApiFields::email),
+    };
+};
+
+struct UserApiFields : UserRelationApiFields {
+    QString username;
+    bool active = false;
     bool hasCloud = false;
 };
 
 /// The full user: answer of the user lookup, "user" of the sign-in answer and
 /// of a full memory record.
-class UserApiDTO : public UserDTO, public ApiJson::ApiRecord<UserApiDTO, UserApiFields> {
+class UserApiDTO : public ApiJson::ApiRecord<UserApiDTO, UserApiFields> {
 public:
     using ApiRecord::ApiRecord;
     static constexpr const char *kName = "UserApiDTO";
-    static constexpr auto kJson = std::tuple{
-        ApiJson::field("id", &Fields::id),
-        ApiJson::field("documentId", &Fields::documentId),
-        ApiJson::field("username", &Fields::username),
-        ApiJson::field("active", &Fields::active),
-        ApiJson::field("firstname", &Fields::firstname),
-        ApiJson::field("lastname", &Fields::lastname),
-        ApiJson::field("email", &Fields::email),
-        ApiJson::field("createdAt", &Fields::createdAt),
-        ApiJson::field("updatedAt", &Fields::updatedAt),
-        ApiJson::field("role", &Fields::role),
-        ApiJson::field("hasCloud", &Fields::hasCloud),
-    };
-
-    /// Server id.
-    [[nodiscard]] qint64 id() const override { return m_f.id; }
-    [[nodiscard]] const QString &documentId() const { return m_f.documentId; }
-    [[nodiscard]] const QString &username() const { return m_f.username; }
-    [[nodiscard]] bool active() const { return m_f.active; }
-    [[nodiscard]] QString firstname() const override { return m_f.firstname; }
-    [[nodiscard]] QString lastname() const override { return m_f.lastname; }
-    [[nodiscard]] QString email() const override { return m_f.email; }
-    [[nodiscard]] QDateTime createdAt() const override { return m_f.createdAt.value; }
-    [[nodiscard]] QDateTime updatedAt() const override { return m_f.updatedAt.value; }
-    [[nodiscard]] const UtcDateTime &createdAtPrecise() const { return m_f.createdAt; }
-    [[nodiscard]] const UtcDateTime &updatedAtPrecise() const { return m_f.updatedAt; }
-    [[nodiscard]] Role role() const override { return m_f.role; }
-    [[nodiscard]] bool hasCloud() const override { return m_f.hasCloud; }
-};
-
-struct UserRelationApiFields {
-    qint64 id = 0;
-    QString documentId;
-    QString firstname;
-    QString lastname;
-    QString email;
-    Role role = Role::technician;
-    UtcDateTime createdAt;
-    UtcDateTime updatedAt;
+    static constexpr auto kJson = std::tuple_cat(
+        Fields::kIds, std::tuple{ApiJson::field("username", &Fields::username), ApiJson::field("active", &Fields::active)},
+        Fields::kPerson, Fields::kTimes,
+        std::tuple{ApiJson::field("role", &Fields::role), ApiJson::field("hasCloud", &Fields::hasCloud)});
 };
 
 /// The owner nested in an entry.
-class UserRelationApiDTO : public UserRelationDTO,
-                           public ApiJson::ApiRecord<UserRelationApiDTO, UserRelationApiFields> {
+class UserRelationApiDTO : public ApiJson::ApiRecord<UserRelationApiDTO, UserRelationApiFields> {
 public:
     using ApiRecord::ApiRecord;
     static constexpr const char *kName = "UserRelationApiDTO";
-    static constexpr auto kJson = std::tuple{
-        ApiJson::field("id", &Fields::id),
-        ApiJson::field("documentId", &Fields::documentId),
-        ApiJson::field("firstname", &Fields::firstname),
-        ApiJson::field("lastname", &Fields::lastname),
-        ApiJson::field("email", &Fields::email),
-        ApiJson::field("role", &Fields::role),
-        ApiJson::field("createdAt", &Fields::createdAt),
-        ApiJson::field("updatedAt", &Fields::updatedAt),
-    };
-
-    [[nodiscard]] qint64 id() const override { return m_f.id; }
-    [[nodiscard]] const QString &documentId() const { return m_f.documentId; }
-    [[nodiscard]] QString firstname() const override { return m_f.firstname; }
-    [[nodiscard]] QString lastname() const override { return m_f.lastname; }
-    [[nodiscard]] QString email() const override { return m_f.email; }
-    [[nodiscard]] Role role() const override { return m_f.role; }
-    [[nodiscard]] QDateTime createdAt() const override { return m_f.createdAt.value; }
-    [[nodiscard]] QDateTime updatedAt() const override { return m_f.updatedAt.value; }
+    static constexpr auto kJson =
+        std::tuple_cat(Fields::kIds, Fields::kPerson, std::tuple{ApiJson::field("role", &Fields::role)}, Fields::kTimes);
 };

@@ -1,15 +1,6 @@
 #include "models/database/dto/memory_db_dto.h"
 
-#include "models/api/api_json.h"
-
 #include <stdexcept>
-
-std::optional<std::vector<const RemoteButtonDTO *>> RemoteDbDTO::remoteButtons() const
-{
-    if (!m_f.remoteButtons)
-        return std::nullopt;
-    return ApiJson::pointers<RemoteButtonDTO>(*m_f.remoteButtons);
-}
 
 UpsertRemoteApiRequest RemoteDbDTO::toUpsertApiRequest() const
 {
@@ -20,13 +11,6 @@ UpsertRemoteApiRequest RemoteDbDTO::toUpsertApiRequest() const
             buttons.push_back(b.toCreateApiRequest());
     }
     return {m_f.documentId, m_f.name, m_f.code, m_f.counter, m_f.type, std::move(buttons)};
-}
-
-std::optional<std::vector<const RemoteDTO *>> MemoryDbDTO::remotes() const
-{
-    if (!m_f.remotes)
-        return std::nullopt;
-    return ApiJson::pointers<RemoteDTO>(*m_f.remotes);
 }
 
 std::optional<std::vector<UpsertRemoteApiRequest>> MemoryDbDTO::remoteUpserts() const

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "models/abstract/dto/file_system_entry_dto.h"
-#include "models/abstract/dto/memory_dto.h"
-#include "models/common/field_record.h"
 #include "models/api/requests/memory_api_requests.h"
+#include "models/common/field_record.h"
 #include "models/database/dto/user_db_dto.h"
 
 #include <QDateTime>
@@ -25,15 +24,9 @@ struct MemoryTypeDbFields {
     QDateTime updatedAt;
 };
 
-class MemoryTypeDbDTO : public MemoryTypeDTO, public FieldRecord<MemoryTypeDbFields> {
+class MemoryTypeDbDTO : public RecordAccessors<MemoryTypeDbFields> {
 public:
-    using FieldRecord::FieldRecord;
-    [[nodiscard]] qint64 id() const override { return m_f.id; }
-    [[nodiscard]] const std::optional<QString> &documentId() const { return m_f.documentId; }
-    [[nodiscard]] qint64 size() const override { return m_f.size; }
-    [[nodiscard]] QString type() const override { return m_f.type; }
-    [[nodiscard]] const QDateTime &createdAt() const { return m_f.createdAt; }
-    [[nodiscard]] const QDateTime &updatedAt() const { return m_f.updatedAt; }
+    using RecordAccessors::RecordAccessors;
 };
 
 struct RemoteButtonDbFields {
@@ -44,17 +37,11 @@ struct RemoteButtonDbFields {
     QDateTime updatedAt;
 };
 
-class RemoteButtonDbDTO : public RemoteButtonDTO, public FieldRecord<RemoteButtonDbFields> {
+class RemoteButtonDbDTO : public RecordAccessors<RemoteButtonDbFields> {
 public:
-    using FieldRecord::FieldRecord;
+    using RecordAccessors::RecordAccessors;
     /// The button as sent inside a remote upsert.
     [[nodiscard]] UpdateRemoteButtonApiRequest toCreateApiRequest() const { return {m_f.order, m_f.channel}; }
-
-    [[nodiscard]] qint64 id() const override { return m_f.id; }
-    [[nodiscard]] qint64 order() const override { return m_f.order; }
-    [[nodiscard]] qint64 channel() const override { return m_f.channel; }
-    [[nodiscard]] QDateTime createdAt() const override { return m_f.createdAt; }
-    [[nodiscard]] QDateTime updatedAt() const override { return m_f.updatedAt; }
 };
 
 struct RemoteDbFields {
@@ -70,25 +57,11 @@ struct RemoteDbFields {
     QDateTime updatedAt;
 };
 
-class RemoteDbDTO : public RemoteDTO, public FieldRecord<RemoteDbFields> {
+class RemoteDbDTO : public RecordAccessors<RemoteDbFields> {
 public:
-    using FieldRecord::FieldRecord;
+    using RecordAccessors::RecordAccessors;
     /// The remote as sent inside a memory upload: buttons [] when it carries none.
     [[nodiscard]] UpsertRemoteApiRequest toUpsertApiRequest() const;
-
-    [[nodiscard]] qint64 id() const override { return m_f.id; }
-    [[nodiscard]] const std::optional<QString> &documentId() const { return m_f.documentId; }
-    [[nodiscard]] QString name() const override { return m_f.name; }
-    [[nodiscard]] QString code() const override { return m_f.code; }
-    [[nodiscard]] std::optional<QString> counter() const override { return m_f.counter; }
-    [[nodiscard]] RemoteType type() const override { return m_f.type; }
-    [[nodiscard]] std::optional<std::vector<const RemoteButtonDTO *>> remoteButtons() const override;
-    [[nodiscard]] const std::optional<std::vector<RemoteButtonDbDTO>> &remoteButtonForms() const
-    {
-        return m_f.remoteButtons;
-    }
-    [[nodiscard]] QDateTime createdAt() const override { return m_f.createdAt; }
-    [[nodiscard]] QDateTime updatedAt() const override { return m_f.updatedAt; }
 };
 
 struct MemoryDbFields {
@@ -106,36 +79,7 @@ struct MemoryDbFields {
     bool isBlocked = false;
 };
 
-class MemoryDbDTO : public MemoryDTO, public FieldRecord<MemoryDbFields> {
-public:
-    using FieldRecord::FieldRecord;
-    /// Throws std::runtime_error when the memory type has no document id.
-    [[nodiscard]] CreateMemoryApiRequest toCreateApiRequest() const;
-    /// Throws std::runtime_error when the memory has no document id. Like the
-    /// create, the update carries the memory's remotes with their buttons in
-    /// it (null when it holds none): the only way remote and button edits
-    /// reach the backend. A remote the backend knows goes with its document
-    /// id (the upload stores the ids of the remotes it created), a new one
-    /// with null.
-    [[nodiscard]] UpdateMemoryApiRequest toUpdateApiRequest() const;
-
-    [[nodiscard]] qint64 id() const override { return m_f.id; }
-    [[nodiscard]] const std::optional<QString> &documentId() const { return m_f.documentId; }
-    [[nodiscard]] QString name() const override { return m_f.name; }
-    [[nodiscard]] std::optional<QString> address() const override { return m_f.address; }
-    [[nodiscard]] const MemoryTypeDbDTO &memoryType() const override { return m_f.memoryType; }
-    [[nodiscard]] const UserDbDTO &user() const override { return m_f.user; }
-    [[nodiscard]] std::optional<std::vector<const RemoteDTO *>> remotes() const override;
-    [[nodiscard]] const std::optional<std::vector<RemoteDbDTO>> &remoteForms() const { return m_f.remotes; }
-    [[nodiscard]] QDateTime createdAt() const override { return m_f.createdAt; }
-    [[nodiscard]] QDateTime updatedAt() const override { return m_f.updatedAt; }
-    [[nodiscard]] bool isDeleted() const override { return m_f.isDeleted; }
-    [[nodiscard]] bool isBlocked() const override { return m_f.isBlocked; }
-
-private:
-    [[nodiscard]] std::optional<std::vector<UpsertRemoteApiRequest>> remoteUpserts() const;
-};
-
+/// The list form's fields: no document id, user, remotes or deleted flag.
 struct MemorySimpleDbFields {
     qint64 id = 0;
     QString name;
@@ -146,32 +90,34 @@ struct MemorySimpleDbFields {
     QDateTime updatedAt;
 };
 
-/// The list form: no document id, user, remotes or deleted flag.
-class MemorySimpleDbDTO : public MemorySimpleDTO, public FieldRecord<MemorySimpleDbFields> {
+class MemoryDbDTO : public RecordAccessors<MemoryDbFields> {
 public:
-    using FieldRecord::FieldRecord;
-    [[nodiscard]] qint64 id() const override { return m_f.id; }
-    [[nodiscard]] QString name() const override { return m_f.name; }
-    [[nodiscard]] std::optional<QString> address() const override { return m_f.address; }
-    [[nodiscard]] bool isBlocked() const { return m_f.isBlocked; }
-    [[nodiscard]] const MemoryTypeDbDTO &memoryType() const override { return m_f.memoryType; }
-    [[nodiscard]] const QDateTime &createdAt() const { return m_f.createdAt; }
-    [[nodiscard]] const QDateTime &updatedAt() const { return m_f.updatedAt; }
+    using RecordAccessors::RecordAccessors;
+    /// Throws std::runtime_error when the memory type has no document id.
+    [[nodiscard]] CreateMemoryApiRequest toCreateApiRequest() const;
+    /// Throws std::runtime_error when the memory has no document id. Like the
+    /// create, the update carries the memory's remotes with their buttons in
+    /// it (null when it holds none): the only way remote and button edits
+    /// reach the backend. A remote the backend knows goes with its document
+    /// id (the upload stores the ids of the remotes it created), a new one
+    /// with null.
+    [[nodiscard]] UpdateMemoryApiRequest toUpdateApiRequest() const;
+
+private:
+    [[nodiscard]] std::optional<std::vector<UpsertRemoteApiRequest>> remoteUpserts() const;
+};
+
+/// The list form.
+class MemorySimpleDbDTO : public RecordAccessors<MemorySimpleDbFields> {
+public:
+    using RecordAccessors::RecordAccessors;
 };
 
 /// A downloaded firmware file; the local file table holds files only.
-class FileSystemEntryDbDTO : public FileSystemEntryDTO {
+class FileSystemEntryDbDTO : public RecordAccessors<FileSystemEntryFields> {
 public:
     FileSystemEntryDbDTO(qint64 id, QString path)
-        : m_id(id)
-        , m_path(std::move(path))
+        : RecordAccessors(FileSystemEntryFields{id, std::move(path), FileSystemEntryType::file})
     {
     }
-    [[nodiscard]] std::optional<qint64> id() const override { return m_id; }
-    [[nodiscard]] QString path() const override { return m_path; }
-    [[nodiscard]] FileSystemEntryType type() const override { return FileSystemEntryType::file; }
-
-private:
-    qint64 m_id;
-    QString m_path;
 };

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "core/presentation/page_machine.h"
 #include "support/state_recorder.h"
 
+#include <QList>
+#include <QObject>
 #include <QSignalSpy>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 
 #include <gtest/gtest.h>
 
@@ -28,3 +33,44 @@ void expectEachControlNamesItsPage(const std::vector<std::pair<void (Machine::*)
         EXPECT_TRUE(states.states().isEmpty()) << "a control that leads on changes no state";
     }
 }
+
+/// Every next step a page machine decided, in order, one text each:
+/// "navigate HomeRoute", "replace LoginRoute", "replaceAll SyncRoute HomeRoute"
+/// (the routes bottom first), "back", "popUntil HomeRoute"; args() holds each
+/// step's arguments (replaceAll: those of its last route; none: empty).
+class RouteRecorder {
+public:
+    explicit RouteRecorder(PageMachine &machine)
+    {
+        QObject::connect(&machine, &PageMachine::navigate, &m_context,
+                         [this](const QString &route, const QVariantMap &args) { add("navigate " + route, args); });
+        QObject::connect(&machine, &PageMachine::replace, &m_context,
+                         [this](const QString &route, const QVariantMap &args) { add("replace " + route, args); });
+        QObject::connect(&machine, &PageMachine::replaceAll, &m_context, [this](const QVariantList &routes) {
+            QString step = QStringLiteral("replaceAll");
+            QVariantMap args;
+            for (const QVariant &route : routes) {
+                step += ' ' + route.toMap().value("name").toString();
+                args = route.toMap().value("args").toMap();
+            }
+            add(step, args);
+        });
+        QObject::connect(&machine, &PageMachine::back, &m_context, [this] { add("back", {}); });
+        QObject::connect(&machine, &PageMachine::popUntil, &m_context,
+                         [this](const QString &name) { add("popUntil " + name, {}); });
+    }
+
+    [[nodiscard]] const QStringList &steps() const { return m_steps; }
+    [[nodiscard]] const QList<QVariantMap> &args() const { return m_args; }
+
+private:
+    void add(const QString &step, const QVariantMap &args)
+    {
+        m_steps << step;
+        m_args << args;
+    }
+
+    QObject m_context;
+    QStringList m_steps;
+    QList<QVariantMap> m_args;
+};

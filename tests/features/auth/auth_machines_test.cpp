@@ -56,12 +56,13 @@ TEST_F(AuthMachinesTest, LoginOutcomes)
         QString password;
         std::optional<int> backendStatus; // a fault on the sign-in endpoint
         S status;
-        QString failure; // class name
+        QString failure;  // class name
+        QStringList next; // the steps the machine decided
     };
     const std::vector<Case> cases = {
-        {"right password", kPassword, std::nullopt, S::Success, ""},
-        {"wrong password", "wrong", std::nullopt, S::Failure, "LoginInvalidCredentials"},
-        {"server error", kPassword, 500, S::Failure, "UnknownFailure"},
+        {"right password", kPassword, std::nullopt, S::Success, "", {"replaceAll SyncRoute"}},
+        {"wrong password", "wrong", std::nullopt, S::Failure, "LoginInvalidCredentials", {}},
+        {"server error", kPassword, 500, S::Failure, "UnknownFailure", {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,9 +77,11 @@ TEST_F(AuthMachinesTest, LoginOutcomes)
 
         LoginBloc bloc;
         StateRecorder states(bloc);
+        RouteRecorder routes(bloc);
         bloc.submit(login(kEmail, c.password));
         ASSERT_TRUE(states.waitFor([](const LoginState &s) { return !s.isLoading(); }));
         EXPECT_EQ(states.statuses(), (QList<S>{S::Loading, c.status}));
+        EXPECT_EQ(routes.steps(), c.next);
         EXPECT_EQ(stored().value(SecureKeys::firstLaunch), "false");
         EXPECT_EQ(stored().value(SecureKeys::remotesConfiguration), R"({"1":"2"})");
         if (c.status == S::Success) {
@@ -264,6 +267,7 @@ TEST_F(AuthMachinesTest, ResetPasswordLeavesForTheLoginOrTheSynchronisation)
             harness.backend.setFault("POST", "/auth/reset-password", {.status = *c.fault});
         ResetPasswordCubit cubit;
         StateRecorder states(cubit);
+        RouteRecorder routes(cubit);
         cubit.setCode(c.code);
         cubit.submit(passwords);
         ASSERT_TRUE(states.waitFor([](const ResetPasswordState &s) {
@@ -271,6 +275,9 @@ TEST_F(AuthMachinesTest, ResetPasswordLeavesForTheLoginOrTheSynchronisation)
         }));
         EXPECT_EQ(states.last().status, c.status);
         EXPECT_EQ(states.last().leaveTo, c.leaveTo);
+        // Whatever the outcome, that page replaces the whole stack, once.
+        EXPECT_EQ(routes.steps(), QStringList{"replaceAll " + c.leaveTo});
+        EXPECT_TRUE(routes.args().first().isEmpty());
         EXPECT_EQ(posts("/auth/reset-password"), c.requests);
         if (c.requests == 0) {
             EXPECT_EQ(states.last().exception->toString(), "features.auth.presentation.screens.reset_password.invalid_link");
@@ -291,13 +298,14 @@ TEST_F(AuthMachinesTest, EmailConfirmedSignsInWithTheKeptCredentials)
         S status;
         int outcome;
         int signIns;
+        QString next; // the one step the machine decided
     };
     using O = EmailConfirmedCubit::Outcome;
     const std::vector<Case> cases = {
-        {"signed in already", true, std::nullopt, S::Success, O::SignedIn, 0},
-        {"kept credentials", false, kPassword, S::Success, O::SignedIn, 1},
-        {"none kept (another device)", false, std::nullopt, S::Success, O::NoPendingCredentials, 0},
-        {"kept credentials refused", false, QString("stale"), S::Failure, O::Pending, 1},
+        {"signed in already", true, std::nullopt, S::Success, O::SignedIn, 0, "replaceAll SyncRoute"},
+        {"kept credentials", false, kPassword, S::Success, O::SignedIn, 1, "replaceAll SyncRoute"},
+        {"none kept (another device)", false, std::nullopt, S::Success, O::NoPendingCredentials, 0, "replace LoginRoute"},
+        {"kept credentials refused", false, QString("stale"), S::Failure, O::Pending, 1, "replace LoginRoute"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -308,12 +316,15 @@ TEST_F(AuthMachinesTest, EmailConfirmedSignsInWithTheKeptCredentials)
         harness.backend.clearLog();
         EmailConfirmedCubit cubit;
         StateRecorder states(cubit);
+        RouteRecorder routes(cubit);
         cubit.open();
         cubit.open(); // once per opening
         ASSERT_TRUE(states.waitFor([](const EmailConfirmedState &s) { return !s.isLoading(); }));
         TestEnv::drainEvents();
         EXPECT_EQ(states.last().status, c.status);
         EXPECT_EQ(states.last().outcome, c.outcome);
+        EXPECT_EQ(routes.steps(), QStringList{c.next});
+        EXPECT_TRUE(routes.args().first().isEmpty());
         EXPECT_EQ(posts("/auth/local"), c.signIns);
         EXPECT_FALSE(stored().contains(SecureKeys::pendingPassword)) << "used once, whatever the outcome";
         TestEnv::run(auth().logout());
@@ -325,8 +336,10 @@ TEST_F(AuthMachinesTest, WelcomeIsRecordedAsSeen)
     EXPECT_TRUE(TestEnv::run(service<AppService>().isFirstLaunch()));
     WelcomeCubit cubit;
     StateRecorder states(cubit);
+    RouteRecorder routes(cubit);
     cubit.start();
     ASSERT_TRUE(states.waitForStatus(S::Success));
+    EXPECT_EQ(routes.steps(), QStringList{"replaceAll LoginRoute"}) << "the login replaces the whole stack";
     EXPECT_EQ(stored().value(SecureKeys::firstLaunch), "false");
     EXPECT_FALSE(TestEnv::run(service<AppService>().isFirstLaunch()));
 }

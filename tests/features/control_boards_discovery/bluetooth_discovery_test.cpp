@@ -2,10 +2,16 @@
 #include "support/model_checks.h"
 #include "features/board_workflow_fixture.h"
 #include "features/control_boards_discovery/presentation/bloc/bluetooth_discovery_bloc.h"
+#include "features/control_boards_discovery/presentation/cubit/bluetooth_discovery_completed_cubit.h"
+#include "support/page_routes.h"
 
 #include "core/presentation/kit_clock.h"
 
 #include <QCoreApplication>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -71,6 +77,7 @@ TEST_F(BluetoothDiscoveryTest, ListsEachBoardOnceInTheOrderFoundUntilNothingArri
     SimulatedBoard *late = central->addBoard(QStringLiteral("C"));
     late->advertising = false;
 
+    RouteRecorder routes(*bloc);
     bloc->submit();
     EXPECT_EQ(bloc->state().status, ScreenStatus::Loading);
     ASSERT_TRUE(waitForDevices(1));
@@ -93,9 +100,13 @@ TEST_F(BluetoothDiscoveryTest, ListsEachBoardOnceInTheOrderFoundUntilNothingArri
 
     idle(9999ms);
     EXPECT_EQ(bloc->state().status, ScreenStatus::Loading);
+    EXPECT_TRUE(routes.steps().isEmpty()) << "the scanning page stays while it listens";
     idle(1ms);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return bloc->state().status == ScreenStatus::Success; }));
     EXPECT_EQ(bloc->state().count(), 3);
+    // The list of everything found takes the page's place, with all three.
+    ASSERT_EQ(routes.steps(), QStringList{"replace ControlBoardsDiscoveryBluetoothCompletedRoute"});
+    EXPECT_EQ(routes.args().first().value("devices").toList().size(), 3);
 
     // What the list shows of each device.
     DiscoveredDevicesModel &model = *bloc->devices();
@@ -113,11 +124,14 @@ TEST_F(BluetoothDiscoveryTest, ListsEachBoardOnceInTheOrderFoundUntilNothingArri
 TEST_F(BluetoothDiscoveryTest, AScanThatFindsNothingEndsAfterTheIdleTimeWithAnEmptyList)
 {
     board->advertising = false;
+    RouteRecorder routes(*bloc);
     bloc->submit();
     ASSERT_TRUE(TestEnv::waitUntil([&] { return scanning(); }));
     idle(10s);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return bloc->state().status == ScreenStatus::Success; }));
     EXPECT_EQ(bloc->completedRouteArgs().value("devices").toList().size(), 0);
+    ASSERT_EQ(routes.steps(), QStringList{"replace ControlBoardsDiscoveryBluetoothCompletedRoute"});
+    EXPECT_EQ(routes.args().first().value("devices").toList().size(), 0);
     EXPECT_EQ(bloc->runningHandlers(), 0);
 }
 
@@ -218,12 +232,20 @@ TEST_F(BluetoothDiscoveryTest, PickingADeviceLeadsThroughTheGateToItsSummary)
         const int row = int(listed().indexOf(c.deviceId));
         ASSERT_GE(row, 0);
         // The completed screen gets the list as its route argument and picks the same way.
-        DiscoveredDevicesModel completed;
-        const auto checked = checkModel(&completed);
-        completed.setDeviceList(bloc->completedRouteArgs().value("devices").toList());
-        for (DiscoveredDevicesModel *list : {bloc->devices(), &completed}) {
+        BluetoothDiscoveryCompletedCubit completed;
+        const auto checked = checkModel(completed.found());
+        completed.setDevices(bloc->completedRouteArgs().value("devices").toList());
+        const std::vector<std::pair<PageMachine *, std::function<void()>>> pickers = {
+            {bloc.get(), [&] { bloc->pick(row); }},
+            {&completed, [&] { completed.pick(row); }},
+        };
+        for (const auto &[machine, pick] : pickers) {
             TestRouter router;
-            const QVariantMap args = list->connectionRouteArgs(row);
+            RouteRecorder routes(*machine);
+            pick();
+            // The board's connection takes the page's place.
+            ASSERT_EQ(routes.steps(), QStringList{"replace ControlBoardsConnectionRoute"});
+            const QVariantMap args = routes.args().first();
             EXPECT_EQ(args.value("connectionType").value<ConnectionType>(), ConnectionType::bluetooth);
             EXPECT_EQ(args.value("deviceId").toString(), c.deviceId);
             EXPECT_EQ(args.value("deviceName").toString(), c.deviceName);
@@ -252,6 +274,15 @@ TEST_F(BluetoothDiscoveryTest, PickingADeviceLeadsThroughTheGateToItsSummary)
         }
     }
     EXPECT_TRUE(bloc->devices()->connectionRouteArgs(5).isEmpty());
+}
+
+TEST(BluetoothDiscoveryCompleted, ScanningAgainPutsTheScanInThePagesPlace)
+{
+    BluetoothDiscoveryCompletedCubit completed;
+    RouteRecorder routes(completed);
+    completed.scanAgain();
+    EXPECT_EQ(routes.steps(), QStringList{"replace ControlBoardsDiscoveryBluetoothRoute"});
+    EXPECT_TRUE(routes.args().first().isEmpty());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "features/home/presentation/cubit/home_cubit.h"
 #include "platform/connectivity/connectivity_checker.h"
 #include "presentation/kit_test_support.h"
+#include "support/page_routes.h"
 #include "support/state_recorder.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,7 @@ TEST_F(HomeCubitTest, InternetChoiceChecksTheConnectionEveryTime)
         SCOPED_TRACE(c.name);
         HomeCubit cubit;
         StateRecorder states(cubit);
+        RouteRecorder routes(cubit);
         connectivity->kinds = c.kinds;
         connectivity->fail = c.checkFails;
         connectivity->calls = 0;
@@ -42,6 +44,10 @@ TEST_F(HomeCubitTest, InternetChoiceChecksTheConnectionEveryTime)
         ASSERT_TRUE(states.waitFor([](const HomeState &s) { return !s.isLoading(); }));
         EXPECT_EQ(states.last().status, c.status);
         EXPECT_EQ(states.last().destination, c.destination);
+        // A link that is there opens its discovery page; a missing one opens nothing.
+        const QStringList opened =
+            c.destination.isEmpty() ? QStringList{} : QStringList{"navigate " + c.destination};
+        EXPECT_EQ(routes.steps(), opened);
         if (c.status == ScreenStatus::Failure) {
             ASSERT_TRUE(states.last().exception);
             EXPECT_EQ(states.last().exception->className(), QStringLiteral("InternetNotAvailableWarning"));
@@ -54,6 +60,9 @@ TEST_F(HomeCubitTest, InternetChoiceChecksTheConnectionEveryTime)
         EXPECT_EQ(connectivity->calls, 2);
         EXPECT_EQ(states.last().status, c.status);
         EXPECT_EQ(states.failures(), c.status == ScreenStatus::Failure ? 2 : 0);
+        EXPECT_EQ(routes.steps(), opened + opened) << "each press that goes through opens the page again";
+        for (const QVariantMap &args : routes.args())
+            EXPECT_TRUE(args.isEmpty());
     }
 }
 
@@ -62,8 +71,10 @@ TEST_F(HomeCubitTest, BluetoothChoiceWithoutAKnownAdapterWarns)
     ScopedMarkingTranslator keys;
     HomeCubit cubit;
     StateRecorder states(cubit);
+    RouteRecorder routes(cubit);
     cubit.chooseBluetooth();
     ASSERT_TRUE(states.waitForStatus(ScreenStatus::Failure));
+    EXPECT_TRUE(routes.steps().isEmpty()) << "a warning opens nothing";
     EXPECT_EQ(states.last().exception->className(), QStringLiteral("BluetoothNotAvailableWarning"));
     EXPECT_TRUE(states.last().isWarning());
     EXPECT_EQ(states.last().errorText(),

@@ -4,6 +4,7 @@
 #include "presentation/kit_test_support.h"
 #include "services/sync_service/sync_service.h"
 #include "services/user_service.h"
+#include "support/page_routes.h"
 #include "support/state_recorder.h"
 
 #include <QCoroFuture>
@@ -81,9 +82,11 @@ TEST_F(SyncBlocTest, OfflineOrAFailedCheckGoesOnWithoutSynchronising)
         connectivity->fail = checkFails;
         SyncBloc bloc;
         StateRecorder states(bloc);
+        RouteRecorder routes(bloc);
         bloc.open();
         ASSERT_TRUE(states.waitForStatus(S::Success));
         EXPECT_TRUE(states.last().offline);
+        EXPECT_EQ(routes.steps(), QStringList{"replaceAll HomeRoute"}) << "the home screen replaces the whole stack";
         EXPECT_EQ(states.statuses(), QList<S>{S::Success}) << "no loading: nothing runs";
         EXPECT_EQ(runs, 0);
     }
@@ -94,10 +97,12 @@ TEST_F(SyncBlocTest, FailureThenRetryRunsTheWholeSynchronisationAgain)
     failing = true;
     SyncBloc bloc;
     StateRecorder states(bloc);
+    RouteRecorder routes(bloc);
     bloc.open();
     ASSERT_TRUE(states.waitForStatus(S::Failure));
     EXPECT_EQ(states.last().exception->className(), "UnknownFailure");
     EXPECT_EQ(states.failures(), 1);
+    EXPECT_TRUE(routes.steps().isEmpty()) << "a failure stays for the retry";
 
     failing = false;
     hold = std::make_unique<Gate>();
@@ -110,6 +115,23 @@ TEST_F(SyncBlocTest, FailureThenRetryRunsTheWholeSynchronisationAgain)
     EXPECT_EQ(states.statuses(), (QList<S>{S::Loading, S::Failure, S::Loading, S::Success}));
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(connectivity->calls, 1) << "a retry checks no connection";
+    EXPECT_EQ(routes.steps(), QStringList{"replaceAll HomeRoute"});
+}
+
+TEST_F(SyncBlocTest, GoingOnWhileItRunsOpensTheHomeScreenAtOnce)
+{
+    hold = std::make_unique<Gate>();
+    SyncBloc bloc;
+    StateRecorder states(bloc);
+    RouteRecorder routes(bloc);
+    bloc.open();
+    ASSERT_TRUE(states.waitForStatus(S::Loading));
+    bloc.continueInBackground();
+    EXPECT_EQ(routes.steps(), QStringList{"replaceAll HomeRoute"}) << "without waiting for the synchronisation";
+    EXPECT_EQ(states.last().status, S::Loading);
+    hold->open();
+    ASSERT_TRUE(states.waitForStatus(S::Success));
+    EXPECT_EQ(runs, 1);
 }
 
 TEST_F(SyncBlocTest, GoneBeforeTheCheckAnswersStartsNothing)

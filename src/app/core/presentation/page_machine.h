@@ -5,7 +5,9 @@
 #include "core/presentation/state_machine.h"
 #include "core/routing/route_args.h"
 
+#include <QList>
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
 
 #include <functional>
@@ -36,6 +38,9 @@ Q_SIGNALS:
     void back();
     /// The page pops until the route `name` is on top.
     void popUntil(const QString &name);
+    /// The page clears the stack and shows `routes`, bottom first: each a
+    /// map of the route's `name` and, where it has any, its `args`.
+    void replaceAll(const QVariantList &routes);
 
 protected:
     /// A property the page sets from a route argument: `slot` takes `value`
@@ -53,6 +58,8 @@ protected:
     /// navigate() / replace() with a record of the route table.
     void navigateTo(const RouteRecord &route);
     void replaceWith(const RouteRecord &route);
+    /// replaceAll() with records of the route table, bottom first.
+    void replaceAllWith(const QList<RouteRecord> &routes);
 };
 
 /// Calls `then()` each time `machine` publishes a state whose status is

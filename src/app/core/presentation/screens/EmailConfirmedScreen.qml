@@ -16,14 +16,8 @@ Rectangle {
         function onFailed() {
             CustomToast.showFailure(Tr.tr("core.presentation.screens.email_confirmed.login_failed"), false)
         }
-        function onStateChanged() {
-            const state = machine.state
-            if (state.status === ScreenStatus.Success && state.outcome === EmailConfirmedCubit.SignedIn)
-                App.router.replaceAllWith([{ name: "SyncRoute" }])
-            else if (state.status === ScreenStatus.Failure
-                     || (state.status === ScreenStatus.Success && state.outcome === EmailConfirmedCubit.NoPendingCredentials))
-                App.router.replaceWith("LoginRoute")
-        }
+        function onReplace(route, args) { App.router.replaceWith(route, args) }
+        function onReplaceAll(routes) { App.router.replaceAllWith(routes) }
     }
 
     KitSpinner {

@@ -52,6 +52,8 @@ QCoro::Task<void> runLogin(const LoginSubmitted &event, Emitter<LoginState> &emi
 LoginBloc::LoginBloc(QObject *parent)
     : FormBloc(loginRules(), loginOf, runLogin, parent)
 {
+    // Signed in: the start-up synchronisation replaces the whole stack.
+    onSuccess(this, [this] { replaceAllWith({Routes::plain(Routes::SyncRoute)}); });
 }
 
 void LoginBloc::openForgotPassword()

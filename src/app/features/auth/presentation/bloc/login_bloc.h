@@ -25,8 +25,9 @@ struct LoginSubmitted {
 /// Signs the user in with e-mail and password. A 400 from the backend is
 /// "wrong e-mail or password" (LoginInvalidCredentials); nothing stored is
 /// touched by a refused sign-in. A successful sign-in removes any pending
-/// registration credentials. A submit while one runs is dropped. The links
-/// lead to the forgotten password and the registration.
+/// registration credentials; the start-up synchronisation then replaces the
+/// whole stack. A submit while one runs is dropped. The links lead to the
+/// forgotten password and the registration.
 class LoginBloc : public FormBloc<LoginSubmitted, LoginState> {
     Q_OBJECT
     QML_ELEMENT

@@ -2,12 +2,21 @@
 
 #include "core/di/service_container.h"
 #include "core/presentation/screen_request.h"
+#include "core/routing/route_table.h"
 #include "services/auth_service.h"
 
 EmailConfirmedCubit::EmailConfirmedCubit(QObject *parent)
     : Bloc(EmailConfirmedState{}, parent)
 {
     on<EmailConfirmedOpened>(&EmailConfirmedCubit::onOpened, EventPolicy::droppable);
+    connect(this, &StateMachineBase::stateChanged, this, [this] {
+        const EmailConfirmedState &now = state();
+        if (now.status == ScreenStatus::Success && now.outcome == SignedIn)
+            replaceAllWith({Routes::plain(Routes::SyncRoute)});
+        else if (now.status == ScreenStatus::Failure
+                 || (now.status == ScreenStatus::Success && now.outcome == NoPendingCredentials))
+            replaceWith(Routes::plain(Routes::LoginRoute));
+    });
 }
 
 QCoro::Task<void> EmailConfirmedCubit::onOpened(const EmailConfirmedOpened &, Emitter<EmailConfirmedState> &emit)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/presentation/screen_state.h"
-#include "core/presentation/state_machine.h"
+#include "core/presentation/page_machine.h"
 
 #include <QtQml/qqmlregistration.h>
 
@@ -24,11 +24,12 @@ public:
 struct EmailConfirmedOpened {};
 
 /// After the confirmation link: signs the user in with the credentials kept
-/// at registration. Signed in already, or signed in now: on to the start-up
-/// synchronisation. No kept credentials (the link was opened elsewhere): on
-/// to the login. The sign-in failed (the credentials are gone either way):
-/// status failure with its failure, then the login.
-class EmailConfirmedCubit : public Bloc<std::variant<EmailConfirmedOpened>, EmailConfirmedState> {
+/// at registration. Signed in already, or signed in now: the start-up
+/// synchronisation replaces the whole stack. No kept credentials (the link
+/// was opened elsewhere): the login takes the page's place. The sign-in
+/// failed (the credentials are gone either way): status failure with its
+/// failure, then the login.
+class EmailConfirmedCubit : public Bloc<std::variant<EmailConfirmedOpened>, EmailConfirmedState, PageMachine> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(EmailConfirmedState state READ state NOTIFY stateChanged)

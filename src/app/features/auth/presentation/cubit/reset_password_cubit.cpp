@@ -70,6 +70,12 @@ ResetPasswordCubit::ResetPasswordCubit(QObject *parent)
           },
           runReset, parent)
 {
+    // Whatever the outcome, the page it names replaces the whole stack.
+    connect(this, &StateMachineBase::stateChanged, this, [this] {
+        const ResetPasswordState &now = state();
+        if (now.status == ScreenStatus::Success || now.status == ScreenStatus::Failure)
+            replaceAllWith({Routes::plain(now.leaveTo)});
+    });
 }
 
 void ResetPasswordCubit::setCode(const QVariant &code)

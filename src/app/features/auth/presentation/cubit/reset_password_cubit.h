@@ -29,8 +29,8 @@ struct ResetPasswordSubmitted {
 
 /// Sets a new password with the code of the reset link. Without a code
 /// nothing is sent and the state fails with InvalidResetLinkFailure. Every
-/// outcome (success, failure) names where the screen goes next. A submit
-/// while one runs is dropped.
+/// outcome (success, failure) names where the screen goes next, and that
+/// page then replaces the whole stack. A submit while one runs is dropped.
 class ResetPasswordCubit : public FormBloc<ResetPasswordSubmitted, ResetPasswordState> {
     Q_OBJECT
     QML_ELEMENT

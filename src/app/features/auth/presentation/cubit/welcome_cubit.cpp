@@ -2,6 +2,7 @@
 
 #include "core/di/service_container.h"
 #include "core/presentation/screen_request.h"
+#include "core/routing/route_table.h"
 #include "core/utils/logging.h"
 #include "services/app_service.h"
 
@@ -9,6 +10,7 @@ WelcomeCubit::WelcomeCubit(QObject *parent)
     : Bloc(WelcomeState{}, parent)
 {
     on<WelcomeStarted>(&WelcomeCubit::onStarted, EventPolicy::droppable);
+    onSuccess(this, [this] { replaceAllWith({Routes::plain(Routes::LoginRoute)}); });
 }
 
 QCoro::Task<void> WelcomeCubit::onStarted(const WelcomeStarted &, Emitter<WelcomeState> &emit)

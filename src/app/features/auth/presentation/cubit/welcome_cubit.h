@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/presentation/screen_state.h"
-#include "core/presentation/state_machine.h"
+#include "core/presentation/page_machine.h"
 
 #include <QtQml/qqmlregistration.h>
 
@@ -20,9 +20,9 @@ public:
 struct WelcomeStarted {};
 
 /// Records that the welcome was seen (the next start goes to the login), then
-/// reports success: the screen goes on to the login. The record is a
+/// reports success: the login replaces the whole stack. The record is a
 /// preference: when it cannot be written the user still goes on.
-class WelcomeCubit : public Bloc<std::variant<WelcomeStarted>, WelcomeState> {
+class WelcomeCubit : public Bloc<std::variant<WelcomeStarted>, WelcomeState, PageMachine> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(WelcomeState state READ state NOTIFY stateChanged)

@@ -19,11 +19,8 @@ BaseSecondaryScreen {
         function onFailed() {
             CustomToast.showFailure(machine.state.errorText, machine.state.isWarning)
         }
-        function onStateChanged() {
-            if (machine.state.status === ScreenStatus.Success)
-                App.router.replaceAllWith([{ name: "SyncRoute" }])
-        }
         function onNavigate(route, args) { App.router.navigate(route, args) }
+        function onReplaceAll(routes) { App.router.replaceAllWith(routes) }
     }
 
     KitForm {

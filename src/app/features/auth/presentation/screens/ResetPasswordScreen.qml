@@ -23,12 +23,10 @@ BaseSecondaryScreen {
         target: machine
         function onFailed() { CustomToast.showFailure(machine.state.errorText, false) }
         function onStateChanged() {
-            const state = machine.state
-            if (state.status === ScreenStatus.Success)
+            if (machine.state.status === ScreenStatus.Success)
                 CustomToast.showSuccess(Tr.tr("features.auth.presentation.screens.reset_password.toast_success"))
-            if (state.status === ScreenStatus.Success || state.status === ScreenStatus.Failure)
-                App.router.replaceAllWith([{ name: state.leaveTo }])
         }
+        function onReplaceAll(routes) { App.router.replaceAllWith(routes) }
     }
 
     KitForm {

@@ -14,10 +14,7 @@ Rectangle {
     Connections {
         target: machine
         function onFailed() { CustomToast.showFailure(machine.state.errorText, machine.state.isWarning) }
-        function onStateChanged() {
-            if (machine.state.status === ScreenStatus.Success)
-                App.router.replaceAllWith([{ name: "LoginRoute" }])
-        }
+        function onReplaceAll(routes) { App.router.replaceAllWith(routes) }
     }
 
     ColumnLayout {

@@ -1,6 +1,7 @@
 #include "features/control_boards_discovery/presentation/bloc/bluetooth_discovery_bloc.h"
 
 #include "core/di/service_container.h"
+#include "core/routing/route_table.h"
 #include "core/utils/deferred.h"
 #include "core/utils/error_utils.h"
 #include "core/utils/logging.h"
@@ -143,6 +144,10 @@ BluetoothDiscoveryBloc::BluetoothDiscoveryBloc(KitClock &clock, std::chrono::mil
         return onSubmitted(this, m_clock, m_idleTimeout, emit);
     });
     connect(this, &StateMachineBase::stateChanged, this, [this] { m_devices->setDevices(state().devices); });
+    // After the list above is up to date.
+    onSuccess(this, [this] {
+        Q_EMIT replace(Routes::ControlBoardsDiscoveryBluetoothCompletedRoute, completedRouteArgs());
+    });
 }
 
 BluetoothDiscoveryBloc::~BluetoothDiscoveryBloc()
@@ -170,6 +175,11 @@ void BluetoothDiscoveryBloc::stop()
 QVariantMap BluetoothDiscoveryBloc::completedRouteArgs() const
 {
     return {{QStringLiteral("devices"), m_devices->deviceList()}};
+}
+
+void BluetoothDiscoveryBloc::pick(int row)
+{
+    Q_EMIT replace(Routes::ControlBoardsConnectionRoute, m_devices->connectionRouteArgs(row));
 }
 
 QCoro::Task<void> BluetoothDiscoveryBloc::onSubmitted(BluetoothDiscoveryBloc *self, KitClock &clock,

@@ -2,7 +2,7 @@
 
 #include "core/presentation/kit_clock.h"
 #include "core/presentation/screen_state.h"
-#include "core/presentation/state_machine.h"
+#include "core/presentation/page_machine.h"
 #include "features/control_boards_discovery/presentation/bloc/discovered_devices_model.h"
 #include "models/bluetooth/custom_bluetooth_device.h"
 
@@ -41,8 +41,9 @@ public:
 ///
 /// Repeated submits (the retry panel) listen side by side; the list stays
 /// free of duplicates and the first listening to fall idle ends the scan
-/// with success.
-class BluetoothDiscoveryBloc : public Bloc<BluetoothDiscoveryEvent, BluetoothDiscoveryState> {
+/// with success: the list of everything found (completedRouteArgs()) takes
+/// the page's place. A picked board's connection takes it as well.
+class BluetoothDiscoveryBloc : public Bloc<BluetoothDiscoveryEvent, BluetoothDiscoveryState, PageMachine> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(BluetoothDiscoveryState state READ state NOTIFY stateChanged)
@@ -67,6 +68,8 @@ public:
     /// The arguments of ControlBoardsDiscoveryBluetoothCompletedRoute: the
     /// devices found.
     Q_INVOKABLE QVariantMap completedRouteArgs() const;
+    /// The board in `row` of `devices`: its connection takes the page's place.
+    Q_INVOKABLE void pick(int row);
 
 private:
     static QCoro::Task<void> onSubmitted(BluetoothDiscoveryBloc *self, KitClock &clock,

@@ -9,7 +9,16 @@ BaseSecondaryScreen {
     objectName: "controlBoardsDiscoveryBluetoothCompleted"
     required property var devices
 
-    readonly property DiscoveredDevicesModel found: DiscoveredDevicesModel { devices: root.devices }
+    BluetoothDiscoveryCompletedCubit {
+        id: machine
+        devices: root.devices
+    }
+    readonly property DiscoveredDevicesModel found: machine.found
+
+    Connections {
+        target: machine
+        function onReplace(route, args) { App.router.replaceWith(route, args) }
+    }
 
     Flickable {
         anchors.fill: parent
@@ -54,9 +63,7 @@ BaseSecondaryScreen {
                 screenName: "controlBoardsDiscoveryBluetoothCompleted"
                 Layout.fillWidth: true
                 model: root.found
-                pickAction: function (row) {
-                    App.router.replaceWith("ControlBoardsConnectionRoute", root.found.connectionRouteArgs(row))
-                }
+                pickAction: function (row) { machine.pick(row) }
             }
             Text {
                 textFormat: Text.PlainText
@@ -84,7 +91,7 @@ BaseSecondaryScreen {
                     anchors.fill: parent
                     anchors.margins: -8
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: App.router.replaceWith("ControlBoardsDiscoveryBluetoothRoute", {})
+                    onClicked: machine.scanAgain()
                 }
             }
         }

@@ -15,10 +15,7 @@ BaseSecondaryScreen {
 
     Connections {
         target: root.bloc
-        function onStateChanged() {
-            if (root.bloc.state.status === ScreenStatus.Success)
-                App.router.replaceWith("ControlBoardsDiscoveryBluetoothCompletedRoute", root.bloc.completedRouteArgs())
-        }
+        function onReplace(route, args) { App.router.replaceWith(route, args) }
     }
 
     ControlBoardsDiscoveryBluetoothView {
@@ -27,8 +24,6 @@ BaseSecondaryScreen {
         errorText: root.bloc.state.errorText
         devices: root.bloc.devices
         retryAction: function () { root.bloc.submit() }
-        pickAction: function (row) {
-            App.router.replaceWith("ControlBoardsConnectionRoute", root.bloc.devices.connectionRouteArgs(row))
-        }
+        pickAction: function (row) { root.bloc.pick(row) }
     }
 }

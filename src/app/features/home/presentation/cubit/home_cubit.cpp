@@ -12,6 +12,7 @@ HomeCubit::HomeCubit(QObject *parent)
 {
     on<InternetChosen>(&HomeCubit::onInternet, EventPolicy::droppable);
     on<BluetoothChosen>(&HomeCubit::onBluetooth, EventPolicy::droppable);
+    onSuccess(this, [this] { navigateTo(Routes::plain(state().destination)); });
 }
 
 QCoro::Task<void> HomeCubit::onInternet(const InternetChosen &, Emitter<HomeState> &emit)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/presentation/screen_state.h"
-#include "core/presentation/state_machine.h"
+#include "core/presentation/page_machine.h"
 
 #include <QtQml/qqmlregistration.h>
 
@@ -27,8 +27,9 @@ struct BluetoothChosen {};
 /// The two ways to reach a board. Each press checks its link again: offline
 /// (or a connectivity check that fails) gives InternetNotAvailableWarning;
 /// an adapter that is off or not yet known gives BluetoothNotAvailableWarning.
-/// A press while the same check runs is dropped.
-class HomeCubit : public Bloc<std::variant<InternetChosen, BluetoothChosen>, HomeState> {
+/// A link that is there opens its discovery page (`destination`). A press
+/// while the same check runs is dropped.
+class HomeCubit : public Bloc<std::variant<InternetChosen, BluetoothChosen>, HomeState, PageMachine> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(HomeState state READ state NOTIFY stateChanged)

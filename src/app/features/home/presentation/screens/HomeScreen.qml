@@ -18,10 +18,7 @@ BasePrimaryScreen {
     Connections {
         target: machine
         function onFailed() { CustomToast.showFailure(machine.state.errorText, machine.state.isWarning) }
-        function onStateChanged() {
-            if (machine.state.status === ScreenStatus.Success)
-                App.router.navigate(machine.state.destination)
-        }
+        function onNavigate(route, args) { App.router.navigate(route, args) }
     }
 
     ColumnLayout {

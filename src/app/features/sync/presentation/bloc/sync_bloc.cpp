@@ -4,6 +4,7 @@
 #include "core/network/network_info.h"
 #include "core/presentation/custom_toast.h"
 #include "core/presentation/screen_request.h"
+#include "core/routing/route_table.h"
 #include "services/sync_service/sync_service.h"
 
 SyncBloc::SyncBloc(QObject *parent)
@@ -15,6 +16,13 @@ SyncBloc::SyncBloc(QObject *parent)
     on<SyncStarted>([continued = m_continued](const SyncStarted &event, Emitter<SyncState> &emit) {
         return onStarted(event, emit, continued);
     }, EventPolicy::droppable);
+    onSuccess(this, [this] { replaceAllWith({Routes::plain(Routes::HomeRoute)}); });
+}
+
+void SyncBloc::continueInBackground()
+{
+    *m_continued = true;
+    replaceAllWith({Routes::plain(Routes::HomeRoute)});
 }
 
 QCoro::Task<void> SyncBloc::onOpened(const SyncOpened &, Emitter<SyncState> &emit, std::shared_ptr<const bool> continued)

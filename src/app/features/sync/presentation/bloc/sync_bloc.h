@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/presentation/screen_state.h"
-#include "core/presentation/state_machine.h"
+#include "core/presentation/page_machine.h"
 
 #include <QtQml/qqmlregistration.h>
 
@@ -28,13 +28,14 @@ struct SyncStarted {};
 
 /// Runs the full synchronisation once the start-up screen shows. A failed
 /// connection check counts as offline: the application works offline, so the
-/// screen goes on to the home screen. Repeats while one runs are dropped.
+/// screen goes on to the home screen. Success: the home screen replaces the
+/// whole stack. Repeats while one runs are dropped.
 ///
 /// The user may go on while the synchronisation runs (a technician on the
 /// way to a board reads the board, not the database): it then goes on in
 /// the background, and its failure is told by an error toast, as the retry
 /// panel is gone with the screen.
-class SyncBloc : public Bloc<std::variant<SyncOpened, SyncStarted>, SyncState> {
+class SyncBloc : public Bloc<std::variant<SyncOpened, SyncStarted>, SyncState, PageMachine> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(SyncState state READ state NOTIFY stateChanged)
@@ -44,8 +45,9 @@ public:
 
     Q_INVOKABLE void open() { add(SyncOpened{}); }
     Q_INVOKABLE void retry() { add(SyncStarted{}); }
-    /// The user goes on before the synchronisation ended.
-    Q_INVOKABLE void continueInBackground() { *m_continued = true; }
+    /// The user goes on to the home screen (it replaces the whole stack)
+    /// before the synchronisation ended.
+    Q_INVOKABLE void continueInBackground();
 
 private:
     static QCoro::Task<void> onOpened(const SyncOpened &event, Emitter<SyncState> &emit,

@@ -15,10 +15,7 @@ Rectangle {
 
     Connections {
         target: machine
-        function onStateChanged() {
-            if (machine.state.status === ScreenStatus.Success)
-                App.router.replaceAllWith([{ name: "HomeRoute" }])
-        }
+        function onReplaceAll(routes) { App.router.replaceAllWith(routes) }
     }
 
     // Once the page shows (a timer of the page: nothing runs after it is gone).
@@ -66,10 +63,7 @@ Rectangle {
             text: Tr.tr("features.sync.presentation.screens.sync.continue")
             backgroundColor: Theme.paleRed
             foregroundColor: Theme.primary
-            pressAction: function () {
-                machine.continueInBackground()
-                App.router.replaceAllWith([{ name: "HomeRoute" }])
-            }
+            pressAction: function () { machine.continueInBackground() }
         }
     }
 }

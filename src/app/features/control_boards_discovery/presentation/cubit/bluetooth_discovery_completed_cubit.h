@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/presentation/page_machine.h"
+#include "features/control_boards_discovery/presentation/bloc/discovered_devices_model.h"
+
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+/// The machine of the list of everything a Bluetooth scan found: the devices
+/// (the route argument `devices`) as a list model, and where a choice leads.
+/// A picked board's connection, or the scan started again, takes the page's
+/// place.
+class BluetoothDiscoveryCompletedCubit : public PageMachine {
+    Q_OBJECT
+    QML_ELEMENT
+    /// The route argument `devices`.
+    Q_PROPERTY(QVariantList devices READ devices WRITE setDevices NOTIFY setupChanged)
+    /// The devices as a list model (roles in DiscoveredDevicesModel).
+    Q_PROPERTY(DiscoveredDevicesModel *found READ found CONSTANT)
+
+public:
+    explicit BluetoothDiscoveryCompletedCubit(QObject *parent = nullptr);
+
+    [[nodiscard]] QVariantList devices() const { return m_found->deviceList(); }
+    void setDevices(const QVariantList &devices);
+    [[nodiscard]] DiscoveredDevicesModel *found() const { return m_found; }
+
+    /// The board in `row` of `found`.
+    Q_INVOKABLE void pick(int row);
+    /// No board wanted among these: scan again.
+    Q_INVOKABLE void scanAgain();
+
+private:
+    DiscoveredDevicesModel *m_found;
+};

@@ -13,15 +13,6 @@ namespace {
 const QString kLong = QStringLiteral("long");
 const QString kShort = QStringLiteral("short");
 
-
-OrderedJsonArray stringsToJson(const QStringList &list)
-{
-    OrderedJsonArray out;
-    for (const QString &s : list)
-        out.append(QJsonValue(s));
-    return out;
-}
-
 } // namespace
 
 ParamsTextApiDTO ParamsTextApiDTO::fromJson(const QJsonObject &json)
@@ -74,7 +65,7 @@ OrderedJsonObject ControlBoardModelSettingsApiDTO::toJson() const
         .insert(QStringLiteral("parameters"), pages)
         .insert(QStringLiteral("dipSwitches"), toJsonArray(m_f.dipSwitches))
         .insert(QStringLiteral("outputs"), toJsonArray(m_f.outputs))
-        .insert(QStringLiteral("models"), stringsToJson(m_f.models));
+        .insert(QStringLiteral("models"), OrderedJsonArray::ofStrings(m_f.models));
     if (m_f.diagnostics)
         json.insert(QStringLiteral("diagnostics"), m_f.diagnostics->toJson());
     else

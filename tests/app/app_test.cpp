@@ -12,6 +12,8 @@
 #include "support/test_env.h"
 
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QTest>
@@ -280,6 +282,27 @@ TEST_F(AppWindowTest, TitledWindowMirrorsPushPopAndRedirects)
     expectMirrored({"HomeRoute", "SettingsRoute", "LoginRoute"});
     router.replaceAll({Routes::plain(Routes::SyncRoute)});
     expectMirrored({"SyncRoute"});
+}
+
+TEST_F(AppWindowTest, TheWindowsStackValuesAreStackViewsOwn)
+{
+    // The window writes StackView's operation and load values as numbers.
+    ASSERT_NO_FATAL_FAILURE(open(Status::unauthenticated, false));
+    const auto text = [&](const QString &source) {
+        QQmlExpression expression(qmlContext(window), window, source);
+        const QString value = expression.evaluate().toString();
+        EXPECT_FALSE(expression.hasError()) << expression.error().toString().toStdString();
+        return value;
+    };
+    EXPECT_EQ(text("[stackTransition, stackImmediate, stackForceLoad].join()"),
+              text("[StackView.Transition, StackView.Immediate, StackView.ForceLoad].join()"));
+    // Its mouse buttons are numbers too.
+    const auto buttons = [&](const char *name) {
+        QObject *area = window->findChild<QObject *>(QString::fromLatin1(name));
+        return area ? area->property("acceptedButtons").toInt() : -1;
+    };
+    EXPECT_EQ(buttons("wheelArea"), int(Qt::NoButton));
+    EXPECT_EQ(buttons("mouseBack"), int(Qt::BackButton));
 }
 
 TEST_F(AppWindowTest, SignInFromTheRedirectReplacesTheBottomPage)

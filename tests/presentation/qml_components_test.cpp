@@ -242,6 +242,7 @@ TEST_F(QmlKitTest, ButtonsFollowTheirEnablingRules)
     ASSERT_TRUE(h.load(R"(
         Column {
             CustomElevatedButton { objectName: "noAction"; text: "Write" }
+            CustomElevatedButton { objectName: "withAction"; text: "Read"; pressAction: function () {} }
             CustomFAB { objectName: "busyFab"; kind: CustomFAB.Large; text: "Add"; icon: "link"; loading: true
                         pressAction: function () { root.presses++ } }
             CustomSlider { objectName: "slider"; width: 300; minimum: 0; maximum: 10
@@ -253,6 +254,10 @@ TEST_F(QmlKitTest, ButtonsFollowTheirEnablingRules)
               QColor(QStringLiteral("#C2C9D1")));
     // MouseArea's own "enabled" (not the item's) decides whether it takes taps.
     EXPECT_FALSE(under(noAction, QStringLiteral("tapArea"))->property("enabled").toBool());
+    // The pointer shows a hand over what takes taps only.
+    EXPECT_EQ(under(noAction, QStringLiteral("tapArea"))->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(under(h.find(QStringLiteral("withAction")), QStringLiteral("tapArea"))->cursor().shape(),
+              Qt::PointingHandCursor);
 
     QQuickItem *fab = h.find(QStringLiteral("busyFab"));
     EXPECT_TRUE(under(fab, QStringLiteral("fabLabel"))->isVisible());

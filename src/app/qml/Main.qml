@@ -29,7 +29,16 @@ ApplicationWindow {
     property var shownIds: []
     // Page transitions (the screen tests and pictures switch them off).
     property bool transitions: true
-    readonly property int stackOperation: transitions ? StackView.Transition : StackView.Immediate
+    // StackView's operation and load values and two mouse buttons, as
+    // numbers: the first look-up of a name on a type at run time builds that
+    // type's whole enum table (Qt's is the largest of all) while the first
+    // page is made. The window test checks them against Qt's names.
+    readonly property int stackTransition: -1 // StackView.Transition
+    readonly property int stackImmediate: 0   // StackView.Immediate
+    readonly property int stackForceLoad: 1   // StackView.ForceLoad
+    readonly property int noMouseButton: 0    // Qt.NoButton
+    readonly property int backMouseButton: 8  // Qt.BackButton
+    readonly property int stackOperation: transitions ? stackTransition : stackImmediate
 
     function syncStack() {
         const pages = App.router.pages()
@@ -48,11 +57,11 @@ ApplicationWindow {
             if (prefix === 0)
                 stack.clear(stackOperation)
             else
-                stack.pop(stack.get(prefix - 1, StackView.ForceLoad), stackOperation)
+                stack.pop(stack.get(prefix - 1, stackForceLoad), stackOperation)
         } else if (prefix === 0) {
             stack.replace(null, rest, stackOperation)
         } else {
-            stack.pop(stack.get(prefix - 1, StackView.ForceLoad), StackView.Immediate)
+            stack.pop(stack.get(prefix - 1, stackForceLoad), stackImmediate)
             stack.push(rest, stackOperation)
         }
         shownIds = pages.map(p => p.id)
@@ -62,7 +71,7 @@ ApplicationWindow {
     function pageNames() {
         const names = []
         for (let i = 0; i < stack.depth; ++i)
-            names.push(stack.get(i, StackView.ForceLoad).objectName)
+            names.push(stack.get(i, stackForceLoad).objectName)
         return names
     }
 
@@ -100,8 +109,9 @@ ApplicationWindow {
     // A wheel turn beside the page's column (where nothing scrolls) scrolls
     // the page's list.
     MouseArea {
+        objectName: "wheelArea"
         anchors.fill: parent
-        acceptedButtons: Qt.NoButton
+        acceptedButtons: window.noMouseButton
         onWheel: (wheel) => { wheel.accepted = KitKeys.wheel(stack.currentItem, wheel.angleDelta.y) }
     }
 
@@ -135,7 +145,7 @@ ApplicationWindow {
         objectName: "mouseBack"
         anchors.fill: parent
         z: 2001
-        acceptedButtons: Qt.BackButton
+        acceptedButtons: window.backMouseButton
         onClicked: window.goBack()
     }
 

@@ -84,8 +84,13 @@ AppDatabase::AppDatabase(Options options)
     // Preparation: no SQL here; the file is opened by the first statement.
     DatabaseOpenConfig config;
     config.schemaVersion = kSchemaVersion;
-    for (const TableDescriptor *table : allTables())
-        config.createStatements << table->createStatement();
+    // The tables outlive the worker (declared before it).
+    config.createStatements = [tables = allTables()] {
+        QStringList statements;
+        for (const TableDescriptor *table : tables)
+            statements << table->createStatement();
+        return statements;
+    };
     config.upgrade = [](sqlite3 *db, int from) { SchemaMigrations::upgrade(db, from, kSchemaVersion); };
     config.trace = m_options.trace;
     config.connectionOpened = m_options.connectionOpened;

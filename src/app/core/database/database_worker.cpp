@@ -454,7 +454,8 @@ void DatabaseWorker::open()
         if (version == 0) {
             run(db, QStringLiteral("BEGIN"));
             try {
-                for (const QString &statement : std::as_const(m_config.createStatements))
+                const QStringList statements = m_config.createStatements ? m_config.createStatements() : QStringList();
+                for (const QString &statement : statements)
                     run(db, statement);
                 setUserVersion(db, m_config.schemaVersion);
                 run(db, QStringLiteral("COMMIT"));

@@ -126,8 +126,9 @@ private:
 struct DatabaseOpenConfig {
     QString filePath;
     int schemaVersion = 16;
-    /// CREATE TABLE statements of a new file, in creation order.
-    QStringList createStatements;
+    /// CREATE TABLE statements of a new file, in creation order: written
+    /// when a new file needs them, not while the program starts.
+    std::function<QStringList()> createStatements;
     /// Runs the upgrade from the stored version (throws on failure).
     std::function<void(sqlite3 *, int fromVersion)> upgrade;
     /// Set when preparing the database failed: every job fails with it.

@@ -8,10 +8,22 @@ Item {
     id: root
     z: 1000
 
-    ToastOverlay {
+    // Made at the first toast, and kept: the toast group and its cards are
+    // not loaded before the first frame.
+    Loader {
+        id: toastLayer
+        objectName: "toastLayer"
         anchors.fill: parent
         z: 2
+        active: false
+        source: "ToastOverlay.qml"
     }
+    Connections {
+        target: CustomToast
+        enabled: !toastLayer.active
+        function onCountChanged() { toastLayer.active = true }
+    }
+    Component.onCompleted: if (CustomToast.count > 0) toastLayer.active = true
 
     // Made on first use: the dialog and the sheet (and the shapes module
     // they draw with) are not loaded before the first frame.

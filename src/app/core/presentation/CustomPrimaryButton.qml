@@ -1,9 +1,8 @@
 import QtQuick
-import QtQuick.Layouts
 import OrvApp
 
-// Full-width submit button: brand red, label in subheaderHeavy white; while
-// loading a white 20×20 spinner stands in for the label. No press action
+// Submit button, as wide as its page makes it: brand red, label in
+// subheaderHeavy white; while loading a white 20×20 spinner stands in for the label. No press action
 // means disabled (screens pass none while loading).
 Item {
     id: root
@@ -14,7 +13,6 @@ Item {
 
     implicitWidth: label.implicitWidth + 32
     implicitHeight: Math.max(label.implicitHeight, 20) + 32
-    Layout.fillWidth: true
 
     Rectangle {
         anchors.fill: parent

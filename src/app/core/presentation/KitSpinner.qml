@@ -17,7 +17,7 @@ Item {
         active: root.visible
         source: "KitSpinnerArc.qml"
     }
-    Binding { target: arc.item; property: "color"; value: root.color; when: arc.status === Loader.Ready }
-    Binding { target: arc.item; property: "strokeWidth"; value: root.strokeWidth; when: arc.status === Loader.Ready }
-    Binding { target: arc.item; property: "running"; value: root.running; when: arc.status === Loader.Ready }
+    Binding { target: arc.item; property: "color"; value: root.color; when: arc.item !== null }
+    Binding { target: arc.item; property: "strokeWidth"; value: root.strokeWidth; when: arc.item !== null }
+    Binding { target: arc.item; property: "running"; value: root.running; when: arc.item !== null }
 }

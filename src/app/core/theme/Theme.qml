@@ -42,11 +42,12 @@ QtObject {
     readonly property color focusRing: "#33B5E5"
     readonly property color hoverTint: "#0F000000"
 
-    // Poppins when its files were embedded at build time (the weights the
-    // styles use; registered in place by ThemeFonts::load, which the start-up
-    // runs before any window), the system's sans font otherwise.
-    readonly property bool poppinsLoaded: Qt.fontFamilies().indexOf("Poppins") >= 0
-    readonly property string fontFamily: poppinsLoaded ? "Poppins" : Qt.application.font.family
+    // Poppins, registered in place by ThemeFonts::load (which the start-up
+    // runs before any window) when its files were embedded at build time.
+    // Without them the font matching takes the system's sans font for the
+    // name. (Named here, not looked up: listing the font database's
+    // families is slow, and this singleton may not import the module.)
+    readonly property string fontFamily: "Poppins"
 
     // TextStyles
     readonly property font headlineHeavy: Qt.font({ family: fontFamily, pixelSize: 24, weight: Font.Bold })

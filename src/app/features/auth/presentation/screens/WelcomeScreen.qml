@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import OrvApp
 
 // Shown on the first launch only: the picture, a greeting and the button
@@ -17,7 +16,9 @@ Rectangle {
         function onReplaceAll(routes) { App.router.replaceAllWith(routes) }
     }
 
-    ColumnLayout {
+    // A plain column: the first window loads no layout module.
+    Column {
+        id: column
         // The readable column of a wide window.
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.verticalCenter: parent.verticalCenter
@@ -27,16 +28,16 @@ Rectangle {
         // Drawn by the kit's SVG painter (in its own colours): no image
         // format plugins to load for the first window.
         KitIcon {
-            Layout.alignment: Qt.AlignHCenter
-            Layout.preferredWidth: Math.min(320, page.width - 32)
-            Layout.preferredHeight: Layout.preferredWidth * 0.75
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(320, page.width - 32)
+            height: width * 0.75
             source: "qrc:/qt/qml/OrvApp/assets/images/welcome.svg"
             color: "transparent"
         }
-        Item { Layout.preferredHeight: 15 }
+        Item { width: 1; height: 15 }
         Text {
             objectName: "welcome.title"
-            Layout.fillWidth: true
+            width: column.width
             text: Tr.tr("features.auth.presentation.screens.welcome.title")
             font: Theme.headlineHeavy
             color: Theme.colorOnSurface
@@ -46,7 +47,7 @@ Rectangle {
         }
         Text {
             objectName: "welcome.subtitle"
-            Layout.fillWidth: true
+            width: column.width
             text: Tr.tr("features.auth.presentation.screens.welcome.subtitle")
             font: Theme.subheaderLight
             color: Theme.grey
@@ -54,10 +55,10 @@ Rectangle {
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
         }
-        Item { Layout.preferredHeight: 60 }
+        Item { width: 1; height: 60 }
         CustomPrimaryButton {
             objectName: "welcome.start"
-            Layout.fillWidth: true
+            width: column.width
             text: Tr.tr("features.auth.presentation.screens.welcome.button.start")
             // Never shows progress; a press while one runs is dropped by the machine.
             pressAction: function () { machine.start() }

@@ -219,7 +219,8 @@ DatabaseWorker::DatabaseWorker(QObject *resumeContext, DatabaseOpenConfig config
     , m_config(std::move(config))
 {
     m_latched = m_config.preparationError;
-    m_thread = std::thread([this] { loop(); });
+    // The thread starts with the first job: a program that has not touched
+    // its data yet (its first window) runs no thread for it.
 }
 
 DatabaseWorker::~DatabaseWorker()
@@ -238,6 +239,8 @@ void DatabaseWorker::post(DbJobPtr job)
     {
         std::lock_guard lock(m_mutex);
         m_queue.push_back(std::move(job));
+        if (!m_thread.joinable() && !m_stopping)
+            m_thread = std::thread([this] { loop(); });
     }
     if (m_sleeping.load())
         m_wake.notify_one();

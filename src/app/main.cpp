@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/app_startup.h"
 #include "core/config/first_frame_gate.h"
+#include "core/theme/theme_fonts.h"
 #include "core/utils/async.h"
 #include "platform/deep_links/platform_deep_links.h"
 #include "platform/plugin_registrant.h"
@@ -26,6 +27,8 @@ int appMain(QGuiApplication &application)
     PlatformDeepLinks::Startup links = PlatformDeepLinks::create(application.arguments());
     if (links.forwarded)
         return 0;
+    // The fonts' set-up runs beside the rest of the start-up.
+    ThemeFonts::prepare();
 
     // Network work that start-up begins goes out after the first frame.
     FirstFrameGate::hold();

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickWindow>
 #include <QUrl>
 
@@ -30,8 +31,11 @@ void AppStartup::showError(QQmlApplicationEngine &engine, const QString &message
 
 QCoro::Task<void> AppStartup::run(QQmlApplicationEngine &engine, std::unique_ptr<App> &app)
 {
-    // The theme's fonts, before any window (the error window too) is made.
-    ThemeFonts::load();
+    // The main window's QML (its imports, their types and the pages' common
+    // parts) is read and compiled on the engine's loader thread while the
+    // rest of the start-up runs here; load() below finds it compiled.
+    AppConfig::bindToolkit(engine);
+    const QQmlComponent preload(&engine, kMainWindow, QQmlComponent::Asynchronous);
     try {
         co_await AppConfig::initialize(engine);
         app = App::fromContainer();
@@ -39,9 +43,13 @@ QCoro::Task<void> AppStartup::run(QQmlApplicationEngine &engine, std::unique_ptr
     } catch (...) {
         app.reset();
         FirstFrameGate::release();
+        ThemeFonts::load();
         showError(engine, AppCrashlytics::describe(std::current_exception()));
         co_return;
     }
+    // The theme's fonts, before any window (the error window above too) is
+    // made; their platform set-up has run meanwhile (ThemeFonts::prepare).
+    ThemeFonts::load();
     engine.load(kMainWindow);
     if (engine.rootObjects().isEmpty()) {
         FirstFrameGate::release();

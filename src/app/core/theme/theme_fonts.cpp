@@ -7,16 +7,42 @@
 #include <QQmlEngine>
 #include <QResource>
 
+#ifdef ORVAPP_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+
+#include <future>
+#endif
+
 namespace {
 bool g_loaded = false;
 bool g_poppins = false;
+#ifdef ORVAPP_HAVE_FONTCONFIG
+// The set-up started by prepare(); waited for by load() (and, at the latest,
+// when the program ends: a future of std::async waits in its destructor).
+std::future<void> g_fontconfigReady;
+#endif
 } // namespace
+
+void ThemeFonts::prepare()
+{
+#ifdef ORVAPP_HAVE_FONTCONFIG
+    if (g_loaded || g_fontconfigReady.valid())
+        return;
+    // FcInit is safe on any thread; a later call (Qt's) finds the
+    // configuration made and returns at once.
+    g_fontconfigReady = std::async(std::launch::async, [] { FcInit(); });
+#endif
+}
 
 void ThemeFonts::load()
 {
     if (g_loaded)
         return;
     g_loaded = true;
+#ifdef ORVAPP_HAVE_FONTCONFIG
+    if (g_fontconfigReady.valid())
+        g_fontconfigReady.get();
+#endif
     const QDir dir(QStringLiteral(":/orvapp/fonts"));
     // Matched by hand: a name filter would compile a regular expression
     // while the program starts.

@@ -20,6 +20,12 @@ public:
     static ThemeFonts &instance();
     static ThemeFonts *create(QQmlEngine *, QJSEngine *);
 
+    /// Starts the platform's font set-up (fontconfig reading its
+    /// configuration, the slowest part of the first text) on a thread of its
+    /// own, so that it runs while the program does its other start-up work.
+    /// load() waits for it. Does nothing where the platform has no such step.
+    static void prepare();
+
     /// Registers the embedded font files once; safe to call again.
     static void load();
 

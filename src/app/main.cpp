@@ -12,6 +12,13 @@
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 
+#include <future>
+
+// Generated with the QML module: registers its C++ types with the QML type
+// system. The engine's loader thread calls it when a file first imports the
+// module, unless the module's types are registered already.
+void qml_register_types_OrvApp();
+
 int appMain(QGuiApplication &application)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("OrvApp"));
@@ -29,6 +36,11 @@ int appMain(QGuiApplication &application)
         return 0;
     // The fonts' set-up runs beside the rest of the start-up.
     ThemeFonts::prepare();
+    // So does the registration of the module's types, which would otherwise
+    // run on the engine's loader thread, the longest path to the first frame.
+    // It ends before the main window's loading starts: the loader takes a
+    // module it finds registered as complete.
+    std::future<void> moduleTypes = std::async(std::launch::async, qml_register_types_OrvApp);
 
     // Network work that start-up begins goes out after the first frame.
     FirstFrameGate::hold();
@@ -37,6 +49,7 @@ int appMain(QGuiApplication &application)
     // The root object outlives the engine's windows that show it.
     std::unique_ptr<App> app;
     QQmlApplicationEngine engine;
+    moduleTypes.wait();
     fireAndForget(AppStartup::run(engine, app));
     return application.exec();
 }

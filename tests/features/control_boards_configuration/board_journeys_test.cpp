@@ -136,8 +136,9 @@ TEST_P(BoardJourneyBeforeTheSynchronisationEnds, TheSummaryShowsWhileItStillRuns
     ASSERT_TRUE(app->click(kScan + ".row." + SandboxWorld::kGateBoard));
     passTheGate(QString::fromLatin1(SandboxWorld::kGateBoardPassword));
     EXPECT_TRUE(app->visibleTexts().contains(QStringLiteral("Duo 230V")));
-    if (GetParam().modelsStored)
+    if (GetParam().modelsStored) {
         EXPECT_TRUE(service<SyncService>().isRunning()) << "the summary came before the synchronisation ended";
+    }
 
     held.open();
     ASSERT_TRUE(app->waitUntil([] { return !service<SyncService>().isRunning(); }));

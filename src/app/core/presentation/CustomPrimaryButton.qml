@@ -2,8 +2,9 @@ import QtQuick
 import OrvApp
 
 // Submit button, as wide as its page makes it: brand red, label in
-// subheaderHeavy white; while loading a white 20×20 spinner stands in for the label. No press action
-// means disabled (screens pass none while loading).
+// subheaderHeavy white; while loading a white 20×20 spinner stands in for
+// the label. No press action means disabled (screens pass none while
+// loading).
 Item {
     id: root
     property string text

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
 #include <coroutine>
 #include <deque>
 #include <exception>
@@ -13,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-/// Coordination for coroutines on the UI event loop: a FIFO lock and a
-/// one-shot completion signal. Waiters are resumed from the event loop, never
+/// Coordination for coroutines on the UI event loop: a FIFO lock, a
+/// one-shot completion signal and a pause. Waiters are resumed from the event loop, never
 /// from inside the call that releases them, so a release never runs foreign
 /// code on its own stack.
 namespace AsyncPrimitives {
@@ -143,4 +145,31 @@ private:
     }
 
     std::shared_ptr<State> m_state;
+};
+
+/// `co_await SleepFor(duration)` suspends the awaiting coroutine for
+/// `duration`, on the event loop of the thread it runs on. The timer lives in
+/// the coroutine's frame: a coroutine destroyed while it sleeps is never
+/// resumed. (QCoro's own sleep lives in a library of its own, which the
+/// program would then load at start for this one use.)
+class SleepFor {
+public:
+    explicit SleepFor(std::chrono::milliseconds duration)
+        : m_duration(duration)
+    {
+    }
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        m_timer = std::make_unique<QTimer>();
+        m_timer->setSingleShot(true);
+        QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [handle] { handle.resume(); });
+        m_timer->start(std::max(m_duration, std::chrono::milliseconds(0)));
+    }
+    void await_resume() const noexcept {}
+
+private:
+    std::chrono::milliseconds m_duration;
+    std::unique_ptr<QTimer> m_timer;
 };

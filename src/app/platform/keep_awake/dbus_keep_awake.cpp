@@ -1,8 +1,8 @@
 #include "platform/keep_awake/dbus_keep_awake.h"
 
 #include "core/utils/logging.h"
+#include "platform/dbus_reply.h"
 
-#include <QCoro/QCoroDBusPendingCall>
 #include <QDBusMessage>
 
 namespace {
@@ -56,7 +56,7 @@ QCoro::Task<bool> DBusKeepAwake::inhibitScreenSaver()
     QDBusMessage call = QDBusMessage::createMethodCall(kScreenSaverService, kScreenSaverPath, kScreenSaverInterface,
                                                        QStringLiteral("Inhibit"));
     call << m_appName << m_reason;
-    const QDBusMessage reply = co_await m_session->asyncCall(call, int(kCallTimeout.count()));
+    const QDBusMessage reply = co_await dbusReply(m_session->asyncCall(call, int(kCallTimeout.count())));
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         qCInfo(lcCore) << "Keep-awake: the screen saver refused to be inhibited:" << describe(reply);
         co_return false;
@@ -75,7 +75,7 @@ QCoro::Task<bool> DBusKeepAwake::inhibitLogind()
     QDBusMessage call =
         QDBusMessage::createMethodCall(kLogindService, kLogindPath, kLogindInterface, QStringLiteral("Inhibit"));
     call << QStringLiteral("idle:sleep") << m_appName << m_reason << QStringLiteral("block");
-    const QDBusMessage reply = co_await m_system->asyncCall(call, int(kCallTimeout.count()));
+    const QDBusMessage reply = co_await dbusReply(m_system->asyncCall(call, int(kCallTimeout.count())));
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         qCInfo(lcCore) << "Keep-awake: logind refused an inhibitor lock:" << describe(reply);
         co_return false;
@@ -103,7 +103,7 @@ QCoro::Task<void> DBusKeepAwake::release()
     QDBusMessage call = QDBusMessage::createMethodCall(kScreenSaverService, kScreenSaverPath, kScreenSaverInterface,
                                                        QStringLiteral("UnInhibit"));
     call << std::exchange(m_cookie, 0u);
-    const QDBusMessage reply = co_await m_session->asyncCall(call, int(kCallTimeout.count()));
+    const QDBusMessage reply = co_await dbusReply(m_session->asyncCall(call, int(kCallTimeout.count())));
     if (reply.type() != QDBusMessage::ReplyMessage)
         qCInfo(lcCore) << "Keep-awake: the screen saver refused to be released:" << describe(reply);
 }

@@ -1,8 +1,8 @@
 #include "platform/notifications/dbus_local_notifications.h"
 
 #include "core/utils/logging.h"
+#include "platform/dbus_reply.h"
 
-#include <QCoro/QCoroDBusPendingCall>
 #include <QDBusMessage>
 #include <QPointer>
 #include <QVariantMap>
@@ -81,7 +81,7 @@ QCoro::Task<void> DBusLocalNotifications::show(int id, QString title, QString bo
     QDBusMessage call = methodCall(QStringLiteral("Notify"));
     call << m_appName << QVariant::fromValue<uint>(m_serviceIds.value(id, 0)) << QString() << title << body
          << QStringList() << hints << -1;
-    const QDBusMessage reply = co_await m_bus->asyncCall(call);
+    const QDBusMessage reply = co_await dbusReply(m_bus->asyncCall(call));
     throwOnError(reply, "Notify");
     if (reply.arguments().isEmpty())
         throw LocalNotificationError("Notify answered without an id");
@@ -98,7 +98,7 @@ QCoro::Task<void> DBusLocalNotifications::cancel(int id)
         co_return;
     QDBusMessage call = methodCall(QStringLiteral("CloseNotification"));
     call << QVariant::fromValue<uint>(serviceId);
-    const QDBusMessage reply = co_await m_bus->asyncCall(call);
+    const QDBusMessage reply = co_await dbusReply(m_bus->asyncCall(call));
     throwOnError(reply, "CloseNotification");
 }
 

@@ -3,10 +3,9 @@
 #include "core/config/app_crashlytics.h"
 #include "core/di/service_container.h"
 #include "core/exceptions/custom_exception.h"
+#include "core/utils/async_primitives.h"
 #include "models/bluetooth/bluetooth_failures.h"
 #include "platform/bluetooth/ble_central.h"
-
-#include <QCoro/QCoroTimer>
 
 #include <optional>
 #include <stdexcept>
@@ -22,7 +21,7 @@ QCoro::Task<void> wait(std::chrono::milliseconds duration)
     if (sleeper)
         co_await sleeper(duration);
     else
-        co_await QCoro::sleepFor(duration);
+        co_await SleepFor(duration);
 }
 
 /// What the policy makes of a thrown object.

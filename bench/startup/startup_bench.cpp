@@ -21,11 +21,17 @@
 // the machine uses is evicted; with --drop-caches (root) they drop the whole
 // page cache instead. The report says which.
 //
-// Both share one fresh profile (home, configuration, data, cache and runtime
+// For scale, the warm rounds and the instruction count also run the bare
+// window showing the content of the application's first page (its fonts, its
+// picture, its texts and its button): what that page itself costs over the
+// bare window, apart from the rest of the application. No goal applies to it.
+//
+// All share one fresh profile (home, configuration, data, cache and runtime
 // folders in a temporary folder), so the application starts signed out
 // without a first-start database set-up.
 //
 // Usage: startup_bench [--rounds N] [--cold N] [--drop-caches] [--no-valgrind] [--app PATH] [--bare PATH]
+//                      [--first-page PATH]
 
 #include <algorithm>
 #include <array>
@@ -392,15 +398,19 @@ std::vector<double> ratios(const std::vector<Sample> &app, const std::vector<Sam
     return out;
 }
 
-void printRounds(const char *title, const Program &bare, const Program &app, const std::vector<Sample> Program::*set)
+void printRounds(const char *title, const Program &bare, const Program &app, const Program &firstPage,
+                 const std::vector<Sample> Program::*set)
 {
     const std::vector<Sample> &b = bare.*set;
     const std::vector<Sample> &a = app.*set;
+    const std::vector<Sample> &f = firstPage.*set;
     std::printf("\n%s, %zu pairs: median (min-max)\n", title, a.size());
     std::printf("%-32s %24s %24s %24s %28s\n", "", "first frame [ms]", "CPU time [ms]", "peak memory [MiB]",
                 "instructions [M]");
-    for (const Program *p : {&bare, &app}) {
+    for (const Program *p : {&bare, &app, &firstPage}) {
         const std::vector<Sample> &s = p->*set;
+        if (s.empty())
+            continue;
         std::vector<double> mega = column(s, &Sample::instructions);
         for (double &m : mega)
             m = m < 0 ? -1 : m / 1e6;
@@ -414,6 +424,13 @@ void printRounds(const char *title, const Program &bare, const Program &app, con
                 cell(ratios(a, b, &Sample::cpuMilliseconds), ratioFormat).c_str(),
                 cell(ratios(a, b, &Sample::peakMiB), ratioFormat).c_str(),
                 cell(ratios(a, b, &Sample::instructions), ratioFormat).c_str());
+    if (!f.empty()) {
+        std::printf("%-32s %24s %24s %24s %28s\n", "first page / bare (no goal)",
+                    cell(ratios(f, b, &Sample::milliseconds), ratioFormat).c_str(),
+                    cell(ratios(f, b, &Sample::cpuMilliseconds), ratioFormat).c_str(),
+                    cell(ratios(f, b, &Sample::peakMiB), ratioFormat).c_str(),
+                    cell(ratios(f, b, &Sample::instructions), ratioFormat).c_str());
+    }
 }
 
 /// The window sizes `p` showed its first frames at, each once.
@@ -446,6 +463,7 @@ int main(int argc, char **argv)
     bool useValgrind = true;
     Program bare{"bare Qt Quick Controls (Basic)", ORVAPP_BENCH_BARE_WINDOW, {}, {}};
     Program app{"OrvApp (signed out)", ORVAPP_BENCH_APP, {}, {}};
+    Program firstPage{"bare window with the first page", ORVAPP_BENCH_FIRST_PAGE_WINDOW, {}, {}};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--rounds" && i + 1 < argc)
@@ -460,8 +478,10 @@ int main(int argc, char **argv)
             app.path = argv[++i];
         else if (arg == "--bare" && i + 1 < argc)
             bare.path = argv[++i];
+        else if (arg == "--first-page" && i + 1 < argc)
+            firstPage.path = argv[++i];
         else {
-            std::fprintf(stderr, "usage: %s [--rounds N (15)] [--cold N (3)] [--drop-caches] [--no-valgrind] [--app PATH] [--bare PATH]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--rounds N (15)] [--cold N (3)] [--drop-caches] [--no-valgrind] [--app PATH] [--bare PATH] [--first-page PATH]\n", argv[0]);
             return 2;
         }
     }
@@ -487,7 +507,7 @@ int main(int argc, char **argv)
             ++failures;
     };
     // The unmeasured first round fills the profile and the file cache.
-    for (Program *p : {&bare, &app}) {
+    for (Program *p : {&bare, &app, &firstPage}) {
         if (!measure(p->path, env, profile / "stderr.log"))
             ++failures;
     }
@@ -501,6 +521,7 @@ int main(int argc, char **argv)
             run(app, &Program::warm);
             run(bare, &Program::warm);
         }
+        run(firstPage, &Program::warm);
     }
     if (coldRounds > 0 && failures == 0) {
         for (int round = 0; round < coldRounds && failures == 0; ++round) {
@@ -524,8 +545,9 @@ int main(int argc, char **argv)
     if (failures == 0 && !hardwareCounter && useValgrind) {
         const double bareCount = callgrindInstructions(bare.path, env, profile);
         const double appCount = callgrindInstructions(app.path, env, profile);
-        if (bareCount > 0 && appCount > 0)
-            counted = {bareCount, appCount};
+        const double firstPageCount = callgrindInstructions(firstPage.path, env, profile);
+        if (bareCount > 0 && appCount > 0 && firstPageCount > 0)
+            counted = {bareCount, appCount, firstPageCount};
     }
     if (failures == 0)
         std::filesystem::remove_all(profile);
@@ -537,26 +559,28 @@ int main(int argc, char **argv)
     // Like with like: both windows draw the same area.
     const std::vector<std::string> bareSizes = windowSizes(bare);
     const std::vector<std::string> appSizes = windowSizes(app);
-    if (bareSizes.size() != 1 || bareSizes != appSizes) {
+    if (bareSizes.size() != 1 || bareSizes != appSizes || windowSizes(firstPage) != bareSizes) {
         const auto join = [](const std::vector<std::string> &v) {
             std::string out;
             for (const std::string &e : v)
                 out += (out.empty() ? "" : ", ") + e;
             return out;
         };
-        std::fprintf(stderr, "the windows' sizes differ (bare %s, application %s): no like-for-like comparison\n",
-                     join(bareSizes).c_str(), join(appSizes).c_str());
+        std::fprintf(stderr,
+                     "the windows' sizes differ (bare %s, application %s, first page %s): no like-for-like "
+                     "comparison\n",
+                     join(bareSizes).c_str(), join(appSizes).c_str(), join(windowSizes(firstPage)).c_str());
         return 1;
     }
-    std::printf("Start-up to the first frame, offscreen, both windows %s; teardown counted for neither program\n",
+    std::printf("Start-up to the first frame, offscreen, every window %s; teardown counted for no program\n",
                 appSizes.front().c_str());
-    printRounds("Warm file cache", bare, app, &Program::warm);
+    printRounds("Warm file cache", bare, app, firstPage, &Program::warm);
     if (!app.cold.empty()) {
         printRounds(coldWay == ColdWay::dropCaches
                         ? "Cold file cache (the whole page cache dropped before each run, --drop-caches)"
                         : "Cold file cache (fresh copies of the programs and of their own libraries, out of the page "
                           "cache, before each run; Qt and the system's files as the machine keeps them)",
-                    bare, app, &Program::cold);
+                    bare, app, firstPage, &Program::cold);
     }
 
     const std::vector<double> wall = ratios(app.warm, bare.warm, &Sample::milliseconds);
@@ -568,6 +592,9 @@ int main(int argc, char **argv)
         std::printf("\nInstructions to the first frame under valgrind's callgrind (no hardware counter here; exact, "
                     "one run each): bare %.1f M, application %.1f M\n",
                     counted[0] / 1e6, counted[1] / 1e6);
+        std::printf("For scale, the bare window with the first page's content: %.1f M (%.2fx the bare window; the "
+                    "application is %.2fx of it)\n",
+                    counted[2] / 1e6, counted[2] / counted[0], counted[1] / counted[2]);
         std::printf("\nGoals (warm, median of the pairs' ratios; instructions from callgrind):\n");
         std::printf("  instructions  <= %.2fx: %s (%.2fx)\n", kGoalInstructions,
                     ratio <= kGoalInstructions ? "met" : "NOT met", ratio);

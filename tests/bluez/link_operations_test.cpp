@@ -99,3 +99,27 @@ TEST_F(BluezTest, DisconnectClosesTheLinkAndForgetsTheServices)
     EXPECT_TRUE(central->discoveredServices(kBoard).isEmpty());
     ASSERT_TRUE(TestEnv::waitUntil([this] { return boardIdle(); }, 30s));
 }
+
+// A second connection to a board whose first is still being made joins it:
+// both end with the one link, which a takeover would have lost (the system
+// keeps one link per device, and dropping the first attempt disconnects it).
+TEST_F(BluezTest, AConnectionStillBeingMadeIsJoinedByASecondRequest)
+{
+    // The board is known from a scan, as after the discovery screen.
+    TestEnv::run(service->connect(kBoard));
+    TestEnv::run(service->disconnect(kBoard));
+    ASSERT_TRUE(TestEnv::waitUntil([this] { return boardIdle(); }, 30s));
+    const int connects = board().value(QStringLiteral("connects")).toInt();
+
+    auto first = central->connectToDevice(kBoard, 30s);
+    auto second = central->connectToDevice(kBoard, 30s);
+    TestEnv::run(std::move(first));
+    TestEnv::run(std::move(second));
+    EXPECT_TRUE(central->isConnected(kBoard));
+    TestEnv::drainEvents();
+    EXPECT_TRUE(central->isConnected(kBoard));
+    EXPECT_EQ(board().value(QStringLiteral("connects")).toInt(), connects + 1);
+
+    TestEnv::run(central->disconnectFromDevice(kBoard));
+    ASSERT_TRUE(TestEnv::waitUntil([this] { return boardIdle(); }, 30s));
+}

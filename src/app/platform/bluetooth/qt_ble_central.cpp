@@ -312,6 +312,14 @@ QCoro::Task<void> QtBleCentral::connectToDevice(const QString &deviceId, std::ch
     requireAdapter(fn);
     if (isConnected(deviceId))
         co_return;
+    // A connection to the device that is still being made is joined, not
+    // replaced: the system's Bluetooth service keeps one link per device, and
+    // tearing the first attempt down would take the newer link with it.
+    if (const auto pending = m_connecting.constFind(deviceId); pending != m_connecting.constEnd()) {
+        const AsyncCompleter attempt = *pending;
+        co_await attempt.future();
+        co_return;
+    }
     dropLink(deviceId, false);
 
     const QBluetoothDeviceInfo info = deviceInfoFor(deviceId);
@@ -319,6 +327,7 @@ QCoro::Task<void> QtBleCentral::connectToDevice(const QString &deviceId, std::ch
         throw BleClientError(fn, platformName(), BleClientError::codeUnknownDevice, QStringLiteral("device not found"));
     QLowEnergyController *controller = QLowEnergyController::createCentral(info, this);
     m_links.insert(deviceId, Link{controller, {}, {}});
+    const QPointer<QLowEnergyController> own(controller);
 
     Deferred<void> done;
     WaitScope scope;
@@ -331,16 +340,28 @@ QCoro::Task<void> QtBleCentral::connectToDevice(const QString &deviceId, std::ch
     QObject::connect(controller, &QLowEnergyController::disconnected, this,
                      [this, deviceId] { dropLink(deviceId, true); });
     controller->connectToDevice();
+    AsyncCompleter attempt;
+    m_connecting.insert(deviceId, attempt);
+    std::exception_ptr error;
     try {
         co_await done;
     } catch (const TimeoutError &e) {
-        // The attempt is cancelled so that a late success leaves no link behind.
-        dropLink(deviceId, false);
-        throw BleClientError(fn, platformName(), BleClientError::codeTimeout, QString::fromUtf8(e.what()));
+        error = std::make_exception_ptr(
+            BleClientError(fn, platformName(), BleClientError::codeTimeout, QString::fromUtf8(e.what())));
     } catch (...) {
-        dropLink(deviceId, false);
-        throw;
+        error = std::current_exception();
     }
+    m_connecting.remove(deviceId);
+    if (!error) {
+        attempt.complete();
+        co_return;
+    }
+    // The attempt is cancelled so that a late success leaves no link behind:
+    // its own link, if nothing has replaced it meanwhile.
+    if (own && m_links.value(deviceId).controller == own)
+        dropLink(deviceId, false);
+    attempt.completeError(error);
+    std::rethrow_exception(error);
 }
 
 QCoro::Task<void> QtBleCentral::disconnectFromDevice(const QString &deviceId)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/async_primitives.h"
 #include "core/utils/deferred.h"
 #include "platform/bluetooth/ble_central.h"
 
@@ -86,6 +87,8 @@ private:
     bool m_startingScan = false;
     QHash<QString, QBluetoothDeviceInfo> m_known;
     QHash<QString, Link> m_links;
+    /// The connections being made, by device: a second request joins them.
+    QHash<QString, AsyncCompleter> m_connecting;
 };
 
 template <typename T>

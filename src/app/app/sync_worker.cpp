@@ -45,7 +45,9 @@ QCoro::Task<void> SyncWorker::initialize(LocalNotifications *plugin, std::chrono
 {
     self().m_plugin = plugin;
     self().m_notificationLifetime = notificationLifetime;
-    qCInfo(lcSync) << "Sync worker initialized, notifications:" << (plugin ? "on" : "off");
+    // Whether a notifications layer was given, not whether the desktop shows
+    // them: the layer says that itself when it starts.
+    qCInfo(lcSync) << "Sync worker initialized," << (plugin ? "with" : "without") << "a notifications layer";
     co_return;
 }
 

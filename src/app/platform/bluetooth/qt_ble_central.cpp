@@ -327,7 +327,6 @@ QCoro::Task<void> QtBleCentral::connectToDevice(const QString &deviceId, std::ch
         throw BleClientError(fn, platformName(), BleClientError::codeUnknownDevice, QStringLiteral("device not found"));
     QLowEnergyController *controller = QLowEnergyController::createCentral(info, this);
     m_links.insert(deviceId, Link{controller, {}, {}});
-    const QPointer<QLowEnergyController> own(controller);
 
     Deferred<void> done;
     WaitScope scope;
@@ -356,10 +355,10 @@ QCoro::Task<void> QtBleCentral::connectToDevice(const QString &deviceId, std::ch
         attempt.complete();
         co_return;
     }
-    // The attempt is cancelled so that a late success leaves no link behind:
-    // its own link, if nothing has replaced it meanwhile.
-    if (own && m_links.value(deviceId).controller == own)
-        dropLink(deviceId, false);
+    // The attempt is cancelled so that a late success leaves no link behind.
+    // (While it ran, no other attempt could make a link for the device: they
+    // joined this one.)
+    dropLink(deviceId, false);
     attempt.completeError(error);
     std::rethrow_exception(error);
 }

@@ -123,3 +123,32 @@ TEST_F(BluezTest, AConnectionStillBeingMadeIsJoinedByASecondRequest)
     TestEnv::run(central->disconnectFromDevice(kBoard));
     ASSERT_TRUE(TestEnv::waitUntil([this] { return boardIdle(); }, 30s));
 }
+
+TEST_F(BluezTest, AConnectionMadeRightAfterAGivenUpOneIsNotCancelledByItsClosing)
+{
+    TestEnv::run(service->connect(kBoard));
+    TestEnv::run(service->disconnect(kBoard));
+    ASSERT_TRUE(TestEnv::waitUntil([this] { return boardIdle(); }, 30s));
+
+    // The first attempt gets no answer and is given up; the next one starts
+    // at once, while the system is still closing the first. It too gets no
+    // answer: it ends on its own time-out, not cancelled by the first one's
+    // closing.
+    bluez->hold(kBoard, QStringLiteral("Connect"));
+    EXPECT_THROW(TestEnv::run(central->connectToDevice(kBoard, 300ms)), BleClientError);
+    try {
+        TestEnv::run(central->connectToDevice(kBoard, 300ms));
+        ADD_FAILURE() << "the second attempt got no answer, yet did not fail";
+    } catch (const BleClientError &e) {
+        EXPECT_EQ(e.code(), BleClientError::codeTimeout) << e.description().toStdString();
+    }
+    EXPECT_TRUE(TestEnv::waitUntil([this] { return bluez->heldCalls().isEmpty(); }, 30s));
+    bluez->release(kBoard, QStringLiteral("Connect"));
+
+    // With the system answering again, a connection comes up and stays up.
+    TestEnv::run(central->connectToDevice(kBoard, 30s));
+    TestEnv::drainEvents();
+    EXPECT_TRUE(central->isConnected(kBoard));
+    TestEnv::run(central->disconnectFromDevice(kBoard));
+    ASSERT_TRUE(TestEnv::waitUntil([this] { return boardIdle(); }, 30s));
+}

@@ -297,13 +297,47 @@ void QtBleCentral::dropLink(const QString &deviceId, bool notify)
     for (const auto &service : link.services)
         if (service)
             service->deleteLater();
-    if (link.controller) {
-        link.controller->disconnect(this);
-        link.controller->disconnectFromDevice();
-        link.controller->deleteLater();
+    if (QLowEnergyController *controller = link.controller) {
+        controller->disconnect(this);
+        controller->disconnectFromDevice();
+        if (controller->state() == QLowEnergyController::UnconnectedState) {
+            controller->deleteLater();
+        } else {
+            // Destroyed before the system answers its disconnection, Qt's
+            // controller asks for it again: a request that would cancel a
+            // connection to the device made meanwhile. It goes once closed,
+            // or when the disconnection's time is up.
+            auto &closing = m_closing[deviceId];
+            closing.removeAll(nullptr);
+            closing.append(controller);
+            QObject::connect(controller, &QLowEnergyController::stateChanged, controller,
+                             [controller](QLowEnergyController::ControllerState state) {
+                                 if (state == QLowEnergyController::UnconnectedState)
+                                     controller->deleteLater();
+                             });
+            QTimer::singleShot(m_timeouts.disconnect, controller, [controller] { controller->deleteLater(); });
+        }
     }
     if (notify)
         Q_EMIT deviceDisconnected(deviceId);
+}
+
+QCoro::Task<void> QtBleCentral::untilClosed(const QString &deviceId)
+{
+    const QList<QPointer<QLowEnergyController>> closing = m_closing.take(deviceId);
+    for (const QPointer<QLowEnergyController> &controller : closing) {
+        if (!controller || controller->state() == QLowEnergyController::UnconnectedState)
+            continue;
+        Deferred<void> closed;
+        WaitScope scope;
+        QObject::connect(controller, &QObject::destroyed, scope.context, [closed]() mutable { closed.resolve(); });
+        QObject::connect(controller, &QLowEnergyController::stateChanged, scope.context,
+                         [closed](QLowEnergyController::ControllerState state) mutable {
+                             if (state == QLowEnergyController::UnconnectedState)
+                                 closed.resolve();
+                         });
+        co_await closed;
+    }
 }
 
 QCoro::Task<void> QtBleCentral::connectToDevice(const QString &deviceId, std::chrono::milliseconds timeout)
@@ -321,7 +355,34 @@ QCoro::Task<void> QtBleCentral::connectToDevice(const QString &deviceId, std::ch
         co_return;
     }
     dropLink(deviceId, false);
+    // A request made from here on joins this attempt.
+    AsyncCompleter attempt;
+    m_connecting.insert(deviceId, attempt);
+    std::exception_ptr error;
+    try {
+        co_await attemptConnection(deviceId, timeout);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    m_connecting.remove(deviceId);
+    if (!error) {
+        attempt.complete();
+        co_return;
+    }
+    // The attempt is cancelled so that a late success leaves no link behind.
+    // (While it ran, no other attempt could make a link for the device: they
+    // joined this one.)
+    dropLink(deviceId, false);
+    attempt.completeError(error);
+    std::rethrow_exception(error);
+}
 
+QCoro::Task<void> QtBleCentral::attemptConnection(const QString &deviceId, std::chrono::milliseconds timeout)
+{
+    const QString fn = QStringLiteral("connect");
+    // The device's last link is closed first: the system keeps one per
+    // device, and the last one's closing would cancel this connection.
+    co_await untilClosed(deviceId);
     const QBluetoothDeviceInfo info = deviceInfoFor(deviceId);
     if (!info.isValid())
         throw BleClientError(fn, platformName(), BleClientError::codeUnknownDevice, QStringLiteral("device not found"));
@@ -339,28 +400,11 @@ QCoro::Task<void> QtBleCentral::connectToDevice(const QString &deviceId, std::ch
     QObject::connect(controller, &QLowEnergyController::disconnected, this,
                      [this, deviceId] { dropLink(deviceId, true); });
     controller->connectToDevice();
-    AsyncCompleter attempt;
-    m_connecting.insert(deviceId, attempt);
-    std::exception_ptr error;
     try {
         co_await done;
     } catch (const TimeoutError &e) {
-        error = std::make_exception_ptr(
-            BleClientError(fn, platformName(), BleClientError::codeTimeout, QString::fromUtf8(e.what())));
-    } catch (...) {
-        error = std::current_exception();
+        throw BleClientError(fn, platformName(), BleClientError::codeTimeout, QString::fromUtf8(e.what()));
     }
-    m_connecting.remove(deviceId);
-    if (!error) {
-        attempt.complete();
-        co_return;
-    }
-    // The attempt is cancelled so that a late success leaves no link behind.
-    // (While it ran, no other attempt could make a link for the device: they
-    // joined this one.)
-    dropLink(deviceId, false);
-    attempt.completeError(error);
-    std::rethrow_exception(error);
 }
 
 QCoro::Task<void> QtBleCentral::disconnectFromDevice(const QString &deviceId)

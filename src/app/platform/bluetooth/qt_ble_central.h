@@ -76,6 +76,8 @@ private:
     Link &requireLink(const QString &function, const QString &deviceId);
     QLowEnergyService *requireService(const QString &function, const QString &deviceId, const QBluetoothUuid &service);
     void dropLink(const QString &deviceId, bool notify);
+    QCoro::Task<void> attemptConnection(const QString &deviceId, std::chrono::milliseconds timeout);
+    QCoro::Task<void> untilClosed(const QString &deviceId);
     void publishScanResults();
     QBluetoothDeviceInfo deviceInfoFor(const QString &deviceId) const;
 
@@ -89,6 +91,9 @@ private:
     QHash<QString, Link> m_links;
     /// The connections being made, by device: a second request joins them.
     QHash<QString, AsyncCompleter> m_connecting;
+    /// Dropped controllers whose disconnection the system has not answered
+    /// yet, by device: the next connection to the device waits for them.
+    QHash<QString, QList<QPointer<QLowEnergyController>>> m_closing;
 };
 
 template <typename T>

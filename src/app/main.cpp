@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/app_startup.h"
 #include "core/config/first_frame_gate.h"
+#include "core/presentation/kit_icon.h"
 #include "core/theme/theme_fonts.h"
 #include "core/utils/async.h"
 #include "platform/deep_links/platform_deep_links.h"
@@ -11,6 +12,7 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
+#include <QStandardPaths>
 
 #include <future>
 
@@ -41,6 +43,11 @@ int appMain(QGuiApplication &application)
     // It ends before the main window's loading starts: the loader takes a
     // module it finds registered as complete.
     std::future<void> moduleTypes = std::async(std::launch::async, qml_register_types_OrvApp);
+
+    // Pictures drawn in an earlier run are read back, not drawn again.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (!cache.isEmpty())
+        KitIcon::setPictureFolder(cache + QStringLiteral("/pictures"));
 
     // Network work that start-up begins goes out after the first frame.
     FirstFrameGate::hold();

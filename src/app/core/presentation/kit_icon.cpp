@@ -65,7 +65,8 @@ QString KitIcon::resolvedPath() const
     return m_name.isEmpty() ? QString() : iconPath(m_name);
 }
 
-/// The text of one SVG file, and the name its drawings are kept under on disk.
+/// The text of one SVG file, and the name its drawings are kept under on disk
+/// (empty while drawings are kept in memory only).
 struct KitIconSvg {
     QByteArray text;
     QString diskName;
@@ -191,10 +192,10 @@ public:
         if (file.open(QIODevice::ReadOnly)) {
             QByteArray text = file.readAll();
             if (!text.isEmpty()) {
-                QString name = diskNameOf(text);
-                // The folder of its drawings is made once the text has been
-                // read as a picture.
-                const QString drawings = m_folder.isEmpty() ? QString() : m_folder + QLatin1Char('/') + name;
+                // Named only where drawings are kept on disk. The folder of
+                // its drawings is made once the text has been read as a picture.
+                QString name = m_folder.isEmpty() ? QString() : diskNameOf(text);
+                const QString drawings = name.isEmpty() ? QString() : m_folder + QLatin1Char('/') + name;
                 const bool drawnBefore = !drawings.isEmpty() && QFileInfo(drawings).isDir();
                 if (drawnBefore || QSvgRenderer(text).isValid()) {
                     if (!drawings.isEmpty() && !drawnBefore && !QDir().mkpath(drawings))

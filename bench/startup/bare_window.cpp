@@ -62,6 +62,11 @@ int main(int argc, char **argv)
         QFontDatabase::addApplicationFontFromData(
             QByteArray::fromRawData(reinterpret_cast<const char *>(font.data()), qsizetype(font.size())));
     }
+    // The application's default font, as its theme sets it: the body text.
+    QFont body(QStringLiteral("Poppins"));
+    body.setPixelSize(16);
+    body.setWeight(QFont::Normal);
+    QGuiApplication::setFont(body);
 #endif
     QQmlApplicationEngine engine;
 #ifdef ORVAPP_BENCH_FIRST_PAGE

@@ -3,7 +3,9 @@
 #include "core/utils/logging.h"
 
 #include <QDir>
+#include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QResource>
 
@@ -64,6 +66,29 @@ void ThemeFonts::load()
     }
     if (!g_poppins)
         qCInfo(lcUi) << "Poppins not embedded: using the system sans font";
+    useBodyFontAsDefault();
+}
+
+QFont ThemeFonts::bodyFont()
+{
+    // The theme's subheader text (16 px, regular): the greeting's and the
+    // home cards' text.
+    QFont font(g_poppins ? QStringLiteral("Poppins") : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    font.setPixelSize(16);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+void ThemeFonts::useBodyFontAsDefault()
+{
+    // Every Qt Quick text item looks its default font up once (to tell when
+    // its own font changes what it shows), and a text that sets no font is
+    // drawn in it. With the toolkit's default that is one more font (a
+    // system font match and its own set-up) before the first window shows,
+    // in a face the application never draws; with the theme's own body text
+    // it is a font the first pages use anyway.
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        QGuiApplication::setFont(bodyFont());
 }
 
 ThemeFonts &ThemeFonts::instance()

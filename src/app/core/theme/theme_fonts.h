@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -26,13 +27,20 @@ public:
     /// load() waits for it. Does nothing where the platform has no such step.
     static void prepare();
 
-    /// Registers the embedded font files once; safe to call again.
+    /// Registers the embedded font files once, and makes the theme's body
+    /// text the application's default font; safe to call again.
     static void load();
+
+    /// The theme's body text (the family above, 16 px, regular): what a text
+    /// that sets no font of its own shows.
+    [[nodiscard]] static QFont bodyFont();
 
     [[nodiscard]] QString family() const;
     [[nodiscard]] bool poppinsLoaded() const;
 
 private:
+    static void useBodyFontAsDefault();
+
     // Private: QML must use create(), which hands out the one instance.
     ThemeFonts() = default;
 };

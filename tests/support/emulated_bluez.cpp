@@ -301,12 +301,13 @@ void EmulatedBluez::onScanResults(const QList<BleScanResult> &results)
     }
 }
 
-void EmulatedBluez::onNotification(const QString &deviceId, const QBluetoothUuid &service,
-                                   const QBluetoothUuid &characteristic, const QByteArray &value)
+void EmulatedBluez::onNotification(const QString &deviceId, const QUuid &service, const QUuid &characteristic,
+                                   const QByteArray &value)
 {
     for (auto it = m_gatt.begin(); it != m_gatt.end(); ++it) {
         const GattObject &o = it.value();
-        if (!o.cccd && o.deviceId == deviceId && o.service == service && o.characteristic == characteristic) {
+        if (!o.cccd && o.deviceId == deviceId && static_cast<const QUuid &>(o.service) == service
+            && static_cast<const QUuid &>(o.characteristic) == characteristic) {
             // A notification is told even when it repeats the last value.
             setProperties(it.key(), kGattCharacteristic, {{QStringLiteral("Value"), value}});
             return;

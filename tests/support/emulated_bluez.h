@@ -74,7 +74,7 @@ private:
     void deviceWentDown(const QString &deviceId);
     void setPowered(bool powered);
     void onScanResults(const QList<BleScanResult> &results);
-    void onNotification(const QString &deviceId, const QBluetoothUuid &service, const QBluetoothUuid &characteristic,
+    void onNotification(const QString &deviceId, const QUuid &service, const QUuid &characteristic,
                         const QByteArray &value);
 
     // --- method calls

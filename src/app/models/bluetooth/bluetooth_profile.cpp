@@ -1,5 +1,7 @@
 #include "models/bluetooth/bluetooth_profile.h"
 
+#include "platform/bluetooth/ble_central.h"
+
 #include <array>
 
 namespace BluetoothProfile {
@@ -58,12 +60,12 @@ const CharacteristicRow &row(C c)
 
 QBluetoothUuid uuid(BluetoothServiceType s)
 {
-    return QBluetoothUuid(QString::fromLatin1(row(s).uuid));
+    return bleUuid(QLatin1StringView(row(s).uuid));
 }
 
 QBluetoothUuid uuid(BluetoothCharacteristicType c)
 {
-    return QBluetoothUuid(QString::fromLatin1(row(c).uuid));
+    return bleUuid(QLatin1StringView(row(c).uuid));
 }
 
 QString uuidText(BluetoothServiceType s)

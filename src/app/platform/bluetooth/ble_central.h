@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QUuid>
 
 #include <chrono>
 #include <exception>
@@ -16,7 +17,7 @@
 /// Its kind name must stay free of the words the retry policy looks for
 /// ("timeout", "connection", "disconnected", "gatt"), or every client error
 /// would read as transient.
-class BleClientError : public std::exception {
+class Q_DECL_EXPORT BleClientError : public std::exception {
 public:
     BleClientError(QString function, QString platform, int code, QString description);
 
@@ -50,6 +51,22 @@ private:
     std::string m_what;
 };
 
+/// A Bluetooth UUID from a UUID or its text form ("4fafc201-1fb5-...",
+/// braces optional; the null UUID where the text is none). Only the platform's
+/// central loads Qt's Bluetooth module (when it is first opened): the rest of
+/// the application makes its UUIDs with this, from the core module alone,
+/// instead of the module's converting constructors.
+inline QBluetoothUuid bleUuid(const QUuid &uuid)
+{
+    QBluetoothUuid result;
+    static_cast<QUuid &>(result) = uuid;
+    return result;
+}
+inline QBluetoothUuid bleUuid(QAnyStringView text)
+{
+    return bleUuid(QUuid::fromString(text));
+}
+
 /// What the platform says about the local adapter.
 enum class BleAdapterState { unknown, on, off };
 
@@ -78,7 +95,7 @@ struct BleServiceInfo {
 /// service discovery, reads, writes with response and notifications.
 /// One implementation drives the platform's Bluetooth stack, another one
 /// (tests) a simulated board in process. Every call is made on the UI thread.
-class BleCentral : public QObject {
+class Q_DECL_EXPORT BleCentral : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
@@ -124,7 +141,9 @@ Q_SIGNALS:
     /// Every result seen so far in the current scan.
     void scanResultsChanged(const QList<BleScanResult> &results);
     void scanFailed(const BleClientError &error);
-    void notificationReceived(const QString &deviceId, const QBluetoothUuid &service,
-                              const QBluetoothUuid &characteristic, const QByteArray &value);
+    /// The UUIDs as the core module's type (a QBluetoothUuid is one): a
+    /// signal's argument types are registered where it is declared.
+    void notificationReceived(const QString &deviceId, const QUuid &service, const QUuid &characteristic,
+                              const QByteArray &value);
     void deviceDisconnected(const QString &deviceId);
 };

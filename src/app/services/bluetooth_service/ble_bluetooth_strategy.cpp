@@ -33,7 +33,7 @@ QCoro::Task<void> BleBluetoothStrategy::initialize()
             endScanSubscription();
     });
     QObject::connect(m_central.get(), &BleCentral::notificationReceived, &m_context,
-                     [this](const QString &id, const QBluetoothUuid &s, const QBluetoothUuid &c, const QByteArray &v) {
+                     [this](const QString &id, const QUuid &s, const QUuid &c, const QByteArray &v) {
                          onNotification(id, s, c, v);
                      });
     QObject::connect(m_central.get(), &BleCentral::deviceDisconnected, &m_context,
@@ -63,8 +63,8 @@ BleBluetoothStrategy::Target BleBluetoothStrategy::find(const QString &deviceId,
         throw BluetoothOperationFailure(m_lost.contains(deviceId)
                                             ? QStringLiteral("The connection to device %1 was lost").arg(deviceId)
                                             : QStringLiteral("Device %1 is not connected").arg(deviceId));
-    const QBluetoothUuid service(serviceUuid);
-    const QBluetoothUuid characteristic(characteristicUuid);
+    const QBluetoothUuid service = bleUuid(serviceUuid);
+    const QBluetoothUuid characteristic = bleUuid(characteristicUuid);
     const auto services = m_central->discoveredServices(deviceId);
     for (const BleServiceInfo &s : services) {
         if (s.uuid != service)
@@ -180,13 +180,14 @@ void BleBluetoothStrategy::cancelSubscriptionWhenDisconnected(const QString &dev
     m_cancelOnDisconnect.insert(deviceId, subscription);
 }
 
-void BleBluetoothStrategy::onNotification(const QString &deviceId, const QBluetoothUuid &service,
-                                          const QBluetoothUuid &characteristic, const QByteArray &value)
+void BleBluetoothStrategy::onNotification(const QString &deviceId, const QUuid &service, const QUuid &characteristic,
+                                          const QByteArray &value)
 {
     const DeviceBytes bytes = HexUtils::fromByteArray(value);
     const auto subscriptions = m_subscriptions; // a listener may subscribe or unsubscribe meanwhile
     for (const Subscription &s : subscriptions)
-        if (s.stream && s.deviceId == deviceId && s.service == service && s.characteristic == characteristic)
+        if (s.stream && s.deviceId == deviceId && static_cast<const QUuid &>(s.service) == service
+            && static_cast<const QUuid &>(s.characteristic) == characteristic)
             s.stream->deliver(bytes);
 }
 

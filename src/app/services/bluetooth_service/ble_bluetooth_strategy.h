@@ -78,7 +78,7 @@ private:
     /// The characteristic in the device's last discovery: first matching
     /// service, first matching characteristic.
     Target find(const QString &deviceId, const QString &serviceUuid, const QString &characteristicUuid) const;
-    void onNotification(const QString &deviceId, const QBluetoothUuid &service, const QBluetoothUuid &characteristic,
+    void onNotification(const QString &deviceId, const QUuid &service, const QUuid &characteristic,
                         const QByteArray &value);
     void onDeviceDisconnected(const QString &deviceId);
     void endScanSubscription();

@@ -1,3 +1,4 @@
+#include "core/utils/side_library.h"
 #include "platform/bluetooth/platform_ble_central.h"
 #include "platform/bluetooth/qt_ble_central.h"
 #include "support/test_env.h"
@@ -11,7 +12,7 @@
 // from the library beside its own the first time it opens one.
 TEST(PlatformBleCentral, TheRealCentralComesFromTheLibraryBesideTheAppLibrary)
 {
-    const QString folder = PlatformBleCentral::appLibraryFolder();
+    const QString folder = SideLibrary::appLibraryFolder();
     ASSERT_FALSE(folder.isEmpty());
     EXPECT_TRUE(QDir(folder).exists(PlatformBleCentral::libraryFileName())) << folder.toStdString();
 

@@ -1,5 +1,6 @@
 #include "core/presentation/kit_icon.h"
 
+#include "core/presentation/svg_drawing.h"
 #include "core/utils/logging.h"
 
 #include <QCryptographicHash>
@@ -12,7 +13,6 @@
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSaveFile>
-#include <QSvgRenderer>
 
 #include <cstring>
 
@@ -105,9 +105,7 @@ QImage draw(const QByteArray &svg, QSize size, QColor color)
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    QSvgRenderer renderer(svg);
-    renderer.setAspectRatioMode(Qt::KeepAspectRatio);
-    renderer.render(&p, QRectF(QPointF(0, 0), image.size()));
+    SvgDrawing::render(svg, p, QRectF(QPointF(0, 0), image.size()));
     if (color.alpha() > 0) {
         p.setCompositionMode(QPainter::CompositionMode_SourceIn);
         p.fillRect(image.rect(), color);
@@ -197,7 +195,7 @@ public:
                 QString name = m_folder.isEmpty() ? QString() : diskNameOf(text);
                 const QString drawings = name.isEmpty() ? QString() : m_folder + QLatin1Char('/') + name;
                 const bool drawnBefore = !drawings.isEmpty() && QFileInfo(drawings).isDir();
-                if (drawnBefore || QSvgRenderer(text).isValid()) {
+                if (drawnBefore || SvgDrawing::isValid(text)) {
                     if (!drawings.isEmpty() && !drawnBefore && !QDir().mkpath(drawings))
                         qCWarning(lcUi).noquote() << "Could not create the picture folder" << drawings;
                     svg = std::make_shared<const KitIconSvg>(KitIconSvg{std::move(text), std::move(name)});

@@ -1,6 +1,6 @@
 #include "models/bluetooth/bluetooth_profile.h"
 
-#include "platform/bluetooth/ble_central.h"
+#include "core/utils/bluetooth_uuid.h"
 
 #include <array>
 

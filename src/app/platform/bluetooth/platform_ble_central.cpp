@@ -1,18 +1,9 @@
 #include "platform/bluetooth/platform_ble_central.h"
 
 #include "core/utils/logging.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
-
-#if __has_include(<dlfcn.h>)
-#include <dlfcn.h>
-#endif
+#include "core/utils/side_library.h"
 
 namespace {
-
-using EntryPoint = BleCentral *(*)();
 
 /// Stands in for the platform's central when its library cannot be loaded:
 /// no adapter, and every radio step fails at once with the reason.
@@ -71,24 +62,6 @@ private:
     QString m_reason;
 };
 
-struct Loaded {
-    EntryPoint create = nullptr;
-    QString error;
-};
-
-Loaded load(const QString &folder)
-{
-    // Stays loaded when `library` goes (QLibrary unloads only when told to):
-    // the central it makes lives as long as the process.
-    QLibrary library(QDir(folder).filePath(PlatformBleCentral::libraryFileName()));
-    if (!library.load())
-        return {nullptr, library.errorString()};
-    auto create = reinterpret_cast<EntryPoint>(library.resolve(PlatformBleCentral::kEntryPoint));
-    if (!create)
-        return {nullptr, library.errorString()};
-    return {create, {}};
-}
-
 } // namespace
 
 QString PlatformBleCentral::libraryFileName()
@@ -96,24 +69,15 @@ QString PlatformBleCentral::libraryFileName()
     return QStringLiteral(ORVAPP_BLUETOOTH_LIBRARY_FILE);
 }
 
-QString PlatformBleCentral::appLibraryFolder()
-{
-#if __has_include(<dlfcn.h>)
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<const void *>(&PlatformBleCentral::appLibraryFolder), &info) && info.dli_fname)
-        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
-#endif
-    return {};
-}
-
 std::shared_ptr<BleCentral> PlatformBleCentral::open(const QString &folder)
 {
-    const QString from = folder.isEmpty() ? appLibraryFolder() : folder;
-    const Loaded loaded = load(from);
-    if (!loaded.create) {
-        const QString reason = QStringLiteral("The Bluetooth support library could not be loaded: %1").arg(loaded.error);
+    try {
+        const auto create = reinterpret_cast<BleCentral *(*)()>(
+            SideLibrary::resolve(QStringLiteral(ORVAPP_BLUETOOTH_LIBRARY_FILE), kEntryPoint, folder));
+        return std::shared_ptr<BleCentral>(create());
+    } catch (const std::runtime_error &e) {
+        const QString reason = QStringLiteral("The Bluetooth support library %1").arg(QString::fromStdString(e.what()));
         qCWarning(lcBle).noquote() << reason;
         return std::make_shared<MissingBleCentral>(reason);
     }
-    return std::shared_ptr<BleCentral>(loaded.create());
 }

@@ -17,11 +17,8 @@ namespace PlatformBleCentral {
 QString libraryFileName();
 inline constexpr const char *kEntryPoint = "orvappCreateQtBleCentral";
 
-/// The folder the App library was loaded from (empty where unknown).
-QString appLibraryFolder();
-
-/// Loads the library from `folder` (by default appLibraryFolder()) once and
-/// makes a central with it. Where it cannot be loaded, the central it gives
+/// Loads the library from `folder` (by default the App library's, see
+/// SideLibrary) and makes a central with it. Where it cannot be loaded, the central it gives
 /// reports the adapter off and fails every radio step with a client error
 /// that names the reason (the error is logged once).
 std::shared_ptr<BleCentral> open(const QString &folder = {});

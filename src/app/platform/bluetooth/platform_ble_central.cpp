@@ -73,7 +73,7 @@ std::shared_ptr<BleCentral> PlatformBleCentral::open(const QString &folder)
 {
     try {
         const auto create = reinterpret_cast<BleCentral *(*)()>(
-            SideLibrary::resolve(QStringLiteral(ORVAPP_BLUETOOTH_LIBRARY_FILE), kEntryPoint, folder));
+            SideLibrary::resolve(libraryFileName(), kEntryPoint, folder));
         return std::shared_ptr<BleCentral>(create());
     } catch (const std::runtime_error &e) {
         const QString reason = QStringLiteral("The Bluetooth support library %1").arg(QString::fromStdString(e.what()));

@@ -324,6 +324,8 @@ void QtBleCentral::dropLink(const QString &deviceId, bool notify)
 
 QCoro::Task<void> QtBleCentral::untilClosed(const QString &deviceId)
 {
+    // dropLink() deletes each once it is closed or its time is up: its end
+    // is the one thing to wait for.
     const QList<QPointer<QLowEnergyController>> closing = m_closing.take(deviceId);
     for (const QPointer<QLowEnergyController> &controller : closing) {
         if (!controller || controller->state() == QLowEnergyController::UnconnectedState)
@@ -331,11 +333,6 @@ QCoro::Task<void> QtBleCentral::untilClosed(const QString &deviceId)
         Deferred<void> closed;
         WaitScope scope;
         QObject::connect(controller, &QObject::destroyed, scope.context, [closed]() mutable { closed.resolve(); });
-        QObject::connect(controller, &QLowEnergyController::stateChanged, scope.context,
-                         [closed](QLowEnergyController::ControllerState state) mutable {
-                             if (state == QLowEnergyController::UnconnectedState)
-                                 closed.resolve();
-                         });
         co_await closed;
     }
 }

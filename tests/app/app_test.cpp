@@ -13,7 +13,6 @@
 
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
-#include <QQmlExpression>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QTest>
@@ -284,19 +283,10 @@ TEST_F(AppWindowTest, TitledWindowMirrorsPushPopAndRedirects)
     expectMirrored({"SyncRoute"});
 }
 
-TEST_F(AppWindowTest, TheWindowsStackValuesAreStackViewsOwn)
+TEST_F(AppWindowTest, TheWindowsMouseButtonsAreQtsOwn)
 {
-    // The window writes StackView's operation and load values as numbers.
+    // The window writes two mouse buttons as numbers.
     ASSERT_NO_FATAL_FAILURE(open(Status::unauthenticated, false));
-    const auto text = [&](const QString &source) {
-        QQmlExpression expression(qmlContext(window), window, source);
-        const QString value = expression.evaluate().toString();
-        EXPECT_FALSE(expression.hasError()) << expression.error().toString().toStdString();
-        return value;
-    };
-    EXPECT_EQ(text("[stackTransition, stackImmediate, stackForceLoad].join()"),
-              text("[StackView.Transition, StackView.Immediate, StackView.ForceLoad].join()"));
-    // Its mouse buttons are numbers too.
     const auto buttons = [&](const char *name) {
         QObject *area = window->findChild<QObject *>(QString::fromLatin1(name));
         return area ? area->property("acceptedButtons").toInt() : -1;

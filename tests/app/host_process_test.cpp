@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QRect>
 #include <QFileInfo>
 #include <QProcess>
@@ -25,6 +26,10 @@ struct HostProcess {
 
     /// The Qt platform, with its options.
     QString platform = QStringLiteral("offscreen");
+    /// What the program does after its first frame (see first_frame_probe.h).
+    QString afterFirstFrame = QStringLiteral("close");
+    /// More environment variables.
+    QMap<QString, QString> variables;
 
     void start(const QStringList &arguments = {})
     {
@@ -39,8 +44,10 @@ struct HostProcess {
         env.insert("XDG_STATE_HOME", profile.filePath("state"));
         env.insert("XDG_RUNTIME_DIR", profile.filePath("runtime"));
         env.insert("QT_QPA_PLATFORM", platform);
-        env.insert("ORVAPP_FIRST_FRAME_PROBE", "close");
+        env.insert("ORVAPP_FIRST_FRAME_PROBE", afterFirstFrame);
         env.remove("DBUS_SESSION_BUS_ADDRESS");
+        for (auto it = variables.cbegin(); it != variables.cend(); ++it)
+            env.insert(it.key(), it.value());
         process.setProcessEnvironment(env);
         process.start(kHost, arguments);
     }
@@ -95,6 +102,27 @@ TEST(HostProcess, FirstStartOpensInsideTheScreen)
         EXPECT_LE((frame.topLeft() - expected.topLeft()).manhattanLength(), 8) << frame.x() << "," << frame.y();
         EXPECT_TRUE(screen.contains(frame));
     }
+}
+
+// The window and the first page are Qt Quick alone: nothing reads Qt Quick
+// Controls before the first frame (the program's own import trace, on the
+// output it shares with the probe's line, shows the order).
+TEST(HostProcess, TheFirstFrameComesBeforeQtQuickControlsIsRead)
+{
+    ASSERT_TRUE(QFileInfo::exists(kHost)) << qPrintable(kHost);
+    HostProcess host;
+    host.afterFirstFrame = "exit";
+    host.variables.insert("QML_IMPORT_TRACE", "1");
+    host.process.setProcessChannelMode(QProcess::MergedChannels);
+    host.start();
+    ASSERT_TRUE(host.process.waitForStarted(10000));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return host.process.state() == QProcess::NotRunning; }, std::chrono::seconds(60)));
+    const QByteArray output = host.process.readAll();
+    const qsizetype frame = output.indexOf("first-frame");
+    ASSERT_GE(frame, 0) << output.right(4000).toStdString();
+    const qsizetype own = output.indexOf("OrvApp/qmldir");
+    EXPECT_TRUE(own >= 0 && own < frame) << "the trace shows the application's own module";
+    EXPECT_EQ(output.indexOf("QtQuick/Controls/"), -1) << "Qt Quick Controls was read before the first frame";
 }
 
 } // namespace

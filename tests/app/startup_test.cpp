@@ -46,6 +46,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
+#include <QProcess>
+#include <QQmlEngine>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QSettings>
@@ -107,6 +109,26 @@ const std::vector<Row> kRows = {
 };
 
 /// Start-up on a fresh container with its own environment file.
+/// The start-up run with its window kept from drawing until the test shows
+/// it: the first frame, and the gate that it opens, wait for the test.
+struct HeldStart {
+    std::unique_ptr<App> app;
+    QQmlApplicationEngine engine;
+    QPointer<QQuickWindow> window;
+
+    void run()
+    {
+        FirstFrameGate::hold(std::chrono::seconds(60));
+        QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &engine, [this](QObject *object) {
+            window = qobject_cast<QQuickWindow *>(object);
+            if (window)
+                window->setVisible(false);
+        });
+        TestEnv::run(AppStartup::run(engine, app));
+        TestEnv::drainEvents();
+    }
+};
+
 class StartupTest : public ::testing::Test {
 protected:
     ScopedServiceContainer container;
@@ -207,27 +229,56 @@ TEST_F(StartupTest, NetworkWorkOfTheStartWaitsForTheFirstFrame)
     backend.routeJson("GET", "/translations/{code}", QJsonObject{});
     useEnvFile(envFile("BASE_URL=" + backend.baseUrl().toUtf8() + "\n"));
 
-    FirstFrameGate::hold(std::chrono::seconds(60));
-    std::unique_ptr<App> app;
-    QQmlApplicationEngine engine;
-    // The window is kept from drawing until the test shows it.
-    QPointer<QQuickWindow> window;
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &engine, [&](QObject *object) {
-        window = qobject_cast<QQuickWindow *>(object);
-        if (window)
-            window->setVisible(false);
-    });
-    TestEnv::run(AppStartup::run(engine, app));
-    ASSERT_TRUE(app);
-    ASSERT_TRUE(window);
-    TestEnv::drainEvents();
+    HeldStart start;
+    start.run();
+    ASSERT_TRUE(start.app);
+    ASSERT_TRUE(start.window);
     EXPECT_TRUE(backend.requests().isEmpty()) << "a request went out before the first frame";
     EXPECT_TRUE(FirstFrameGate::isHeld());
 
-    window->setVisible(true);
+    start.window->setVisible(true);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return backend.requests("GET", "/i18n/locales").size() == 1; },
                                    std::chrono::seconds(20)));
     EXPECT_FALSE(FirstFrameGate::isHeld());
+}
+
+// Qt Quick Controls is read once the first frame is drawn, with no page
+// asking for it. Run in a process of its own: once read, Qt's types stay
+// registered for the rest of the process.
+TEST_F(StartupTest, QtQuickControlsIsReadOnceTheFirstFrameIsDrawn)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORVAPP_TEST_CONTROLS_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=StartupTest.DISABLED_ControlsChild", "--gtest_also_run_disabled_tests"});
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return child.state() == QProcess::NotRunning; }, std::chrono::seconds(120)));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+// Run only as the child process of the test above.
+TEST_F(StartupTest, DISABLED_ControlsChild)
+{
+    if (!qEnvironmentVariableIsSet("ORVAPP_TEST_CONTROLS_CHILD"))
+        GTEST_SKIP();
+    const auto controlsRead = [] { return qmlTypeId("QtQuick.Templates", 6, 0, "TextField") >= 0; };
+    TestBackend backend;
+    backend.start();
+    useEnvFile(envFile("BASE_URL=" + backend.baseUrl().toUtf8() + "\n"));
+
+    HeldStart start;
+    start.run();
+    ASSERT_TRUE(start.app);
+    ASSERT_TRUE(start.window);
+    EXPECT_FALSE(controlsRead()) << "the window and its first page read Qt Quick Controls";
+
+    start.window->setVisible(true);
+    ASSERT_TRUE(TestEnv::waitUntil(controlsRead, std::chrono::seconds(60)));
+    EXPECT_EQ(start.app->router()->currentName(), QStringLiteral("WelcomeRoute")) << "a page asked for it";
 }
 
 TEST_F(StartupTest, MainWindowOpensWithTheRememberedFrameAndKeepsItWhenThePagesAreIn)

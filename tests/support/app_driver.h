@@ -54,7 +54,7 @@ public:
     using BleCentralProvider = std::function<std::shared_ptr<BleCentral>()>;
 
     struct Options {
-        /// Page transitions of the StackView (off: each change is immediate).
+        /// Page transitions of the window's page stack (off: each change is immediate).
         bool transitions = false;
         /// The link source; none: a FakeDeepLinkSource, reached by sendLink().
         std::unique_ptr<DeepLinkSource> links;

@@ -5,8 +5,10 @@
 #include "core/config/app_crashlytics.h"
 #include "core/config/first_frame_gate.h"
 #include "core/theme/theme_fonts.h"
+#include "core/utils/async.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickWindow>
@@ -17,6 +19,28 @@
 namespace {
 const QUrl kMainWindow(QStringLiteral("qrc:/qt/qml/OrvApp/Main.qml"));
 const QUrl kErrorWindow(QStringLiteral("qrc:/qt/qml/OrvApp/StartupError.qml"));
+// The kit's text field: the first page that a technician reaches next (the
+// sign-in, a search) imports Qt Quick Controls through it.
+const QUrl kFirstControlsUser(QStringLiteral("qrc:/qt/qml/OrvApp/CustomTextField.qml"));
+
+/// Once the first frame is drawn, Qt Quick Controls (which the window and the
+/// first pages do without) is read and registered on the engine's loader
+/// thread, so that the first page that uses it does not wait for it.
+QCoro::Task<void> loadControlsAfterFirstFrame(QPointer<QQmlEngine> engine)
+{
+    co_await FirstFrameGate::passed();
+    if (!engine)
+        co_return;
+    auto *component = new QQmlComponent(engine, kFirstControlsUser, QQmlComponent::Asynchronous, engine);
+    if (!component->isLoading()) {
+        component->deleteLater();
+        co_return;
+    }
+    QObject::connect(component, &QQmlComponent::statusChanged, component, [component](QQmlComponent::Status status) {
+        if (status != QQmlComponent::Loading)
+            component->deleteLater();
+    });
+}
 } // namespace
 
 void AppStartup::showError(QQmlApplicationEngine &engine, const QString &message)
@@ -58,4 +82,5 @@ QCoro::Task<void> AppStartup::run(QQmlApplicationEngine &engine, std::unique_ptr
     }
     // The network work start-up began goes out once the window is drawn.
     FirstFrameGate::releaseOnFirstFrame(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
+    fireAndForget(loadControlsAfterFirstFrame(&engine));
 }

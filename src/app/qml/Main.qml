@@ -1,11 +1,14 @@
 import QtQuick
-import QtQuick.Controls
 import OrvApp
 
-// The application window. The router (C++) owns the page stack; the
-// StackView only mirrors it: after each change the pages that are still the
-// same stay, the rest is pushed, popped or replaced.
-ApplicationWindow {
+// The application window. The router (C++) owns the page stack; the window's
+// PageStack only mirrors it: after each change the pages that are still the
+// same stay, the rest is taken off and the new ones put on.
+//
+// Qt Quick alone, like the first pages: Qt Quick Controls (about a quarter of
+// a bare Controls window's start) is loaded by the first page that uses it,
+// and read on the loader thread once the first frame is drawn.
+Window {
     id: window
     objectName: "mainWindow"
     title: App.title
@@ -19,59 +22,39 @@ ApplicationWindow {
     minimumHeight: 480
     visible: true
     // The application's light theme.
+    // The controls' text is the application's default font (ThemeFonts).
     color: Theme.surface
-    font.family: Theme.fontFamily
     palette.highlight: Theme.primary
     palette.window: Theme.surface
     palette.base: Theme.surface
 
-    // Router page ids of the StackView's items, bottom first.
+    // Router page ids of the stack's pages, bottom first.
     property var shownIds: []
     // Page transitions (the screen tests and pictures switch them off).
     property bool transitions: true
-    // StackView's operation and load values and two mouse buttons, as
-    // numbers: the first look-up of a name on a type at run time builds that
-    // type's whole enum table (Qt's is the largest of all) while the first
-    // page is made. The window test checks them against Qt's names.
-    readonly property int stackTransition: -1 // StackView.Transition
-    readonly property int stackImmediate: 0   // StackView.Immediate
-    readonly property int stackForceLoad: 1   // StackView.ForceLoad
+    // Two mouse buttons, as numbers: the first look-up of a name on a type
+    // at run time builds that type's whole enum table (Qt's is the largest of
+    // all) while the first page is made. The window test checks them against
+    // Qt's names.
     readonly property int noMouseButton: 0    // Qt.NoButton
     readonly property int backMouseButton: 8  // Qt.BackButton
-    readonly property int stackOperation: transitions ? stackTransition : stackImmediate
 
     function syncStack() {
         const pages = App.router.pages()
         let prefix = 0
         while (prefix < shownIds.length && prefix < pages.length && shownIds[prefix] === pages[prefix].id)
             ++prefix
-        const rest = []
-        for (let i = prefix; i < pages.length; ++i) {
-            rest.push(pages[i].url)
-            rest.push(pages[i].properties)
-        }
-        if (prefix === stack.depth) {
-            if (rest.length > 0)
-                stack.push(rest, stackOperation)
-        } else if (rest.length === 0) {
-            if (prefix === 0)
-                stack.clear(stackOperation)
-            else
-                stack.pop(stack.get(prefix - 1, stackForceLoad), stackOperation)
-        } else if (prefix === 0) {
-            stack.replace(null, rest, stackOperation)
-        } else {
-            stack.pop(stack.get(prefix - 1, stackForceLoad), stackImmediate)
-            stack.push(rest, stackOperation)
-        }
+        stack.change(prefix, pages.slice(prefix), transitions)
         shownIds = pages.map(p => p.id)
     }
 
     // Object names of the shown pages, bottom first (diagnostics and tests).
     function pageNames() {
         const names = []
-        for (let i = 0; i < stack.depth; ++i)
-            names.push(stack.get(i, stackForceLoad).objectName)
+        for (let i = 0; i < stack.depth; ++i) {
+            const page = stack.get(i)
+            names.push(page ? page.objectName : "")
+        }
         return names
     }
 
@@ -134,7 +117,7 @@ ApplicationWindow {
         }
     }
 
-    StackView {
+    PageStack {
         id: stack
         objectName: "routerStack"
         anchors.fill: parent

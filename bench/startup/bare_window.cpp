@@ -47,11 +47,12 @@ public:
 // that both windows showed their first frame at one size.
 //
 // Built a second time with ORVAPP_BENCH_FIRST_PAGE, it shows the content of
-// the application's first page instead of one label: the three Poppins
-// weights read in place from the resources, the welcome picture drawn by
-// QtSvg, the two texts and the button, in the theme's fonts. What that costs
-// over the bare window is the part of the application's start-up that its
-// first page itself asks for.
+// the application's first page instead of one label, made as the application
+// makes it, of Qt Quick alone (a plain window, no Qt Quick Controls): the
+// three Poppins weights read in place from the resources, the welcome picture
+// drawn by QtSvg, the two texts and the button (a rounded rectangle with its
+// label and a mouse area), in the theme's fonts. What that costs is the part
+// of the application's start-up that its first page itself asks for.
 int main(int argc, char **argv)
 {
     QGuiApplication application(argc, argv);
@@ -99,14 +100,14 @@ ApplicationWindow {
 #else
     engine.loadData(QByteArrayLiteral(R"(
 import QtQuick
-import QtQuick.Controls
 
-ApplicationWindow {
+Window {
     title: "First page"
     visible: true
-    StackView {
+    Item {
         anchors.fill: parent
-        initialItem: Rectangle {
+        Rectangle {
+            anchors.fill: parent
             color: "#FFFFFF"
             Column {
                 id: column
@@ -136,10 +137,18 @@ ApplicationWindow {
                     wrapMode: Text.Wrap
                 }
                 Item { width: 1; height: 60 }
-                Button {
+                Rectangle {
                     width: column.width
-                    text: "Get started"
-                    font: Qt.font({ family: "Poppins", pixelSize: 16, weight: Font.DemiBold })
+                    height: 56
+                    radius: 16
+                    color: "#DD052B"
+                    Text {
+                        anchors.centerIn: parent
+                        text: "Get started"
+                        font: Qt.font({ family: "Poppins", pixelSize: 16, weight: Font.DemiBold })
+                        color: "#FFFFFF"
+                    }
+                    MouseArea { anchors.fill: parent; hoverEnabled: true }
                 }
             }
         }

@@ -21,10 +21,11 @@
 // the machine uses is evicted; with --drop-caches (root) they drop the whole
 // page cache instead. The report says which.
 //
-// For scale, the warm rounds and the instruction count also run the bare
-// window showing the content of the application's first page (its fonts, its
-// picture, its texts and its button): what that page itself costs over the
-// bare window, apart from the rest of the application. No goal applies to it.
+// For scale, the warm rounds and the instruction count also run a window
+// showing the content of the application's first page (its fonts, its
+// picture, its texts and its button), made of Qt Quick alone as the
+// application makes its window and first page: what that page itself costs,
+// apart from the rest of the application. No goal applies to it.
 //
 // All share one fresh profile (home, configuration, data, cache and runtime
 // folders in a temporary folder), so the application starts signed out
@@ -463,7 +464,7 @@ int main(int argc, char **argv)
     bool useValgrind = true;
     Program bare{"bare Qt Quick Controls (Basic)", ORVAPP_BENCH_BARE_WINDOW, {}, {}};
     Program app{"OrvApp (signed out)", ORVAPP_BENCH_APP, {}, {}};
-    Program firstPage{"bare window with the first page", ORVAPP_BENCH_FIRST_PAGE_WINDOW, {}, {}};
+    Program firstPage{"Qt Quick window with the first page", ORVAPP_BENCH_FIRST_PAGE_WINDOW, {}, {}};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--rounds" && i + 1 < argc)
@@ -592,7 +593,7 @@ int main(int argc, char **argv)
         std::printf("\nInstructions to the first frame under valgrind's callgrind (no hardware counter here; exact, "
                     "one run each): bare %.1f M, application %.1f M\n",
                     counted[0] / 1e6, counted[1] / 1e6);
-        std::printf("For scale, the bare window with the first page's content: %.1f M (%.2fx the bare window; the "
+        std::printf("For scale, a Qt Quick window with the first page's content: %.1f M (%.2fx the bare window; the "
                     "application is %.2fx of it)\n",
                     counted[2] / 1e6, counted[2] / counted[0], counted[1] / counted[2]);
         std::printf("\nGoals (warm, median of the pairs' ratios; instructions from callgrind):\n");

@@ -19,7 +19,7 @@ class PageResult;
 class DeepLinkSource;
 
 /// The application's single router: owns the route table and the page stack
-/// (the QML StackView only mirrors it), runs the guard of every guarded route,
+/// (the window's PageStack only mirrors it), runs the guard of every guarded route,
 /// holds a navigation behind its redirect until the guard lets it through,
 /// re-runs the guards when told to, and opens links from outside by path.
 ///

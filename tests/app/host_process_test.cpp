@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QSize>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -19,10 +20,14 @@ namespace {
 const QString kHost = QStringLiteral(ORVAPP_BINARY_DIR "/orvapp");
 
 /// The host program started offscreen on a profile of its own (signed out),
-/// its window closed as soon as it is drawn.
+/// its window closed as soon as it is drawn. Its requests (the backend's
+/// address is built in) go to a proxy of the test's own on this machine,
+/// which takes them and never answers: nothing leaves the machine, not even a
+/// name look-up.
 struct HostProcess {
     QTemporaryDir profile;
     QProcess process;
+    QTcpServer proxy;
 
     /// The Qt platform, with its options.
     QString platform = QStringLiteral("offscreen");
@@ -46,6 +51,13 @@ struct HostProcess {
         env.insert("QT_QPA_PLATFORM", platform);
         env.insert("ORVAPP_FIRST_FRAME_PROBE", afterFirstFrame);
         env.remove("DBUS_SESSION_BUS_ADDRESS");
+        if (proxy.isListening() || proxy.listen(QHostAddress::LocalHost)) {
+            const QString address = QStringLiteral("http://127.0.0.1:%1").arg(proxy.serverPort());
+            for (const char *name : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
+                env.insert(QString::fromLatin1(name), address);
+        }
+        env.remove("no_proxy");
+        env.remove("NO_PROXY");
         for (auto it = variables.cbegin(); it != variables.cend(); ++it)
             env.insert(it.key(), it.value());
         process.setProcessEnvironment(env);

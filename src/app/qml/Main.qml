@@ -5,8 +5,8 @@ import OrvApp
 // PageStack only mirrors it: after each change the pages that are still the
 // same stay, the rest is taken off and the new ones put on.
 //
-// Qt Quick alone, like the first pages: Qt Quick Controls (about a quarter of
-// a bare Controls window's start) is loaded by the first page that uses it,
+// Qt Quick alone, like the first pages: Qt Quick Controls (about a third of a
+// bare Controls window's start) is loaded by the first page that uses it,
 // and read on the loader thread once the first frame is drawn.
 Window {
     id: window

@@ -99,13 +99,16 @@ FocusScope {
                 leaveX.to = -sign * view.width
                 slide.start()
             } else {
-                if (old && gone.indexOf(old) < 0)
+                if (old)
                     old.visible = false
                 release(gone)
             }
         }
 
-        // The end of a slide: the page it took away is hidden or destroyed.
+        // The end of a slide: the page it took away is hidden, and destroyed
+        // if it left the stack. (The test of `dropped` looks redundant, as
+        // release() hides what it destroys, but without it Qt 6.4's
+        // qmlcachegen crashes on this function.)
         function settle() {
             const leaving = slide.leaving
             slide.entering = null

@@ -4,6 +4,7 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QVersionNumber>
 
 namespace BluezBackend {
 
@@ -34,6 +35,20 @@ Choice ensureChosen()
 {
     static const Choice choice = choose(QDBusConnection::systemBus());
     return choice;
+}
+
+bool usesDBus()
+{
+    switch (ensureChosen()) {
+    case Choice::dbus:
+        return true;
+    case Choice::noBluez:
+        return false;
+    case Choice::userSet:
+        break;
+    }
+    const QVersionNumber version = QVersionNumber::fromString(qEnvironmentVariable(kVariable));
+    return !version.isNull() && version >= QVersionNumber::fromString(QLatin1String(kDBusVersion));
 }
 
 } // namespace BluezBackend

@@ -28,4 +28,8 @@ Choice choose(const QDBusConnection &systemBus);
 /// choose() on the system bus, once per process; before Qt Bluetooth's first use.
 Choice ensureChosen();
 
+/// Whether Qt drives BlueZ over D-Bus after ensureChosen(): BlueZ answered,
+/// or the user's variable names 5.42 or newer.
+bool usesDBus();
+
 } // namespace BluezBackend

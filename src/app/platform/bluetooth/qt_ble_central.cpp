@@ -126,6 +126,7 @@ QtBleCentral::QtBleCentral(QObject *parent)
 QtBleCentral::QtBleCentral(Timeouts timeouts, QObject *parent)
     : BleCentral(parent)
     , m_timeouts(timeouts)
+    , m_readsEcho(readsEchoAsChanges())
     , m_local(std::make_unique<QBluetoothLocalDevice>())
     , m_agent(new QBluetoothDeviceDiscoveryAgent(this))
 {
@@ -190,6 +191,16 @@ QString QtBleCentral::platformName()
     return QStringLiteral("windows");
 #else
     return QStringLiteral("linux");
+#endif
+}
+
+bool QtBleCentral::readsEchoAsChanges()
+{
+#if defined(Q_OS_LINUX)
+    // Qt's other backend reads the kernel's ATT socket: only notifications change a value there.
+    return BluezBackend::usesDBus();
+#else
+    return false;
 #endif
 }
 
@@ -318,8 +329,15 @@ void QtBleCentral::dropLink(const QString &deviceId, bool notify)
             QTimer::singleShot(m_timeouts.disconnect, controller, [controller] { controller->deleteLater(); });
         }
     }
-    if (notify)
+    if (notify) {
+        // Changes held back for reads that now never end: none was a read's
+        // echo (the stack tells it just before the answer, which never came).
+        for (auto reads = link.reads.cbegin(); reads != link.reads.cend(); ++reads)
+            if (link.notifying.contains(reads.key()))
+                for (const QByteArray &value : reads->held)
+                    Q_EMIT notificationReceived(deviceId, reads.key().first, reads.key().second, value);
         Q_EMIT deviceDisconnected(deviceId);
+    }
 }
 
 QCoro::Task<void> QtBleCentral::untilClosed(const QString &deviceId)
@@ -384,7 +402,7 @@ QCoro::Task<void> QtBleCentral::attemptConnection(const QString &deviceId, std::
     if (!info.isValid())
         throw BleClientError(fn, platformName(), BleClientError::codeUnknownDevice, QStringLiteral("device not found"));
     QLowEnergyController *controller = QLowEnergyController::createCentral(info, this);
-    m_links.insert(deviceId, Link{controller, {}, {}});
+    m_links.insert(deviceId, Link{controller, {}, {}, m_nextLinkId++, {}, {}});
 
     Deferred<void> done;
     WaitScope scope;
@@ -502,8 +520,8 @@ QCoro::Task<QList<BleServiceInfo>> QtBleCentral::discoverServices(const QString 
         }
         infos.append(info);
         QObject::connect(service, &QLowEnergyService::characteristicChanged, this,
-                         [this, deviceId, serviceUuid](const QLowEnergyCharacteristic &c, const QByteArray &value) {
-                             Q_EMIT notificationReceived(deviceId, serviceUuid, c.uuid(), value);
+                         [this, deviceId, service, serviceUuid](const QLowEnergyCharacteristic &c, const QByteArray &value) {
+                             onValueChanged(deviceId, service, serviceUuid, c.uuid(), value);
                          });
     }
     auto it = m_links.find(deviceId);
@@ -538,10 +556,78 @@ QCoro::Task<QByteArray> QtBleCentral::read(const QString &deviceId, const QBluet
 {
     const QString fn = QStringLiteral("readCharacteristic");
     QLowEnergyService *service = requireService(fn, deviceId, serviceUuid);
+    const CharacteristicKey key{serviceUuid, characteristic};
+    const quint64 linkId = m_links.value(deviceId).id;
     auto request = characteristicRequest<QByteArray>(
         *this, service, fn, deviceId, characteristic, &QLowEnergyService::characteristicRead, m_timeouts.request,
         [service](const QLowEnergyCharacteristic &c) { service->readCharacteristic(c); });
-    co_return co_await std::move(request);
+    if (!m_readsEcho)
+        co_return co_await std::move(request);
+    ++m_links[deviceId].reads[key].count;
+    QByteArray value;
+    try {
+        value = co_await std::move(request);
+    } catch (...) {
+        readEnded(deviceId, linkId, key, std::nullopt);
+        throw;
+    }
+    readEnded(deviceId, linkId, key, value);
+    co_return value;
+}
+
+void QtBleCentral::onValueChanged(const QString &deviceId, const QLowEnergyService *service, const QUuid &serviceUuid,
+                                  const QUuid &characteristic, const QByteArray &value)
+{
+    auto link = m_links.find(deviceId);
+    // A service of an earlier link has nothing to say about this one.
+    if (link == m_links.end() ||
+        std::none_of(link->services.cbegin(), link->services.cend(),
+                     [service](const QPointer<QLowEnergyService> &s) { return s.data() == service; }))
+        return;
+    const CharacteristicKey key{serviceUuid, characteristic};
+    // Not listened to: the echo of a read (ours, or Qt's own while it
+    // explores a service), never a notification.
+    if (!link->notifying.contains(key))
+        return;
+    if (auto reads = link->reads.find(key); reads != link->reads.end() && reads->count > 0) {
+        reads->held.append(value);
+        return;
+    }
+    Q_EMIT notificationReceived(deviceId, serviceUuid, characteristic, value);
+}
+
+void QtBleCentral::readEnded(const QString &deviceId, quint64 linkId, const CharacteristicKey &key,
+                             const std::optional<QByteArray> &answer)
+{
+    auto link = m_links.find(deviceId);
+    if (link == m_links.end() || link->id != linkId)
+        return; // dropLink() passed on what was held
+    auto reads = link->reads.find(key);
+    if (reads == link->reads.end())
+        return;
+    // The stack tells a read's value just before it answers: the first held
+    // change with the answer's value is that echo. (A failed read has none.)
+    if (answer) {
+        const qsizetype echo = reads->held.indexOf(*answer);
+        if (echo >= 0)
+            reads->held.removeAt(echo);
+    }
+    if (--reads->count > 0)
+        return; // held on for the next read of it
+    const QList<QByteArray> held = reads->held;
+    link->reads.erase(reads);
+    releaseHeld(deviceId, key, held);
+}
+
+void QtBleCentral::releaseHeld(const QString &deviceId, const CharacteristicKey &key, const QList<QByteArray> &values)
+{
+    for (const QByteArray &value : values) {
+        // A listener may switch the notifications off, or drop the link, meanwhile.
+        auto link = m_links.constFind(deviceId);
+        if (link == m_links.constEnd() || !link->notifying.contains(key))
+            return;
+        Q_EMIT notificationReceived(deviceId, key.first, key.second, value);
+    }
 }
 
 QCoro::Task<void> QtBleCentral::writeWithResponse(const QString &deviceId, const QBluetoothUuid &serviceUuid,
@@ -566,6 +652,17 @@ QCoro::Task<void> QtBleCentral::setNotify(const QString &deviceId, const QBlueto
     const QLowEnergyDescriptor cccd = c.isValid() ? c.clientCharacteristicConfiguration() : QLowEnergyDescriptor();
     if (!cccd.isValid())
         throw BleClientError(fn, platformName(), BleClientError::codeNotSupported, QStringLiteral("notifications not supported"));
+    const CharacteristicKey key{serviceUuid, characteristic};
+    const quint64 linkId = m_links.value(deviceId).id;
+    // Listened to from the request on (a board may answer before the stack
+    // confirms), and until the switch-off is confirmed.
+    if (enabled)
+        m_links[deviceId].notifying.insert(key);
+    const auto stopListening = [this, deviceId, linkId, key] {
+        auto link = m_links.find(deviceId);
+        if (link != m_links.end() && link->id == linkId)
+            link->notifying.remove(key);
+    };
     Deferred<void> done;
     WaitScope scope;
     QObject::connect(service, &QLowEnergyService::descriptorWritten, scope.context,
@@ -577,7 +674,17 @@ QCoro::Task<void> QtBleCentral::setNotify(const QString &deviceId, const QBlueto
     service->writeDescriptor(cccd, enabled ? QLowEnergyCharacteristic::CCCDEnableNotification
                                            : QLowEnergyCharacteristic::CCCDDisable);
     auto answer = awaitAnswer(*this, done, fn, deviceId, m_timeouts.request);
-    co_await std::move(answer);
+    try {
+        co_await std::move(answer);
+    } catch (...) {
+        // A refused switch-on leaves nothing to listen to; after a refused
+        // switch-off the characteristic may notify still, and is listened to.
+        if (enabled)
+            stopListening();
+        throw;
+    }
+    if (!enabled)
+        stopListening();
 }
 
 // The entry point of this library: the application loads it, and makes its

@@ -7,8 +7,11 @@
 #include <QBluetoothDeviceInfo>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QBluetoothDeviceDiscoveryAgent;
 class QBluetoothLocalDevice;
@@ -17,6 +20,14 @@ class QLowEnergyService;
 
 /// The Bluetooth LE central on Qt Bluetooth: the local adapter, the
 /// discovery agent and one QLowEnergyController per connected device.
+///
+/// Qt reports a notification as a change of the characteristic's value, and
+/// so it reports other changes too: BlueZ tells the value it read on every
+/// read, before it answers the read. Only changes of a characteristic whose
+/// notifications this central switched on are notifications, and on such a
+/// characteristic, while a read of it waits, the changes are held back: its
+/// answer takes one of them with the same value as its own echo, the rest
+/// are passed on in order once the read is over.
 class QtBleCentral : public BleCentral {
     Q_OBJECT
 public:
@@ -56,6 +67,9 @@ public:
 
     /// The name this platform goes by in client errors.
     static QString platformName();
+    /// Whether the platform's stack tells the value of every read as a
+    /// change of the characteristic (BlueZ over D-Bus does).
+    static bool readsEchoAsChanges();
 
     /// Awaits `answer`, the platform's answer to a request of `function` on
     /// `deviceId`. Fails it with a client error when `central` reports the
@@ -66,22 +80,45 @@ public:
                                       std::chrono::milliseconds timeout);
 
 private:
+    /// (service, characteristic)
+    using CharacteristicKey = std::pair<QUuid, QUuid>;
+    /// The reads of one characteristic under way, and the changes of its
+    /// value held back meanwhile.
+    struct PendingReads {
+        int count = 0;
+        QList<QByteArray> held;
+    };
     struct Link {
         QPointer<QLowEnergyController> controller;
         QList<QPointer<QLowEnergyService>> services;
         QList<BleServiceInfo> discovered;
+        quint64 id = 0;
+        /// The characteristics whose notifications are switched on (from the
+        /// request on: a value may come before the confirmation).
+        QSet<CharacteristicKey> notifying;
+        QHash<CharacteristicKey, PendingReads> reads;
     };
 
     void requireAdapter(const QString &function) const;
     Link &requireLink(const QString &function, const QString &deviceId);
     QLowEnergyService *requireService(const QString &function, const QString &deviceId, const QBluetoothUuid &service);
     void dropLink(const QString &deviceId, bool notify);
+    void onValueChanged(const QString &deviceId, const QLowEnergyService *service, const QUuid &serviceUuid,
+                        const QUuid &characteristic, const QByteArray &value);
+    /// A read of `key` on the link `linkId` is over: `answer` (absent when it
+    /// failed) takes its echo from the held changes.
+    void readEnded(const QString &deviceId, quint64 linkId, const CharacteristicKey &key,
+                   const std::optional<QByteArray> &answer);
+    /// Passes on what was held back for a characteristic still listened to.
+    void releaseHeld(const QString &deviceId, const CharacteristicKey &key, const QList<QByteArray> &values);
     QCoro::Task<void> attemptConnection(const QString &deviceId, std::chrono::milliseconds timeout);
     QCoro::Task<void> untilClosed(const QString &deviceId);
     void publishScanResults();
     QBluetoothDeviceInfo deviceInfoFor(const QString &deviceId) const;
 
     Timeouts m_timeouts;
+    bool m_readsEcho = false;
+    quint64 m_nextLinkId = 1;
     std::unique_ptr<QBluetoothLocalDevice> m_local;
     QBluetoothDeviceDiscoveryAgent *m_agent = nullptr;
     BleAdapterState m_adapter = BleAdapterState::unknown;

@@ -48,6 +48,8 @@ TEST_F(BluezTest, AWriteRefusedEveryTimeFailsWithTheStacksError)
     EXPECT_TRUE(TestEnv::waitUntil([this] { return boardIdle(); }, 30s));
 }
 
+// BlueZ may tell the loss of the link before the broken call's error or
+// after it: either way the step fails naming the loss, and nothing is left.
 TEST_F(BluezTest, ALinkLostInTheMiddleOfAKeptConnectionsStepIsNamedAsTheFailure)
 {
     struct Step {
@@ -59,15 +61,18 @@ TEST_F(BluezTest, ALinkLostInTheMiddleOfAKeptConnectionsStepIsNamedAsTheFailure)
         {"write", [this]() -> QCoro::Task<void> { co_await service->writeCharacteristic(kBoard, C::eeToggleLock, DeviceBytes(1, 1), true); }},
         {"subscribe", [this]() -> QCoro::Task<void> { co_await service->subscribeToNotifications(kBoard, C::eeRead, true); }},
     };
-    for (const Step &step : steps) {
-        SCOPED_TRACE(step.name);
-        TestEnv::run(service->connect(kBoard));
-        TestEnv::run(service->discoverServices(kBoard));
-        bluez->dropLinkAtOperation(kBoard, 1);
-        EXPECT_EQ(expectLinkFailure(step.run()).message(),
-                  QStringLiteral("The connection to device 5A:00:00:00:00:21 was lost"));
-        EXPECT_FALSE(central->isConnected(kBoard));
-        EXPECT_TRUE(TestEnv::waitUntil([this] { return boardIdle(); }, 30s));
+    using Order = BluezEmulation::LinkLossOrder;
+    for (const Order order : {Order::lossFirst, Order::errorFirst}) {
+        for (const Step &step : steps) {
+            SCOPED_TRACE(step.name + (order == Order::lossFirst ? ", the loss told first" : ", the error told first"));
+            TestEnv::run(service->connect(kBoard));
+            TestEnv::run(service->discoverServices(kBoard));
+            bluez->dropLinkAtOperation(kBoard, 1, order);
+            EXPECT_EQ(expectLinkFailure(step.run()).message(),
+                      QStringLiteral("The connection to device 5A:00:00:00:00:21 was lost"));
+            EXPECT_FALSE(central->isConnected(kBoard));
+            EXPECT_TRUE(TestEnv::waitUntil([this] { return boardIdle(); }, 30s));
+        }
     }
 }
 

@@ -93,7 +93,7 @@ TEST_F(BluezTest, DisconnectClosesTheLinkAndForgetsTheServices)
     TestEnv::run(service->connect(kBoard));
     TestEnv::run(service->discoverServices(kBoard));
     EXPECT_TRUE(central->isConnected(kBoard));
-    EXPECT_EQ(central->discoveredServices(kBoard).size(), 4);
+    EXPECT_EQ(central->discoveredServices(kBoard).size(), 5); // the board's four and its stack's Generic Attribute
     TestEnv::run(service->disconnect(kBoard));
     EXPECT_FALSE(central->isConnected(kBoard));
     EXPECT_TRUE(central->discoveredServices(kBoard).isEmpty());

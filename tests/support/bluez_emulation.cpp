@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMetaType>
+#include <QDBusObjectPath>
 
 #include <memory>
 
@@ -131,9 +132,10 @@ void BluezEmulation::dropLink(const QString &deviceId)
     call(QStringLiteral("DropLink"), {deviceId});
 }
 
-void BluezEmulation::dropLinkAtOperation(const QString &deviceId, int n)
+void BluezEmulation::dropLinkAtOperation(const QString &deviceId, int n, LinkLossOrder order)
 {
-    call(QStringLiteral("DropLinkAtOperation"), {deviceId, n});
+    call(QStringLiteral("DropLinkAtOperation"),
+         {deviceId, n, order == LinkLossOrder::errorFirst ? QStringLiteral("errorFirst") : QStringLiteral("lossFirst")});
 }
 
 void BluezEmulation::setPowered(bool powered)
@@ -178,4 +180,45 @@ void BluezEmulation::addBoard(const QString &deviceId, const QString &name)
 QStringList BluezEmulation::calls() const
 {
     return call(QStringLiteral("Calls"), {}).arguments().value(0).toStringList();
+}
+
+QMap<QString, QMap<QString, QVariantMap>> BluezEmulation::objects() const
+{
+    using InterfaceList = QMap<QString, QVariantMap>;
+    qDBusRegisterMetaType<InterfaceList>();
+    qDBusRegisterMetaType<QMap<QDBusObjectPath, InterfaceList>>();
+    const QDBusMessage answer = callObject(QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.ObjectManager"),
+                                           QStringLiteral("GetManagedObjects"));
+    QMap<QString, InterfaceList> out;
+    const auto managed = qdbus_cast<QMap<QDBusObjectPath, InterfaceList>>(answer.arguments().value(0));
+    for (auto it = managed.begin(); it != managed.end(); ++it)
+        out.insert(it.key().path(), it.value());
+    return out;
+}
+
+QString BluezEmulation::characteristicPath(const QString &deviceId, const QString &uuid, bool descriptor) const
+{
+    const QString device = EmulatedBluez::devicePath(deviceId) + QLatin1Char('/');
+    const auto all = objects();
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        if (!it.key().startsWith(device))
+            continue;
+        const QVariantMap c = it->value(QStringLiteral("org.bluez.GattCharacteristic1"));
+        if (c.value(QStringLiteral("UUID")).toString().compare(uuid, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!descriptor)
+            return it.key();
+        for (auto d = all.begin(); d != all.end(); ++d)
+            if (d.key().startsWith(it.key() + QLatin1Char('/')) && d->contains(QStringLiteral("org.bluez.GattDescriptor1")))
+                return d.key();
+    }
+    return {};
+}
+
+QDBusMessage BluezEmulation::callObject(const QString &path, const QString &interface, const QString &member,
+                                        const QList<QVariant> &arguments) const
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(EmulatedBluez::kService, path, interface, member);
+    message.setArguments(arguments);
+    return QDBusConnection(m_control).call(message, QDBus::Block, 30000);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -35,16 +37,21 @@ public:
 
     // --- the radio's faults, one per call of the operation:
     // "Connect", "Disconnect", "StartDiscovery", "ReadValue:<characteristic>",
-    // "WriteValue:<characteristic>", "StartNotify:<characteristic>".
+    // "WriteValue:<characteristic>", "StartNotify:<characteristic>",
+    // "StopNotify:<characteristic>"; hold() and release() also take
+    // "ResolveServices" (after Connect was answered, before ServicesResolved).
     /// The next call is answered with this D-Bus error.
     void fail(const QString &deviceId, const QString &operation, const QString &errorName, const QString &text = {});
     /// Calls are kept unanswered until release() (a slow answer).
     void hold(const QString &deviceId, const QString &operation);
     void release(const QString &deviceId, const QString &operation);
     [[nodiscard]] QStringList heldCalls() const;
+    /// Which the client hears first when a link is lost under a call: the
+    /// loss (the device's Connected going false), or the call's error.
+    enum class LinkLossOrder { lossFirst, errorFirst };
     /// The board goes out of range now / at its n-th GATT operation from now.
     void dropLink(const QString &deviceId);
-    void dropLinkAtOperation(const QString &deviceId, int n);
+    void dropLinkAtOperation(const QString &deviceId, int n, LinkLossOrder order = LinkLossOrder::lossFirst);
     /// The adapter is switched off or on (as by the user).
     void setPowered(bool powered);
 
@@ -61,6 +68,16 @@ public:
     void addBoard(const QString &deviceId, const QString &name);
     /// Every call the emulator took: "<member> <object path>[ type=<write type>]".
     [[nodiscard]] QStringList calls() const;
+
+    // --- BlueZ's objects, as any client of it sees them
+    /// Object path -> interface -> properties (GetManagedObjects).
+    [[nodiscard]] QMap<QString, QMap<QString, QVariantMap>> objects() const;
+    /// The path of a device's characteristic (or its configuration
+    /// descriptor) with this UUID; empty when BlueZ shows none.
+    [[nodiscard]] QString characteristicPath(const QString &deviceId, const QString &uuid, bool descriptor = false) const;
+    /// A method call on one of BlueZ's objects, made as a client of its own.
+    QDBusMessage callObject(const QString &path, const QString &interface, const QString &member,
+                            const QList<QVariant> &arguments = {}) const;
 
 private:
     QDBusMessage call(const QString &member, const QList<QVariant> &arguments) const;

@@ -1,6 +1,7 @@
 #include "support/emulated_bluez.h"
 
 #include "core/utils/async.h"
+#include "core/utils/deferred.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
@@ -217,18 +218,58 @@ void EmulatedBluez::exportDevice(SimulatedBoard &board)
 
 void EmulatedBluez::exportGatt(SimulatedBoard &board)
 {
+    if (m_gattPaths.contains(board.deviceId))
+        return;
     const QString device = devicePath(board.deviceId);
     QStringList &paths = m_gattPaths[board.deviceId];
+    int handle = 1; // a device's attribute handles, as its stack numbers them
+    const auto addService = [&](const QBluetoothUuid &uuid) {
+        const QString path = device + QStringLiteral("/service%1").arg(handle++, 4, 16, QLatin1Char('0'));
+        addObject(path, {{kGattService,
+                          {{QStringLiteral("UUID"), uuidText(uuid)},
+                           {QStringLiteral("Device"), pathValue(device)},
+                           {QStringLiteral("Primary"), true}}}});
+        paths.append(path);
+        return path;
+    };
+    const auto addCharacteristic = [&](const QString &servicePath, const GattObject &object, const QStringList &flags) {
+        const QString path = servicePath + QStringLiteral("/char%1").arg(handle++, 4, 16, QLatin1Char('0'));
+        ++handle; // the value's handle
+        const bool notifies = flags.contains(QStringLiteral("notify")) || flags.contains(QStringLiteral("indicate"));
+        QVariantMap properties{{QStringLiteral("UUID"), uuidText(object.characteristic)},
+                               {QStringLiteral("Service"), pathValue(servicePath)},
+                               {QStringLiteral("Value"), QByteArray()},
+                               {QStringLiteral("Flags"), flags}};
+        if (notifies)
+            properties.insert(QStringLiteral("Notifying"), false);
+        addObject(path, {{kGattCharacteristic, properties}});
+        m_gatt.insert(path, object);
+        paths.append(path);
+        if (notifies) {
+            const QString descPath = path + QStringLiteral("/desc%1").arg(handle++, 4, 16, QLatin1Char('0'));
+            addObject(descPath, {{kGattDescriptor,
+                                  {{QStringLiteral("UUID"), kCccdUuid},
+                                   {QStringLiteral("Characteristic"), pathValue(path)},
+                                   {QStringLiteral("Value"), QByteArray()},
+                                   {QStringLiteral("Flags"), QStringList{QStringLiteral("read"), QStringLiteral("write")}}}}});
+            GattObject descriptor = object;
+            descriptor.cccd = true;
+            m_gatt.insert(descPath, descriptor);
+            paths.append(descPath);
+        }
+    };
+
+    // The board's stack opens its table with the Generic Attribute service
+    // and its Service Changed characteristic (BlueZ hides only the Generic
+    // Access service, which it handles itself).
+    const QBluetoothUuid genericAttribute(QBluetoothUuid::ServiceClassUuid::GenericAttribute);
+    addCharacteristic(addService(genericAttribute),
+                      GattObject{board.deviceId, genericAttribute,
+                                 QBluetoothUuid(QBluetoothUuid::CharacteristicType::ServiceChanged), QString(), false},
+                      {QStringLiteral("indicate")});
     for (const SimulatedBoard::Service &service : std::as_const(board.services)) {
-        const QString servicePath = device + QStringLiteral("/service%1").arg(m_nextHandle++, 4, 16, QLatin1Char('0'));
-        addObject(servicePath, {{kGattService,
-                                 {{QStringLiteral("UUID"), uuidText(service.uuid)},
-                                  {QStringLiteral("Device"), pathValue(device)},
-                                  {QStringLiteral("Primary"), true}}}});
-        paths.append(servicePath);
+        const QString servicePath = addService(service.uuid);
         for (const SimulatedBoard::Characteristic &c : service.characteristics) {
-            const QString charPath = servicePath + QStringLiteral("/char%1").arg(m_nextHandle++, 4, 16, QLatin1Char('0'));
-            ++m_nextHandle; // the value's handle
             QStringList flags;
             if (c.read)
                 flags << QStringLiteral("read");
@@ -236,36 +277,54 @@ void EmulatedBluez::exportGatt(SimulatedBoard &board)
                 flags << QStringLiteral("write");
             if (c.notify)
                 flags << QStringLiteral("notify");
-            QVariantMap properties{{QStringLiteral("UUID"), uuidText(c.uuid)},
-                                   {QStringLiteral("Service"), pathValue(servicePath)},
-                                   {QStringLiteral("Value"), QByteArray()},
-                                   {QStringLiteral("Flags"), flags}};
-            if (c.notify)
-                properties.insert(QStringLiteral("Notifying"), false);
-            addObject(charPath, {{kGattCharacteristic, properties}});
-            m_gatt.insert(charPath, GattObject{board.deviceId, service.uuid, c.uuid, c.name, false});
-            paths.append(charPath);
-            if (c.notify) {
-                const QString descPath = charPath + QStringLiteral("/desc%1").arg(m_nextHandle++, 4, 16, QLatin1Char('0'));
-                addObject(descPath, {{kGattDescriptor,
-                                      {{QStringLiteral("UUID"), kCccdUuid},
-                                       {QStringLiteral("Characteristic"), pathValue(charPath)},
-                                       {QStringLiteral("Value"), QByteArray()},
-                                       {QStringLiteral("Flags"), QStringList{QStringLiteral("read"), QStringLiteral("write")}}}}});
-                m_gatt.insert(descPath, GattObject{board.deviceId, service.uuid, c.uuid, c.name, true});
-                paths.append(descPath);
-            }
+            addCharacteristic(servicePath, GattObject{board.deviceId, service.uuid, c.uuid, c.name, false}, flags);
         }
+    }
+}
+
+void EmulatedBluez::forgetGatt(const QString &deviceId)
+{
+    const QStringList paths = m_gattPaths.take(deviceId);
+    for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
+        m_gatt.remove(*it);
+        m_notifySessions.remove(*it);
+        removeObject(*it);
     }
 }
 
 void EmulatedBluez::deviceWentDown(const QString &deviceId)
 {
-    // The GATT objects go, then the device says it is no longer connected.
-    const QStringList paths = m_gattPaths.take(deviceId);
-    for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
-        m_gatt.remove(*it);
-        removeObject(*it);
+    // The link's end cuts short a resolution of its services still held.
+    const QString resolving = deviceId.toUpper() + QStringLiteral("|ResolveServices");
+    const auto held = std::exchange(m_held, {});
+    for (const HeldCall &call : held) {
+        if (call.key == resolving)
+            call.resume();
+        else
+            m_held.append(call);
+    }
+    if (!m_errorsFirst.remove(deviceId.toUpper())) {
+        announceDown(deviceId);
+        return;
+    }
+    // The calls the loss broke fail first (at once, in the same turn), the
+    // loss is told after them.
+    m_errorsBeforeSignals = true;
+    QTimer::singleShot(0, this, [this, deviceId] {
+        m_errorsBeforeSignals = false;
+        announceDown(deviceId);
+    });
+}
+
+void EmulatedBluez::announceDown(const QString &deviceId)
+{
+    // The GATT objects stay, as BlueZ keeps them; the notification sessions
+    // end with the link. Then the device says it is no longer connected.
+    for (const QString &path : m_gattPaths.value(deviceId)) {
+        if (!m_notifySessions.remove(path))
+            continue;
+        if (property(path, kGattCharacteristic, QStringLiteral("Notifying")).toBool())
+            setProperties(path, kGattCharacteristic, {{QStringLiteral("Notifying"), false}});
     }
     const QString path = devicePath(deviceId);
     if (property(path, kDevice, QStringLiteral("ServicesResolved")).toBool())
@@ -454,6 +513,7 @@ bool EmulatedBluez::handleAdapter(const QDBusMessage &message)
         // A connected device is disconnected first.
         fireAndForget(m_central->disconnectFromDevice(address), [](std::exception_ptr) {});
         deviceWentDown(address);
+        forgetGatt(address);
         removeObject(path);
         reply(message);
         return true;
@@ -504,23 +564,50 @@ QCoro::Task<void> EmulatedBluez::connectDevice(QDBusMessage message, QString dev
     try {
         auto connecting = m_central->connectToDevice(deviceId, 24h);
         co_await std::move(connecting);
-        setProperties(path, kDevice, {{QStringLiteral("Connected"), true}});
-        auto discovering = m_central->discoverServices(deviceId);
-        co_await std::move(discovering);
     } catch (const BleClientError &e) {
         // A board that went away in between leaves no half link behind.
         deviceWentDown(deviceId);
         replyError(message, kFailed, e.description());
         co_return;
     }
+    // BlueZ answers Connect as soon as the link is up; the services are
+    // resolved after that, and told by ServicesResolved.
+    setProperties(path, kDevice, {{QStringLiteral("Connected"), true}});
+    reply(message);
+    fireAndForget(resolveServices(deviceId));
+}
+
+QCoro::Task<void> EmulatedBluez::resolveServices(QString deviceId)
+{
     SimulatedBoard *board = m_central->board(deviceId);
-    if (!board || !board->isConnected()) {
-        replyError(message, kFailed, QStringLiteral("Software caused connection abort"));
+    if (!board)
+        co_return;
+    const int link = board->connects; // this link, not a later one
+    const auto sameLink = [this, deviceId, link] {
+        SimulatedBoard *b = m_central->board(deviceId);
+        return b && b->isConnected() && b->connects == link;
+    };
+    const QString key = deviceId.toUpper() + QStringLiteral("|ResolveServices");
+    if (m_holds.contains(key)) {
+        Deferred<void> released;
+        m_held.append({key, [released]() mutable { released.resolve(); }, {}});
+        co_await released;
+    }
+    if (!sameLink())
+        co_return;
+    try {
+        auto discovering = m_central->discoverServices(deviceId);
+        co_await std::move(discovering);
+    } catch (const BleClientError &) {
+        // BlueZ gives up a link whose attributes it cannot read.
+        if (sameLink())
+            fireAndForget(m_central->disconnectFromDevice(deviceId), [](std::exception_ptr) {});
         co_return;
     }
+    if (!sameLink())
+        co_return;
     exportGatt(*board);
-    setProperties(path, kDevice, {{QStringLiteral("ServicesResolved"), true}});
-    reply(message);
+    setProperties(devicePath(deviceId), kDevice, {{QStringLiteral("ServicesResolved"), true}});
 }
 
 QCoro::Task<void> EmulatedBluez::disconnectDevice(QDBusMessage message, QString deviceId)
@@ -540,16 +627,39 @@ bool EmulatedBluez::handleGatt(const QDBusMessage &message, const GattObject &ob
 {
     const QString member = message.member();
     const QList<QVariant> args = message.arguments();
+    SimulatedBoard *board = m_central->board(object.deviceId);
+    const bool connected = board && board->isConnected();
     if (object.cccd) {
         // BlueZ keeps the configuration descriptor to itself: reads tell the
-        // state, writes go through StartNotify/StopNotify.
-        if (member == QLatin1String("ReadValue")) {
-            SimulatedBoard *board = m_central->board(object.deviceId);
-            const bool on = board && board->notificationsOn(object.name);
-            reply(message, {on ? QByteArray::fromHex("0100") : QByteArray::fromHex("0000")});
+        // state, writes go through StartNotify/StopNotify. (BlueZ switches
+        // the Service Changed indications on for its own use.)
+        if (!connected) {
+            replyError(message, kFailed, QStringLiteral("Not connected"));
+        } else if (member == QLatin1String("ReadValue")) {
+            const bool on = object.name.isEmpty() || board->notificationsOn(object.name);
+            reply(message, {object.name.isEmpty() ? QByteArray::fromHex("0200")
+                                                  : on ? QByteArray::fromHex("0100") : QByteArray::fromHex("0000")});
         } else {
             replyError(message, kNotPermitted, QStringLiteral("Write not permitted"));
         }
+        return true;
+    }
+    if (member == QLatin1String("StartNotify")) {
+        startNotify(message, object);
+        return true;
+    }
+    if (member == QLatin1String("StopNotify")) {
+        stopNotify(message, object);
+        return true;
+    }
+    if (object.name.isEmpty()) {
+        // Service Changed is only indicated.
+        if (member == QLatin1String("ReadValue") || member == QLatin1String("WriteValue"))
+            replyError(message, kNotPermitted,
+                       member == QLatin1String("ReadValue") ? QStringLiteral("Read not permitted")
+                                                            : QStringLiteral("Write not permitted"));
+        else
+            replyError(message, QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"), member);
         return true;
     }
     const QString key = member + QLatin1Char(':') + object.name;
@@ -573,11 +683,6 @@ bool EmulatedBluez::handleGatt(const QDBusMessage &message, const GattObject &ob
                   [this, message, object, value] { fireAndForget(writeValue(message, object, value)); });
         return true;
     }
-    if (member == QLatin1String("StartNotify") || member == QLatin1String("StopNotify")) {
-        const bool on = member == QLatin1String("StartNotify");
-        takeFault(message, object.deviceId, key, [this, message, object, on] { fireAndForget(switchNotify(message, object, on)); });
-        return true;
-    }
     replyError(message, QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"), member);
     return true;
 }
@@ -592,9 +697,10 @@ QCoro::Task<void> EmulatedBluez::readValue(QDBusMessage message, GattObject obje
         replyClientError(message, e);
         co_return;
     }
-    // BlueZ keeps the value it read and tells a change.
+    // BlueZ keeps the value it read and tells it, changed or not, before it
+    // answers the read.
     const QString path = message.path();
-    if (m_objects.contains(path) && property(path, kGattCharacteristic, QStringLiteral("Value")).toByteArray() != value)
+    if (m_objects.contains(path))
         setProperties(path, kGattCharacteristic, {{QStringLiteral("Value"), value}});
     reply(message, {value});
 }
@@ -611,6 +717,53 @@ QCoro::Task<void> EmulatedBluez::writeValue(QDBusMessage message, GattObject obj
     reply(message);
 }
 
+void EmulatedBluez::startNotify(const QDBusMessage &message, const GattObject &object)
+{
+    // A session per client: a client that has one already is answered at once.
+    const QString path = message.path();
+    if (m_notifySessions.value(path).contains(message.service())) {
+        reply(message);
+        return;
+    }
+    if (object.name.isEmpty()) {
+        // The stack's own characteristic: nothing of the board to switch.
+        SimulatedBoard *board = m_central->board(object.deviceId);
+        if (!board || !board->isConnected()) {
+            replyError(message, kFailed, QStringLiteral("Not connected"));
+            return;
+        }
+        m_notifySessions[path].insert(message.service());
+        setProperties(path, kGattCharacteristic, {{QStringLiteral("Notifying"), true}});
+        reply(message);
+        return;
+    }
+    takeFault(message, object.deviceId, QStringLiteral("StartNotify:") + object.name,
+              [this, message, object] { fireAndForget(switchNotify(message, object, true)); });
+}
+
+void EmulatedBluez::stopNotify(const QDBusMessage &message, const GattObject &object)
+{
+    const QString path = message.path();
+    auto sessions = m_notifySessions.find(path);
+    if (sessions == m_notifySessions.end() || !sessions->remove(message.service())) {
+        replyError(message, kFailed, QStringLiteral("No notify session started"));
+        return;
+    }
+    if (!sessions->isEmpty()) {
+        // Other clients still listen: the board keeps notifying.
+        reply(message);
+        return;
+    }
+    m_notifySessions.erase(sessions);
+    if (object.name.isEmpty()) {
+        setProperties(path, kGattCharacteristic, {{QStringLiteral("Notifying"), false}});
+        reply(message);
+        return;
+    }
+    takeFault(message, object.deviceId, QStringLiteral("StopNotify:") + object.name,
+              [this, message, object] { fireAndForget(switchNotify(message, object, false)); });
+}
+
 QCoro::Task<void> EmulatedBluez::switchNotify(QDBusMessage message, GattObject object, bool on)
 {
     try {
@@ -621,6 +774,8 @@ QCoro::Task<void> EmulatedBluez::switchNotify(QDBusMessage message, GattObject o
         co_return;
     }
     const QString path = message.path();
+    if (on)
+        m_notifySessions[path].insert(message.service());
     if (m_objects.contains(path) && property(path, kGattCharacteristic, QStringLiteral("Notifying")).toBool() != on)
         setProperties(path, kGattCharacteristic, {{QStringLiteral("Notifying"), on}});
     reply(message);
@@ -654,6 +809,10 @@ void EmulatedBluez::reply(const QDBusMessage &message, const QList<QVariant> &ar
 
 void EmulatedBluez::replyError(const QDBusMessage &message, const QString &name, const QString &text)
 {
+    if (m_errorsBeforeSignals) {
+        m_bus.send(message.createErrorReply(name, text));
+        return;
+    }
     QTimer::singleShot(0, this, [this, message, name, text] { m_bus.send(message.createErrorReply(name, text)); });
 }
 
@@ -718,7 +877,13 @@ bool EmulatedBluez::handleControl(const QDBusMessage &message)
         }
     } else if (member == QLatin1String("DropLinkAtOperation")) {
         if (needBoard()) {
+            // (device, n[, "errorFirst"]): which the client hears first, the
+            // broken call's error or the loss of the link.
             board->dropLinkAtOperation(args.value(1).toInt());
+            if (args.value(2).toString() == QLatin1String("errorFirst"))
+                m_errorsFirst.insert(board->deviceId.toUpper());
+            else
+                m_errorsFirst.remove(board->deviceId.toUpper());
             reply(message);
         }
     } else if (member == QLatin1String("Press")) {

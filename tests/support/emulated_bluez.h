@@ -14,9 +14,11 @@
 
 /// BlueZ as the Qt central meets it on the system bus, played by simulated
 /// boards: one adapter (`org.bluez.Adapter1`), a `org.bluez.Device1` per
-/// board the adapter has seen, and, while a board is connected, its GATT
-/// table as `GattService1`/`GattCharacteristic1`/`GattDescriptor1` objects,
-/// all published through `org.freedesktop.DBus.ObjectManager` and
+/// board the adapter has seen, and, from a board's first connection on, its
+/// GATT table as `GattService1`/`GattCharacteristic1`/`GattDescriptor1`
+/// objects (the board's four services after the Generic Attribute service
+/// its stack adds; BlueZ keeps them while the board is away), all published
+/// through `org.freedesktop.DBus.ObjectManager` and
 /// `org.freedesktop.DBus.Properties`. Every byte a board answers comes from
 /// the same `SimulatedBoard` that the in-process central drives.
 ///
@@ -53,7 +55,7 @@ private:
         QString deviceId;
         QBluetoothUuid service;
         QBluetoothUuid characteristic;
-        QString name;      // the board's name of the characteristic
+        QString name;      // the board's name of the characteristic; empty for the stack's Service Changed
         bool cccd = false; // the characteristic's client configuration descriptor
     };
     struct HeldCall {
@@ -70,8 +72,11 @@ private:
 
     // --- what happens on the radio side
     void exportDevice(SimulatedBoard &board);
+    /// Once per device: BlueZ keeps the attributes it found between connections.
     void exportGatt(SimulatedBoard &board);
+    void forgetGatt(const QString &deviceId);
     void deviceWentDown(const QString &deviceId);
+    void announceDown(const QString &deviceId);
     void setPowered(bool powered);
     void onScanResults(const QList<BleScanResult> &results);
     void onNotification(const QString &deviceId, const QUuid &service, const QUuid &characteristic,
@@ -85,17 +90,22 @@ private:
     bool handleGatt(const QDBusMessage &message, const GattObject &object);
     bool handleControl(const QDBusMessage &message);
     QCoro::Task<void> connectDevice(QDBusMessage message, QString deviceId);
+    /// After Connect was answered: the board's services, then ServicesResolved.
+    QCoro::Task<void> resolveServices(QString deviceId);
     QCoro::Task<void> disconnectDevice(QDBusMessage message, QString deviceId);
     QCoro::Task<void> readValue(QDBusMessage message, GattObject object);
     QCoro::Task<void> writeValue(QDBusMessage message, GattObject object, QByteArray value);
     QCoro::Task<void> switchNotify(QDBusMessage message, GattObject object, bool on);
+    void startNotify(const QDBusMessage &message, const GattObject &object);
+    void stopNotify(const QDBusMessage &message, const GattObject &object);
     /// A fault the test queued for this call, answered at once; or a hold,
     /// which keeps the call until released. True when the call was taken.
     bool takeFault(const QDBusMessage &message, const QString &deviceId, const QString &operation,
                    const std::function<void()> &proceed, const std::function<void()> &cancel = {});
     void reply(const QDBusMessage &message, const QList<QVariant> &arguments = {});
     /// Error answers are queued behind the signals of the same moment (a lost
-    /// link is told before the calls it broke fail), as BlueZ does.
+    /// link is told before the calls it broke fail), unless the test asked
+    /// for the other order of a link loss.
     void replyError(const QDBusMessage &message, const QString &name, const QString &text);
     void replyClientError(const QDBusMessage &message, const BleClientError &error);
     QVariantMap boardState(const QString &deviceId) const;
@@ -110,6 +120,12 @@ private:
     QMap<QString, QMap<QString, QVariantMap>> m_objects;
     QHash<QString, GattObject> m_gatt;
     QHash<QString, QStringList> m_gattPaths; // per device id
+    /// characteristic path -> the clients (bus names) with a notification session
+    QHash<QString, QSet<QString>> m_notifySessions;
+    /// Devices whose next link loss fails the call it broke before the loss is
+    /// told; while that is under way, error answers go out at once.
+    QSet<QString> m_errorsFirst;
+    bool m_errorsBeforeSignals = false;
     /// "<device id>|<operation>" -> D-Bus errors (name, text), one per call
     QHash<QString, QList<QPair<QString, QString>>> m_faults;
     QSet<QString> m_holds;
@@ -117,5 +133,4 @@ private:
     /// Every method call on a BlueZ object: "<member> <object path>" plus,
     /// for writes, " type=<type>".
     QStringList m_calls;
-    int m_nextHandle = 1;
 };

@@ -67,9 +67,15 @@ TEST_F(BluezTest, ALinkLostInTheMiddleOfAKeptConnectionsStepIsNamedAsTheFailure)
             SCOPED_TRACE(step.name + (order == Order::lossFirst ? ", the loss told first" : ", the error told first"));
             TestEnv::run(service->connect(kBoard));
             TestEnv::run(service->discoverServices(kBoard));
+            reporter->breadcrumbs.clear();
             bluez->dropLinkAtOperation(kBoard, 1, order);
             EXPECT_EQ(expectLinkFailure(step.run()).message(),
                       QStringLiteral("The connection to device 5A:00:00:00:00:21 was lost"));
+            // The first attempt failed on what came first.
+            const QStringList errors = reporter->breadcrumbs.filter(QStringLiteral("BLE: Error in"));
+            ASSERT_FALSE(errors.isEmpty()) << reporter->breadcrumbs.join('\n').toStdString();
+            EXPECT_EQ(errors.first().contains(QStringLiteral("device is disconnected")), order == Order::lossFirst)
+                << errors.first().toStdString();
             EXPECT_FALSE(central->isConnected(kBoard));
             EXPECT_TRUE(TestEnv::waitUntil([this] { return boardIdle(); }, 30s));
         }

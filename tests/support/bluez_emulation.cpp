@@ -196,21 +196,14 @@ QMap<QString, QMap<QString, QVariantMap>> BluezEmulation::objects() const
     return out;
 }
 
-QString BluezEmulation::characteristicPath(const QString &deviceId, const QString &uuid, bool descriptor) const
+QString BluezEmulation::characteristicPath(const QString &deviceId, const QString &uuid) const
 {
     const QString device = EmulatedBluez::devicePath(deviceId) + QLatin1Char('/');
     const auto all = objects();
     for (auto it = all.begin(); it != all.end(); ++it) {
-        if (!it.key().startsWith(device))
-            continue;
         const QVariantMap c = it->value(QStringLiteral("org.bluez.GattCharacteristic1"));
-        if (c.value(QStringLiteral("UUID")).toString().compare(uuid, Qt::CaseInsensitive) != 0)
-            continue;
-        if (!descriptor)
+        if (it.key().startsWith(device) && c.value(QStringLiteral("UUID")).toString().compare(uuid, Qt::CaseInsensitive) == 0)
             return it.key();
-        for (auto d = all.begin(); d != all.end(); ++d)
-            if (d.key().startsWith(it.key() + QLatin1Char('/')) && d->contains(QStringLiteral("org.bluez.GattDescriptor1")))
-                return d.key();
     }
     return {};
 }

@@ -72,9 +72,8 @@ public:
     // --- BlueZ's objects, as any client of it sees them
     /// Object path -> interface -> properties (GetManagedObjects).
     [[nodiscard]] QMap<QString, QMap<QString, QVariantMap>> objects() const;
-    /// The path of a device's characteristic (or its configuration
-    /// descriptor) with this UUID; empty when BlueZ shows none.
-    [[nodiscard]] QString characteristicPath(const QString &deviceId, const QString &uuid, bool descriptor = false) const;
+    /// The path of a device's characteristic with this UUID; empty when BlueZ shows none.
+    [[nodiscard]] QString characteristicPath(const QString &deviceId, const QString &uuid) const;
     /// A method call on one of BlueZ's objects, made as a client of its own.
     QDBusMessage callObject(const QString &path, const QString &interface, const QString &member,
                             const QList<QVariant> &arguments = {}) const;

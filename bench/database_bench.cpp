@@ -462,6 +462,27 @@ static void BM_EntryPageOf100k(benchmark::State &state)
 }
 BENCHMARK(BM_EntryPageOf100k)->Arg(0)->Arg(9999)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kPairs);
 
+// ---- opening ----------------------------------------------------------------------
+
+// The first statement of a run on a file of 100,000 entries: opening it,
+// which checks every page of the file (PRAGMA quick_check) so that a damaged
+// table is found before anything works on it. It runs on the worker after the
+// first frame, but the first page that reads the database waits for it.
+static void BM_FirstStatementOn100kEntries(benchmark::State &state)
+{
+    PagedDb &p = pagedDb();
+    for (auto _ : state) {
+        AppDatabase::Options options;
+        options.filePath = [path = p.b.db->filePath()] { return path; };
+        AppDatabase db(std::move(options));
+        const auto start = Clock::now();
+        TestEnv::run(db.execute(QStringLiteral("SELECT 1")));
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    state.counters["file_MiB"] = double(QFileInfo(p.b.db->filePath()).size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_FirstStatementOn100kEntries)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
 // ---- hand-over ------------------------------------------------------------------
 
 // One trivial statement from the calling thread through the worker and back.

@@ -4,6 +4,8 @@
 #include "app/app_startup.h"
 #include "core/config/first_frame_gate.h"
 #include "core/presentation/kit_icon.h"
+#include "core/storage/app_folders.h"
+#include "core/storage/profile_lock.h"
 #include "core/theme/theme_fonts.h"
 #include "core/utils/async.h"
 #include "platform/deep_links/platform_deep_links.h"
@@ -36,6 +38,20 @@ int appMain(QGuiApplication &application)
     PlatformDeepLinks::Startup links = PlatformDeepLinks::create(application.arguments());
     if (links.forwarded)
         return 0;
+    // A start that could not hand over to a running instance (another
+    // session on the same profile) says so and touches nothing of the
+    // profile: its database and files belong to the running one.
+    std::unique_ptr<ProfileLock> profileLock;
+    try {
+        profileLock = std::make_unique<ProfileLock>(AppFolders::dataFolder());
+    } catch (const std::exception &) {
+        // No data folder at all: the database names that failure.
+    }
+    if (profileLock && profileLock->heldByAnother()) {
+        QQmlApplicationEngine engine;
+        AppStartup::showAlreadyRunning(engine);
+        return application.exec();
+    }
     // The fonts' set-up runs beside the rest of the start-up.
     ThemeFonts::prepare();
     // So does the registration of the module's types, which would otherwise

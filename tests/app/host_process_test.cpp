@@ -2,6 +2,7 @@
 #include "support/test_env.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -31,8 +32,12 @@ struct HostProcess {
 
     /// The Qt platform, with its options.
     QString platform = QStringLiteral("offscreen");
-    /// What the program does after its first frame (see first_frame_probe.h).
+    /// What the program does after its first frame (see first_frame_probe.h);
+    /// empty: it runs on.
     QString afterFirstFrame = QStringLiteral("close");
+    /// Another program's home, configuration, data and cache folders (a
+    /// second session of the same user); the runtime folder stays its own.
+    QString sharedHome;
     /// More environment variables.
     QMap<QString, QString> variables;
 
@@ -42,14 +47,18 @@ struct HostProcess {
         for (const char *folder : {"config", "data", "cache", "state", "runtime"})
             QDir(profile.path()).mkpath(QString::fromLatin1(folder));
         QFile::setPermissions(profile.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        env.insert("HOME", profile.path());
-        env.insert("XDG_CONFIG_HOME", profile.filePath("config"));
-        env.insert("XDG_DATA_HOME", profile.filePath("data"));
-        env.insert("XDG_CACHE_HOME", profile.filePath("cache"));
-        env.insert("XDG_STATE_HOME", profile.filePath("state"));
+        const QDir home(sharedHome.isEmpty() ? profile.path() : sharedHome);
+        env.insert("HOME", home.path());
+        env.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        env.insert("XDG_DATA_HOME", home.filePath("data"));
+        env.insert("XDG_CACHE_HOME", home.filePath("cache"));
+        env.insert("XDG_STATE_HOME", home.filePath("state"));
         env.insert("XDG_RUNTIME_DIR", profile.filePath("runtime"));
         env.insert("QT_QPA_PLATFORM", platform);
-        env.insert("ORVAPP_FIRST_FRAME_PROBE", afterFirstFrame);
+        if (afterFirstFrame.isEmpty())
+            env.remove("ORVAPP_FIRST_FRAME_PROBE");
+        else
+            env.insert("ORVAPP_FIRST_FRAME_PROBE", afterFirstFrame);
         env.remove("DBUS_SESSION_BUS_ADDRESS");
         if (proxy.isListening() || proxy.listen(QHostAddress::LocalHost)) {
             const QString address = QStringLiteral("http://127.0.0.1:%1").arg(proxy.serverPort());
@@ -81,6 +90,65 @@ TEST(HostProcess, ClosingTheLastWindowEndsTheProcess)
     // The window's frame was remembered on the way out.
     QSettings settings(host.profile.filePath("config/OrvApp/OrvApp.conf"), QSettings::IniFormat);
     EXPECT_TRUE(settings.value("mainWindow/size").toSize().isValid()) << qPrintable(settings.fileName());
+}
+
+/// Every file under `folder` with its size and time of change.
+QStringList filesUnder(const QString &folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        out << QStringLiteral("%1 %2 %3").arg(info.filePath()).arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
+    }
+    out.sort();
+    return out;
+}
+
+// Two sessions of one user on one profile, each with its own runtime folder
+// (so the later start cannot hand over to the first): the later one says
+// that the program already runs for this profile and changes nothing of it.
+// A first program killed outright leaves its lock file behind, which the
+// next start takes over.
+TEST(HostProcess, SecondSessionOnTheSameProfileSaysSoAndChangesNothing)
+{
+    ASSERT_TRUE(QFileInfo::exists(kHost)) << qPrintable(kHost);
+    HostProcess first;
+    first.afterFirstFrame.clear();
+    first.start();
+    ASSERT_TRUE(first.process.waitForStarted(10000));
+    const QString lock = first.profile.filePath("data/OrvApp/OrvApp/orvapp.lock");
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return QFileInfo::exists(lock); }, std::chrono::seconds(60)))
+        << first.process.readAllStandardError().toStdString();
+    const QStringList before = filesUnder(first.profile.path());
+
+    HostProcess second;
+    second.sharedHome = first.profile.path();
+    second.variables.insert("LC_ALL", "en_US.UTF-8"); // the message in English
+    second.start();
+    ASSERT_TRUE(second.process.waitForStarted(10000));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return second.process.state() == QProcess::NotRunning; }, std::chrono::seconds(60)));
+    const QString said = QString::fromUtf8(second.process.readAllStandardError());
+    EXPECT_TRUE(said.contains("already running for this profile")) << qPrintable(said);
+    EXPECT_TRUE(second.process.readAllStandardOutput().contains("first-frame")) << "the message shows in a window";
+    EXPECT_EQ(second.process.exitCode(), 0);
+    EXPECT_EQ(filesUnder(first.profile.path()), before);
+    EXPECT_EQ(first.process.state(), QProcess::Running);
+
+    first.process.kill();
+    ASSERT_TRUE(first.process.waitForFinished(10000));
+    ASSERT_TRUE(QFileInfo::exists(lock)) << "a killed program leaves its lock";
+    HostProcess third;
+    third.sharedHome = first.profile.path();
+    third.start();
+    ASSERT_TRUE(third.process.waitForStarted(10000));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return third.process.state() == QProcess::NotRunning; }, std::chrono::seconds(60)));
+    const QString thirdSaid = QString::fromUtf8(third.process.readAllStandardError());
+    EXPECT_FALSE(thirdSaid.contains("already running")) << qPrintable(thirdSaid);
+    EXPECT_EQ(third.process.exitCode(), 0);
+    // It ran as the program: the window's frame was kept on the way out.
+    QSettings settings(first.profile.filePath("config/OrvApp/OrvApp.conf"), QSettings::IniFormat);
+    EXPECT_TRUE(settings.value("mainWindow/size").toSize().isValid());
 }
 
 // The first start on a laptop's screen and on a large one: the window opens

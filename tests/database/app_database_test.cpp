@@ -9,7 +9,10 @@
 #include "core/database/daos/user_dao.h"
 #include "db_fixture.h"
 #include "core/config/recording_crash_reporter.h"
+#include "core/exceptions/custom_exception.h"
+#include "support/damaged_database.h"
 #include "support/gate.h"
+#include "support/read_only_folder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -41,6 +44,21 @@ QString errorOf(const std::function<void()> &f)
 {
     try {
         f();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QStringLiteral("<no error>");
+}
+
+/// The kind of failure `f` ends with: the failure's class, or the SQLite code.
+QString failureOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const CustomException &e) {
+        return e.className();
+    } catch (const SqliteError &e) {
+        return QStringLiteral("SQLite %1").arg(e.code() & 0xff);
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     }
@@ -182,6 +200,165 @@ TEST_F(OpeningTest, FileThatCannotBeOpenedIsTriedAgainAtTheNextStatement)
     EXPECT_EQ(integer(QStringLiteral("SELECT 7")), 7);
 }
 
+// A creation that fails for a cause that may pass (a full disk, a folder that
+// cannot be written, another program's lock held past the wait) fails its
+// own statement only: the next one opens the file again and makes it whole.
+TEST_F(OpeningTest, CreationThatMayPassIsTriedAgainAtTheNextStatement)
+{
+    struct Case {
+        const char *what;
+        QString failure;
+        /// Sets the fault up; gives what mends it.
+        std::function<std::function<void()>()> fault;
+    };
+    std::atomic<bool> diskFull = false;
+    std::unique_ptr<RawDb> other;
+    std::unique_ptr<ReadOnlyFolder> readOnly;
+    const QString folder = QFileInfo(path()).absolutePath();
+    const std::vector<Case> cases = {
+        {"full disk", QStringLiteral("StorageFullFailure"),
+         [&]() -> std::function<void()> {
+             diskFull = true;
+             return [&] { diskFull = false; };
+         }},
+        {"read-only folder", QStringLiteral("StorageNotWritableFailure"),
+         [&]() -> std::function<void()> {
+             // A new (empty) file the folder of which cannot take a journal.
+             QFile(path()).open(QIODevice::WriteOnly);
+             readOnly = std::make_unique<ReadOnlyFolder>(folder);
+             return [&] { readOnly->release(); };
+         }},
+        {"another program's lock", QStringLiteral("SQLite 5"),
+         [&]() -> std::function<void()> {
+             other = std::make_unique<RawDb>(path());
+             other->exec(QStringLiteral("BEGIN IMMEDIATE"));
+             other->exec(QStringLiteral("CREATE TABLE theirs (x INTEGER)"));
+             return [&] { other->exec(QStringLiteral("ROLLBACK")); };
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db.reset();
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const std::function<void()> mend = c.fault();
+        if (readOnly && !readOnly->active())
+            GTEST_SKIP() << "the folder cannot be made read-only here";
+        db = makeDbWith([&](AppDatabase::Options &options) {
+            options.busyTimeout = std::chrono::milliseconds(50);
+            options.connectionOpened = [&](sqlite3 *connection) {
+                // Room for no table at all.
+                if (diskFull)
+                    sqlite3_exec(connection, "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr);
+            };
+        });
+        EXPECT_EQ(failureOf([&] { sql(QStringLiteral("SELECT count(*) FROM user")); }), c.failure);
+        mend();
+        EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM user")), 0) << "tried again";
+        db.reset();
+        RawDb raw(path());
+        EXPECT_EQ(raw.userVersion(), 16);
+        EXPECT_TRUE(raw.tables().contains(QStringLiteral("memory_remote_relation")));
+        readOnly.reset();
+        other.reset();
+    }
+}
+
+// Two programs on one file: a statement waits while the other holds it,
+// instead of failing at once with "database is locked".
+TEST_F(OpeningTest, StatementWaitsWhileAnotherProgramHoldsTheFile)
+{
+    sql(QStringLiteral("SELECT 1"));
+    db.reset();
+    RawDb other(path());
+    other.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    other.exec(QStringLiteral("INSERT INTO sync_status (entity) VALUES ('theirs')"));
+
+    std::mutex mutex;
+    QStringList traced;
+    db = makeDb([&](const QString &statement) {
+        std::lock_guard lock(mutex);
+        traced << statement;
+    });
+    std::optional<qint64> count;
+    auto task = track(db->execute(QStringLiteral("SELECT count(*) FROM sync_status")), count);
+    // The worker has begun reading the file (and waits for its lock).
+    ASSERT_TRUE(TestEnv::waitUntil([&] {
+        std::lock_guard lock(mutex);
+        return traced.contains(QStringLiteral("PRAGMA user_version"));
+    }));
+    other.exec(QStringLiteral("COMMIT"));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return count.has_value(); }));
+    EXPECT_EQ(*count, 1);
+}
+
+// Damage inside a table (not in the file's header or schema) is found when
+// the file opens; the file is set aside, and every row that can still be
+// read and was never uploaded goes into the new one, with the rows it needs
+// (its user and model, its buttons and remotes), under the same ids.
+TEST_F(OpeningTest, DamagedTableIsFoundAndItsRowsNeverUploadedAreCarried)
+{
+    db.reset();
+    ASSERT_TRUE(DamagedDatabase::write(path()));
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    db = makeDb();
+    QSignalSpy setAside(db.get(), &AppDatabase::damagedFileSetAside);
+    const auto ids = [this](const QString &query) {
+        QStringList out;
+        for (const auto &row : sql(query).rows) {
+            QStringList values;
+            for (const SqlValue &v : row)
+                values << QString::number(std::get<qint64>(v));
+            out << values.join(QLatin1Char('/'));
+        }
+        return out.join(QLatin1Char(' ')).toStdString();
+    };
+    EXPECT_EQ(ids(QStringLiteral("SELECT id FROM control_board_entry ORDER BY id")), "2 59");
+    ASSERT_EQ(setAside.count(), 1);
+    const DamagedFileReport report = db->damagedFile();
+    EXPECT_EQ(report.read, DamagedFileReport::Read::Partly);
+    EXPECT_EQ(report.unsentKept, 3) << "two entries and a memory";
+    EXPECT_EQ(ids(QStringLiteral("SELECT * FROM control_board_entry_user_relation ORDER BY 1")), "2/1 59/1");
+    EXPECT_EQ(ids(QStringLiteral("SELECT * FROM control_board_entry_model_relation ORDER BY 1")), "2/1 59/1");
+    EXPECT_EQ(ids(QStringLiteral("SELECT id FROM user")), "1");
+    EXPECT_EQ(ids(QStringLiteral("SELECT id FROM control_board_model")), "1");
+    EXPECT_EQ(ids(QStringLiteral("SELECT id, memory_type, user FROM memory")), "1/1/1") << "the uploaded memory stays behind";
+    EXPECT_EQ(ids(QStringLiteral("SELECT id FROM memory_type")), "1");
+    EXPECT_EQ(ids(QStringLiteral("SELECT id, remote, memory FROM remote_button")), "1/1/1");
+    EXPECT_EQ(ids(QStringLiteral("SELECT id FROM remote")), "1");
+    EXPECT_EQ(ids(QStringLiteral("SELECT * FROM memory_remote_relation")), "1/1");
+    EXPECT_EQ(sql(QStringLiteral("SELECT name, configuration FROM control_board_entry WHERE id = 59")).rows.at(0),
+              (std::vector<SqlValue>{QStringLiteral("Entry 59"), QString(900, QLatin1Char('x'))}));
+    // The old file as it was found, beside the new one.
+    QFile kept(report.keptAt);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), before);
+}
+
+// Damage that a statement meets while the program runs is handled as at
+// opening: that statement fails, and before the next one the file is set
+// aside with what was never uploaded carried over.
+TEST_F(OpeningTest, DamageMetByAStatementSetsTheFileAsideBeforeTheNext)
+{
+    db.reset();
+    ASSERT_TRUE(DamagedDatabase::writeWhole(path()));
+    db = makeDb();
+    QSignalSpy setAside(db.get(), &AppDatabase::damagedFileSetAside);
+    EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM control_board_entry")), 60);
+    ASSERT_TRUE(DamagedDatabase::damage(path()));
+    EXPECT_EQ(failureOf([&] { sql(QStringLiteral("SELECT count(*) FROM control_board_entry")); }),
+              QStringLiteral("SQLite %1").arg(SQLITE_CORRUPT));
+    EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM control_board_entry WHERE id IN (2, 59)")), 2);
+    ASSERT_EQ(setAside.count(), 1);
+    EXPECT_EQ(db->damagedFile().read, DamagedFileReport::Read::Partly);
+    EXPECT_EQ(db->damagedFile().unsentKept, 3);
+    EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM control_board_entry")), 2);
+}
+
 // A file that cannot be read as a database is kept aside (renamed, never
 // deleted), said once, and a new database takes its place at once: the
 // statement that found it runs on the new one.
@@ -249,6 +426,8 @@ TEST_F(OpeningTest, DamagedFileIsKeptAsideAndANewDatabaseTakesItsPlace)
         QSignalSpy setAside(db.get(), &AppDatabase::damagedFileSetAside);
         EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM user")), 0);
         ASSERT_EQ(setAside.count(), 1);
+        EXPECT_EQ(db->damagedFile().read, DamagedFileReport::Read::Nothing) << "no table of this schema in it";
+        EXPECT_EQ(db->damagedFile().unsentKept, 0);
         const QString keptAt = setAside.at(0).at(0).toString();
         EXPECT_EQ(db->damagedFileKeptAt(), keptAt);
         EXPECT_TRUE(keptAt.startsWith(path() + ".damaged-")) << qPrintable(keptAt);

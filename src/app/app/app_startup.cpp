@@ -4,6 +4,8 @@
 #include "app/app_config.h"
 #include "core/config/app_crashlytics.h"
 #include "core/config/first_frame_gate.h"
+#include "core/localization/translations_loader.h"
+#include "core/localization/translator.h"
 #include "core/theme/theme_fonts.h"
 #include "core/utils/async.h"
 
@@ -43,14 +45,40 @@ QCoro::Task<void> loadControlsAfterFirstFrame(QPointer<QQmlEngine> engine)
 }
 } // namespace
 
-void AppStartup::showError(QQmlApplicationEngine &engine, const QString &message)
+namespace {
+void showErrorWindow(QQmlApplicationEngine &engine, const QVariantMap &properties)
 {
-    std::fprintf(stderr, "OrvApp could not start: %s\n", qPrintable(message));
-    engine.setInitialProperties({{QStringLiteral("message"), message}});
+    engine.setInitialProperties(properties);
     const int before = int(engine.rootObjects().size());
     engine.load(kErrorWindow);
     if (engine.rootObjects().size() == before)
         QCoreApplication::exit(1);
+}
+} // namespace
+
+void AppStartup::showError(QQmlApplicationEngine &engine, const QString &message)
+{
+    std::fprintf(stderr, "OrvApp could not start: %s\n", qPrintable(message));
+    showErrorWindow(engine, {{QStringLiteral("message"), message}});
+}
+
+void AppStartup::showAlreadyRunning(QQmlApplicationEngine &engine)
+{
+    AppConfig::bindToolkit(engine);
+    // The packaged texts of the saved (or the system's) language: the
+    // translation cache belongs to the running instance.
+    Translator &translator = Translator::instance();
+    translator.initialize();
+    try {
+        translator.setTranslations(TranslationsLoader::loadPackaged(TranslationsLoader::kPackagedFolder, translator.locale()));
+    } catch (const std::exception &) {
+        translator.setTranslations(TranslationsLoader::loadPackaged(TranslationsLoader::kPackagedFolder, Languages::kFallback));
+    }
+    const QString heading = Translations::tr(QStringLiteral("core.startup.already_running.title"));
+    const QString message = Translations::tr(QStringLiteral("core.startup.already_running.message"));
+    std::fprintf(stderr, "%s\n%s\n", qPrintable(heading), qPrintable(message));
+    ThemeFonts::load();
+    showErrorWindow(engine, {{QStringLiteral("heading"), heading}, {QStringLiteral("message"), message}});
 }
 
 QCoro::Task<void> AppStartup::run(QQmlApplicationEngine &engine, std::unique_ptr<App> &app)

@@ -17,4 +17,8 @@ public:
     /// Shows the error window; exits with the message printed when not even
     /// that window can be made.
     static void showError(QQmlApplicationEngine &engine, const QString &message);
+    /// Shows, in the language of the profile, that the program already runs
+    /// for this profile (in another session); reads the profile's saved
+    /// language and writes nothing.
+    static void showAlreadyRunning(QQmlApplicationEngine &engine);
 };

@@ -38,6 +38,8 @@
 #include "services/sync_service/sync_service.h"
 #include "services/user_service.h"
 
+#include <QDir>
+
 namespace {
 /// Registers each of `Services` as a lazy singleton made by its default
 /// constructor, in the order given.
@@ -47,12 +49,27 @@ void registerLazyServices(ServiceContainer &container)
     (container.registerLazySingleton<Services>([] { return std::make_unique<Services>(); }), ...);
 }
 
-/// Tells the user, once the window shows, that the local data could not be
-/// read and is being made again (the database kept the damaged file aside).
-QCoro::Task<void> tellLocalDataUnreadable()
+/// Tells the user, once the window shows, that the local data was damaged:
+/// what was kept of it in the new database, and where the old file lies.
+QCoro::Task<void> tellLocalDataDamaged(DamagedFileReport report)
 {
     co_await FirstFrameGate::passed();
-    CustomToast::instance().showFailure(TextTranslator::current().tr(QStringLiteral("failures.local_data_unreadable")));
+    QString key;
+    switch (report.read) {
+    case DamagedFileReport::Read::Whole:
+        key = report.unsentKept > 0 ? QStringLiteral("failures.local_data_damaged.kept")
+                                    : QStringLiteral("failures.local_data_damaged.nothing_pending");
+        break;
+    case DamagedFileReport::Read::Partly:
+        key = QStringLiteral("failures.local_data_damaged.partly_read");
+        break;
+    case DamagedFileReport::Read::Nothing:
+        key = QStringLiteral("failures.local_data_damaged.unreadable");
+        break;
+    }
+    const QVariantMap args{{QStringLiteral("count"), report.unsentKept},
+                           {QStringLiteral("path"), QDir::toNativeSeparators(report.keptAt)}};
+    CustomToast::instance().showFailure(TextTranslator::current().tr(key, args));
 }
 
 /// The platform layers the application looks up in the container, each the
@@ -83,7 +100,7 @@ QCoro::Task<void> registerServices(ServiceContainer &container)
     // 2: the local database (eager; no SQL until the first statement).
     auto database = std::make_unique<AppDatabase>();
     QObject::connect(database.get(), &AppDatabase::damagedFileSetAside, database.get(),
-                     [] { fireAndForget(tellLocalDataUnreadable()); });
+                     [db = database.get()] { fireAndForget(tellLocalDataDamaged(db->damagedFile())); });
     container.registerSingleton<AppDatabase>(std::move(database));
     // 3: the shared HTTP client (base URL from the environment, error reporter).
     container.registerSingleton<ApiClient>(ApiClient::create());

@@ -1,20 +1,25 @@
 import QtQuick
 import QtQuick.Controls
 
-// Shown when start-up fails, so the process never lives on without a window.
+// Shown when start-up fails, so the process never lives on without a window;
+// and when the program already runs for this profile (the heading then says
+// so, in the profile's language).
 ApplicationWindow {
     id: root
     required property string message
+    property string heading: "OrvApp could not start."
     title: "OrvApp"
     width: 420
-    height: 240
+    // Tall enough for the whole text.
+    height: Math.max(240, text.implicitHeight + 48)
     visible: true
 
     Label {
+        id: text
         anchors.fill: parent
         anchors.margins: 24
         wrapMode: Text.Wrap
         textFormat: Text.PlainText
-        text: "OrvApp could not start.\n\n" + root.message
+        text: root.heading + "\n\n" + root.message
     }
 }

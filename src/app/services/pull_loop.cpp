@@ -27,6 +27,8 @@ bool endsTheSync(std::exception_ptr error)
         std::rethrow_exception(error);
     } catch (const StorageFullFailure &) {
         return true;
+    } catch (const StorageNotWritableFailure &) {
+        return true;
     } catch (...) {
         return false;
     }

@@ -8,6 +8,7 @@
 #include "features/screen_test.h"
 #include "platform/connectivity/connectivity_checker.h"
 #include "platform/secure_storage/secure_store.h"
+#include "support/read_only_folder.h"
 
 namespace {
 
@@ -25,8 +26,9 @@ TEST_F(AuthScreens, FirstStartOnlineSignsInSynchronisesAndShowsHome)
 }
 
 // A database file that cannot be read does not lock the user out: the user
-// is told plainly, the file is kept aside, and the sign-in and the start-up
-// synchronisation go on with a new database.
+// is told plainly what was kept of it (nothing: it is no database) and where
+// it lies, and the sign-in and the start-up synchronisation go on with a new
+// database.
 TEST_F(AuthScreens, UnreadableLocalDataIsSaidKeptAsideAndMadeAgainBySignIn)
 {
     // The toast stays until the test has seen it (the driver holds toasts).
@@ -43,14 +45,35 @@ TEST_F(AuthScreens, UnreadableLocalDataIsSaidKeptAsideAndMadeAgainBySignIn)
     ASSERT_TRUE(app->waitForStack({QStringLiteral("WelcomeRoute")}));
     passWelcome();
     submitLogin(SandboxWorld::kEmail, SandboxWorld::kPassword);
-    ASSERT_TRUE(app->waitForToast(t("failures.local_data_unreadable")));
     ASSERT_TRUE(app->waitForStack({"HomeRoute"})) << app->stackNames().join(", ").toStdString();
     EXPECT_EQ(requests("GET", "/control-board-models"), 1) << "the synchronisation fills the new database";
     const QString keptAt = service<AppDatabase>().damagedFileKeptAt();
     ASSERT_FALSE(keptAt.isEmpty());
+    EXPECT_TRUE(app->waitForToast(t("failures.local_data_damaged.unreadable") + "{count=0,path=" + keptAt + "}"))
+        << app->toastMessages().join("\n").toStdString();
     QFile kept(keptAt);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("not a database at all\n").repeated(200));
+}
+
+// A data folder that cannot be written is named as the cause on the sign-in
+// page, not as an unexpected error; the user stays there and can try again.
+TEST_F(AuthScreens, DataFolderThatCannotBeWrittenIsNamedAtSignIn)
+{
+    app.reset();
+    app = makeApp();
+    const QString folder = QFileInfo(AppDatabase::defaultFilePath()).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ReadOnlyFolder readOnly(folder);
+    if (!readOnly.active())
+        GTEST_SKIP() << "the folder cannot be made read-only here";
+    ASSERT_TRUE(app->start());
+    ASSERT_TRUE(app->waitForStack({QStringLiteral("WelcomeRoute")}));
+    passWelcome();
+    submitLogin(SandboxWorld::kEmail, SandboxWorld::kPassword);
+    EXPECT_TRUE(app->waitForToast(t("failures.storage_not_writable"))) << app->toastMessages().join("\n").toStdString();
+    EXPECT_FALSE(app->toastMessages().contains(t("failures.unknown")));
+    EXPECT_EQ(app->stackNames(), QStringList{QStringLiteral("LoginRoute")});
 }
 
 TEST_F(AuthScreens, FirstStartOfflineGoesHomeWithoutSynchronising)

@@ -8,20 +8,29 @@
 // here) to hand it to the running one.
 //
 // With --png it renders one screen offscreen instead and exits (pictures).
+#include "app/app_startup.h"
+#include "core/database/app_database.h"
 #include "core/routing/app_router.h"
 #include "platform/deep_links/local_socket_deep_link_source.h"
 #include "platform/connectivity/connectivity_checker.h"
 #include "support/app_driver.h"
 #include "support/bluez_emulation.h"
 #include "support/board_editor_driver.h"
+#include "support/damaged_database.h"
+#include "support/read_only_folder.h"
 #include "support/sandbox_commands.h"
 #include "support/sandbox_world.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QSocketNotifier>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cstdio>
@@ -145,15 +154,41 @@ int main(int argc, char **argv)
     const QCommandLineOption bluez(QStringLiteral("bluez"),
                                    QStringLiteral("The application's own Bluetooth central (Qt Bluetooth) against an "
                                                   "emulated BlueZ on a private bus, with the sandbox's boards."));
+    const QCommandLineOption damagedDatabase(
+        QStringLiteral("damaged-database"),
+        QStringLiteral("The database file has a damaged page among its board entries, and rows never uploaded on "
+                       "both sides of it (the program sets it aside when it opens it)."));
+    const QCommandLineOption readOnlyData(QStringLiteral("read-only-data"),
+                                          QStringLiteral("The program's data folder cannot be written."));
+    const QCommandLineOption alreadyRunning(
+        QStringLiteral("already-running"),
+        QStringLiteral("--png: the window of a start that finds the program running for its profile in another session."));
     const QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("Print the application's log."));
     const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size (default 420x820)."),
                                   QStringLiteral("WxH"), QStringLiteral("420x820"));
-    parser.addOptions({offline, bluetoothOff, failSync, slowSync, slowBoards, png, route, arg, signedIn, step, size, board, bluez, verbose});
+    parser.addOptions({offline, bluetoothOff, failSync, slowSync, slowBoards, png, route, arg, signedIn, step, size, board, bluez,
+                       damagedDatabase, readOnlyData, alreadyRunning, verbose});
     parser.process(application);
     // The printed e-mails stay readable: only warnings of the application.
     if (!parser.isSet(verbose))
         QLoggingCategory::setFilterRules(QStringLiteral("orvapp.*.debug=false\norvapp.*.info=false"));
     const bool picture = parser.isSet(png);
+    const QStringList wh = parser.value(size).split(QLatin1Char('x'));
+    const QSize windowSize(wh.value(0).toInt(), wh.value(1).toInt());
+
+    if (picture && parser.isSet(alreadyRunning)) {
+        // A profile of its own: the window reads the saved language.
+        const QTemporaryDir profile;
+        qputenv("XDG_CONFIG_HOME", profile.path().toUtf8());
+        QQmlApplicationEngine engine;
+        AppStartup::showAlreadyRunning(engine);
+        auto *window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+        if (!window)
+            return 1;
+        window->resize(windowSize);
+        const QImage image = window->grabWindow();
+        return !image.isNull() && image.save(parser.value(png)) ? 0 : 1;
+    }
 
     // A second start hands its link to the running sandbox and ends.
     std::unique_ptr<LocalSocketDeepLinkSource> links;
@@ -211,9 +246,24 @@ int main(int argc, char **argv)
     // by hand they go after their time, as in the program.
     options.holdToasts = picture;
     options.links = std::move(links);
-    const QStringList wh = parser.value(size).split(QLatin1Char('x'));
-    options.size = QSize(wh.value(0).toInt(), wh.value(1).toInt());
+    options.size = windowSize;
     AppDriver app(world, std::move(options));
+    // The profile's files as the options make them (the driver's profile
+    // folders are set by now).
+    if (parser.isSet(damagedDatabase) && !DamagedDatabase::write(AppDatabase::defaultFilePath())) {
+        say(QStringLiteral("The damaged database could not be written."));
+        return 1;
+    }
+    std::unique_ptr<ReadOnlyFolder> readOnly;
+    if (parser.isSet(readOnlyData)) {
+        const QString folder = QFileInfo(AppDatabase::defaultFilePath()).absolutePath();
+        QDir().mkpath(folder);
+        readOnly = std::make_unique<ReadOnlyFolder>(folder);
+        if (!readOnly->active()) {
+            say(QStringLiteral("The data folder could not be made read-only."));
+            return 1;
+        }
+    }
     if (parser.isSet(offline))
         app.connectivity().kinds = {ConnectivityKind::none};
     if (!app.start()) {

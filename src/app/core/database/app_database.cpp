@@ -94,12 +94,32 @@ AppDatabase::AppDatabase(Options options)
     config.upgrade = [](sqlite3 *db, int from) { SchemaMigrations::upgrade(db, from, kSchemaVersion); };
     config.trace = m_options.trace;
     config.connectionOpened = m_options.connectionOpened;
-    config.damagedFileSetAside = [this](const QString &keptAt) {
+    config.busyTimeoutMs = int(m_options.busyTimeout.count());
+    config.rescueTables = [tables = allTables()] {
+        std::vector<RescueTable> out;
+        for (const TableDescriptor *table : tables) {
+            RescueTable rescue{table->tableName(), {}, -1, {}};
+            for (const ColumnDef *column : table->columns()) {
+                const int at = int(rescue.columns.size());
+                rescue.columns << column->name;
+                if (column->name == QLatin1String("to_export"))
+                    rescue.exportMark = at;
+                // "REFERENCES table (id)"
+                static const QString references = QStringLiteral("REFERENCES ");
+                if (column->constraint.startsWith(references))
+                    rescue.references.emplace_back(at, column->constraint.mid(references.size()).section(QLatin1Char(' '), 0, 0));
+            }
+            out.push_back(std::move(rescue));
+        }
+        return out;
+    };
+    config.damagedFileSetAside = [this](const DamagedFileReport &report) {
         {
             std::lock_guard lock(m_damagedMutex);
-            m_damagedKeptAt = keptAt;
+            m_damaged = report;
         }
-        QMetaObject::invokeMethod(this, [this, keptAt] { Q_EMIT damagedFileSetAside(keptAt); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, keptAt = report.keptAt] { Q_EMIT damagedFileSetAside(keptAt); },
+                                  Qt::QueuedConnection);
     };
     try {
         std::call_once(g_temporaryDirectoryOnce, [this] {
@@ -126,7 +146,13 @@ AppDatabase::~AppDatabase()
 QString AppDatabase::damagedFileKeptAt() const
 {
     std::lock_guard lock(m_damagedMutex);
-    return m_damagedKeptAt;
+    return m_damaged.keptAt;
+}
+
+DamagedFileReport AppDatabase::damagedFile() const
+{
+    std::lock_guard lock(m_damagedMutex);
+    return m_damaged;
 }
 
 QString AppDatabase::defaultFilePath()

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QObject>
 
+#include <chrono>
 #include <coroutine>
 #include <deque>
 #include <functional>
@@ -135,9 +136,12 @@ private:
 ///
 /// Construction issues no SQL. The file is opened, and created or upgraded,
 /// at the first statement; statements run one at a time in the order issued.
-/// A failed preparation, creation or upgrade fails every later statement
-/// until the process ends; a file that cannot be opened is tried again at the
-/// next statement.
+/// A failed preparation, or a creation or upgrade that would fail again (an
+/// unknown version), fails every later statement until the process ends; a
+/// file that cannot be opened, written or locked (a full disk, a read-only
+/// folder, another program holding it past the busy timeout) is tried again
+/// at the next statement. A damaged file is set aside and what was never
+/// uploaded is carried into a new one (see DatabaseWorker).
 class AppDatabase : public QObject {
     Q_OBJECT
 public:
@@ -155,6 +159,8 @@ public:
         /// Called on the worker thread with each connection it opens, before
         /// any statement (tests install fault hooks here).
         std::function<void(sqlite3 *)> connectionOpened;
+        /// How long a statement waits while another program holds the file.
+        std::chrono::milliseconds busyTimeout{5000};
     };
 
     /// The application's file in the application data folder.
@@ -220,12 +226,16 @@ public:
     /// never deleted) when this object opened a new one in its place; empty
     /// when that did not happen.
     [[nodiscard]] QString damagedFileKeptAt() const;
+    /// What was saved from that file (see DamagedFileRescue).
+    [[nodiscard]] DamagedFileReport damagedFile() const;
 
 Q_SIGNALS:
-    /// The file could not be read (not a database, cut short, or a folder
-    /// in its place): it was renamed to `keptAt` and a new, empty database
-    /// took its place, which the next synchronisation fills. On the thread
-    /// of this object, before the statement that opened the file resumes.
+    /// The file was damaged (not a database, cut short, a damaged page, or a
+    /// folder in its place): it was renamed to `keptAt`, and a new database
+    /// took its place holding the rows of the old one that were never
+    /// uploaded (damagedFile() tells how many); the next synchronisation
+    /// fills in the rest. On the thread of this object, before the statement
+    /// that opened the file resumes.
     void damagedFileSetAside(const QString &keptAt);
 
 private:
@@ -255,7 +265,7 @@ private:
     Options m_options;
     QString m_filePath;
     mutable std::mutex m_damagedMutex;
-    QString m_damagedKeptAt;
+    DamagedFileReport m_damaged;
 
 #define ORV_TABLE_MEMBER(Desc, Record, Companion, tbl, acc, COLUMNS, EXTRA, PK) Desc m_##acc;
     ORV_TABLES(ORV_TABLE_MEMBER)

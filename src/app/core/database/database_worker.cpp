@@ -1,5 +1,6 @@
 #include "core/database/database_worker.h"
 
+#include "core/database/damaged_file_rescue.h"
 #include "core/exceptions/custom_exception.h"
 #include "core/utils/logging.h"
 #include "core/database/sqlite_library.h"
@@ -65,15 +66,55 @@ QString damageOf(const QFileInfo &info)
     return {};
 }
 
+/// Throws the failure of SQLite result `code` with `text`.
+[[noreturn]] void raise(int code, const QString &text)
+{
+    // A full disk and a folder that cannot be written are the user's to
+    // mend: they travel as failures that the screens name and that the
+    // synchronisation tells apart from a fault of the data.
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+        throw StorageFullFailure(text);
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        throw StorageNotWritableFailure(text);
+    default:
+        throw SqliteError(code, text);
+    }
+}
+
 [[noreturn]] void throwSqlite(sqlite3 *db, int code)
 {
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
-    const QString text = QStringLiteral("SQLite error %1: %2").arg(code).arg(message);
-    // A full disk is the user's to mend: it travels as a failure the screens
-    // and the synchronisation tell apart from a fault of the data.
-    if ((code & 0xff) == SQLITE_FULL)
-        throw StorageFullFailure(text);
-    throw SqliteError(code, text);
+    raise(code, QStringLiteral("SQLite error %1: %2").arg(code).arg(message));
+}
+
+/// Whether the failure of creating or upgrading the file would come again at
+/// every try: not a full disk, a lock held by another program, a folder that
+/// cannot be written or another fault of the machine, which may pass.
+bool repeatsByNature(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const StorageFullFailure &) {
+        return false;
+    } catch (const StorageNotWritableFailure &) {
+        return false;
+    } catch (const SqliteError &e) {
+        switch (e.code() & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_IOERR:
+        case SQLITE_NOMEM:
+        case SQLITE_INTERRUPT:
+            return false;
+        default:
+            return true;
+        }
+    } catch (...) {
+        return true; // an unknown version, a step that cannot run
+    }
 }
 
 /// Binds value `v` as parameter `i`. Texts are bound as UTF-8; a text of
@@ -285,6 +326,20 @@ void DatabaseWorker::execute(DbJob &job)
             job.result = runCached(job.sql, job.params);
     } catch (...) {
         job.error = std::current_exception();
+        noteDamage(job.error);
+    }
+}
+
+void DatabaseWorker::noteDamage(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const SqliteError &e) {
+        if (isDamageCode(e.code() & 0xff) && m_db && !m_damageSeen) {
+            qCCritical(lcDb) << "A statement met a damaged page of the database file";
+            m_damageSeen = true;
+        }
+    } catch (...) {
     }
 }
 
@@ -378,32 +433,54 @@ void DatabaseWorker::ensureOpen()
 {
     if (m_latched)
         std::rethrow_exception(m_latched);
-    if (m_db)
-        return;
+    // A damaged page met by a statement: the file is handled as one found
+    // damaged at opening, once no transaction holds the connection.
+    if (m_db && m_damageSeen && sqlite3_get_autocommit(m_db)) {
+        for (sqlite3_stmt *st : std::as_const(m_statements))
+            sqlite3_finalize(st);
+        m_statements.clear();
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    if (!m_db) {
+        const QFileInfo info(m_config.filePath);
+        const QString folder = info.absolutePath();
+        if (!QFileInfo::exists(folder)) {
+            if (!QDir().mkpath(folder))
+                raise(SQLITE_CANTOPEN, QStringLiteral("The folder of the database file cannot be created"));
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        try {
+            open();
+        } catch (const DamagedFile &e) {
+            // The local data cannot be read: the file is kept aside for
+            // whoever wants to look at it, a new database is made, and what
+            // was never uploaded is carried into it (rescue()).
+            if (!setAside(QString::fromUtf8(e.what())))
+                throw SqliteError(SQLITE_NOTADB, QStringLiteral("The database file cannot be read (%1) and cannot be moved aside")
+                                                     .arg(QString::fromUtf8(e.what())));
+            open();
+        }
+    }
+    if (!m_pendingRescue.isEmpty())
+        rescue();
+}
 
-    const QFileInfo info(m_config.filePath);
-    const QString folder = info.absolutePath();
-    if (!QFileInfo::exists(folder)) {
-        if (!QDir().mkpath(folder))
-            throw SqliteError(SQLITE_CANTOPEN, QStringLiteral("The folder of the database file cannot be created"));
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    try {
-        open();
-    } catch (const DamagedFile &e) {
-        // The local data cannot be read: the file is kept aside for whoever
-        // wants to look at it, and a new database is made; the next
-        // synchronisation fills it again.
-        if (!setAside(QString::fromUtf8(e.what())))
-            throw SqliteError(SQLITE_NOTADB, QStringLiteral("The database file cannot be read (%1) and cannot be moved aside")
-                                                 .arg(QString::fromUtf8(e.what())));
-        open();
-    }
+void DatabaseWorker::rescue()
+{
+    const std::vector<RescueTable> tables = m_config.rescueTables ? m_config.rescueTables() : std::vector<RescueTable>();
+    // A full disk here fails this statement; the next one tries again.
+    const DamagedFileReport report = DamagedFileRescue::carry(m_pendingRescue, m_db, tables, m_config.schemaVersion);
+    m_pendingRescue.clear();
+    if (m_config.damagedFileSetAside)
+        m_config.damagedFileSetAside(report);
 }
 
 void DatabaseWorker::open()
 {
     const QFileInfo info(m_config.filePath);
+    if (m_damageSeen)
+        throw DamagedFile("a statement met a damaged page");
     if (const QString damage = damageOf(info); !damage.isEmpty())
         throw DamagedFile(damage.toStdString());
     const QByteArray path = QFile::encodeName(info.absoluteFilePath());
@@ -420,7 +497,15 @@ void DatabaseWorker::open()
     if (rc != SQLITE_OK) {
         const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(db);
-        throw SqliteError(rc, QStringLiteral("SQLite error %1: %2").arg(rc).arg(message));
+        raise(rc, QStringLiteral("SQLite error %1: %2").arg(rc).arg(message));
+    }
+    // Another instance of the program (another session on this profile) may
+    // hold the file for a moment: wait for it rather than fail at once.
+    try {
+        run(db, QStringLiteral("PRAGMA busy_timeout = %1").arg(m_config.busyTimeoutMs));
+    } catch (...) {
+        sqlite3_close_v2(db);
+        throw;
     }
     if (m_config.trace) {
         sqlite3_trace_v2(
@@ -442,10 +527,19 @@ void DatabaseWorker::open()
         // Reading the schema reads its pages: a file whose schema is damaged
         // fails here rather than at some later statement.
         run(db, QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+        // So are the tables' pages: a damaged table would otherwise be worked
+        // on without a word. This reads the whole file once per start, on
+        // this thread, after the first frame (database_bench shows its cost).
+        const SqlResult check = run(db, QStringLiteral("PRAGMA quick_check(1)"));
+        const QString verdict = check.empty() ? QString() : SqlCodec::decode<QString>(check.rows.front().front(), {});
+        if (verdict != QLatin1String("ok")) {
+            qCCritical(lcDb).noquote() << "The check of the database file failed:" << verdict;
+            throw SqliteError(SQLITE_CORRUPT, verdict);
+        }
     } catch (const SqliteError &e) {
         sqlite3_close_v2(db);
-        if (isDamageCode(e.code()))
-            throw DamagedFile("not a database");
+        if (isDamageCode(e.code() & 0xff))
+            throw DamagedFile("damaged");
         throw; // an opening failure, tried again next time
     } catch (...) {
         sqlite3_close_v2(db);
@@ -471,22 +565,29 @@ void DatabaseWorker::open()
                 m_config.upgrade(db, version);
             setUserVersion(db, m_config.schemaVersion);
         }
-    } catch (const SqliteError &e) {
-        if (isDamageCode(e.code())) {
-            for (sqlite3_stmt *st : std::as_const(m_statements))
-                sqlite3_finalize(st);
-            m_statements.clear();
-            sqlite3_close_v2(m_db);
-            m_db = nullptr;
-            throw DamagedFile("damaged");
-        }
-        qCWarning(lcDb) << "Creating or upgrading the database failed; every statement fails until restart";
-        m_latched = std::current_exception();
-        throw;
     } catch (...) {
-        qCWarning(lcDb) << "Creating or upgrading the database failed; every statement fails until restart";
-        m_latched = std::current_exception();
-        throw;
+        const std::exception_ptr error = std::current_exception();
+        for (sqlite3_stmt *st : std::as_const(m_statements))
+            sqlite3_finalize(st);
+        m_statements.clear();
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        try {
+            std::rethrow_exception(error);
+        } catch (const SqliteError &e) {
+            if (isDamageCode(e.code() & 0xff))
+                throw DamagedFile("damaged");
+        } catch (...) {
+        }
+        if (repeatsByNature(error)) {
+            qCWarning(lcDb) << "Creating or upgrading the database failed; every statement fails until restart";
+            m_latched = error;
+        } else {
+            // The file keeps the steps that completed; the next statement
+            // opens it again and goes on from there.
+            qCWarning(lcDb) << "Creating or upgrading the database failed; the next statement tries again";
+        }
+        std::rethrow_exception(error);
     }
 }
 
@@ -509,8 +610,8 @@ bool DatabaseWorker::setAside(const QString &why)
     }
     qCCritical(lcDb).noquote() << QStringLiteral("The database file could not be read (%1): kept as %2; a new one replaces it")
                                       .arg(why, keptAt);
-    if (m_config.damagedFileSetAside)
-        m_config.damagedFileSetAside(keptAt);
+    m_damageSeen = false;
+    m_pendingRescue = keptAt;
     return true;
 }
 

@@ -122,6 +122,31 @@ private:
     DbJobPtr m_job;
 };
 
+/// A table as the rescue of a damaged file reads it (see DamagedFileRescue).
+struct RescueTable {
+    QString name;
+    /// Its columns, in order.
+    QStringList columns;
+    /// The position of its upload mark ("to_export") among them; -1: none.
+    int exportMark = -1;
+    /// Columns holding the id of a row of another table: position, table.
+    std::vector<std::pair<int, QString>> references;
+};
+
+/// What became of a damaged file set aside, and of its rows.
+struct DamagedFileReport {
+    enum class Read {
+        Whole,   ///< every table was read to its end
+        Partly,  ///< some rows could not be read
+        Nothing, ///< nothing could be read (not a database of this schema)
+    };
+    /// Where the file lies now (renamed, never deleted).
+    QString keptAt;
+    Read read = Read::Nothing;
+    /// Rows with the upload mark set carried into the new database.
+    int unsentKept = 0;
+};
+
 /// How the worker opens the file and brings it to the current schema.
 struct DatabaseOpenConfig {
     QString filePath;
@@ -137,14 +162,27 @@ struct DatabaseOpenConfig {
     std::function<void(const QString &)> trace;
     /// Called on the worker thread with each connection opened.
     std::function<void(sqlite3 *)> connectionOpened;
-    /// Called on the worker thread when the file could not be read as a
-    /// database and was renamed to the given path (a new one replaces it).
-    std::function<void(const QString &keptAt)> damagedFileSetAside;
+    /// The tables whose readable rows are saved from a damaged file.
+    std::function<std::vector<RescueTable>()> rescueTables;
+    /// Called on the worker thread when the file was found damaged, renamed
+    /// aside, and a new one made with what could be saved from it.
+    std::function<void(const DamagedFileReport &)> damagedFileSetAside;
+    /// How long a statement waits for another connection's lock on the file.
+    int busyTimeoutMs = 5000;
 };
 
 /// The thread that owns the only SQLite connection. Jobs run one at a time in
-/// the order they were posted. The file is opened at the first job; a failed
-/// creation or upgrade, or a failed preparation, fails every later job.
+/// the order they were posted. The file is opened at the first job.
+///
+/// A failure that would repeat at every try (a failed preparation, a version
+/// it cannot upgrade, a failed upgrade step) fails every later job. One that
+/// may pass (a full disk, a lock held by another program, a folder that
+/// cannot be written) fails its job only: the next one opens the file again.
+///
+/// A damaged file (found when opening, by its header, its schema or a check
+/// of every page; or met by any statement) is renamed aside, a new one is
+/// made, and the rows of the old one that can still be read and were never
+/// uploaded are carried into it, with the rows they refer to.
 ///
 /// A rollback that fails is logged. When the connection is still inside the
 /// transaction afterwards, it is closed (which undoes the transaction) and
@@ -176,6 +214,11 @@ private:
     void open();
     /// Moves the damaged file (and its journals) aside; false when it cannot.
     bool setAside(const QString &why);
+    /// Carries what can be saved from the file set aside into the new one.
+    void rescue();
+    /// Remembers that a statement met a damaged page: the file is set aside
+    /// before the next job runs outside a transaction.
+    void noteDamage(const std::exception_ptr &error);
     void complete(const DbJobPtr &job);
     /// On the resuming thread: resumes every coroutine whose job has ended, in order.
     void resumeFinished();
@@ -201,6 +244,9 @@ private:
     // Worker-thread state.
     sqlite3 *m_db = nullptr;
     std::exception_ptr m_latched;
+    bool m_damageSeen = false;
+    /// The file set aside whose rows are still to be carried over.
+    QString m_pendingRescue;
     QHash<QString, sqlite3_stmt *> m_statements;
 
     std::thread m_thread;

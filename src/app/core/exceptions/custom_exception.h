@@ -66,6 +66,9 @@ ORV_DECLARE_CUSTOM_EXCEPTION(UnknownFailure, "failures.unknown", true)
 ORV_DECLARE_CUSTOM_EXCEPTION(DbNotFoundFailure, "failures.db_not_found", true)
 /// The disk holding the local database is full: nothing more can be stored.
 ORV_DECLARE_CUSTOM_EXCEPTION(StorageFullFailure, "failures.storage_full", true)
+/// The folder of the local database cannot be written (read-only, not ours,
+/// or it cannot be made): nothing can be stored until that is mended.
+ORV_DECLARE_CUSTOM_EXCEPTION(StorageNotWritableFailure, "failures.storage_not_writable", true)
 ORV_DECLARE_CUSTOM_EXCEPTION(StorageNotFoundFailure, "failures.storage_not_found", true)
 ORV_DECLARE_CUSTOM_EXCEPTION(FirmwareDownloadFailure, "failures.firmware_download_failure", true)
 ORV_DECLARE_CUSTOM_EXCEPTION(PasswordVerificationFailure, "failures.password_verification", true)

@@ -1,0 +1,208 @@
+#include "core/database/damaged_file_rescue.h"
+
+#include "core/utils/logging.h"
+
+#include <QHash>
+#include <QSet>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+#include <limits>
+
+namespace {
+
+/// One table's rows as read: row id, then the values in column order.
+struct ReadRows {
+    std::vector<std::pair<qint64, std::vector<SqlValue>>> rows;
+    bool whole = true;
+    bool any = false; ///< at least one read of it succeeded
+};
+
+QString quotedList(const QStringList &names)
+{
+    QStringList quoted;
+    for (const QString &name : names)
+        quoted << QLatin1Char('"') + name + QLatin1Char('"');
+    return quoted.join(QStringLiteral(", "));
+}
+
+/// Reads the rows of `table` whose row id lies strictly between `low` and
+/// `high`, from the low end up (or from the high end down), until the end or
+/// the first row that cannot be read; gives the row id it stopped at and
+/// whether it reached the end. Reads in chunks, then one row at a time near
+/// a damaged page so that no readable row before it is lost.
+bool readRun(sqlite3 *source, const RescueTable &table, bool upward, qint64 low, qint64 high, ReadRows &out,
+             qint64 &stoppedAt)
+{
+    const QString sql = QStringLiteral("SELECT rowid, %1 FROM \"%2\" WHERE rowid > ? AND rowid < ? ORDER BY rowid %3 LIMIT ?")
+                            .arg(quotedList(table.columns), table.name,
+                                 upward ? QStringLiteral("ASC") : QStringLiteral("DESC"));
+    qint64 limit = 256;
+    stoppedAt = upward ? low : high;
+    for (;;) {
+        SqlResult chunk;
+        try {
+            chunk = upward ? DatabaseWorker::run(source, sql, {stoppedAt, high, limit})
+                           : DatabaseWorker::run(source, sql, {low, stoppedAt, limit});
+        } catch (const std::exception &) {
+            if (limit == 1)
+                return false;
+            limit = 1;
+            continue;
+        }
+        out.any = true;
+        if (chunk.empty())
+            return true;
+        for (std::vector<SqlValue> &row : chunk.rows) {
+            const auto *rowid = std::get_if<qint64>(&row.front());
+            if (!rowid)
+                return false;
+            stoppedAt = *rowid;
+            row.erase(row.begin());
+            out.rows.emplace_back(stoppedAt, std::move(row));
+        }
+    }
+}
+
+/// Every row of `table` that can be read: from the start up to the first
+/// damaged page, then from the end down to the last one.
+ReadRows readTable(sqlite3 *source, const RescueTable &table)
+{
+    ReadRows out;
+    constexpr qint64 lowest = std::numeric_limits<qint64>::min();
+    constexpr qint64 highest = std::numeric_limits<qint64>::max();
+    qint64 reached = lowest;
+    if (readRun(source, table, true, lowest, highest, out, reached))
+        return out;
+    out.whole = false;
+    qint64 unused = highest;
+    readRun(source, table, false, reached, highest, out, unused);
+    return out;
+}
+
+qint64 integerOr(const SqlValue &value, qint64 fallback)
+{
+    const auto *n = std::get_if<qint64>(&value);
+    return n ? *n : fallback;
+}
+
+} // namespace
+
+namespace DamagedFileRescue {
+
+DamagedFileReport carry(const QString &keptAt, sqlite3 *target, const std::vector<RescueTable> &tables,
+                        int schemaVersion)
+{
+    DamagedFileReport report;
+    report.keptAt = keptAt;
+
+    // Opened as it lies: no journal is applied to it and nothing is written.
+    sqlite3 *source = nullptr;
+    const QByteArray uri = QUrl::fromLocalFile(keptAt).toString(QUrl::FullyEncoded).toUtf8() + "?immutable=1";
+    if (sqlite3_open_v2(uri.constData(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(source);
+        return report;
+    }
+    struct Close {
+        sqlite3 *db;
+        ~Close() { sqlite3_close_v2(db); }
+    } close{source};
+    try {
+        if (DatabaseWorker::userVersion(source) != schemaVersion)
+            return report;
+    } catch (const std::exception &) {
+        return report;
+    }
+
+    // What can be read, table by table.
+    QHash<QString, ReadRows> read;
+    bool anything = false;
+    bool whole = true;
+    for (const RescueTable &table : tables) {
+        ReadRows rows = readTable(source, table);
+        anything = anything || rows.any;
+        whole = whole && rows.whole && rows.any;
+        read.insert(table.name, std::move(rows));
+    }
+    if (!anything)
+        return report;
+    report.read = whole ? DamagedFileReport::Read::Whole : DamagedFileReport::Read::Partly;
+
+    // Which rows go: marked ones and the rows that belong to them ("owned"),
+    // then whatever a carried row refers to.
+    QHash<QString, QSet<qint64>> owned;
+    QHash<QString, QSet<qint64>> carried;
+    QHash<QString, QSet<qint64>> present;
+    for (const RescueTable &table : tables) {
+        for (const auto &[rowid, values] : read[table.name].rows) {
+            present[table.name].insert(rowid);
+            if (table.exportMark >= 0 && integerOr(values.at(std::size_t(table.exportMark)), 0) == 1) {
+                owned[table.name].insert(rowid);
+                carried[table.name].insert(rowid);
+            }
+        }
+    }
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const RescueTable &table : tables) {
+            if (table.references.empty())
+                continue;
+            for (const auto &[rowid, values] : read[table.name].rows) {
+                const bool isOwned = owned[table.name].contains(rowid);
+                for (const auto &[column, other] : table.references) {
+                    const qint64 id = integerOr(values.at(std::size_t(column)), 0);
+                    if (!isOwned && owned[other].contains(id)) {
+                        owned[table.name].insert(rowid);
+                        carried[table.name].insert(rowid);
+                        changed = true;
+                        break;
+                    }
+                }
+                if (!carried[table.name].contains(rowid))
+                    continue;
+                for (const auto &[column, other] : table.references) {
+                    const qint64 id = integerOr(values.at(std::size_t(column)), 0);
+                    if (present[other].contains(id) && !carried[other].contains(id)) {
+                        carried[other].insert(id);
+                        changed = true;
+                    }
+                }
+            }
+        }
+    }
+
+    // Written under their own ids; a row the new file refuses (a broken
+    // value, a duplicate) stays behind.
+    DatabaseWorker::run(target, QStringLiteral("BEGIN"));
+    try {
+        for (const RescueTable &table : tables) {
+            const QSet<qint64> &rows = carried[table.name];
+            if (rows.isEmpty())
+                continue;
+            QStringList marks;
+            for (qsizetype i = 0; i < table.columns.size(); ++i)
+                marks << QStringLiteral("?");
+            const QString insert = QStringLiteral("INSERT OR IGNORE INTO \"%1\" (%2) VALUES (%3)")
+                                       .arg(table.name, quotedList(table.columns), marks.join(QStringLiteral(", ")));
+            for (const auto &[rowid, values] : read[table.name].rows) {
+                if (!rows.contains(rowid))
+                    continue;
+                const SqlResult written = DatabaseWorker::run(target, insert, values);
+                if (written.changes > 0 && table.exportMark >= 0
+                    && integerOr(values.at(std::size_t(table.exportMark)), 0) == 1)
+                    ++report.unsentKept;
+            }
+        }
+        DatabaseWorker::run(target, QStringLiteral("COMMIT"));
+    } catch (...) {
+        sqlite3_exec(target, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    qCWarning(lcDb).noquote() << QStringLiteral("Carried %1 rows never uploaded from the damaged file (read %2)")
+                                     .arg(report.unsentKept)
+                                     .arg(whole ? QStringLiteral("whole") : QStringLiteral("in part"));
+    return report;
+}
+
+} // namespace DamagedFileRescue

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/database/database_worker.h"
+
+#include <QString>
+
+#include <vector>
+
+struct sqlite3;
+
+/// Saves what can be saved of a damaged database file that was set aside:
+/// the rows never uploaded (their upload mark is set) would otherwise be
+/// lost, since the next synchronisation brings back only what the backend
+/// has. Rows are read past a damaged page from both ends of each table, and
+/// carried with the rows they belong to or refer to, under their own ids,
+/// so that references between them stay true and the synchronisation finds
+/// the uploaded ones by their server ids.
+namespace DamagedFileRescue {
+
+/// Reads the file at `keptAt` (never writing to it) and inserts into
+/// `target`, a new database of `schemaVersion`, in one transaction:
+/// - every readable row whose upload mark is set;
+/// - the rows that refer to a row carried for that reason (the buttons and
+///   relation rows of a memory or an entry), in turn;
+/// - the rows that any carried row refers to (its user, model, type).
+/// A file of another schema version gives nothing. Throws only what writing
+/// to `target` throws (a full disk), after undoing its inserts.
+DamagedFileReport carry(const QString &keptAt, sqlite3 *target, const std::vector<RescueTable> &tables,
+                        int schemaVersion);
+
+} // namespace DamagedFileRescue

@@ -1,0 +1,93 @@
+#include "support/damaged_database.h"
+
+#include "core/database/app_database.h"
+#include "support/test_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace DamagedDatabase {
+
+bool write(const QString &path)
+{
+    return writeWhole(path) && damage(path);
+}
+
+bool writeWhole(const QString &path)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    {
+        // The tables as the program makes them.
+        AppDatabase database(path);
+        TestEnv::run(database.execute(QStringLiteral("SELECT 1")));
+    }
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return false;
+    }
+    bool written = true;
+    try {
+        const auto run = [db](const QString &sql, const std::vector<SqlValue> &params = {}) {
+            return DatabaseWorker::run(db, sql, params);
+        };
+        run(QStringLiteral("BEGIN"));
+        run(QStringLiteral("INSERT INTO user (id, server_document_id, username, firstname, lastname, email, role) "
+                           "VALUES (1, 'u1', 'ann@example.com', 'Ann', 'Lee', 'ann@example.com', 'technician')"));
+        run(QStringLiteral("INSERT INTO control_board_model (id, external_code, settings, name) VALUES (1, 'M1', '{}', 'Gate')"));
+        run(QStringLiteral("INSERT INTO memory_type (id, size, type) VALUES (1, 30, 'std')"));
+        run(QStringLiteral("INSERT INTO memory (id, name, memory_type, user, to_export) VALUES (1, 'Garage', 1, 1, 1), "
+                           "(2, 'Uploaded', 1, 1, 0)"));
+        run(QStringLiteral("INSERT INTO remote (id, name, code, type) VALUES (1, 'R1', '11', 'physical'), (2, 'R2', '22', 'physical')"));
+        run(QStringLiteral("INSERT INTO remote_button (id, \"order\", channel, remote, memory) VALUES (1, 1, 1, 1, 1), (2, 1, 1, 2, 2)"));
+        run(QStringLiteral("INSERT INTO memory_remote_relation (memory, remote) VALUES (1, 1), (2, 2)"));
+        for (qint64 id = 1; id <= 60; ++id) {
+            run(QStringLiteral("INSERT INTO control_board_entry (id, name, address, configuration, to_export) "
+                               "VALUES (?, ?, 'Street', ?, ?)"),
+                {id, QStringLiteral("Entry %1").arg(id), QString(900, QLatin1Char('x')), qint64(id == 2 || id == 59)});
+            run(QStringLiteral("INSERT INTO control_board_entry_user_relation VALUES (?, 1)"), {id});
+            run(QStringLiteral("INSERT INTO control_board_entry_model_relation VALUES (?, 1)"), {id});
+        }
+        run(QStringLiteral("COMMIT"));
+    } catch (const std::exception &) {
+        written = false;
+    }
+    sqlite3_close_v2(db);
+    return written;
+}
+
+bool damage(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    qint64 damaged = 0;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        try {
+            const SqlResult leaves = DatabaseWorker::run(db, QStringLiteral("SELECT pageno FROM dbstat WHERE name = "
+                                                                            "'control_board_entry' AND pagetype = 'leaf' "
+                                                                            "ORDER BY pageno"));
+            if (leaves.size() >= 10)
+                damaged = std::get<qint64>(leaves.rows[leaves.size() / 2][0]);
+        } catch (const std::exception &) {
+        }
+    }
+    sqlite3_close_v2(db);
+    QFile file(path);
+    if (damaged == 0 || !file.open(QIODevice::ReadWrite) || !file.seek((damaged - 1) * 4096)
+        || file.write(QByteArray(64, char(0xa5))) != 64)
+        return false;
+    // The header's change counter (big-endian, at byte 24), one up.
+    QByteArray counter(4, '\0');
+    if (!file.seek(24) || file.read(counter.data(), 4) != 4)
+        return false;
+    const quint32 next = ((quint32(quint8(counter[0])) << 24) | (quint32(quint8(counter[1])) << 16)
+                          | (quint32(quint8(counter[2])) << 8) | quint32(quint8(counter[3]))) + 1;
+    for (int i = 0; i < 4; ++i)
+        counter[i] = char((next >> (24 - 8 * i)) & 0xff);
+    return file.seek(24) && file.write(counter) == 4;
+}
+
+} // namespace DamagedDatabase

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+/// A database file of the current schema, damaged as a disk damages one: a
+/// page in the middle of its board entries holds bytes that are no page.
+/// What it holds: user 1, board model 1, memory type 1; entries 1 to 60 of
+/// about a quarter of a page each (each with its user and model relations),
+/// of which only 2 and 59 were never uploaded (the damaged page lies between
+/// them); memory 1 never uploaded (button 1, remote 1) and memory 2 uploaded
+/// (button 2, remote 2).
+namespace DamagedDatabase {
+
+/// Writes it at `path` (its folder is made); false when it could not.
+bool write(const QString &path);
+/// The same file, whole.
+bool writeWhole(const QString &path);
+/// Damages the file written by writeWhole(), as a disk would while a
+/// program has it open (its change counter moves, so the program reads the
+/// damaged page again rather than its copy in memory).
+bool damage(const QString &path);
+
+} // namespace DamagedDatabase

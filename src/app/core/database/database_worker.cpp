@@ -2,7 +2,6 @@
 
 #include "core/exceptions/custom_exception.h"
 #include "core/utils/logging.h"
-#include "core/database/sqlite_library.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {

@@ -579,11 +579,3 @@ QCoro::Task<void> QtBleCentral::setNotify(const QString &deviceId, const QBlueto
     auto answer = awaitAnswer(*this, done, fn, deviceId, m_timeouts.request);
     co_await std::move(answer);
 }
-
-// The entry point of this library: the application loads it, and makes its
-// central with this, when it first opens the platform's central
-// (PlatformBleCentral::open).
-extern "C" Q_DECL_EXPORT BleCentral *orvappCreateQtBleCentral()
-{
-    return new QtBleCentral;
-}

@@ -8,6 +8,7 @@
 // here) to hand it to the running one.
 //
 // With --png it renders one screen offscreen instead and exits (pictures).
+#include "main.h"
 #include "core/routing/app_router.h"
 #include "platform/deep_links/local_socket_deep_link_source.h"
 #include "platform/connectivity/connectivity_checker.h"
@@ -108,6 +109,7 @@ bool runStep(AppDriver &app, const QString &step)
 int main(int argc, char **argv)
 {
     QGuiApplication application(argc, argv);
+    qml_register_types_OrvApp();
     QCoreApplication::setOrganizationName(QStringLiteral("OrvApp"));
     QCoreApplication::setApplicationName(QStringLiteral("OrvApp"));
 

@@ -17,6 +17,7 @@
 // Build without sanitizers (see the README); run by hand:
 //   build-bench/bench/sandbox_bench [--rounds N (15)]
 
+#include "main.h"
 #include "services/sync_service/sync_service.h"
 #include "core/di/service_container.h"
 #include "support/app_driver.h"
@@ -129,6 +130,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TestEnv::isolateStandardPaths();
     QGuiApplication application(argc, argv);
+    qml_register_types_OrvApp();
     QLoggingCategory::setFilterRules(QStringLiteral("orvapp.*=false\nqt.*=false"));
 
     std::vector<Round> waiting;

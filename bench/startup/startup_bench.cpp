@@ -62,9 +62,9 @@ extern char **environ;
 namespace {
 
 // The most the application may take, as a multiple of the bare window.
-constexpr double kGoalInstructions = 1.15;
-constexpr double kGoalWall = 1.2;
-constexpr double kGoalMemory = 1.2;
+constexpr double kGoalInstructions = 1.0;
+constexpr double kGoalWall = 1.0;
+constexpr double kGoalMemory = 1.1;
 constexpr int kTimeoutMs = 60000;
 
 struct Sample {

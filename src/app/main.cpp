@@ -3,7 +3,6 @@
 #include "app/app.h"
 #include "app/app_startup.h"
 #include "core/config/first_frame_gate.h"
-#include "core/presentation/kit_icon.h"
 #include "core/storage/app_folders.h"
 #include "core/storage/profile_lock.h"
 #include "core/theme/theme_fonts.h"
@@ -14,14 +13,6 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
-#include <QStandardPaths>
-
-#include <future>
-
-// Generated with the QML module: registers its C++ types with the QML type
-// system. The engine's loader thread calls it when a file first imports the
-// module, unless the module's types are registered already.
-void qml_register_types_OrvApp();
 
 int appMain(QGuiApplication &application)
 {
@@ -54,16 +45,7 @@ int appMain(QGuiApplication &application)
     }
     // The fonts' set-up runs beside the rest of the start-up.
     ThemeFonts::prepare();
-    // So does the registration of the module's types, which would otherwise
-    // run on the engine's loader thread, the longest path to the first frame.
-    // It ends before the main window's loading starts: the loader takes a
-    // module it finds registered as complete.
-    std::future<void> moduleTypes = std::async(std::launch::async, qml_register_types_OrvApp);
-
-    // Pictures drawn in an earlier run are read back, not drawn again.
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (!cache.isEmpty())
-        KitIcon::setPictureFolder(cache + QStringLiteral("/pictures"));
+    qml_register_types_OrvApp();
 
     // Network work that start-up begins goes out after the first frame.
     FirstFrameGate::hold();
@@ -72,7 +54,6 @@ int appMain(QGuiApplication &application)
     // The root object outlives the engine's windows that show it.
     std::unique_ptr<App> app;
     QQmlApplicationEngine engine;
-    moduleTypes.wait();
     fireAndForget(AppStartup::run(engine, app));
     return application.exec();
 }

@@ -6,6 +6,11 @@ class QGuiApplication;
 
 /// The application library's entry point: registers the platform layers, runs
 /// the start-up sequence, then shows the main window (or, when start-up fails,
-/// a window with the error). Returns the event loop's exit code. The one
-/// symbol the library exports when it hides the others (release builds).
-Q_DECL_EXPORT int appMain(QGuiApplication &application);
+/// a window with the error). Returns the event loop's exit code.
+int appMain(QGuiApplication &application);
+
+/// Generated with the QML module: registers its C++ types with the QML type
+/// system. The App library is static, so a program that links it calls this
+/// once, before its first QML engine (appMain does): nothing else would link
+/// the registration in.
+void qml_register_types_OrvApp();

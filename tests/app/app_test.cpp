@@ -283,18 +283,6 @@ TEST_F(AppWindowTest, TitledWindowMirrorsPushPopAndRedirects)
     expectMirrored({"SyncRoute"});
 }
 
-TEST_F(AppWindowTest, TheWindowsMouseButtonsAreQtsOwn)
-{
-    // The window writes two mouse buttons as numbers.
-    ASSERT_NO_FATAL_FAILURE(open(Status::unauthenticated, false));
-    const auto buttons = [&](const char *name) {
-        QObject *area = window->findChild<QObject *>(QString::fromLatin1(name));
-        return area ? area->property("acceptedButtons").toInt() : -1;
-    };
-    EXPECT_EQ(buttons("wheelArea"), int(Qt::NoButton));
-    EXPECT_EQ(buttons("mouseBack"), int(Qt::BackButton));
-}
-
 TEST_F(AppWindowTest, SignInFromTheRedirectReplacesTheBottomPage)
 {
     ASSERT_NO_FATAL_FAILURE(open(Status::unauthenticated, false));

@@ -30,6 +30,8 @@ struct HostProcess {
     QProcess process;
     QTcpServer proxy;
 
+    /// The program started.
+    QString program = kHost;
     /// The Qt platform, with its options.
     QString platform = QStringLiteral("offscreen");
     /// What the program does after its first frame (see first_frame_probe.h);
@@ -70,7 +72,7 @@ struct HostProcess {
         for (auto it = variables.cbegin(); it != variables.cend(); ++it)
             env.insert(it.key(), it.value());
         process.setProcessEnvironment(env);
-        process.start(kHost, arguments);
+        process.start(program, arguments);
     }
 };
 
@@ -203,6 +205,37 @@ TEST(HostProcess, TheFirstFrameComesBeforeQtQuickControlsIsRead)
     const qsizetype own = output.indexOf("OrvApp/qmldir");
     EXPECT_TRUE(own >= 0 && own < frame) << "the trace shows the application's own module";
     EXPECT_EQ(output.indexOf("QtQuick/Controls/"), -1) << "Qt Quick Controls was read before the first frame";
+}
+
+// What `cmake --install` puts in a package (DESTDIR) runs on a fresh profile
+// and shows its first frame: the program is whole on its own, with nothing of
+// the build folder.
+TEST(HostProcess, TheInstalledProgramShowsItsFirstFrame)
+{
+    QTemporaryDir package;
+    ASSERT_TRUE(package.isValid());
+    QProcess install;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DESTDIR", package.path());
+    install.setProcessEnvironment(env);
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start(QStringLiteral(ORVAPP_CMAKE_COMMAND),
+                  {"--install", ORVAPP_BINARY_DIR, "--prefix", "/usr"});
+    ASSERT_TRUE(install.waitForFinished(120000));
+    ASSERT_EQ(install.exitCode(), 0) << install.readAll().toStdString();
+    const QString program = package.filePath("usr/bin/orvapp");
+    ASSERT_TRUE(QFileInfo(program).isExecutable());
+    EXPECT_TRUE(QFileInfo::exists(package.filePath("usr/share/applications/app.orvapp.OrvApp.desktop")));
+
+    HostProcess host;
+    host.program = program;
+    host.start();
+    ASSERT_TRUE(host.process.waitForStarted(10000));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return host.process.state() == QProcess::NotRunning; }, std::chrono::seconds(60)))
+        << host.process.readAllStandardError().toStdString();
+    EXPECT_TRUE(host.process.readAllStandardOutput().contains("first-frame"))
+        << host.process.readAllStandardError().toStdString();
+    EXPECT_EQ(host.process.exitCode(), 0);
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include "core/config/env.h"
 #include "core/localization/translator.h"
 #include "core/presentation/custom_toast.h"
-#include "core/presentation/kit_icon.h"
 #include "core/routing/app_router.h"
 #include "platform/connectivity/connectivity_checker.h"
 #include "platform/deep_links/deep_link_source.h"
@@ -192,7 +191,6 @@ AppDriver::~AppDriver()
     TestEnv::drainEvents();
     CustomToast::instance().clear();
     m_container.reset();
-    KitIcon::setPictureFolder(QString()); // its folder goes with this run
 
     qInstallMessageHandler(g_previousHandler);
     g_previousHandler = nullptr;
@@ -208,8 +206,6 @@ void AppDriver::isolateFolders()
     qputenv("XDG_CONFIG_HOME", home + "/config");
     qputenv("XDG_CACHE_HOME", home + "/cache");
     qputenv("XDG_DOCUMENTS_DIR", home + "/documents");
-    // Drawn pictures are kept on disk as the program keeps them, in this run's cache.
-    KitIcon::setPictureFolder(QString::fromUtf8(home + "/cache/pictures"));
 }
 
 bool AppDriver::start()

@@ -1,3 +1,4 @@
+#include "main.h"
 #include "support/test_env.h"
 
 #include <QGuiApplication>
@@ -8,6 +9,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     TestEnv::isolateStandardPaths();
     QGuiApplication application(argc, argv);
+    qml_register_types_OrvApp();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -7,6 +7,7 @@
 // Window. The page may `import OrvApp` to use the kit. The kit's own texts
 // come from the packaged translations of the given language (English unless
 // told otherwise).
+#include "main.h"
 #include "core/localization/translations_loader.h"
 #include "core/localization/translator.h"
 #include "core/presentation/custom_toast.h"
@@ -37,6 +38,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QGuiApplication app(argc, argv);
+    qml_register_types_OrvApp();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Renders a QML page offscreen to a PNG."));

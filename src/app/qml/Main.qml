@@ -32,12 +32,6 @@ Window {
     property var shownIds: []
     // Page transitions (the screen tests and pictures switch them off).
     property bool transitions: true
-    // Two mouse buttons, as numbers: the first look-up of a name on a type
-    // at run time builds that type's whole enum table (Qt's is the largest of
-    // all) while the first page is made. The window test checks them against
-    // Qt's names.
-    readonly property int noMouseButton: 0    // Qt.NoButton
-    readonly property int backMouseButton: 8  // Qt.BackButton
 
     function syncStack() {
         const pages = App.router.pages()
@@ -94,7 +88,7 @@ Window {
     MouseArea {
         objectName: "wheelArea"
         anchors.fill: parent
-        acceptedButtons: window.noMouseButton
+        acceptedButtons: Qt.NoButton
         onWheel: (wheel) => { wheel.accepted = KitKeys.wheel(stack.currentItem, wheel.angleDelta.y) }
     }
 
@@ -128,7 +122,7 @@ Window {
         objectName: "mouseBack"
         anchors.fill: parent
         z: 2001
-        acceptedButtons: window.backMouseButton
+        acceptedButtons: Qt.BackButton
         onClicked: window.goBack()
     }
 

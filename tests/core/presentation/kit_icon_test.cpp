@@ -1,7 +1,5 @@
 #include "core/presentation/kit_icon.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -16,28 +14,24 @@ constexpr char kPicture[] = R"(<svg xmlns="http://www.w3.org/2000/svg" width="40
 
 class KitIconTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(files.isValid() && pictures.isValid());
-        svgPath = files.filePath(QStringLiteral("picture.svg"));
-        write(svgPath, kPicture);
-        KitIcon::setPictureFolder(pictures.path());
-    }
-    void TearDown() override { KitIcon::setPictureFolder(QString()); }
+    void SetUp() override { ASSERT_TRUE(files.isValid()); }
 
-    static void write(const QString &path, const QByteArray &bytes)
+    QString write(const QString &name, const QByteArray &bytes)
     {
+        const QString path = files.filePath(name);
         QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
+        return path;
     }
 
-    /// What an icon showing `path` in its own colours paints at `size`.
-    static QImage paint(const QString &path, QSize size = {40, 30}, bool *valid = nullptr)
+    /// What an icon showing `path` in `color` (transparent: its own colours)
+    /// paints at `size`.
+    static QImage paint(const QString &path, QColor color, QSize size = {40, 30}, bool *valid = nullptr)
     {
         KitIcon icon;
         icon.setSource(QUrl::fromLocalFile(path));
-        icon.setColor(Qt::transparent);
+        icon.setColor(color);
         icon.setSize(size);
         if (valid)
             *valid = icon.isValid();
@@ -48,112 +42,31 @@ protected:
         return image;
     }
 
-    /// The drawings kept in the picture folder.
-    QStringList drawings() const
-    {
-        QStringList found;
-        QDirIterator it(pictures.path(), {QStringLiteral("*.argb")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            found << it.next();
-        return found;
-    }
-
     QTemporaryDir files;
-    QTemporaryDir pictures;
-    QString svgPath;
 };
 
-TEST_F(KitIconTest, APictureDrawnOnceIsReadBackInALaterRun)
+TEST_F(KitIconTest, APictureIsDrawnInItsOwnColoursOrTintedWhole)
 {
-    const QImage first = paint(svgPath);
-    EXPECT_EQ(first.pixel(5, 15), qRgb(255, 0, 0));
-    EXPECT_EQ(first.pixel(35, 15), qRgb(0, 0, 255));
-    const QStringList kept = drawings();
-    ASSERT_EQ(kept.size(), 1);
-
-    // The kept drawing is made green: a later run that shows green read it
-    // instead of drawing the picture again.
-    QFile file(kept.front());
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    const qint64 header = file.size() - 40 * 30 * 4;
-    ASSERT_GT(header, 0);
-    file.seek(header);
-    QImage green(40, 30, QImage::Format_ARGB32_Premultiplied);
-    green.fill(qRgb(0, 255, 0));
-    file.write(reinterpret_cast<const char *>(green.constBits()), green.sizeInBytes());
-    file.close();
-
-    KitIcon::setPictureFolder(pictures.path());
+    const QString path = write(QStringLiteral("picture.svg"), kPicture);
     bool valid = false;
-    const QImage later = paint(svgPath, {40, 30}, &valid);
+    const QImage own = paint(path, Qt::transparent, {40, 30}, &valid);
     EXPECT_TRUE(valid);
-    EXPECT_EQ(later.pixel(5, 15), qRgb(0, 255, 0));
-    EXPECT_EQ(later.pixel(35, 15), qRgb(0, 255, 0));
+    EXPECT_EQ(own.pixelColor(5, 15), QColor(Qt::red));
+    EXPECT_EQ(own.pixelColor(35, 15), QColor(Qt::blue));
+
+    // Drawn again from the process's copy, at another size and in one colour.
+    const QImage tinted = paint(path, Qt::green, {80, 60});
+    EXPECT_EQ(tinted.pixelColor(10, 30), QColor(Qt::green));
+    EXPECT_EQ(tinted.pixelColor(70, 30), QColor(Qt::green));
 }
 
-TEST_F(KitIconTest, ADamagedDrawingIsDrawnAgainAndReplaced)
+TEST_F(KitIconTest, AFileThatIsNoPictureIsInvalidAndDrawsNothing)
 {
-    const QImage whole = paint(svgPath);
-    ASSERT_EQ(drawings().size(), 1);
-    const QString kept = drawings().front();
-    QFile original(kept);
-    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-    const QByteArray good = original.readAll();
-    original.close();
-
-    QByteArray otherSize = good;
-    otherSize[8] = char(41); // the width its header gives
-    const struct {
-        const char *what;
-        QByteArray bytes;
-    } damages[] = {
-        {"cut short", good.left(good.size() / 2)},
-        {"empty", QByteArray()},
-        {"another kind of file", QByteArray(good.size(), 'x')},
-        {"another size in its header", otherSize},
-        {"one byte too many", good + 'x'},
-    };
-    for (const auto &damage : damages) {
-        SCOPED_TRACE(damage.what);
-        write(kept, damage.bytes);
-        KitIcon::setPictureFolder(pictures.path());
-        EXPECT_EQ(paint(svgPath), whole);
-        QFile again(kept);
-        ASSERT_TRUE(again.open(QIODevice::ReadOnly));
-        EXPECT_EQ(again.readAll(), good);
-    }
-}
-
-TEST_F(KitIconTest, AFileThatIsNoPictureIsInvalidAndLeavesNothingOnDisk)
-{
-    const QString broken = files.filePath(QStringLiteral("broken.svg"));
-    write(broken, "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect");
+    const QString broken = write(QStringLiteral("broken.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect");
     bool valid = true;
-    paint(broken, {40, 30}, &valid);
+    const QImage image = paint(broken, Qt::transparent, {40, 30}, &valid);
     EXPECT_FALSE(valid);
-    EXPECT_TRUE(QDir(pictures.path()).isEmpty());
-
-    // Nor is it taken for one on a later run.
-    KitIcon::setPictureFolder(pictures.path());
-    valid = true;
-    paint(broken, {40, 30}, &valid);
-    EXPECT_FALSE(valid);
-}
-
-TEST_F(KitIconTest, AWindowResizedByHandKeepsFewDrawings)
-{
-    // One run passes many widths: only its first drawings are written.
-    for (int width = 20; width < 40; ++width)
-        paint(svgPath, {width, 30});
-    EXPECT_EQ(drawings().size(), 4);
-
-    // Runs add theirs; the oldest go.
-    for (int run = 0; run < 3; ++run) {
-        KitIcon::setPictureFolder(pictures.path());
-        for (int width = 40 + run * 10; width < 50 + run * 10; ++width)
-            paint(svgPath, {width, 30});
-    }
-    EXPECT_EQ(drawings().size(), 8);
+    EXPECT_EQ(image.pixelColor(20, 15).alpha(), 0);
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQmlExpression>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QFile>
@@ -149,10 +148,6 @@ TEST_F(PageStackTest, ThePagesMirrorEachChangeAndOnlyThoseNeededAreMade)
     EXPECT_EQ(current(), nullptr);
     EXPECT_TRUE(made().isEmpty());
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
-
-    // The value the stack writes as a number is Qt's.
-    QQmlExpression ready(qmlContext(stack.get()), stack.get(), QStringLiteral("componentReady === Component.Ready"));
-    EXPECT_TRUE(ready.evaluate().toBool()) << ready.error().toString().toStdString();
 }
 
 // A slide starts with the new page beside the old one, on the side it comes

@@ -1,7 +1,10 @@
 #include "core/theme/theme_fonts.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QFontInfo>
+#include <QRawFont>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -42,6 +45,26 @@ TEST(ThemeFontsTest, TextsThatNameNoFontShowTheThemesBodyText)
     EXPECT_EQ(shown.family(), ThemeFonts::instance().family());
     EXPECT_EQ(shown.pixelSize(), 16);
     EXPECT_EQ(shown.weight(), QFont::Normal);
+}
+
+// The embedded Poppins files leave out the Devanagari script (the font
+// database reads every character of a face while the program starts) and
+// keep the Latin text the application is written in.
+TEST(ThemeFontsTest, TheEmbeddedFontsHoldNoDevanagari)
+{
+    const QStringList files = QDir(QStringLiteral(":/orvapp/fonts")).entryList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString &name : files) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(QStringLiteral(":/orvapp/fonts/") + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QRawFont font(file.readAll(), 16);
+        ASSERT_TRUE(font.isValid());
+        for (const char32_t latin : {U'A', U'z', U'\u00E0', U'\u20AC'})
+            EXPECT_TRUE(font.supportsCharacter(latin)) << int(latin);
+        for (const char32_t devanagari : {U'\u0915', U'\u0966', U'\uA8F2'})
+            EXPECT_FALSE(font.supportsCharacter(devanagari)) << int(devanagari);
+    }
 }
 
 } // namespace

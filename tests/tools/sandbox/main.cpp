@@ -8,6 +8,7 @@
 // here) to hand it to the running one.
 //
 // With --png it renders one screen offscreen instead and exits (pictures).
+#include "main.h"
 #include "app/app_startup.h"
 #include "core/database/app_database.h"
 #include "core/routing/app_router.h"
@@ -117,6 +118,7 @@ bool runStep(AppDriver &app, const QString &step)
 int main(int argc, char **argv)
 {
     QGuiApplication application(argc, argv);
+    qml_register_types_OrvApp();
     QCoreApplication::setOrganizationName(QStringLiteral("OrvApp"));
     QCoreApplication::setApplicationName(QStringLiteral("OrvApp"));
 

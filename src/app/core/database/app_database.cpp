@@ -12,12 +12,12 @@
 #include "core/database/schema_migrations.h"
 #include "core/utils/async.h"
 #include "core/utils/logging.h"
-#include "core/database/sqlite_library.h"
 
 #include <QDir>
 #include <QStandardPaths>
 
 #include <mutex>
+#include <sqlite3.h>
 #include <stdexcept>
 
 namespace {
@@ -124,8 +124,8 @@ AppDatabase::AppDatabase(Options options)
     try {
         std::call_once(g_temporaryDirectoryOnce, [this] {
             const std::optional<QString> dir = m_options.temporaryDirectory ? m_options.temporaryDirectory() : std::nullopt;
-            if (dir && !dir->isEmpty())
-                SqliteLibrary::useTempDirectory(QFile::encodeName(*dir).constData());
+            if (dir && !dir->isEmpty() && !sqlite3_temp_directory)
+                sqlite3_temp_directory = sqlite3_mprintf("%s", QFile::encodeName(*dir).constData());
         });
         if (!m_options.filePath)
             throw std::runtime_error("No database file path");

@@ -3,7 +3,6 @@
 #include "core/database/damaged_file_rescue.h"
 #include "core/exceptions/custom_exception.h"
 #include "core/utils/logging.h"
-#include "core/database/sqlite_library.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,6 +12,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "core/database/database_worker.h"
 #include "core/utils/logging.h"
-#include "core/database/sqlite_library.h"
 
+#include <sqlite3.h>
 
 #include <stdexcept>
 

@@ -14,10 +14,7 @@ MouseArea {
 
     hoverEnabled: true
     activeFocusOnTab: enabled
-    // Qt.PointingHandCursor : Qt.ArrowCursor, as numbers: this binding runs
-    // as script, and naming a Qt value there builds Qt's whole enum table
-    // while the first page is made.
-    cursorShape: enabled ? 13 : 0
+    cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
     onClicked: root.tapped()
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {

@@ -18,9 +18,6 @@ FocusScope {
     readonly property bool busy: slide.running
     // Length of a slide in milliseconds.
     property int slideDuration: 400
-    // Component.Ready, as a number: naming it in a script builds the type's
-    // enum table while the first page is made (checked by the kit's test).
-    readonly property int componentReady: 1
 
     // The page at `index` (0 is the bottom), made now if it was not yet.
     function get(index) {
@@ -55,7 +52,7 @@ FocusScope {
             if (entry.item)
                 return entry.item
             const component = Qt.createComponent(entry.url)
-            if (component.status !== view.componentReady) {
+            if (component.status !== Component.Ready) {
                 console.warn("PageStack: " + entry.url + " could not be loaded: " + component.errorString())
                 return null
             }

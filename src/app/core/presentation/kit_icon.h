@@ -7,8 +7,6 @@
 
 #include <memory>
 
-struct KitIconSvg;
-
 /// An SVG icon drawn in one colour. `name` picks one of the kit's icons
 /// (assets/icons/<name>.svg); `source` any other SVG. A transparent colour
 /// keeps the picture's own colours. Tinting happens here, not in a shader,
@@ -37,12 +35,6 @@ public:
     /// The resource path of a kit icon.
     static QString iconPath(const QString &name);
 
-    /// Where drawn pictures are kept between runs, so that a later start
-    /// reads them instead of drawing them again; empty (the default) keeps
-    /// them in memory only. Also forgets what the process has drawn so far.
-    /// Set before any window shows.
-    static void setPictureFolder(const QString &folder);
-
 Q_SIGNALS:
     void nameChanged();
     void sourceChanged();
@@ -57,7 +49,7 @@ private:
     QUrl m_source;
     QColor m_color = Qt::black;
     QString m_path;
-    std::shared_ptr<const KitIconSvg> m_svg; // shared with every icon of the same file
+    std::shared_ptr<const QByteArray> m_svg; // shared with every icon of the same file
 
     bool m_valid = false;
 };

@@ -1,7 +1,5 @@
 #include "models/bluetooth/bluetooth_profile.h"
 
-#include "core/utils/bluetooth_uuid.h"
-
 #include <array>
 
 namespace BluetoothProfile {
@@ -60,12 +58,12 @@ const CharacteristicRow &row(C c)
 
 QBluetoothUuid uuid(BluetoothServiceType s)
 {
-    return bleUuid(QLatin1StringView(row(s).uuid));
+    return QBluetoothUuid(QString::fromLatin1(row(s).uuid));
 }
 
 QBluetoothUuid uuid(BluetoothCharacteristicType c)
 {
-    return bleUuid(QLatin1StringView(row(c).uuid));
+    return QBluetoothUuid(QString::fromLatin1(row(c).uuid));
 }
 
 QString uuidText(BluetoothServiceType s)

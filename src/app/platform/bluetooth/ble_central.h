@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/utils/bluetooth_uuid.h"
-
 #include <QBluetoothUuid>
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -19,7 +17,7 @@
 /// Its kind name must stay free of the words the retry policy looks for
 /// ("timeout", "connection", "disconnected", "gatt"), or every client error
 /// would read as transient.
-class Q_DECL_EXPORT BleClientError : public std::exception {
+class BleClientError : public std::exception {
 public:
     BleClientError(QString function, QString platform, int code, QString description);
 
@@ -81,7 +79,7 @@ struct BleServiceInfo {
 /// service discovery, reads, writes with response and notifications.
 /// One implementation drives the platform's Bluetooth stack, another one
 /// (tests) a simulated board in process. Every call is made on the UI thread.
-class Q_DECL_EXPORT BleCentral : public QObject {
+class BleCentral : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;

@@ -686,11 +686,3 @@ QCoro::Task<void> QtBleCentral::setNotify(const QString &deviceId, const QBlueto
     if (!enabled)
         stopListening();
 }
-
-// The entry point of this library: the application loads it, and makes its
-// central with this, when it first opens the platform's central
-// (PlatformBleCentral::open).
-extern "C" Q_DECL_EXPORT BleCentral *orvappCreateQtBleCentral()
-{
-    return new QtBleCentral;
-}

@@ -299,8 +299,13 @@ TEST_P(FirmwareOverBlueZ, ARealFileIsUploadedAndStarted)
     ASSERT_TRUE(app->click(QStringLiteral("firmwareList.row.duo")));
     const QString row = QStringLiteral("firmwareSubList.row.") + kNewer;
     ASSERT_TRUE(app->waitForItem(row, kRadio));
-    // Not downloaded yet: download, upload, then the detail page.
+    // Not downloaded yet: download, the upload once confirmed, then the detail page.
     ASSERT_TRUE(app->click(row));
+    ASSERT_TRUE(app->waitForRoute(QStringLiteral("FirmwareUploadRoute"), kRadio));
+    ASSERT_TRUE(app->waitForItem(QStringLiteral("confirmButton"), kRadio));
+    EXPECT_EQ(app->find(QStringLiteral("dialogTitle"))->property("text").toString(),
+              t("features.firmware.presentation.screens.upload.confirm.same_model.title"));
+    app->click(QStringLiteral("confirmButton"));
     ASSERT_TRUE(app->waitForRoute(QStringLiteral("FirmwareDetailRoute"), kRadio));
     const QStringList records = FirmwareCodec::parseFirmwareText(world.data.firmwareFiles.value(kNewer));
     ASSERT_GE(records.size(), 30);

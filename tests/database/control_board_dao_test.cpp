@@ -23,11 +23,11 @@ protected:
     }
 
     /// An entry linked to the user and `modelId`, changed locally at `secs`.
-    qint64 addEntry(const QString &name, qint64 secs, qint64 modelId = 0)
+    qint64 addEntry(const QString &name, qint64 secs, qint64 modelId = 0, const QString &address = QStringLiteral("addr"))
     {
         now = at(secs);
         return run(db->transaction([&](Tx &tx) -> QCoro::Task<qint64> {
-            const qint64 id = co_await dao->insert(name, QStringLiteral("addr"), QStringLiteral("cfg"), QStringLiteral("1.0"), &tx);
+            const qint64 id = co_await dao->insert(name, address, QStringLiteral("cfg"), QStringLiteral("1.0"), &tx);
             co_await dao->insertOrReplaceUser(id, user, &tx);
             co_await dao->insertOrReplaceModel(id, modelId ? modelId : model, &tx);
             co_return id;
@@ -109,6 +109,37 @@ TEST_F(ControlBoardDaoTest, SearchAndBoardFilter)
     for (const Case &c : cases)
         EXPECT_EQ(names(run(dao->findAll(-1, c.search, c.filters))), c.expected) << c.search.value_or(QStringLiteral("<none>")).toStdString();
     EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM \"user\"")), 2);
+}
+
+TEST_F(ControlBoardDaoTest, SearchFindsTheAddressAsLiterallyAsTheName)
+{
+    addEntry(QStringLiteral("Main gate"), 100, 0, QStringLiteral("Via Roma 12"));
+    addEntry(QStringLiteral("Garage"), 101, otherModel, QStringLiteral("Corso_Italia 50%"));
+    addEntry(QStringLiteral("Roma door"), 102, 0, QStringLiteral("Piazza Duomo"));
+
+    struct Case {
+        QString search;
+        QVariantMap filters;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("via roma"), {}, {QStringLiteral("Main gate")}},
+        // A name and an address may both match: each entry once.
+        {QStringLiteral("roma"), {}, {QStringLiteral("Roma door"), QStringLiteral("Main gate")}},
+        {QStringLiteral("duomo"), {}, {QStringLiteral("Roma door")}},
+        // % and _ of the typed text are plain characters in the address too.
+        {QStringLiteral("o_I"), {}, {QStringLiteral("Garage")}},
+        {QStringLiteral("_"), {}, {QStringLiteral("Garage")}},
+        {QStringLiteral("50%"), {}, {QStringLiteral("Garage")}},
+        {QStringLiteral("%"), {}, {QStringLiteral("Garage")}},
+        {QStringLiteral("1%2"), {}, {}},
+        // The board filter still holds beside an address match.
+        {QStringLiteral("corso"), {{QStringLiteral("boardId"), QStringLiteral("B1")}}, {}},
+        {QStringLiteral("roma"), {{QStringLiteral("boardId"), QStringLiteral("B1")}},
+         {QStringLiteral("Roma door"), QStringLiteral("Main gate")}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(names(run(dao->findAll(-1, c.search, c.filters))), c.expected) << c.search.toStdString();
 }
 
 TEST_F(ControlBoardDaoTest, EntriesWithoutBothLinksAreNotListed)

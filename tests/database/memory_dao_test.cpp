@@ -75,6 +75,10 @@ TEST_F(MemoryDaoTest, FindAllGivesEachMemoryOnceWithFiltersAndSearch)
         {QStringLiteral("_"), {}, true, {QStringLiteral("alpha")}},
         {QStringLiteral("y_"), {}, true, {QStringLiteral("alpha")}},
         {QStringLiteral("X_"), {}, true, {}},
+        // The address is searched as the name is, with or without the codes;
+        // a memory without an address is simply not matched by it.
+        {QStringLiteral("ADDR"), {}, false, {QStringLiteral("alpha")}},
+        {QStringLiteral("dd"), {}, true, {QStringLiteral("alpha")}},
         {std::nullopt, {{QStringLiteral("userId"), other}}, false, {QStringLiteral("beta")}},
         {QStringLiteral("a"), {{QStringLiteral("userId"), user}}, false, {QStringLiteral("alpha")}},
     };

@@ -66,6 +66,8 @@ QByteArray SandboxWorld::parameterImage(int size, int seed)
 void SandboxWorld::fillBackend()
 {
     auth.addAccount(kEmail, kPassword);
+    // As the real backend: a reset code is good once, and only when it was sent.
+    auth.strictResetCodes = true;
     // The board configuration's advanced mode is open to this account.
     auth.accounts[kEmail].properties = QJsonObject{
         {QStringLiteral("control_board_configuration_advanced_mode"), QJsonObject{{QStringLiteral("password"), kAdvancedModeCode}}}};

@@ -249,13 +249,18 @@ TEST_F(AuthMachinesTest, ResetPasswordLeavesForTheLoginOrTheSynchronisation)
         S status;
         int requests;
         QString leaveTo;
+        QString failureKey = {};
     };
+    const QString expired = QStringLiteral("features.auth.presentation.screens.reset_password.expired_link");
+    const QString invalid = QStringLiteral("features.auth.presentation.screens.reset_password.invalid_link");
     const std::vector<Case> cases = {
         {"reset, signed out", "abc", false, std::nullopt, S::Success, 1, "LoginRoute"},
         {"reset, signed in", "abc", true, std::nullopt, S::Success, 1, "SyncRoute"},
-        {"refused", "abc", false, 400, S::Failure, 1, "LoginRoute"},
-        {"no code", QVariant(), false, std::nullopt, S::Failure, 0, "LoginRoute"},
-        {"no code, signed in", QVariant(), true, std::nullopt, S::Failure, 0, "SyncRoute"},
+        // A refused code is an expired or used link, said so: not "an unexpected error".
+        {"refused", "abc", false, 400, S::Failure, 1, "LoginRoute", expired},
+        {"server down", "abc", false, 500, S::Failure, 1, "LoginRoute", QStringLiteral("failures.unknown")},
+        {"no code", QVariant(), false, std::nullopt, S::Failure, 0, "LoginRoute", invalid},
+        {"no code, signed in", QVariant(), true, std::nullopt, S::Failure, 0, "SyncRoute", invalid},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,9 +284,9 @@ TEST_F(AuthMachinesTest, ResetPasswordLeavesForTheLoginOrTheSynchronisation)
         EXPECT_EQ(routes.steps(), QStringList{"replaceAll " + c.leaveTo});
         EXPECT_TRUE(routes.args().first().isEmpty());
         EXPECT_EQ(posts("/auth/reset-password"), c.requests);
-        if (c.requests == 0) {
-            EXPECT_EQ(states.last().exception->toString(), "features.auth.presentation.screens.reset_password.invalid_link");
-        } else {
+        if (!c.failureKey.isEmpty())
+            EXPECT_EQ(states.last().exception->toString(), c.failureKey);
+        if (c.requests > 0) {
             const QJsonObject body = harness.backend.requests("POST", "/auth/reset-password").first().json().toObject();
             EXPECT_EQ(body, (QJsonObject{{"code", "abc"}, {"password", "n3w"}, {"passwordConfirmation", "n3w"}}));
         }

@@ -214,6 +214,18 @@ TEST_F(AuthScreens, ForgottenPasswordThenTheResetLink)
     EXPECT_TRUE(app->toasts().contains("success: " + t("features.auth.presentation.screens.reset_password.toast_success")));
     EXPECT_EQ(world.auth.accounts.value(SandboxWorld::kEmail).password, "brand new");
 
+    // The same link a second time: its code was used. The toast says so,
+    // and how to get a new one, instead of "an unexpected error".
+    app->sendLink("orvapp:///reset-password?code=" + code);
+    ASSERT_TRUE(app->waitForRoute("ResetPasswordRoute"));
+    ASSERT_TRUE(app->type("resetPassword.password", "other one"));
+    ASSERT_TRUE(app->type("resetPassword.confirmPassword", "other one"));
+    ASSERT_TRUE(app->click("resetPassword.submit"));
+    ASSERT_TRUE(app->waitForStack({"LoginRoute"}));
+    EXPECT_TRUE(app->toasts().contains("error: " + t("features.auth.presentation.screens.reset_password.expired_link")))
+        << app->toasts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(world.auth.accounts.value(SandboxWorld::kEmail).password, "brand new");
+
     submitLogin(SandboxWorld::kEmail, "brand new");
     ASSERT_TRUE(app->waitForStack({"HomeRoute"}));
 }
@@ -234,6 +246,7 @@ TEST_F(AuthScreens, ResetWhileSignedInGoesBackToTheSynchronisation)
 {
     signInToHome();
     world.backend.clearLog();
+    world.auth.resetCodes.insert(QStringLiteral("abc"), SandboxWorld::kEmail);
     app->sendLink("https://orvapp.app/reset-password?code=abc");
     ASSERT_TRUE(app->waitForStack({"HomeRoute", "ResetPasswordRoute"}));
     ASSERT_TRUE(app->type("resetPassword.password", "brand new"));

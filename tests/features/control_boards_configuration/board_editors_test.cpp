@@ -15,38 +15,13 @@
 #include "features/control_boards_configuration/presentation/cubit/set_password_cubit.h"
 #include "features/control_boards_configuration/utils/editor_routes.h"
 #include "presentation/kit_test_support.h"
+#include "support/confirm_view.h"
 #include "support/gate.h"
 #include "support/model_checks.h"
 
 #include <QSignalSpy>
 
 namespace {
-
-/// Holds every "keep awake" request until open(): a parameter write waits
-/// there, before anything reaches the board.
-/// Stands in for the overlay: answers every confirmation dialog with
-/// `answer` (none: dismissed) and records what it asked.
-class ConfirmView {
-public:
-    std::optional<bool> answer;
-    QStringList asked;
-
-    ConfirmView()
-    {
-        m_connection = QObject::connect(&OverlayRequests::instance(), &OverlayRequests::confirmRequested,
-                                        [this](ConfirmRequest *r) {
-                                            asked << QStringList{r->property("title").toString(), r->property("content").toString(),
-                                                                 r->property("cancelText").toString(),
-                                                                 r->property("confirmText").toString()}
-                                                         .join(QLatin1Char('|'));
-                                            r->answer(answer ? QVariant(*answer) : QVariant());
-                                        });
-    }
-    ~ConfirmView() { QObject::disconnect(m_connection); }
-
-private:
-    QMetaObject::Connection m_connection;
-};
 
 /// An editor's back() signals.
 struct Leaves {

@@ -4,6 +4,7 @@
 #include "features/control_boards_discovery/presentation/bloc/bluetooth_discovery_bloc.h"
 #include "features/control_boards_discovery/presentation/cubit/bluetooth_discovery_completed_cubit.h"
 #include "support/page_routes.h"
+#include "core/routing/route_table.h"
 
 #include "core/presentation/kit_clock.h"
 
@@ -119,6 +120,48 @@ TEST_F(BluetoothDiscoveryTest, ListsEachBoardOnceInTheOrderFoundUntilNothingArri
     EXPECT_EQ(role(1, DiscoveredDevicesModel::SubtitleRole).toString(), "-");
     EXPECT_FALSE(role(1, DiscoveredDevicesModel::HasBoardRole).toBool());
     EXPECT_EQ(role(1, DiscoveredDevicesModel::NameRole).toString(), "Velmora");
+}
+
+// Boards whose models are not stored here (not synchronised yet) are not
+// listed, but not in silence: the state counts them, each once, the page
+// shows its notice, the completed list gets the number, and the notice's
+// button leads to the synchronisation.
+TEST_F(BluetoothDiscoveryTest, BoardsOfUnknownModelsAreCountedForTheNotice)
+{
+    SimulatedBoard *unknown = central->addBoard(QStringLiteral("U1"));
+    unknown->statusBlock = SimulatedBoard::statusBlockFor(99, 9);
+    SimulatedBoard *other = central->addBoard(QStringLiteral("U2"));
+    other->statusBlock = SimulatedBoard::statusBlockFor(98, 1);
+    RouteRecorder routes(*bloc);
+    bloc->submit();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return bloc->state().unknownModels() == 2 && bloc->state().count() == 1; }));
+    EXPECT_EQ(listed(), QStringList{kBoardId}) << "the board of the stored model is listed";
+    EXPECT_TRUE(bloc->state().showsUnknownModelsNotice());
+    EXPECT_EQ(states.front().unknownModels(), 0) << "no notice before the scan met such a board";
+
+    // A retry meets them again: still two.
+    bloc->submit();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return unknown->disconnects == 2 && other->disconnects == 2; }));
+    deliverQueued();
+    EXPECT_EQ(bloc->state().unknownModels(), 2);
+
+    idle(10s);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return bloc->state().status == ScreenStatus::Success; }));
+    ASSERT_EQ(routes.steps(), QStringList{"replace ControlBoardsDiscoveryBluetoothCompletedRoute"});
+    const QVariantMap completed = routes.args().first();
+    EXPECT_EQ(completed.value("unknownModels").toInt(), 2);
+    EXPECT_NO_THROW(RouteTable::application().build(Routes::ControlBoardsDiscoveryBluetoothCompletedRoute, completed));
+
+    BluetoothDiscoveryCompletedCubit list;
+    RouteRecorder listRoutes(list);
+    list.setDevices(completed.value("devices").toList());
+    EXPECT_FALSE(list.showsUnknownModelsNotice());
+    list.setUnknownModels(completed.value("unknownModels").toInt());
+    EXPECT_TRUE(list.showsUnknownModelsNotice());
+    list.synchronise();
+    bloc->synchronise();
+    EXPECT_EQ(listRoutes.steps(), QStringList{"replaceAll SyncRoute"});
+    EXPECT_EQ(routes.steps().last(), QStringLiteral("replaceAll SyncRoute"));
 }
 
 TEST_F(BluetoothDiscoveryTest, AScanThatFindsNothingEndsAfterTheIdleTimeWithAnEmptyList)

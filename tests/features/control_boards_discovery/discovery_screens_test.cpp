@@ -94,6 +94,39 @@ TEST_F(DiscoveryScreens, TheScanListsEachBoardAndGivesWayToTheResultWhenIdle)
     EXPECT_TRUE(waitForRows(kScan, allBoards));
 }
 
+// The board models are not synchronised (the start-up synchronisation
+// failed, the user went on): the three boards with a board are left out, and
+// both scan pages say why and lead to the synchronisation.
+TEST_F(DiscoveryScreens, BoardsOfModelsNotSynchronisedAreToldOfAndLeadToTheSynchronisation)
+{
+    world.backend.setFault("GET", "/control-board-models", {.status = 500});
+    ASSERT_TRUE(app->signIn());
+    ASSERT_TRUE(app->click("sync.failed.continue"));
+    ASSERT_TRUE(app->waitForStack({"HomeRoute"}));
+    ASSERT_TRUE(app->click("home.bluetooth"));
+    ASSERT_TRUE(app->waitForStack({"HomeRoute", "ControlBoardsDiscoveryBluetoothRoute"}));
+    ASSERT_TRUE(waitForRows(kScan, {SandboxWorld::kMemoryOnlyBoard}));
+    ASSERT_TRUE(app->waitUntil([&] { return visible(kScan + ".unknownModels"); }));
+    EXPECT_TRUE(visible(kScan + ".unknownModels.synchronise"));
+    ASSERT_TRUE(app->waitUntil([&] {
+        return app->find(kScan + ".unknownModels")->property("count").toInt() == 3;
+    })) << "the gate, door and second gate boards";
+
+    pass(10s);
+    ASSERT_TRUE(app->waitForStack({"HomeRoute", "ControlBoardsDiscoveryBluetoothCompletedRoute"}));
+    ASSERT_TRUE(visible(kFound + ".unknownModels"));
+    EXPECT_EQ(app->find(kFound + ".unknownModels")->property("count").toInt(), 3);
+
+    // Its button synchronises (the start-up page takes the stack), then home.
+    world.backend.clearFaults();
+    ASSERT_TRUE(app->click(kFound + ".unknownModels.synchronise"));
+    ASSERT_TRUE(app->waitForStack({"HomeRoute"}));
+    EXPECT_GE(requests("GET", "/control-board-models"), 2);
+    ASSERT_TRUE(app->click("home.bluetooth"));
+    ASSERT_TRUE(waitForRows(kScan, allBoards)) << "every board, once the models are here";
+    EXPECT_FALSE(visible(kScan + ".unknownModels"));
+}
+
 TEST_F(DiscoveryScreens, ATapOpensTheBoardItsRowShowedWhileTheListFills)
 {
     // The gate board is listed first; the other boards are found only later.

@@ -50,6 +50,9 @@ TEST_F(EntriesScreens, TheMenuOpensTheListWhichPagesThroughTheAccountsEntriesOnl
     EXPECT_EQ(scrollToEnd("controlBoardsEntriesList"), QStringList{"Winery Colli, 50% gate"});
     search("controlBoardsEntriesList", "_");
     EXPECT_EQ(scrollToEnd("controlBoardsEntriesList"), QStringList{"Workshop_2, door"});
+    // The field says "by name or address": the address is searched too.
+    search("controlBoardsEntriesList", "padova");
+    EXPECT_EQ(scrollToEnd("controlBoardsEntriesList"), QStringList{"Warehouse door"});
 
     // From the list, the menu leads to the memories.
     openFromMenu("tile2");

@@ -5,6 +5,7 @@
 
 #include "features/firmware/utils/firmware_entry_value.h"
 #include "presentation/qml_harness.h"
+#include "support/confirm_view.h"
 
 #include <QQmlContext>
 #include <QQmlError>
@@ -78,6 +79,8 @@ TEST_F(FirmwarePagesTest, FailedUploadShowsItsRetryAndLetsTheUserLeave)
     qml.engine().rootContext()->setContextProperty(QStringLiteral("testMachine"), machine.get());
     qml.engine().rootContext()->setContextProperty(
         QStringLiteral("testEntry"), QVariant::fromValue(FirmwareEntryValue(FileSystemEntry(1, QStringLiteral("BAD.hex"), FileSystemEntryType::file))));
+    ConfirmView questions;
+    questions.answer = true; // the upload's question
     ASSERT_TRUE(qml.load("FirmwareUploadScreen { anchors.fill: parent; entry: testEntry; orchestratorBloc: testMachine }"));
     waitFor([&] { return qml.find(QStringLiteral("firmwareUpload.retry")) && qml.find(QStringLiteral("firmwareUpload.retry"))->isVisible(); },
             "the retry panel");

@@ -1,6 +1,7 @@
 #include "features/firmware/firmware_fixture.h"
 
 #include "features/firmware/presentation/cubit/firmware_cubit.h"
+#include "support/confirm_view.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -87,6 +88,8 @@ TEST_F(FirmwareQmlTest, PagesBindTheMachinesAndPassRouteArgumentsOn)
     int row = 0;
     while (list->entries()->data(list->entries()->index(row), FirmwareEntriesModel::NameRole).toString() != QStringLiteral("GATE_V2"))
         ++row;
+    ConfirmView questions;
+    questions.answer = true; // the upload's question
     list->openEntry(row);
     EXPECT_EQ(root->property("route").toString(), QStringLiteral("FirmwareUploadRoute"));
     EXPECT_TRUE(root->property("uploadShown").toString().startsWith(QStringLiteral("busy ")));

@@ -55,6 +55,38 @@ TEST(FirmwareRules, DownloadedFileMatchesABoardThatStartsWithItsName)
     EXPECT_TRUE(FirmwareRules::matchesBoard(file("ABCDEFGHIJKLMNOPQRST.hex", false), QStringLiteral("ABCDEFGHIJKLMNOP")));
 }
 
+// Whether a file is firmware of the board's model: the model part of its
+// name (before the version) stands in the board's name with a version.
+TEST(FirmwareRules, FileFitsTheBoardsModelByTheModelPartOfItsName)
+{
+    using FirmwareRules::ModelFit;
+    struct Case {
+        const char *path;
+        std::optional<QString> board;
+        ModelFit fit;
+    };
+    const std::vector<Case> cases{
+        {"duo/DUO_V1_6.hex", QStringLiteral("DUO_V1_5"), ModelFit::sameModel},        // a newer version
+        {"duo/DUO_V1_5.hex", QStringLiteral("DUO_V1_5"), ModelFit::sameModel},        // the one it runs
+        {"duo/beta/DUO_V1_7_BETA.hex", QStringLiteral("DUO_V1_5"), ModelFit::sameModel},
+        {"uno/UNO_V2_1.hex", QStringLiteral("DUO_V1_5"), ModelFit::otherModel},       // the Duo board and the Uno file
+        {"duo/DUO_V1_6.hex", QStringLiteral("UNO_V2_0"), ModelFit::otherModel},
+        {"D_V1.hex", QStringLiteral("DUO_V1_5"), ModelFit::otherModel},               // a model is a whole part
+        {"ABC_V3.hex", QStringLiteral("X_ABC_V2"), ModelFit::sameModel},              // contained, as the browser's test
+        {"duo_v2.hex", QStringLiteral("duo_v1"), ModelFit::sameModel},
+        {"DUO_VX.hex", QStringLiteral("DUO_V1_5"), ModelFit::otherModel},             // no version: the whole name
+        {"VELMORA_GATE_CONTROLLER_V3.hex", QStringLiteral("VELMORA_GATE_CON"), ModelFit::sameModel}, // the board's 16
+        {"_V1.hex", QStringLiteral("DUO_V1_5"), ModelFit::otherModel},                // no model part
+        {"DUO_V1_6.hex", QString(), ModelFit::unknown},                              // a cleared name
+        {"DUO_V1_6.hex", std::nullopt, ModelFit::unknown},                           // no name read
+        {"A.B_V1.hex", QStringLiteral("AxB_V1"), ModelFit::otherModel},               // the name is text, not a pattern
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " on " + c.board.value_or(QStringLiteral("<none>")).toStdString());
+        EXPECT_EQ(FirmwareRules::modelFit(file(c.path, true), c.board), c.fit);
+    }
+}
+
 TEST(FirmwareRules, BreadcrumbAndProgress)
 {
     EXPECT_EQ(FirmwareRules::breadcrumb(QStringLiteral("boards/gate")), (QStringList{"Firmware", "boards", "gate"}));

@@ -17,6 +17,8 @@ namespace {
 
 const QString kRunning = QStringLiteral("duo/DUO_V1_5.hex"); // what the gate board runs
 const QString kNewer = QStringLiteral("duo/DUO_V1_6.hex");
+const QString kOtherModel = QStringLiteral("uno/UNO_V2_1.hex"); // for the door board's model
+const QString kAsk = QStringLiteral("features.firmware.presentation.screens.upload.confirm.");
 
 class FirmwareScreens : public ScreenTest {
 protected:
@@ -75,14 +77,31 @@ protected:
     /// Board operations over either link (Bluetooth writes, relayed commands).
     [[nodiscard]] int boardCount(const QString &what) const { return world.gateBoard->count(what); }
 
-    /// Clicks the dialog's button; the dialog's title before.
-    QString answerDialog()
+    /// Clicks the dialog's button (`button`: "confirmButton" or
+    /// "cancelButton"); the dialog's title before.
+    QString answerDialog(const QString &button = QStringLiteral("confirmButton"))
     {
-        if (!app->waitForItem(QStringLiteral("confirmButton")))
+        if (!app->waitForItem(button))
             return {};
         const QString title = app->find(QStringLiteral("dialogTitle"))->property("text").toString();
-        app->click(QStringLiteral("confirmButton"));
+        app->click(button);
+        // The next dialog (if any) is told apart from this one by its own items.
+        app->waitUntil([&] { return app->find(QStringLiteral("dialogTitle")) == nullptr
+                                    || app->find(QStringLiteral("dialogTitle"))->property("text").toString() != title; });
         return title;
+    }
+    /// Confirms the question the upload page asks before it uploads a file of
+    /// the board's model.
+    bool confirmUpload()
+    {
+        return app->waitForRoute(QStringLiteral("FirmwareUploadRoute"))
+            && answerDialog() == t(kAsk + QStringLiteral("same_model.title"));
+    }
+    /// The back control of the page on top is there and can be used.
+    [[nodiscard]] bool backEnabled() const
+    {
+        QQuickItem *back = app->find(QStringLiteral("backControl"));
+        return back && !back->childItems().isEmpty() && back->childItems().first()->isEnabled();
     }
 
     std::shared_ptr<RecordingKeepAwake> keepAwakeLayer = std::make_shared<RecordingKeepAwake>();
@@ -170,9 +189,10 @@ TEST_F(FirmwareScreens, TapLeadsByDownloadedAndInstalledAndTheFolderReloadsAfter
     TestEnv::drainEvents();
     EXPECT_EQ(world.gateBoard->log.size(), boardLog);
 
-    // Downloaded, not installed: the upload, then its detail.
+    // Downloaded, not installed: the upload (once confirmed), then its detail.
     const int listings = requests("GET", "/firmware");
     ASSERT_TRUE(app->click(row(kNewer)));
+    ASSERT_TRUE(confirmUpload());
     ASSERT_TRUE(waitForDetail());
     EXPECT_EQ(app->stackNames(), (QStringList{"HomeRoute", "FirmwareListRoute", "FirmwareSubListRoute", "FirmwareDetailRoute"}));
     EXPECT_EQ(app->find(QStringLiteral("summaryValue"))->property("text").toString(), QStringLiteral("DUO_V1_6"));
@@ -192,7 +212,7 @@ TEST_F(FirmwareScreens, TapLeadsByDownloadedAndInstalledAndTheFolderReloadsAfter
     ASSERT_TRUE(app->click(QStringLiteral("backControl")));
     ASSERT_TRUE(app->waitForStack({"HomeRoute", "FirmwareListRoute", "FirmwareSubListRoute"}));
     ASSERT_TRUE(app->click(row(kRunning)));
-    ASSERT_TRUE(app->waitForRoute(QStringLiteral("FirmwareUploadRoute")));
+    ASSERT_TRUE(confirmUpload());
     ASSERT_TRUE(waitForDetail());
     EXPECT_EQ(boardName(), QStringLiteral("DUO_V1_5"));
 }
@@ -221,13 +241,15 @@ TEST_F(FirmwareScreens, TransferPagesCannotBeLeftWhileTheyRun)
     EXPECT_EQ(app->router().heldLinkCount(), 1);
     EXPECT_TRUE(keepAwake->isHeld());
 
+    EXPECT_FALSE(backEnabled()) << "shown disabled, not silently refused";
     download.open();
-    ASSERT_TRUE(app->waitForRoute(QStringLiteral("FirmwareUploadRoute")));
+    ASSERT_TRUE(confirmUpload());
     const int lines = int(records(kNewer).size());
     const QString fifth = QString::number(qRound(5 * 100.0 / lines)) + QLatin1Char('%');
     ASSERT_TRUE(app->waitUntil([&] { return shownPercent() == fifth; })) << shownPercent().toStdString();
     EXPECT_TRUE(shows(t("features.firmware.presentation.screens.upload.title")));
     EXPECT_TRUE(keepAwake->isHeld());
+    EXPECT_FALSE(backEnabled()) << "shown disabled, not silently refused";
     ASSERT_TRUE(app->click(QStringLiteral("backControl")));
     TestEnv::drainEvents();
     EXPECT_EQ(app->currentRoute(), QStringLiteral("FirmwareUploadRoute")) << "back is refused";
@@ -241,6 +263,45 @@ TEST_F(FirmwareScreens, TransferPagesCannotBeLeftWhileTheyRun)
     EXPECT_EQ(keepAwake->requests, (QStringList{"on", "off", "on", "off"}));
 }
 
+// The Duo board and a file of the Uno model: the question says so, with the
+// file, the board and what it runs, and going on takes a second choice.
+// Cancelling either question returns to the folder with the board untouched.
+TEST_F(FirmwareScreens, AFileOfAnotherModelIsToldOfAndTakesASecondChoice)
+{
+    downloadBefore(kOtherModel);
+    openFirmware();
+    ASSERT_TRUE(app->click(QStringLiteral("firmwareList.row.uno")));
+    ASSERT_TRUE(app->waitForItem(row(kOtherModel)));
+    for (const bool atSecond : {false, true}) {
+        SCOPED_TRACE(atSecond ? "cancelled at the second question" : "cancelled at the first");
+        ASSERT_TRUE(app->click(row(kOtherModel)));
+        ASSERT_TRUE(app->waitForRoute(QStringLiteral("FirmwareUploadRoute")));
+        ASSERT_TRUE(app->waitForItem(QStringLiteral("dialogContent")));
+        EXPECT_EQ(app->find(QStringLiteral("dialogContent"))->property("text").toString(),
+                  t(kAsk + QStringLiteral("other_model.message")) + QStringLiteral("{board=")
+                      + SandboxWorld::kGateBoard + QStringLiteral(",current=DUO_V1_5,file=UNO_V2_1}"));
+        EXPECT_TRUE(shows(t("features.firmware.presentation.screens.upload.asking.title")));
+        if (atSecond) {
+            EXPECT_EQ(answerDialog(), t(kAsk + QStringLiteral("other_model.title")));
+            EXPECT_EQ(answerDialog(QStringLiteral("cancelButton")), t(kAsk + QStringLiteral("other_model_again.title")));
+        } else {
+            EXPECT_EQ(answerDialog(QStringLiteral("cancelButton")), t(kAsk + QStringLiteral("other_model.title")));
+        }
+        ASSERT_TRUE(app->waitForStack({"HomeRoute", "FirmwareListRoute", "FirmwareSubListRoute"}));
+        EXPECT_EQ(boardCount(QStringLiteral("write fwName")), 0) << "the board's name is not even cleared";
+        EXPECT_EQ(boardCount(QStringLiteral("write fwLoad")), 0);
+        EXPECT_EQ(boardName(), QStringLiteral("DUO_V1_5"));
+        ASSERT_TRUE(app->waitForItem(row(kOtherModel)));
+    }
+    // Both answers given: it goes.
+    ASSERT_TRUE(app->click(row(kOtherModel)));
+    ASSERT_TRUE(app->waitForRoute(QStringLiteral("FirmwareUploadRoute")));
+    EXPECT_EQ(answerDialog(), t(kAsk + QStringLiteral("other_model.title")));
+    EXPECT_EQ(answerDialog(), t(kAsk + QStringLiteral("other_model_again.title")));
+    ASSERT_TRUE(waitForDetail());
+    EXPECT_EQ(world.gateBoard->firmwareLines, records(kOtherModel));
+}
+
 // A refused record fails the upload: the retry panel with the failure's
 // text, back allowed again, and the board left without name, which the list
 // then shows. Retry runs the whole upload again.
@@ -251,7 +312,9 @@ TEST_F(FirmwareScreens, FailedUploadOffersRetryAndLeavesTheBoardWithoutName)
     openFirmware();
     openDuo();
     ASSERT_TRUE(app->click(row(kNewer)));
+    ASSERT_TRUE(confirmUpload());
     ASSERT_TRUE(app->waitForItem(QStringLiteral("firmwareUpload.retry")));
+    EXPECT_TRUE(backEnabled()) << "the way back is open after the failure";
     EXPECT_EQ(app->find(QStringLiteral("retryText"))->property("text").toString(), t("failures.bluetooth_operation"));
     EXPECT_EQ(app->find(QStringLiteral("firmwareUpload.progress")), nullptr);
     EXPECT_EQ(boardName(), QString());
@@ -270,6 +333,9 @@ TEST_F(FirmwareScreens, FailedUploadOffersRetryAndLeavesTheBoardWithoutName)
     world.gateBoard->scriptAnswers(QStringLiteral("fwLoad"), {SimAnswer(SimAnswer::nack)});
     openDuo();
     ASSERT_TRUE(app->click(row(kNewer)));
+    // The board reports no firmware now: whether the file fits it cannot be told.
+    ASSERT_TRUE(app->waitForRoute(QStringLiteral("FirmwareUploadRoute")));
+    EXPECT_EQ(answerDialog(), t(kAsk + QStringLiteral("unknown_model.title")));
     ASSERT_TRUE(app->waitForItem(QStringLiteral("firmwareUpload.retry")));
     world.gateBoard->firmwareLines.clear();
     ASSERT_TRUE(app->click(QStringLiteral("retryButton")));
@@ -371,6 +437,7 @@ TEST_P(FirmwareJourney, BrowseDownloadUploadStart)
     EXPECT_TRUE(shows(QStringLiteral("DUO_V1_5")));
     openDuo();
     ASSERT_TRUE(app->click(row(kNewer)));
+    ASSERT_TRUE(confirmUpload());
     ASSERT_TRUE(waitForDetail());
     EXPECT_EQ(app->stackNames(), (QStringList{"HomeRoute", "FirmwareListRoute", "FirmwareSubListRoute", "FirmwareDetailRoute"}));
     EXPECT_EQ(app->find(QStringLiteral("summaryValue"))->property("text").toString(), QStringLiteral("DUO_V1_6"));

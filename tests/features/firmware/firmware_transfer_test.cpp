@@ -4,6 +4,8 @@
 #include "features/firmware/presentation/cubit/firmware_detail_cubit.h"
 #include "features/firmware/presentation/cubit/firmware_transfer_cubit.h"
 #include "features/firmware/utils/firmware_entry_value.h"
+#include "presentation/kit_test_support.h"
+#include "support/confirm_view.h"
 
 #include <QSignalSpy>
 
@@ -26,6 +28,7 @@ protected:
     void SetUp() override
     {
         FirmwareLinkTest::SetUp();
+        questions.answer = true;
         data.firmwareFiles.insert(kPath, fixtureBytes(kFixture));
         machine = makeOrchestrator(link());
     }
@@ -38,6 +41,8 @@ protected:
                          [this](const QString &route, const QVariantMap &args) {
                              steps.push_back({QStringLiteral("replace"), route, args});
                          });
+        QObject::connect(controller.get(), &FirmwareTransferCubit::back,
+                         [this] { steps.push_back({QStringLiteral("back"), {}, {}}); });
         QObject::connect(controller.get(), &FirmwareTransferCubit::popUntil,
                          [this](const QString &route) { steps.push_back({QStringLiteral("popUntil"), route, {}}); });
         QObject::connect(controller.get(), &FirmwareTransferCubit::outcome,
@@ -57,6 +62,8 @@ protected:
     std::unique_ptr<FirmwareOrchestratorBloc> machine;
     std::vector<Step> steps;
     QStringList outcomes;
+    /// The user confirms every upload question unless a test says otherwise.
+    ConfirmView questions{};
 };
 FIRMWARE_OVER_BOTH_LINKS(FirmwareTransferTest);
 
@@ -142,6 +149,96 @@ TEST_P(FirmwareTransferTest, FailedUploadOffersRetry)
     EXPECT_EQ(steps[0].route, Routes::FirmwareDetailRoute);
     EXPECT_TRUE(upload->state().isHolding()) << "held until the page has been replaced";
     EXPECT_EQ(board->firmwareLines, fixtureRecords(kFixture));
+}
+
+// An upload cannot be taken back: the upload page asks first, with the file,
+// the board and the firmware it runs now. A file of another model is said to
+// be so, and takes a second, deliberate answer. Any other answer leaves the
+// page with the board untouched (its name is not even cleared).
+TEST_P(FirmwareTransferTest, UploadAsksFirstAndTwiceForAnotherModel)
+{
+    ScopedMarkingTranslator marked;
+    placeFile(kFixture, kPath);
+    const QString q = QStringLiteral("T:features.firmware.presentation.screens.upload.confirm.");
+    const QString device = deviceIdOn(link());
+    const auto question = [&](const QString &name, const QString &current, const QString &confirm) {
+        return q + name + QStringLiteral(".title|") + q + name + QStringLiteral(".message{board=") + device
+            + QStringLiteral(",current=") + current + QStringLiteral(",file=GATE_V2}|T:miscellaneous.buttons.cancel|")
+            + q + confirm;
+    };
+    const QString unknown = q.mid(2) + QStringLiteral("current_unknown");
+    struct Case {
+        const char *name;
+        QByteArray boardName;
+        QList<std::optional<bool>> answers;
+        QStringList asked;
+        bool uploaded;
+    };
+    const std::vector<Case> cases{
+        {"same model, confirmed", "GATE_V1", {true}, {question("same_model", "GATE_V1", "install")}, true},
+        {"same model, cancelled", "GATE_V1", {false}, {question("same_model", "GATE_V1", "install")}, false},
+        {"same model, dismissed", "GATE_V1", {std::nullopt}, {question("same_model", "GATE_V1", "install")}, false},
+        {"other model, both confirmed", "UNO_V2_0", {true, true},
+         {question("other_model", "UNO_V2_0", "install_anyway"),
+          question("other_model_again", "UNO_V2_0", "install_other_model")}, true},
+        {"other model, second refused", "UNO_V2_0", {true, false},
+         {question("other_model", "UNO_V2_0", "install_anyway"),
+          question("other_model_again", "UNO_V2_0", "install_other_model")}, false},
+        {"other model, first refused", "UNO_V2_0", {false}, {question("other_model", "UNO_V2_0", "install_anyway")}, false},
+        {"no name on the board", "", {true}, {question("unknown_model", "T:" + unknown, "install")}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        steps.clear();
+        questions.asked.clear();
+        questions.answers = c.answers;
+        board->firmwareLines.clear();
+        setBoardName(c.boardName);
+        machine->requestFirmwareName();
+        waitFor([&] { return machine->state().firmwareNameReadStatus == ScreenStatus::Success; }, "the name");
+        auto upload = page(Op::Upload, kNotDownloaded);
+        upload->start();
+        if (c.uploaded) {
+            waitFor([&] { return !steps.empty(); }, "the upload");
+            EXPECT_EQ(steps.front().route, Routes::FirmwareDetailRoute);
+            EXPECT_EQ(board->firmwareLines, fixtureRecords(kFixture));
+        } else {
+            waitFor([&] { return !steps.empty(); }, "the page leaving");
+            EXPECT_EQ(steps.front().action, QStringLiteral("back"));
+            EXPECT_TRUE(board->firmwareLines.isEmpty());
+            EXPECT_EQ(boardNameText(), QString::fromLatin1(c.boardName)) << "the board's name is left as it was";
+            EXPECT_FALSE(upload->state().isHolding()) << "nothing holds the page";
+            EXPECT_NE(machine->state().firmwareUploadStatus, ScreenStatus::Loading);
+        }
+        EXPECT_EQ(questions.asked, c.asked);
+        EXPECT_EQ(steps.size(), 1u);
+    }
+}
+
+// While the question is open the page does not hold the screen (back is on);
+// while the upload runs, back is shown disabled (canLeave) instead of being
+// silently refused.
+TEST_P(FirmwareTransferTest, BackIsDisabledOnlyWhileTheUploadRuns)
+{
+    placeFile(kFixture, kPath);
+    questions.holding = true;
+    auto upload = page(Op::Upload, kNotDownloaded);
+    StateLog log(*upload);
+    upload->start();
+    ASSERT_EQ(questions.open.size(), 1);
+    EXPECT_TRUE(upload->state().asking);
+    EXPECT_TRUE(upload->state().canLeave());
+    EXPECT_TRUE(board->firmwareLines.isEmpty()) << "nothing reaches the board while it asks";
+    EXPECT_NE(machine->state().firmwareUploadStatus, ScreenStatus::Loading);
+
+    questions.open.front()->answer(true);
+    waitEnded(*upload);
+    EXPECT_EQ(upload->state().status, ScreenStatus::Success);
+    const bool disabledWhileBusy = std::all_of(log.states.begin(), log.states.end(), [](const FirmwareTransferState &s) {
+        return !s.isBusy() || (!s.canLeave() && !s.asking);
+    });
+    EXPECT_TRUE(disabledWhileBusy);
+    EXPECT_TRUE(std::any_of(log.states.begin(), log.states.end(), [](const auto &s) { return s.isBusy(); }));
 }
 
 TEST_P(FirmwareTransferTest, UpdateShowsItsOutcomeThenLeaves)

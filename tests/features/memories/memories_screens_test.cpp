@@ -50,6 +50,9 @@ TEST_F(MemoriesScreens, TheMenuOpensTheListOfTheAccountsMemoriesOnly)
 
     search("memoriesList", "Marco");
     EXPECT_TRUE(showsText(t("miscellaneous.lists.no_items_found")));
+    // The field says "by name or address": the address is searched too.
+    search("memoriesList", "Via Roma 3, Padova");
+    EXPECT_EQ(scrollToEnd("memoriesList"), QStringList{"Bakery Bianchi"});
 
     // A card shows the memory type; without an address, no location row.
     search("memoriesList", "Office park");

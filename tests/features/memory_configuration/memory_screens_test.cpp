@@ -496,6 +496,13 @@ TEST_F(MemoryScreens, MemoryListSearchesByNameOrRemoteCodeAndFindsByAPressedRemo
         ASSERT_TRUE(app->waitForItem(c.listed ? "memoryConfigurationList.row.1" : "emptyText"));
     }
 
+    // By address as well: the field says "by name or address".
+    ASSERT_TRUE(app->type("memoryConfigurationList.search", "Via Roma 3, Padova"));
+    ASSERT_TRUE(AppDriver::waitUntil([&] {
+        const QStringList texts = app->visibleTexts();
+        return texts.contains("Bakery Bianchi") && !texts.contains("Residence Aurora");
+    }));
+
     // A remote pressed near the board becomes the search.
     ASSERT_TRUE(app->type("memoryConfigurationList.search", "zzz"));
     ASSERT_TRUE(app->waitForItem("emptyText"));

@@ -118,6 +118,20 @@ TEST_F(SyncBlocTest, FailureThenRetryRunsTheWholeSynchronisationAgain)
     EXPECT_EQ(routes.steps(), QStringList{"replaceAll HomeRoute"});
 }
 
+// After a failure the way on is the same: the home screen, over what is stored.
+TEST_F(SyncBlocTest, GoingOnAfterAFailureOpensTheHomeScreen)
+{
+    failing = true;
+    SyncBloc bloc;
+    StateRecorder states(bloc);
+    RouteRecorder routes(bloc);
+    bloc.open();
+    ASSERT_TRUE(states.waitForStatus(S::Failure));
+    bloc.continueInBackground();
+    EXPECT_EQ(routes.steps(), QStringList{"replaceAll HomeRoute"});
+    EXPECT_EQ(runs, 1) << "nothing runs again";
+}
+
 TEST_F(SyncBlocTest, GoingOnWhileItRunsOpensTheHomeScreenAtOnce)
 {
     hold = std::make_unique<Gate>();

@@ -1,12 +1,30 @@
 #include "core/database/app_database.h"
 #include "core/di/service_container.h"
 #include "features/screen_test.h"
+#include "services/auth_service.h"
 #include "services/sync_service/sync_service.h"
 #include "support/gate.h"
 
 namespace {
 
-using SyncScreen = ScreenTest;
+class SyncScreen : public ScreenTest {
+protected:
+    /// Signs in with a synchronisation that fails; the failure panel, titled,
+    /// offers the retry, going on with what is stored, and signing out.
+    void failTheSynchronisation()
+    {
+        world.backend.setFault("GET", "/memory-types", {.status = 500});
+        ASSERT_TRUE(app->signIn());
+        ASSERT_TRUE(app->waitForItem("sync.retry"));
+        const QStringList texts = app->visibleTexts();
+        EXPECT_TRUE(texts.contains(t("features.sync.presentation.screens.sync.failed.title")));
+        EXPECT_TRUE(texts.contains(t("features.sync.presentation.screens.sync.failed.continue")));
+        EXPECT_TRUE(texts.contains(t("features.sync.presentation.screens.sync.failed.logout")));
+        QQuickItem *runningWayOn = app->find("sync.continue");
+        EXPECT_TRUE(runningWayOn == nullptr || !runningWayOn->isVisible()) << "one way on, the failure's";
+        world.backend.clearLog();
+    }
+};
 
 TEST_F(SyncScreen, FailedSynchronisationOffersRetryThenGoesHome)
 {
@@ -59,15 +77,29 @@ TEST_F(SyncScreen, GoingOnLeavesItRunningAndAFailureAfterwardsIsToldByAToast)
     EXPECT_FALSE(app->router().canPop());
 }
 
-// Without going on, the screen waits for the end as before: the way on is
-// offered only while the synchronisation runs, never beside the retry panel.
-TEST_F(SyncScreen, TheWayOnIsOfferedOnlyWhileItRuns)
+// A failed synchronisation is no dead end: going on opens home over what is
+// stored, without synchronising again.
+TEST_F(SyncScreen, AFailureOffersGoingOnWithTheStoredData)
 {
-    world.backend.setFault("GET", "/memory-types", {.status = 500});
-    ASSERT_TRUE(app->signIn());
-    ASSERT_TRUE(app->waitForItem("sync.retry"));
-    QQuickItem *goOn = app->find("sync.continue");
-    EXPECT_TRUE(goOn == nullptr || !goOn->isVisible());
+    failTheSynchronisation();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(app->click("sync.failed.continue"));
+    ASSERT_TRUE(app->waitForStack({"HomeRoute"}));
+    EXPECT_FALSE(app->router().canPop()) << "going back never returns to the start-up screen";
+    EXPECT_EQ(requests("GET", "/memory-types"), 0) << "nothing is synchronised again on the way";
+}
+
+// ... or signing out: the whole store is emptied, the guard leads to the
+// welcome page.
+TEST_F(SyncScreen, AFailureOffersSigningOut)
+{
+    failTheSynchronisation();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(app->click("sync.failed.logout"));
+    ASSERT_TRUE(app->waitForRoute("WelcomeRoute")) << app->currentRoute().toStdString();
+    EXPECT_NE(service<AuthService>().status(), AuthenticationStatus::authenticated);
 }
 
 } // namespace

@@ -8,6 +8,7 @@ Rectangle {
     id: root
     property bool showBack: true
     property var backAction: null
+    property bool backEnabled: true
     property string backLabel: ""
     property string headingTitle: ""
     property string headingSubtitle: ""
@@ -31,6 +32,7 @@ Rectangle {
         anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 16; rightMargin: 16; topMargin: 16 }
         showBack: root.showBack
         backAction: root.backAction
+        backEnabled: root.backEnabled
         backLabel: root.backLabel
     }
     Item {

@@ -8,6 +8,9 @@ Item {
     id: root
     property bool showBack: true
     property var backAction: null       // default: pop one page
+    // False: the back control is shown greyed and does nothing (the page
+    // cannot be left now, for instance while a transfer runs).
+    property bool backEnabled: true
     property string backLabel: ""       // default: "miscellaneous.buttons.back"
     property Component trailing: null
     property color foregroundColor: Theme.colorOnSurface
@@ -17,6 +20,8 @@ Item {
 
     // Runs what a tap on the back control runs.
     function goBack() {
+        if (!root.backEnabled)
+            return
         if (typeof root.backAction === "function")
             root.backAction()
         else
@@ -34,6 +39,7 @@ Item {
         // A long label gives way to the trailing element instead of lying under it.
         width: item ? Math.min(item.implicitWidth, root.width - (trailingLoader.item ? trailingLoader.width + 8 : 0)) : 0
         sourceComponent: CustomBackButton {
+            enabled: root.backEnabled
             label: root.backLabel !== "" ? root.backLabel : Tr.tr("miscellaneous.buttons.back")
             color: root.foregroundColor
             tapAction: root.goBack

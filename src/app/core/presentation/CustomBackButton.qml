@@ -9,6 +9,9 @@ Item {
     property color color: Theme.colorOnSurface
 
     // From the label's own width, so that a narrower button can cut the label.
+    // Disabled: greyed, and a tap does nothing.
+    opacity: enabled ? 1 : 0.38
+
     implicitWidth: 8 + 24 + row.spacing + labelText.implicitWidth + 8
     implicitHeight: Math.max(row.implicitHeight, 24) + 12
 

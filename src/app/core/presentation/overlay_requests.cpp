@@ -105,7 +105,7 @@ ConfirmRequest *ConfirmDialog::makeRequest(const QString &content, const QString
     const TextTranslator &t = TextTranslator::current();
     const QString cancel = options.cancelText.isEmpty() ? QStringLiteral("miscellaneous.buttons.cancel") : options.cancelText;
     const QString confirm = options.confirmText.isEmpty() ? QStringLiteral("miscellaneous.buttons.save") : options.confirmText;
-    auto *request = new ConfirmRequest(t.tr(title), t.tr(content), t.tr(cancel), t.tr(confirm),
+    auto *request = new ConfirmRequest(t.tr(title), t.tr(content, options.contentArgs), t.tr(cancel), t.tr(confirm),
                                        options.hideCancelButton, &OverlayRequests::instance());
     QQmlEngine::setObjectOwnership(request, QQmlEngine::CppOwnership);
     return request;

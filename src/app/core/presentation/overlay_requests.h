@@ -115,6 +115,8 @@ struct ConfirmDialogOptions {
     QString cancelText;  ///< key; default "miscellaneous.buttons.cancel"
     QString confirmText; ///< key; default "miscellaneous.buttons.save"
     bool hideCancelButton = false;
+    /// Named arguments of the content key ("{file}" in its text).
+    QVariantMap contentArgs = {};
 };
 
 #include <QCoro/QCoroTask>

@@ -327,6 +327,7 @@ QCoro::Task<std::optional<CustomBluetoothDevice>> BleBluetoothStrategy::visit(Bl
         co_return std::nullopt;
 
     std::optional<CustomBluetoothDevice> device;
+    bool unknownModel = false;
     try {
         using namespace BluetoothProfile;
         const auto readBlock = [this, id, central, alive](BluetoothCharacteristicType c) -> QCoro::Task<DeviceBytes> {
@@ -357,9 +358,15 @@ QCoro::Task<std::optional<CustomBluetoothDevice>> BleBluetoothStrategy::visit(Bl
             model = match.model;
         }
         device.emplace(id, result.platformName, boardInfo, model, eeprom);
+    } catch (const DbNotFoundFailure &e) {
+        qCDebug(lcBle) << "Skipping" << id << "- its board model is not stored:" << e.what();
+        unknownModel = true;
     } catch (const std::exception &e) {
         qCDebug(lcBle) << "Skipping" << id << "-" << e.what();
     }
     co_await closeVisit(id);
+    // Skipped, but not in silence: the scan's screen says why boards are missing.
+    if (unknownModel && !alive.expired())
+        Q_EMIT m_events.unknownModelSkipped(id);
     co_return device;
 }

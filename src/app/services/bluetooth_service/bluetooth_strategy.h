@@ -109,6 +109,9 @@ public:
 
 Q_SIGNALS:
     void scanResult(const CustomBluetoothDevice &device);
+    /// A board was found whose model is not stored on this computer (the
+    /// board models are not synchronised yet): it is not listed.
+    void unknownModelSkipped(const QString &deviceId);
     void scanError(const FailurePtr &failure);
     void availabilityChanged(bool available);
     void scanningChanged(bool scanning);

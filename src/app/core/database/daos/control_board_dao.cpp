@@ -53,9 +53,12 @@ QCoro::Task<std::vector<ControlBoardJoinedRow>> ControlBoardDao::findAll(int pag
         params.emplace_back(id);
     }
     if (search && !search->isEmpty()) {
-        // The typed text is bound, its % and _ taken as they are.
-        sql += QStringLiteral(" AND ") + m_table.name.qualified() + QStringLiteral(" LIKE ?") + kLikeEscape;
-        params.emplace_back(containsText(*search));
+        // The typed text is bound, its % and _ taken as they are; the field
+        // promises a search by name or address.
+        sql += QStringLiteral(" AND ") + anyContains({m_table.name.qualified(), m_table.address.qualified()});
+        const QString pattern = containsText(*search);
+        params.emplace_back(pattern);
+        params.emplace_back(pattern);
     }
     sql += newestFirst(m_table) + pageClause(page);
     const SqlResult result = co_await run(std::move(sql), std::move(params), tx);

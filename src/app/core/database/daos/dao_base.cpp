@@ -32,6 +32,14 @@ QString DaoBase::containsText(const QString &term)
     return QLatin1Char('%') + escapeLike(term) + QLatin1Char('%');
 }
 
+QString DaoBase::anyContains(const QStringList &qualifiedColumns)
+{
+    QStringList matches;
+    for (const QString &column : qualifiedColumns)
+        matches << column + QStringLiteral(" LIKE ?") + kLikeEscape;
+    return QLatin1Char('(') + matches.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
 QString DaoBase::placeholders(std::size_t count)
 {
     QStringList marks;

@@ -198,6 +198,9 @@ protected:
     /// "%term%" for `LIKE ? ESCAPE '\\'` (kLikeEscape): % and _ of the term
     /// are plain characters, as a person typing a search means them.
     static QString containsText(const QString &term);
+    /// "(a LIKE ? ESCAPE '\\' OR b LIKE ? ESCAPE '\\' ...)": one bound
+    /// containsText() pattern per column, in the columns' order.
+    static QString anyContains(const QStringList &qualifiedColumns);
     static inline const QString kLikeEscape = QStringLiteral(" ESCAPE '\\'");
     /// "?, ?, ?"
     static QString placeholders(std::size_t count);

@@ -57,17 +57,15 @@ QCoro::Task<std::vector<MemoryJoinedRow>> MemoryDao::findAll(int page, std::opti
         }
     }
     if (search) {
+        // Name or address (the field promises both), and the codes of the
+        // memory's remotes when asked.
+        QStringList columns{m_table.name.qualified(), m_table.address.qualified()};
+        if (searchRemoteCodes)
+            columns << m_db.remote().code.qualified();
+        conditions << anyContains(columns);
         const QString pattern = containsText(*search);
-        if (searchRemoteCodes) {
-            conditions << QStringLiteral("(") + m_table.name.qualified() + QStringLiteral(" LIKE ?") + kLikeEscape
-                    + QStringLiteral(" OR ") + m_db.remote().code.qualified() + QStringLiteral(" LIKE ?") + kLikeEscape
-                    + QStringLiteral(")");
+        for (qsizetype i = 0; i < columns.size(); ++i)
             params.emplace_back(pattern);
-            params.emplace_back(pattern);
-        } else {
-            conditions << m_table.name.qualified() + QStringLiteral(" LIKE ?") + kLikeEscape;
-            params.emplace_back(pattern);
-        }
     }
     conditions << m_table.isDeleted.qualified() + QStringLiteral(" = 0");
     const QString sql = joinedSelect(false) + QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "))

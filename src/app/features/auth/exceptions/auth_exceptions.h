@@ -9,3 +9,7 @@ ORV_DECLARE_CUSTOM_EXCEPTION(UserAlreadyExists, "failures.user_already_exists", 
 /// A password-reset link without its one-time code.
 ORV_DECLARE_CUSTOM_EXCEPTION(InvalidResetLinkFailure, "features.auth.presentation.screens.reset_password.invalid_link",
                              true)
+/// The backend refused the one-time code of a password-reset link: it was
+/// used already or has expired.
+ORV_DECLARE_CUSTOM_EXCEPTION(ExpiredResetLinkFailure, "features.auth.presentation.screens.reset_password.expired_link",
+                             true)

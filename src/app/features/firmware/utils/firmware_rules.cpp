@@ -3,6 +3,8 @@
 #include "core/routing/route_table.h"
 #include "repositories/firmware_repository/firmware_codec.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 
@@ -36,6 +38,21 @@ bool matchesBoard(const FileSystemEntry &entry, const std::optional<QString> &bo
         return false;
     const QString key = boardNameOf(entry);
     return !key.isEmpty() && boardName->startsWith(key);
+}
+
+ModelFit modelFit(const FileSystemEntry &entry, const std::optional<QString> &boardName)
+{
+    if (!boardName || boardName->isEmpty())
+        return ModelFit::unknown;
+    static const QRegularExpression versionMarker(QStringLiteral("_[Vv][0-9]"));
+    const QString key = boardNameOf(entry);
+    const qsizetype marker = key.indexOf(versionMarker);
+    if (key.isEmpty() || marker == 0)
+        return ModelFit::otherModel;
+    if (marker < 0)
+        return boardName->contains(key) ? ModelFit::sameModel : ModelFit::otherModel;
+    const QRegularExpression sameModel(QRegularExpression::escape(key.left(marker)) + versionMarker.pattern());
+    return boardName->contains(sameModel) ? ModelFit::sameModel : ModelFit::otherModel;
 }
 
 EntryRoute routeFor(const FileSystemEntry &entry, const std::optional<QString> &boardName)

@@ -29,6 +29,20 @@ namespace FirmwareRules {
 /// characters of the file's display name.
 [[nodiscard]] bool matchesBoard(const FileSystemEntry &entry, const std::optional<QString> &boardName);
 
+/// How a file stands to the model of the board it would be uploaded to.
+enum class ModelFit {
+    sameModel,  // the board runs firmware of the file's model
+    otherModel, // the board runs firmware of another model
+    unknown,    // the board's name is not known (not read, or cleared)
+};
+/// The model part of a file, by the browser's rule for the board's name: the
+/// file's name as the board would hold it (boardNameOf), up to its version
+/// marker ("_V" or "_v" and a digit): "DUO" for DUO_V1_6.hex. The board runs
+/// that model when its name holds the model part followed by a version marker
+/// (DUO_V1_5, X_DUO_V1_5), or, for a file without a version marker, when it
+/// holds the file's whole name, as isInstalled() asks.
+[[nodiscard]] ModelFit modelFit(const FileSystemEntry &entry, const std::optional<QString> &boardName);
+
 /// Where a tap on an entry of the browser leads.
 enum class EntryRoute {
     subList,  // a folder: its own list

@@ -55,7 +55,14 @@ QCoro::Task<void> runReset(const ResetPasswordSubmitted &event, Emitter<ResetPas
     ResetPasswordState next = emit.state();
     next.leaveTo = leaveTarget();
     emit(std::move(next));
-    auto task = runScreenRequest(emit, std::move(work));
+    // The passwords were checked here: what the backend refuses is the
+    // link's code (used or expired), which a new link mends.
+    auto mapFailure = [](const CustomException &failure, const HttpClientError *http) -> FailurePtr {
+        if (http && http->response() && http->statusCode() == 400)
+            return std::make_shared<ExpiredResetLinkFailure>(QStringLiteral("The reset code was refused"));
+        return failure.clone();
+    };
+    auto task = runScreenRequest(emit, std::move(work), std::move(mapFailure));
     co_await std::move(task);
 }
 } // namespace

@@ -25,6 +25,7 @@ public:
         , m_emit(emit)
     {
         connect(&events, &BluetoothEvents::scanResult, this, &ScanListener::onDevice);
+        connect(&events, &BluetoothEvents::unknownModelSkipped, this, &ScanListener::onUnknownModel);
         connect(&events, &BluetoothEvents::scanError, this, &ScanListener::onError);
         connect(machine, &StateMachineBase::closedChanged, this, &ScanListener::finish);
         connect(machine, &QObject::destroyed, this, &ScanListener::finish);
@@ -84,6 +85,15 @@ private:
         m_emit(std::move(next));
     }
 
+    void onUnknownModel(const QString &deviceId)
+    {
+        if (m_emit.isDone() || m_emit.state().unknownModelBoards.contains(deviceId))
+            return;
+        State next = m_emit.state();
+        next.unknownModelBoards.append(deviceId);
+        m_emit(std::move(next));
+    }
+
     void onError(const FailurePtr &failure)
     {
         restartIdleTime();
@@ -120,7 +130,8 @@ void stopScanQuietly()
 
 bool BluetoothDiscoveryState::operator==(const BluetoothDiscoveryState &other) const
 {
-    if (!ScreenState::operator==(other) || devices.size() != other.devices.size())
+    if (!ScreenState::operator==(other) || devices.size() != other.devices.size()
+        || unknownModelBoards != other.unknownModelBoards)
         return false;
     for (qsizetype i = 0; i < devices.size(); ++i) {
         if (devices.at(i).remoteId() != other.devices.at(i).remoteId())
@@ -174,7 +185,13 @@ void BluetoothDiscoveryBloc::stop()
 
 QVariantMap BluetoothDiscoveryBloc::completedRouteArgs() const
 {
-    return {{QStringLiteral("devices"), m_devices->deviceList()}};
+    return {{QStringLiteral("devices"), m_devices->deviceList()},
+            {QStringLiteral("unknownModels"), state().unknownModels()}};
+}
+
+void BluetoothDiscoveryBloc::synchronise()
+{
+    replaceAllWith({Routes::plain(Routes::SyncRoute)});
 }
 
 void BluetoothDiscoveryBloc::pick(int row)

@@ -24,11 +24,20 @@ struct BluetoothDiscoveryState : ScreenState {
     Q_GADGET
     QML_ANONYMOUS
     Q_PROPERTY(int count READ count)
+    /// Boards the scan met but does not list, as their models are not stored
+    /// on this computer (the board models are not synchronised yet).
+    Q_PROPERTY(int unknownModels READ unknownModels)
+    /// The page tells why boards are missing, and how to get them listed.
+    Q_PROPERTY(bool showsUnknownModelsNotice READ showsUnknownModelsNotice)
 
 public:
     QList<CustomBluetoothDevice> devices;
+    /// The ids of those boards, each once.
+    QStringList unknownModelBoards;
 
     [[nodiscard]] int count() const { return int(devices.size()); }
+    [[nodiscard]] int unknownModels() const { return int(unknownModelBoards.size()); }
+    [[nodiscard]] bool showsUnknownModelsNotice() const { return !unknownModelBoards.isEmpty(); }
 
     /// Devices compare by id: a listed device is never replaced.
     bool operator==(const BluetoothDiscoveryState &other) const;
@@ -41,8 +50,8 @@ public:
 ///
 /// Repeated submits (the retry panel) listen side by side; the list stays
 /// free of duplicates and the first listening to fall idle ends the scan
-/// with success: the list of everything found (completedRouteArgs()) takes
-/// the page's place. A picked board's connection takes it as well.
+/// with success: the list of everything found (completedRouteArgs(), with
+/// the number of boards left out for an unknown model) takes the page's place. A picked board's connection takes it as well.
 class BluetoothDiscoveryBloc : public Bloc<BluetoothDiscoveryEvent, BluetoothDiscoveryState, PageMachine> {
     Q_OBJECT
     QML_ELEMENT
@@ -70,6 +79,9 @@ public:
     Q_INVOKABLE QVariantMap completedRouteArgs() const;
     /// The board in `row` of `devices`: its connection takes the page's place.
     Q_INVOKABLE void pick(int row);
+    /// The notice's way to the missing boards: the start-up synchronisation
+    /// page takes the whole stack (it synchronises, then shows home).
+    Q_INVOKABLE void synchronise();
 
 private:
     static QCoro::Task<void> onSubmitted(BluetoothDiscoveryBloc *self, KitClock &clock,

@@ -2,6 +2,8 @@
 
 #include "core/routing/route_table.h"
 
+#include <algorithm>
+
 BluetoothDiscoveryCompletedCubit::BluetoothDiscoveryCompletedCubit(QObject *parent)
     : PageMachine(parent)
     , m_found(new DiscoveredDevicesModel(this))
@@ -22,4 +24,14 @@ void BluetoothDiscoveryCompletedCubit::pick(int row)
 void BluetoothDiscoveryCompletedCubit::scanAgain()
 {
     replaceWith(Routes::plain(Routes::ControlBoardsDiscoveryBluetoothRoute));
+}
+
+void BluetoothDiscoveryCompletedCubit::setUnknownModels(int count)
+{
+    setArgument(m_unknownModels, std::max(count, 0));
+}
+
+void BluetoothDiscoveryCompletedCubit::synchronise()
+{
+    replaceAllWith({Routes::plain(Routes::SyncRoute)});
 }

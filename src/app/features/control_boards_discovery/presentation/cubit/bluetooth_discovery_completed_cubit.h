@@ -17,6 +17,11 @@ class BluetoothDiscoveryCompletedCubit : public PageMachine {
     Q_PROPERTY(QVariantList devices READ devices WRITE setDevices NOTIFY setupChanged)
     /// The devices as a list model (roles in DiscoveredDevicesModel).
     Q_PROPERTY(DiscoveredDevicesModel *found READ found CONSTANT)
+    /// The route argument `unknownModels`: boards the scan left out as their
+    /// models are not stored on this computer.
+    Q_PROPERTY(int unknownModels READ unknownModels WRITE setUnknownModels NOTIFY setupChanged)
+    /// The page tells why boards are missing, and how to get them listed.
+    Q_PROPERTY(bool showsUnknownModelsNotice READ showsUnknownModelsNotice NOTIFY setupChanged)
 
 public:
     explicit BluetoothDiscoveryCompletedCubit(QObject *parent = nullptr);
@@ -29,7 +34,15 @@ public:
     Q_INVOKABLE void pick(int row);
     /// No board wanted among these: scan again.
     Q_INVOKABLE void scanAgain();
+    /// The notice's way to the missing boards: the start-up synchronisation
+    /// page takes the whole stack (it synchronises, then shows home).
+    Q_INVOKABLE void synchronise();
+
+    [[nodiscard]] int unknownModels() const { return m_unknownModels; }
+    void setUnknownModels(int count);
+    [[nodiscard]] bool showsUnknownModelsNotice() const { return m_unknownModels > 0; }
 
 private:
     DiscoveredDevicesModel *m_found;
+    int m_unknownModels = 0;
 };

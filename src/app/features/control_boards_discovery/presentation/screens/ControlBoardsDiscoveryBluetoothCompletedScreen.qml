@@ -8,16 +8,19 @@ BaseSecondaryScreen {
     id: root
     objectName: "controlBoardsDiscoveryBluetoothCompleted"
     required property var devices
+    required property int unknownModels
 
     BluetoothDiscoveryCompletedCubit {
         id: machine
         devices: root.devices
+        unknownModels: root.unknownModels
     }
     readonly property DiscoveredDevicesModel found: machine.found
 
     Connections {
         target: machine
         function onReplace(route, args) { App.router.replaceWith(route, args) }
+        function onReplaceAll(routes) { App.router.replaceAllWith(routes) }
     }
 
     Flickable {
@@ -75,6 +78,14 @@ BaseSecondaryScreen {
                 color: Theme.grey
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
+            }
+            ControlBoardsDiscoveryUnknownModelsNotice {
+                screenName: "controlBoardsDiscoveryBluetoothCompleted"
+                Layout.fillWidth: true
+                Layout.topMargin: 16
+                visible: machine.showsUnknownModelsNotice
+                count: machine.unknownModels
+                synchroniseAction: function () { machine.synchronise() }
             }
             Text {
                 textFormat: Text.PlainText

@@ -16,6 +16,7 @@ BaseSecondaryScreen {
     Connections {
         target: root.bloc
         function onReplace(route, args) { App.router.replaceWith(route, args) }
+        function onReplaceAll(routes) { App.router.replaceAllWith(routes) }
     }
 
     ControlBoardsDiscoveryBluetoothView {
@@ -25,5 +26,8 @@ BaseSecondaryScreen {
         devices: root.bloc.devices
         retryAction: function () { root.bloc.submit() }
         pickAction: function (row) { root.bloc.pick(row) }
+        unknownModels: root.bloc.state.unknownModels
+        showsUnknownModelsNotice: root.bloc.state.showsUnknownModelsNotice
+        synchroniseAction: function () { root.bloc.synchronise() }
     }
 }

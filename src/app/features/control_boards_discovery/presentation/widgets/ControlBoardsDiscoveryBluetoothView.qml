@@ -11,6 +11,10 @@ Item {
     property var devices: null
     property var retryAction: null
     property var pickAction: null
+    // Boards met but left out for an unknown model (0: no notice).
+    property int unknownModels: 0
+    property bool showsUnknownModelsNotice: false
+    property var synchroniseAction: null
 
     RetryError {
         objectName: "controlBoardsDiscoveryBluetooth.retry"
@@ -88,6 +92,21 @@ Item {
                 Layout.topMargin: 16
                 model: root.devices
                 pickAction: root.pickAction
+            }
+            // The notice's room is kept from the start too, for the same
+            // reason: its showing up mid-scan moves no row.
+            Item {
+                Layout.fillWidth: true
+                Layout.topMargin: 16
+                Layout.preferredHeight: notice.implicitHeight
+                ControlBoardsDiscoveryUnknownModelsNotice {
+                    id: notice
+                    screenName: "controlBoardsDiscoveryBluetooth"
+                    width: parent.width
+                    visible: root.showsUnknownModelsNotice
+                    count: root.unknownModels
+                    synchroniseAction: root.synchroniseAction
+                }
             }
         }
     }

@@ -1,7 +1,7 @@
 import QtQuick
 import OrvApp
 
-// The signed-in user's saved board configurations, searched by name; a card
+// The signed-in user's saved board configurations, searched by name or address; a card
 // opens the configuration's detail page.
 BaseRecordListScreen {
     id: page

@@ -1,7 +1,10 @@
 #include "features/firmware/presentation/cubit/firmware_transfer_cubit.h"
 
+#include "core/presentation/overlay_requests.h"
+#include "core/presentation/text_translator.h"
 #include "core/routing/app_router.h"
 #include "core/routing/route_table.h"
+#include "core/utils/async.h"
 #include "core/utils/logging.h"
 #include "features/control_boards_discovery/utils/board_routes.h"
 #include "features/firmware/utils/firmware_entry_value.h"
@@ -11,6 +14,58 @@ QString FirmwareTransferState::progressText() const
 {
     return FirmwareRules::percentText(progress);
 }
+
+namespace {
+
+/// One question of the upload: translation keys, and the named arguments of
+/// the content (file, board, current).
+struct UploadQuestion {
+    QString title;
+    QString content;
+    QString confirm;
+};
+
+/// The questions asked before an upload, in order: one for a file of the
+/// board's model (or when the board's firmware is not known), two for a file
+/// of another model, the second one the deliberate choice.
+QList<UploadQuestion> uploadQuestions(FirmwareRules::ModelFit fit)
+{
+    const QString install = QStringLiteral("features.firmware.presentation.screens.upload.confirm.install");
+    switch (fit) {
+    case FirmwareRules::ModelFit::sameModel:
+        return {{QStringLiteral("features.firmware.presentation.screens.upload.confirm.same_model.title"),
+                 QStringLiteral("features.firmware.presentation.screens.upload.confirm.same_model.message"), install}};
+    case FirmwareRules::ModelFit::unknown:
+        return {{QStringLiteral("features.firmware.presentation.screens.upload.confirm.unknown_model.title"),
+                 QStringLiteral("features.firmware.presentation.screens.upload.confirm.unknown_model.message"), install}};
+    case FirmwareRules::ModelFit::otherModel:
+        return {{QStringLiteral("features.firmware.presentation.screens.upload.confirm.other_model.title"),
+                 QStringLiteral("features.firmware.presentation.screens.upload.confirm.other_model.message"),
+                 QStringLiteral("features.firmware.presentation.screens.upload.confirm.install_anyway")},
+                {QStringLiteral("features.firmware.presentation.screens.upload.confirm.other_model_again.title"),
+                 QStringLiteral("features.firmware.presentation.screens.upload.confirm.other_model_again.message"),
+                 QStringLiteral("features.firmware.presentation.screens.upload.confirm.install_other_model")}};
+    }
+    return {};
+}
+
+QCoro::Task<void> askThenAnswer(QPointer<FirmwareTransferCubit> page, QList<UploadQuestion> questions, QVariantMap args,
+                                std::function<void(FirmwareTransferCubit &, bool)> answered)
+{
+    bool upload = !questions.isEmpty();
+    for (const UploadQuestion &q : questions) {
+        auto ask = ConfirmDialog::show(q.content, q.title, {.confirmText = q.confirm, .contentArgs = args});
+        const std::optional<bool> answer = co_await std::move(ask);
+        if (answer != true) {
+            upload = false;
+            break;
+        }
+    }
+    if (page)
+        answered(*page, upload);
+}
+
+} // namespace
 
 FirmwareTransferCubit::FirmwareTransferCubit(QObject *parent)
     : Cubit(FirmwareTransferState{}, parent)
@@ -79,7 +134,39 @@ void FirmwareTransferCubit::start()
         m_page = router->stack().last();
         connect(router, &AppRouter::stackChanged, this, &FirmwareTransferCubit::followStack);
     }
-    send();
+    if (m_operation == Upload)
+        askBeforeUpload();
+    else
+        send();
+}
+
+void FirmwareTransferCubit::askBeforeUpload()
+{
+    m_phase = Phase::asking;
+    publish(ScreenStatus::Initial);
+    const std::optional<QString> &boardName = m_orchestrator->state().firmwareName;
+    const QString current = boardName && !boardName->isEmpty()
+        ? *boardName
+        : TextTranslator::current().tr(QStringLiteral("features.firmware.presentation.screens.upload.confirm.current_unknown"));
+    const QVariantMap args{{QStringLiteral("file"), m_entry->name()},
+                           {QStringLiteral("board"), m_orchestrator->state().deviceId},
+                           {QStringLiteral("current"), current}};
+    fireAndForget(askThenAnswer(this, uploadQuestions(FirmwareRules::modelFit(*m_entry, boardName)), args,
+                                [](FirmwareTransferCubit &page, bool upload) { page.answered(upload); }));
+}
+
+void FirmwareTransferCubit::answered(bool upload)
+{
+    if (m_phase != Phase::asking || isClosed())
+        return;
+    if (upload) {
+        send();
+        return;
+    }
+    // Nothing was sent: the page goes back to where the file was chosen.
+    m_phase = Phase::done;
+    publish(ScreenStatus::Initial);
+    Q_EMIT back();
 }
 
 void FirmwareTransferCubit::followStack()
@@ -232,6 +319,7 @@ void FirmwareTransferCubit::publish(ScreenStatus::Status status, FailurePtr fail
     next.progress = ownProgress();
     next.indeterminate = m_operation == Update;
     next.canRetry = m_operation != Update && status == ScreenStatus::Failure;
+    next.asking = m_phase == Phase::asking;
     next.leaving = m_leaving;
     next.leftStack = m_leftStack;
     emitState(std::move(next));

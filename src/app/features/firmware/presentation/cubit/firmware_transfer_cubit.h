@@ -38,11 +38,18 @@ struct FirmwareTransferState : ScreenState {
     Q_PROPERTY(bool holding READ isHolding)
     /// A retry control is offered (download and upload, after a failure).
     Q_PROPERTY(bool canRetry MEMBER canRetry)
+    /// The upload waits for the user's answer to its question; nothing has
+    /// reached the board yet.
+    Q_PROPERTY(bool asking MEMBER asking)
+    /// The back control can be used (it is shown disabled while the page holds
+    /// the screen, instead of being silently refused).
+    Q_PROPERTY(bool canLeave READ canLeave)
 
 public:
     int progress = 0;
     bool indeterminate = false;
     bool canRetry = false;
+    bool asking = false;
     /// The page has asked to leave (or will once the update's dialog is closed).
     bool leaving = false;
     /// The page is no longer on the router's stack (replaced or popped).
@@ -52,6 +59,7 @@ public:
     [[nodiscard]] QString progressText() const;
     [[nodiscard]] bool isBusy() const { return status == ScreenStatus::Loading; }
     [[nodiscard]] bool isHolding() const { return (isBusy() || leaving) && !leftStack; }
+    [[nodiscard]] bool canLeave() const { return !isHolding(); }
 
     bool operator==(const FirmwareTransferState &) const = default;
 };
@@ -59,6 +67,12 @@ public:
 /// The logic of the download, upload and update pages. Each page drives one
 /// operation of the workflow's orchestrator, once, when it starts; the
 /// transfer itself runs in the orchestrator, so nothing a page does cuts it.
+///
+/// An upload cannot be taken back, so the upload page asks first: the file,
+/// the board and the firmware it runs now (ConfirmDialog). A file that is
+/// not of the board's model (FirmwareRules::modelFit) is said to be so, and
+/// going on takes a second, deliberate answer. Any other answer leaves the
+/// page (back()) with nothing sent to the board.
 ///
 /// Outcomes (each reacts once, on the change of the page's own status):
 /// - download done: when the board's name starts with the file's first 16
@@ -88,7 +102,7 @@ public:
     FirmwareTransferCubit(Operation operation, FirmwareOrchestratorBloc *orchestrator,
                                std::optional<FileSystemEntry> entry, QObject *parent = nullptr);
 
-    /// Sends the page's request; later calls do nothing. The page is on top
+    /// Sends the page's request (the upload: asks first); later calls do nothing. The page is on top
     /// of the router's stack (BoardRoutes::router()) now: the machine follows
     /// the stack from here to tell when it has left.
     Q_INVOKABLE void start();
@@ -109,7 +123,11 @@ Q_SIGNALS:
     void outcome(const QString &titleKey, const QString &messageKey, const QString &confirmKey);
 
 private:
-    enum class Phase { idle, waiting, sent, done };
+    enum class Phase { idle, asking, waiting, sent, done };
+
+    /// The upload's question(s); then sends, or leaves.
+    void askBeforeUpload();
+    void answered(bool upload);
 
     /// Asks the orchestrator (again); waits while another transfer runs.
     void send();

@@ -2,7 +2,7 @@ import QtQuick
 import OrvApp
 
 // Has the board start its uploaded firmware, tells how it went, then goes
-// back to the detail. Back is refused while it runs.
+// back to the detail. Back is shown disabled while it runs.
 BaseLoadingScreen {
     id: page
     objectName: "firmwareUpdate"
@@ -11,6 +11,7 @@ BaseLoadingScreen {
     headingTitle: Tr.tr("features.firmware.presentation.screens.update.title")
     headingSubtitle: Tr.tr("features.firmware.presentation.screens.update.subtitle")
     indeterminate: true
+    backEnabled: machine.state.canLeave
     backAction: function () {
         if (!machine.state.holding)
             KitNavigation.pop()

@@ -1,8 +1,9 @@
 import QtQuick
 import OrvApp
 
-// Uploads one downloaded firmware file to the board, then shows its detail.
-// Back is refused while it runs.
+// Asks before anything reaches the board (the machine's question dialogs),
+// then uploads one downloaded firmware file to the board and shows its
+// detail. Back is shown disabled while the upload runs.
 FirmwareTransferFrame {
     id: page
     objectName: "firmwareUpload"
@@ -10,8 +11,10 @@ FirmwareTransferFrame {
     required property FirmwareOrchestratorBloc orchestratorBloc
 
     objectPrefix: "firmwareUpload"
-    headingTitle: Tr.tr("features.firmware.presentation.screens.upload.title")
-    headingSubtitle: Tr.tr("features.firmware.presentation.screens.upload.subtitle")
+    headingTitle: page.machine.state.asking ? Tr.tr("features.firmware.presentation.screens.upload.asking.title")
+                                       : Tr.tr("features.firmware.presentation.screens.upload.title")
+    headingSubtitle: page.machine.state.asking ? Tr.tr("features.firmware.presentation.screens.upload.asking.subtitle")
+                                          : Tr.tr("features.firmware.presentation.screens.upload.subtitle")
     machine: FirmwareTransferCubit {
         operation: FirmwareTransferCubit.Upload
         orchestratorBloc: page.orchestratorBloc
@@ -23,6 +26,8 @@ FirmwareTransferFrame {
     Connections {
         target: page.machine
         function onReplace(route, args) { App.router.replaceWith(route, args) }
+        // The upload was not confirmed: back to where the file was chosen.
+        function onBack() { App.router.back() }
     }
     Component.onCompleted: machine.start()
 }

@@ -2,7 +2,8 @@ import QtQuick
 import OrvApp
 
 // The frame of the download and upload pages: the heading over the progress
-// ring while the transfer runs (back refused), the retry panel after a failure.
+// ring while the transfer runs (back shown disabled), the retry panel after a
+// failure.
 Item {
     id: root
     property FirmwareTransferCubit machine: null
@@ -26,6 +27,7 @@ Item {
         value: root.machine ? root.machine.state.progressValue : 0
         percentage: root.machine ? root.machine.state.progress : 0
         backAction: root.leave
+        backEnabled: root.machine ? root.machine.state.canLeave : true
     }
     BaseSecondaryScreen {
         anchors.fill: parent

@@ -1,7 +1,7 @@
 import QtQuick
 import OrvApp
 
-// The signed-in user's saved memories, searched by name; a card opens the
+// The signed-in user's saved memories, searched by name or address; a card opens the
 // memory's detail page.
 BaseRecordListScreen {
     id: page

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import OrvApp
 
-// The stored memories of the signed-in user, with a search by name or
+// The stored memories of the signed-in user, with a search by name, address or
 // remote code; over Bluetooth a remote pressed near the receiver fills the
 // search. Picking one loads it and opens the next step of its link.
 BaseSecondaryScreen {

@@ -5,6 +5,7 @@
 #include "core/presentation/custom_toast.h"
 #include "core/presentation/screen_request.h"
 #include "core/routing/route_table.h"
+#include "services/auth_service.h"
 #include "services/sync_service/sync_service.h"
 
 SyncBloc::SyncBloc(QObject *parent)
@@ -16,7 +17,21 @@ SyncBloc::SyncBloc(QObject *parent)
     on<SyncStarted>([continued = m_continued](const SyncStarted &event, Emitter<SyncState> &emit) {
         return onStarted(event, emit, continued);
     }, EventPolicy::droppable);
+    on<SyncSignOutRequested>(&SyncBloc::onSignOut, EventPolicy::droppable);
     onSuccess(this, [this] { replaceAllWith({Routes::plain(Routes::HomeRoute)}); });
+}
+
+QCoro::Task<void> SyncBloc::onSignOut(const SyncSignOutRequested &, Emitter<SyncState> &)
+{
+    // Nothing to show while it runs: the guard answers the sign-out by
+    // leading to the entry screens. One that fails must not pass for one.
+    auto logout = failureOf([]() -> QCoro::Task<void> {
+        auto task = service<AuthService>().logout();
+        co_await std::move(task);
+    });
+    const FailurePtr failure = co_await std::move(logout);
+    if (failure)
+        FailureToast::show(failure);
 }
 
 void SyncBloc::continueInBackground()

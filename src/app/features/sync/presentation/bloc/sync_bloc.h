@@ -25,6 +25,8 @@ public:
 struct SyncOpened {};
 /// Synchronise (the retry of the failure panel; no new connection check).
 struct SyncStarted {};
+/// Sign out from the failure panel; the guard then leads to the entry screens.
+struct SyncSignOutRequested {};
 
 /// Runs the full synchronisation once the start-up screen shows. A failed
 /// connection check counts as offline: the application works offline, so the
@@ -34,8 +36,10 @@ struct SyncStarted {};
 /// The user may go on while the synchronisation runs (a technician on the
 /// way to a board reads the board, not the database): it then goes on in
 /// the background, and its failure is told by an error toast, as the retry
-/// panel is gone with the screen.
-class SyncBloc : public Bloc<std::variant<SyncOpened, SyncStarted>, SyncState, PageMachine> {
+/// panel is gone with the screen. A failed synchronisation is no dead end
+/// either: beside the retry the user may go on with what is stored, or sign
+/// out (a failed sign-out is told by an error toast).
+class SyncBloc : public Bloc<std::variant<SyncOpened, SyncStarted, SyncSignOutRequested>, SyncState, PageMachine> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(SyncState state READ state NOTIFY stateChanged)
@@ -46,14 +50,17 @@ public:
     Q_INVOKABLE void open() { add(SyncOpened{}); }
     Q_INVOKABLE void retry() { add(SyncStarted{}); }
     /// The user goes on to the home screen (it replaces the whole stack)
-    /// before the synchronisation ended.
+    /// before the synchronisation ended, or after it failed.
     Q_INVOKABLE void continueInBackground();
+    /// Signs out (the failure panel); repeats while it runs are dropped.
+    Q_INVOKABLE void signOut() { add(SyncSignOutRequested{}); }
 
 private:
     static QCoro::Task<void> onOpened(const SyncOpened &event, Emitter<SyncState> &emit,
                                       std::shared_ptr<const bool> continued);
     static QCoro::Task<void> onStarted(const SyncStarted &event, Emitter<SyncState> &emit,
                                        std::shared_ptr<const bool> continued);
+    static QCoro::Task<void> onSignOut(const SyncSignOutRequested &event, Emitter<SyncState> &emit);
 
     // Outlives the machine: its handlers end after the screen went away.
     std::shared_ptr<bool> m_continued = std::make_shared<bool>(false);

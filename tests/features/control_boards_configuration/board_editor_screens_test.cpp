@@ -196,6 +196,10 @@ TEST_P(BoardEditorScreens, TheAdvancedModeWritesAWordByItsIndex)
     expectBoardImage([](QByteArray &img) { img[18] = char(0xe8); img[19] = char(0x03); });
     EXPECT_EQ(app->find("controlBoardsConfigurationAdvancedMode.index")->property("text").toString(), "");
     EXPECT_EQ(app->find("controlBoardsConfigurationAdvancedMode.value")->property("text").toString(), "");
+    // Emptied, not in error: nothing under the fields, nothing to write.
+    EXPECT_EQ(app->fieldError("controlBoardsConfigurationAdvancedMode.index"), "");
+    EXPECT_EQ(app->fieldError("controlBoardsConfigurationAdvancedMode.value"), "");
+    EXPECT_FALSE(canWrite(*app));
 }
 
 TEST_P(BoardEditorScreens, ABoardPasswordIsCheckedConfirmedAndWritten)

@@ -520,6 +520,12 @@ TEST_P(EditorTest, TheAdvancedModeReadsAndWritesTheMainImageByIndex)
     EXPECT_EQ(editor.state().indexText, "");
     EXPECT_EQ(editor.state().dataType, "word");
     EXPECT_FALSE(editor.state().canWrite);
+    EXPECT_EQ(editor.state().indexError, "") << "a write that succeeded leaves a blank form, not one in error";
+    EXPECT_EQ(editor.state().valueError, "");
+    editor.setIndex("7");
+    editor.setIndex("");
+    EXPECT_EQ(editor.state().indexError, "T:miscellaneous.validations.required{field=T:features.control_boards_configuration.presentation.screens.advanced_mode.form.index}")
+        << "what is typed after it is checked again";
     EXPECT_TRUE(codec().useParametersM2()) << "the summary's choice of image is left as it was";
     codec().setUseParametersM2(false);
 }

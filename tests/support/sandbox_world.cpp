@@ -230,14 +230,14 @@ SandboxWorld::SandboxBoards SandboxWorld::addSandboxBoards(SimulatedCentral &cen
     gateBoard->statusBlock = SimulatedBoard::statusBlockFor(12, 2);
     gateBoard->boardPassword = kGateBoardPassword;
     gateBoard->eeType = QByteArray::fromHex("010000");
-    gateBoard->firmwareName = QByteArray("DUO_V1_5").append(QByteArray(8, '\0'));
+    gateBoard->runFirmware("DUO_V1_5");
     gateBoard->slots[0] = SimulatedBoard::memoryRecord(0, 1193046, 0x21, 0x00, 7).mid(2);
     gateBoard->slots[1] = SimulatedBoard::memoryRecord(1, 4660, 0x03, 0x00, 12).mid(2);
 
     SimulatedBoard *doorBoard = central.addBoard(kDoorBoard);
     doorBoard->statusBlock = SimulatedBoard::statusBlockFor(14, 1);
     doorBoard->eeType = QByteArray::fromHex("080000");
-    doorBoard->firmwareName = QByteArray("UNO_V2_0").append(QByteArray(8, '\0'));
+    doorBoard->runFirmware("UNO_V2_0");
     doorBoard->rssi = -72;
 
     SimulatedBoard *memoryOnlyBoard = central.addBoard(kMemoryOnlyBoard);
@@ -248,7 +248,7 @@ SandboxWorld::SandboxBoards SandboxWorld::addSandboxBoards(SimulatedCentral &cen
     SimulatedBoard *secondGateBoard = central.addBoard(kSecondGateBoard);
     secondGateBoard->statusBlock = SimulatedBoard::statusBlockFor(12, 2);
     secondGateBoard->eeType = QByteArray::fromHex("010000");
-    secondGateBoard->firmwareName = QByteArray("DUO_V1_6").append(QByteArray(8, '\0'));
+    secondGateBoard->runFirmware("DUO_V1_6");
     secondGateBoard->parameters = parameterImage(kParametersSize, 5);
     secondGateBoard->parametersM2 = parameterImage(kParametersM2Size, 6);
     secondGateBoard->rssi = -65;

@@ -149,6 +149,11 @@ public:
     QByteArray lastFrame;
     /// Stored 7 bytes (code, channels, counter) per slot; missing slots are empty.
     QMap<int, QByteArray> slots;
+    /// The board runs the firmware `name` (such as "DUO_V1_5"): its firmware
+    /// name, and the version its status block reports when the name carries
+    /// one ("_V<major>_<minor>" at its end: 1.5), agree, as on a real board.
+    /// A firmware started over the air is run the same way.
+    void runFirmware(const QByteArray &name);
     /// How many slots the memory holds (from the capacity code in eeType).
     [[nodiscard]] int capacity() const;
     /// A remote pressed near the board: a live frame on rcTransmission.
@@ -192,6 +197,8 @@ private:
     /// Applies a write; returns the answer the board would send, if any.
     std::optional<QByteArray> handleWrite(const QString &name, const QByteArray &value);
     void commitParameters();
+    /// The status block reports the version that the firmware name carries.
+    void reportFirmwareVersion();
     void goDown(bool lost);
     void sendNotification(const QString &name, const QByteArray &value, std::chrono::milliseconds delay);
 

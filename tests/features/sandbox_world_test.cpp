@@ -12,19 +12,26 @@
 
 namespace {
 
-using SandboxWorldTest = ScreenTest;
+class SandboxWorldTest : public ScreenTest {
+protected:
+    /// A Bluetooth scan until it has found the four boards.
+    void scan(std::map<QString, CustomBluetoothDevice> &found)
+    {
+        BluetoothService &bluetooth = service<BluetoothService>();
+        QObject context;
+        QObject::connect(&bluetooth.scanResultStream(), &BluetoothEvents::scanResult, &context,
+                         [&found](const CustomBluetoothDevice &d) { found.insert_or_assign(d.remoteId(), d); });
+        TestEnv::run(bluetooth.startScan());
+        ASSERT_TRUE(app->waitUntil([&] { return found.size() == 4; })) << found.size();
+        TestEnv::run(bluetooth.stopScan());
+    }
+};
 
 TEST_F(SandboxWorldTest, ScanFindsTheBoardsAndTheRelayReachesThem)
 {
     signInToHome();
-    BluetoothService &bluetooth = service<BluetoothService>();
     std::map<QString, CustomBluetoothDevice> found;
-    QObject context;
-    QObject::connect(&bluetooth.scanResultStream(), &BluetoothEvents::scanResult, &context,
-                     [&found](const CustomBluetoothDevice &d) { found.insert_or_assign(d.remoteId(), d); });
-    TestEnv::run(bluetooth.startScan());
-    ASSERT_TRUE(app->waitUntil([&] { return found.size() == 4; })) << found.size();
-    TestEnv::run(bluetooth.stopScan());
+    ASSERT_NO_FATAL_FAILURE(scan(found));
 
     const CustomBluetoothDevice &gate = found.at(SandboxWorld::kGateBoard);
     ASSERT_TRUE(gate.boardInfo());
@@ -50,12 +57,7 @@ TEST_F(SandboxWorldTest, EachBoardsVersionAndFirmwareNameAgree)
     signInToHome();
     BluetoothService &bluetooth = service<BluetoothService>();
     std::map<QString, CustomBluetoothDevice> found;
-    QObject context;
-    QObject::connect(&bluetooth.scanResultStream(), &BluetoothEvents::scanResult, &context,
-                     [&found](const CustomBluetoothDevice &d) { found.insert_or_assign(d.remoteId(), d); });
-    TestEnv::run(bluetooth.startScan());
-    ASSERT_TRUE(app->waitUntil([&] { return found.size() == 4; })) << found.size();
-    TestEnv::run(bluetooth.stopScan());
+    ASSERT_NO_FATAL_FAILURE(scan(found));
 
     const std::pair<QString, QString> boards[] = {{SandboxWorld::kGateBoard, "DUO_V1_5"},
                                                   {SandboxWorld::kDoorBoard, "UNO_V2_0"},

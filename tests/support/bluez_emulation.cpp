@@ -131,9 +131,9 @@ void BluezEmulation::dropLink(const QString &deviceId)
     call(QStringLiteral("DropLink"), {deviceId});
 }
 
-void BluezEmulation::dropLinkAtOperation(const QString &deviceId, int n)
+void BluezEmulation::dropLinkAtOperation(const QString &deviceId, int n, int times)
 {
-    call(QStringLiteral("DropLinkAtOperation"), {deviceId, n});
+    call(QStringLiteral("DropLinkAtOperation"), {deviceId, n, times});
 }
 
 void BluezEmulation::setPowered(bool powered)

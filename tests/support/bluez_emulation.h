@@ -44,7 +44,7 @@ public:
     [[nodiscard]] QStringList heldCalls() const;
     /// The board goes out of range now / at its n-th GATT operation from now.
     void dropLink(const QString &deviceId);
-    void dropLinkAtOperation(const QString &deviceId, int n);
+    void dropLinkAtOperation(const QString &deviceId, int n, int times = 1);
     /// The adapter is switched off or on (as by the user).
     void setPowered(bool powered);
 

@@ -718,7 +718,7 @@ bool EmulatedBluez::handleControl(const QDBusMessage &message)
         }
     } else if (member == QLatin1String("DropLinkAtOperation")) {
         if (needBoard()) {
-            board->dropLinkAtOperation(args.value(1).toInt());
+            board->dropLinkAtOperation(args.value(1).toInt(), std::max(1, args.value(2).toInt()));
             reply(message);
         }
     } else if (member == QLatin1String("Press")) {

@@ -1,5 +1,7 @@
 #include "support/sandbox_world.h"
 
+#include "support/bluez_emulation.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -203,6 +205,8 @@ SimulatedBoard *SandboxWorld::board(const QString &nameOrId) const
         return doorBoard;
     if (name == QLatin1String("memory") || name.compare(kMemoryOnlyBoard, Qt::CaseInsensitive) == 0)
         return memoryOnlyBoard;
+    if (name.compare(kSecondGateBoard, Qt::CaseInsensitive) == 0)
+        return secondGateBoard;
     return nullptr;
 }
 
@@ -210,7 +214,19 @@ void SandboxWorld::pressRemote(SimulatedBoard &board, quint32 code, int button)
 {
     // The frame carries the key code of the button: buttons 1, 2, 3, 4 send 4, 1, 2, 3.
     static constexpr quint8 kKeyOfButton[] = {4, 1, 2, 3};
-    board.press(code, kKeyOfButton[std::clamp(button, 1, 4) - 1], ++m_pressCounter);
+    const quint8 key = kKeyOfButton[std::clamp(button, 1, 4) - 1];
+    ++m_pressCounter;
+    board.press(code, key, m_pressCounter);
+    if (bluez)
+        bluez->press(board.deviceId, code, key, m_pressCounter);
+}
+
+void SandboxWorld::dropLinkAtNextSteps(SimulatedBoard &board, int times)
+{
+    if (bluez)
+        bluez->dropLinkAtOperation(board.deviceId, 1, times);
+    else
+        board.dropLinkAtOperation(1, times);
 }
 
 void SandboxWorld::addBoards()

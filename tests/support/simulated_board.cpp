@@ -141,6 +141,10 @@ bool SimulatedBoard::countOperation()
 {
     ++gattOperations;
     if (m_dropCountdown > 0 && --m_dropCountdown == 0) {
+        if (m_dropsAfter > 0) {
+            --m_dropsAfter;
+            m_dropCountdown = 1;
+        }
         dropLink();
         return true;
     }

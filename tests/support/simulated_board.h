@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -116,7 +117,13 @@ public:
     ConnectMode connectMode = ConnectMode::accept;
     /// The link drops when the n-th GATT operation from now (1 = the next
     /// one) is attempted; that operation fails as disconnected. 0 = never.
-    void dropLinkAtOperation(int n) { m_dropCountdown = n; }
+    /// With `times` above 1 it drops again at each of the operations that
+    /// follow, `times` drops in all (a board out of reach for a while).
+    void dropLinkAtOperation(int n, int times = 1)
+    {
+        m_dropCountdown = n;
+        m_dropsAfter = n > 0 ? std::max(0, times - 1) : 0;
+    }
     /// Drops the link now (as if the board went out of range).
     void dropLink();
     /// Fails the next calls of `operation` with these errors, one entry per
@@ -210,6 +217,7 @@ private:
     QByteArray m_pendingParameters;
     QByteArray m_pendingParametersM2;
     int m_dropCountdown = 0;
+    int m_dropsAfter = 0;
     QHash<QString, QList<std::optional<BleClientError>>> m_failures;
     QHash<QString, QList<SimAnswer>> m_answers;
     QHash<QString, QFuture<void>> m_readHolds;

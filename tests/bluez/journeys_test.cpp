@@ -5,6 +5,7 @@
 #include "features/memory_configuration/memory_screen_fixture.h"
 #include "support/bluez_emulation.h"
 #include "support/board_editor_driver.h"
+#include "support/sandbox_commands.h"
 #include "repositories/firmware_repository/firmware_codec.h"
 #include "platform/keep_awake/recording_keep_awake.h"
 
@@ -55,6 +56,7 @@ protected:
         if (!stack.skip.isEmpty())
             GTEST_SKIP() << stack.skip.toStdString();
         ASSERT_TRUE(stack.failure.isEmpty()) << stack.failure.toStdString();
+        this->world.bluez = stack.bluez.get(); // the world's commands reach the boards the application talks to
         beforeApp();
         Base::SetUp();
     }
@@ -202,18 +204,12 @@ protected:
         ASSERT_TRUE(AppDriver::waitUntil(
             [&] { return boardState().value("idle").toBool() && !app->find("memoryConfigurationRemotesAdd.searchIndicator"); }, kRadio));
     }
+    /// As a person presses a remote in the sandbox: its terminal command.
     void press(quint32 code, int button = 1)
     {
-        static constexpr quint8 kKeyOfButton[] = {4, 1, 2, 3};
-        if (stack.bluez)
-            stack.bluez->press(SandboxWorld::kMemoryOnlyBoard, code, kKeyOfButton[button - 1], ++m_counter);
-        else
-            world.pressRemote(*world.memoryOnlyBoard, code, button);
+        ASSERT_TRUE(SandboxCommands::press(world, {SandboxWorld::kMemoryOnlyBoard, QString::number(code), QString::number(button)}));
         ASSERT_TRUE(app->waitForItem(QStringLiteral("memoryConfigurationRemotesAdd.row.%1").arg(code), kRadio));
     }
-
-private:
-    quint16 m_counter = 100;
 };
 
 TEST_P(MemoryOverBlueZ, ANewMemoryFromPressedRemotesIsWritten)
@@ -323,6 +319,54 @@ TEST_P(FirmwareOverBlueZ, ARealFileIsUploadedAndStarted)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothCentrals, FirmwareOverBlueZ, ::testing::Bool(),
+                         [](const auto &info) { return linkName(info).toStdString(); });
+
+// ---------------------------------------------------------------------------------------------
+// The sandbox's commands
+
+// "drop" loses the link of the board the application talks to (the emulated
+// BlueZ's board under --bluez) at its next radio step, or at its next STEPS
+// steps. ("press" is the memory journey's way of pressing remotes, above.)
+class SandboxCommandsOverBlueZ : public OverBothCentrals<ScreenTest> {
+protected:
+    [[nodiscard]] qsizetype linksLost(const QString &id) const
+    {
+        const QStringList log = stack.bluez ? stack.bluez->board(id).value("log").toStringList() : world.board(id)->log;
+        return log.count(QStringLiteral("link lost"));
+    }
+    void readStatus(const QString &id)
+    {
+        try {
+            (void)TestEnv::run(service<BluetoothService>().readCharacteristic(id, BluetoothCharacteristicType::cbDiagnostics));
+        } catch (const std::exception &) {
+            // Lost on its way; whether a retry saves it is the application's affair.
+        }
+    }
+};
+
+TEST_P(SandboxCommandsOverBlueZ, DropLosesTheLinkTheApplicationUses)
+{
+    signInToHome();
+    EXPECT_FALSE(SandboxCommands::drop(world, {"gate", "0"}));
+    EXPECT_FALSE(SandboxCommands::drop(world, {"gate", "x"}));
+    for (const QString &id : {SandboxWorld::kGateBoard, SandboxWorld::kSecondGateBoard}) {
+        SCOPED_TRACE(id.toStdString());
+        ASSERT_TRUE(SandboxCommands::drop(world, {id}));
+        readStatus(id);
+        EXPECT_EQ(linksLost(id), 1);
+        readStatus(id);
+        EXPECT_EQ(linksLost(id), 1) << "once only";
+    }
+    // Three steps in a row: the reads (and their retries) meet three lost links, then none.
+    ASSERT_TRUE(SandboxCommands::drop(world, {"gate", "3"}));
+    for (int read = 0; read < 3 && linksLost(SandboxWorld::kGateBoard) < 4; ++read)
+        readStatus(SandboxWorld::kGateBoard);
+    EXPECT_EQ(linksLost(SandboxWorld::kGateBoard), 4);
+    readStatus(SandboxWorld::kGateBoard);
+    EXPECT_EQ(linksLost(SandboxWorld::kGateBoard), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothCentrals, SandboxCommandsOverBlueZ, ::testing::Bool(),
                          [](const auto &info) { return linkName(info).toStdString(); });
 
 } // namespace

@@ -3,6 +3,7 @@
 // synchronisation), and the relay reaches the boards behind the gateways.
 #include "features/screen_test.h"
 #include "services/bluetooth_service/bluetooth_service.h"
+#include "repositories/firmware_repository/firmware_codec.h"
 #include "services/mqtt_service/mqtt_service.h"
 #include "support/sandbox_commands.h"
 #include "support/simulated_board.h"
@@ -11,19 +12,26 @@
 
 namespace {
 
-using SandboxWorldTest = ScreenTest;
+class SandboxWorldTest : public ScreenTest {
+protected:
+    /// A Bluetooth scan until it has found the four boards.
+    void scan(std::map<QString, CustomBluetoothDevice> &found)
+    {
+        BluetoothService &bluetooth = service<BluetoothService>();
+        QObject context;
+        QObject::connect(&bluetooth.scanResultStream(), &BluetoothEvents::scanResult, &context,
+                         [&found](const CustomBluetoothDevice &d) { found.insert_or_assign(d.remoteId(), d); });
+        TestEnv::run(bluetooth.startScan());
+        ASSERT_TRUE(app->waitUntil([&] { return found.size() == 4; })) << found.size();
+        TestEnv::run(bluetooth.stopScan());
+    }
+};
 
 TEST_F(SandboxWorldTest, ScanFindsTheBoardsAndTheRelayReachesThem)
 {
     signInToHome();
-    BluetoothService &bluetooth = service<BluetoothService>();
     std::map<QString, CustomBluetoothDevice> found;
-    QObject context;
-    QObject::connect(&bluetooth.scanResultStream(), &BluetoothEvents::scanResult, &context,
-                     [&found](const CustomBluetoothDevice &d) { found.insert_or_assign(d.remoteId(), d); });
-    TestEnv::run(bluetooth.startScan());
-    ASSERT_TRUE(app->waitUntil([&] { return found.size() == 4; })) << found.size();
-    TestEnv::run(bluetooth.stopScan());
+    ASSERT_NO_FATAL_FAILURE(scan(found));
 
     const CustomBluetoothDevice &gate = found.at(SandboxWorld::kGateBoard);
     ASSERT_TRUE(gate.boardInfo());
@@ -39,6 +47,31 @@ TEST_F(SandboxWorldTest, ScanFindsTheBoardsAndTheRelayReachesThem)
     const GetDiagnosticsMqttResponse answer = TestEnv::run(service<MqttService>().getDiagnostics(SandboxWorld::kGateGateway));
     EXPECT_FALSE(answer.dati.isEmpty());
     EXPECT_EQ(world.relay.delivered, QStringList{"get_diagnostics " + SandboxWorld::kGateGateway});
+}
+
+// What a board's summary says of its firmware (the version in its status
+// block, as the scan decodes it) and what its firmware page says (the name
+// read from the board) tell of the same firmware, on every sandbox board.
+TEST_F(SandboxWorldTest, EachBoardsVersionAndFirmwareNameAgree)
+{
+    signInToHome();
+    BluetoothService &bluetooth = service<BluetoothService>();
+    std::map<QString, CustomBluetoothDevice> found;
+    ASSERT_NO_FATAL_FAILURE(scan(found));
+
+    const std::pair<QString, QString> boards[] = {{SandboxWorld::kGateBoard, "DUO_V1_5"},
+                                                  {SandboxWorld::kDoorBoard, "UNO_V2_0"},
+                                                  {SandboxWorld::kSecondGateBoard, "DUO_V1_6"}};
+    for (const auto &[id, name] : boards) {
+        SCOPED_TRACE(id.toStdString());
+        ASSERT_TRUE(found.at(id).boardInfo());
+        const QString shownName = FirmwareCodec::decodeFirmwareName(
+            TestEnv::run(bluetooth.readCharacteristic(id, BluetoothCharacteristicType::fwName)));
+        EXPECT_EQ(shownName, name);
+        const QString version = found.at(id).boardInfo()->firmwareVersion;
+        EXPECT_TRUE(shownName.endsWith(QStringLiteral("_V") + QString(version).replace(QLatin1Char('.'), QLatin1Char('_'))))
+            << "version " << version.toStdString() << ", firmware " << shownName.toStdString();
+    }
 }
 
 // The sandbox's "drop" command (and --step drop:BOARD) loses a board's

@@ -132,10 +132,11 @@ void BluezEmulation::dropLink(const QString &deviceId)
     call(QStringLiteral("DropLink"), {deviceId});
 }
 
-void BluezEmulation::dropLinkAtOperation(const QString &deviceId, int n, LinkLossOrder order)
+void BluezEmulation::dropLinkAtOperation(const QString &deviceId, int n, LinkLossOrder order, int times)
 {
     call(QStringLiteral("DropLinkAtOperation"),
-         {deviceId, n, order == LinkLossOrder::errorFirst ? QStringLiteral("errorFirst") : QStringLiteral("lossFirst")});
+         {deviceId, n, order == LinkLossOrder::errorFirst ? QStringLiteral("errorFirst") : QStringLiteral("lossFirst"),
+          times});
 }
 
 void BluezEmulation::setPowered(bool powered)

@@ -51,7 +51,9 @@ public:
     enum class LinkLossOrder { lossFirst, errorFirst };
     /// The board goes out of range now / at its n-th GATT operation from now.
     void dropLink(const QString &deviceId);
-    void dropLinkAtOperation(const QString &deviceId, int n, LinkLossOrder order = LinkLossOrder::lossFirst);
+    /// \a times links in a row are lost, each at its n-th operation.
+    void dropLinkAtOperation(const QString &deviceId, int n, LinkLossOrder order = LinkLossOrder::lossFirst,
+                             int times = 1);
     /// The adapter is switched off or on (as by the user).
     void setPowered(bool powered);
 

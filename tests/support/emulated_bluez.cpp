@@ -877,9 +877,10 @@ bool EmulatedBluez::handleControl(const QDBusMessage &message)
         }
     } else if (member == QLatin1String("DropLinkAtOperation")) {
         if (needBoard()) {
-            // (device, n[, "errorFirst"]): which the client hears first, the
-            // broken call's error or the loss of the link.
-            board->dropLinkAtOperation(args.value(1).toInt());
+            // (device, n[, "errorFirst"[, times]]): which the client hears
+            // first, the broken call's error or the loss of the link, and how
+            // many links in a row are lost.
+            board->dropLinkAtOperation(args.value(1).toInt(), std::max(1, args.value(3).toInt()));
             if (args.value(2).toString() == QLatin1String("errorFirst"))
                 m_errorsFirst.insert(board->deviceId.toUpper());
             else

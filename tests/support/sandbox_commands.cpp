@@ -38,10 +38,12 @@ bool press(SandboxWorld &world, const QStringList &words)
 
 bool drop(SandboxWorld &world, const QStringList &words)
 {
-    SimulatedBoard *board = words.size() == 1 ? world.board(words.at(0)) : nullptr;
-    if (!board)
+    SimulatedBoard *board = words.size() == 1 || words.size() == 2 ? world.board(words.at(0)) : nullptr;
+    bool ok = true;
+    const int steps = words.size() == 2 ? words.at(1).toInt(&ok) : 1;
+    if (!board || !ok || steps < 1 || steps > 100)
         return false;
-    board->dropLinkAtOperation(1);
+    world.dropLinkAtNextSteps(*board, steps);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "support/sandbox_world.h"
 
+#include "support/bluez_emulation.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -205,6 +207,8 @@ SimulatedBoard *SandboxWorld::board(const QString &nameOrId) const
         return doorBoard;
     if (name == QLatin1String("memory") || name.compare(kMemoryOnlyBoard, Qt::CaseInsensitive) == 0)
         return memoryOnlyBoard;
+    if (name.compare(kSecondGateBoard, Qt::CaseInsensitive) == 0)
+        return secondGateBoard;
     return nullptr;
 }
 
@@ -212,7 +216,19 @@ void SandboxWorld::pressRemote(SimulatedBoard &board, quint32 code, int button)
 {
     // The frame carries the key code of the button: buttons 1, 2, 3, 4 send 4, 1, 2, 3.
     static constexpr quint8 kKeyOfButton[] = {4, 1, 2, 3};
-    board.press(code, kKeyOfButton[std::clamp(button, 1, 4) - 1], ++m_pressCounter);
+    const quint8 key = kKeyOfButton[std::clamp(button, 1, 4) - 1];
+    ++m_pressCounter;
+    board.press(code, key, m_pressCounter);
+    if (bluez)
+        bluez->press(board.deviceId, code, key, m_pressCounter);
+}
+
+void SandboxWorld::dropLinkAtNextSteps(SimulatedBoard &board, int times)
+{
+    if (bluez)
+        bluez->dropLinkAtOperation(board.deviceId, 1, BluezEmulation::LinkLossOrder::lossFirst, times);
+    else
+        board.dropLinkAtOperation(1, times);
 }
 
 void SandboxWorld::addBoards()
@@ -232,14 +248,14 @@ SandboxWorld::SandboxBoards SandboxWorld::addSandboxBoards(SimulatedCentral &cen
     gateBoard->statusBlock = SimulatedBoard::statusBlockFor(12, 2);
     gateBoard->boardPassword = kGateBoardPassword;
     gateBoard->eeType = QByteArray::fromHex("010000");
-    gateBoard->firmwareName = QByteArray("DUO_V1_5").append(QByteArray(8, '\0'));
+    gateBoard->runFirmware("DUO_V1_5");
     gateBoard->slots[0] = SimulatedBoard::memoryRecord(0, 1193046, 0x21, 0x00, 7).mid(2);
     gateBoard->slots[1] = SimulatedBoard::memoryRecord(1, 4660, 0x03, 0x00, 12).mid(2);
 
     SimulatedBoard *doorBoard = central.addBoard(kDoorBoard);
     doorBoard->statusBlock = SimulatedBoard::statusBlockFor(14, 1);
     doorBoard->eeType = QByteArray::fromHex("080000");
-    doorBoard->firmwareName = QByteArray("UNO_V2_0").append(QByteArray(8, '\0'));
+    doorBoard->runFirmware("UNO_V2_0");
     doorBoard->rssi = -72;
 
     SimulatedBoard *memoryOnlyBoard = central.addBoard(kMemoryOnlyBoard);
@@ -250,7 +266,7 @@ SandboxWorld::SandboxBoards SandboxWorld::addSandboxBoards(SimulatedCentral &cen
     SimulatedBoard *secondGateBoard = central.addBoard(kSecondGateBoard);
     secondGateBoard->statusBlock = SimulatedBoard::statusBlockFor(12, 2);
     secondGateBoard->eeType = QByteArray::fromHex("010000");
-    secondGateBoard->firmwareName = QByteArray("DUO_V1_6").append(QByteArray(8, '\0'));
+    secondGateBoard->runFirmware("DUO_V1_6");
     secondGateBoard->parameters = parameterImage(kParametersSize, 5);
     secondGateBoard->parametersM2 = parameterImage(kParametersM2Size, 6);
     secondGateBoard->rssi = -65;

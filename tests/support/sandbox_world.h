@@ -10,6 +10,8 @@
 
 #include <memory>
 
+class BluezEmulation;
+
 /// The world the sandbox and the screen tests run the application in: the
 /// test backend on loopback with a signed-up account and its records (board
 /// models with their layouts, saved board configurations, gateways, memories
@@ -57,8 +59,21 @@ public:
     /// or by a short name ("gate", "door", "memory"); null when none.
     [[nodiscard]] SimulatedBoard *board(const QString &nameOrId) const;
     /// Presses button `button` (1-4) of the remote `code` near `board`: a live
-    /// frame on its remote channel, with a counter that rises per press.
+    /// frame on its remote channel, with a counter that rises per press. The
+    /// board hears it whichever way it is reached: over the relay, and over
+    /// Bluetooth (on the emulated BlueZ's copy of it, when there is one).
     void pressRemote(SimulatedBoard &board, quint32 code, int button = 1);
+    /// The board's Bluetooth link is lost at its next radio step, and at the
+    /// `times` - 1 steps after it (out of reach for a while: the retries of
+    /// a write give up), on the board the application's Bluetooth reaches
+    /// (the emulated BlueZ's copy of it, when there is one).
+    void dropLinkAtNextSteps(SimulatedBoard &board, int times = 1);
+
+    /// The emulated BlueZ, when the application's Bluetooth runs over one:
+    /// its own copies of the four boards (addSandboxBoards, in its process)
+    /// are then the ones the application's Qt central talks to, while the
+    /// relay keeps the in-process boards. Null otherwise.
+    BluezEmulation *bluez = nullptr;
 
     TestBackend backend;
     AuthBackend auth{backend}; // before the data endpoints: its /users/me wins

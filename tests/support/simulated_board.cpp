@@ -3,6 +3,7 @@
 #include "core/utils/deferred.h"
 
 #include <QCoroFuture>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
@@ -140,6 +141,10 @@ bool SimulatedBoard::countOperation()
 {
     ++gattOperations;
     if (m_dropCountdown > 0 && --m_dropCountdown == 0) {
+        if (m_dropsAfter > 0) {
+            --m_dropsAfter;
+            m_dropCountdown = 1;
+        }
         dropLink();
         return true;
     }
@@ -157,6 +162,24 @@ const SimulatedBoard::Characteristic *SimulatedBoard::find(const QBluetoothUuid 
                 return &c;
     }
     return nullptr;
+}
+
+void SimulatedBoard::runFirmware(const QByteArray &name)
+{
+    firmwareName = name.left(16).leftJustified(16, '\0');
+    reportFirmwareVersion();
+}
+
+void SimulatedBoard::reportFirmwareVersion()
+{
+    static const QRegularExpression versioned(QStringLiteral("_V(\\d{1,3})_(\\d{1,3})$"));
+    const QRegularExpressionMatch m = versioned.match(QString::fromLatin1(firmwareName).remove(QChar(u'\0')).trimmed());
+    const int major = m.captured(1).toInt();
+    const int minor = m.captured(2).toInt();
+    if (m.hasMatch() && major <= 255 && minor <= 255 && statusBlock.size() >= 20) {
+        statusBlock[18] = char(minor);
+        statusBlock[19] = char(major);
+    }
 }
 
 void SimulatedBoard::press(quint32 code, quint8 key, quint16 counter)
@@ -247,6 +270,7 @@ std::optional<QByteArray> SimulatedBoard::handleWrite(const QString &name, const
         if (value != QByteArray(1, '\1'))
             return QByteArray(1, '\1');
         firmwareStarted = true;
+        reportFirmwareVersion();
         return ack;
     }
     return std::nullopt;

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -116,7 +117,13 @@ public:
     ConnectMode connectMode = ConnectMode::accept;
     /// The link drops when the n-th GATT operation from now (1 = the next
     /// one) is attempted; that operation fails as disconnected. 0 = never.
-    void dropLinkAtOperation(int n) { m_dropCountdown = n; }
+    /// With `times` above 1 it drops again at each of the operations that
+    /// follow, `times` drops in all (a board out of reach for a while).
+    void dropLinkAtOperation(int n, int times = 1)
+    {
+        m_dropCountdown = n;
+        m_dropsAfter = n > 0 ? std::max(0, times - 1) : 0;
+    }
     /// Drops the link now (as if the board went out of range).
     void dropLink();
     /// Fails the next calls of `operation` with these errors, one entry per
@@ -149,6 +156,11 @@ public:
     QByteArray lastFrame;
     /// Stored 7 bytes (code, channels, counter) per slot; missing slots are empty.
     QMap<int, QByteArray> slots;
+    /// The board runs the firmware `name` (such as "DUO_V1_5"): its firmware
+    /// name, and the version its status block reports when the name carries
+    /// one ("_V<major>_<minor>" at its end: 1.5), agree, as on a real board.
+    /// A firmware started over the air is run the same way.
+    void runFirmware(const QByteArray &name);
     /// How many slots the memory holds (from the capacity code in eeType).
     [[nodiscard]] int capacity() const;
     /// A remote pressed near the board: a live frame on rcTransmission.
@@ -192,6 +204,8 @@ private:
     /// Applies a write; returns the answer the board would send, if any.
     std::optional<QByteArray> handleWrite(const QString &name, const QByteArray &value);
     void commitParameters();
+    /// The status block reports the version that the firmware name carries.
+    void reportFirmwareVersion();
     void goDown(bool lost);
     void sendNotification(const QString &name, const QByteArray &value, std::chrono::milliseconds delay);
 
@@ -203,6 +217,7 @@ private:
     QByteArray m_pendingParameters;
     QByteArray m_pendingParametersM2;
     int m_dropCountdown = 0;
+    int m_dropsAfter = 0;
     QHash<QString, QList<std::optional<BleClientError>>> m_failures;
     QHash<QString, QList<SimAnswer>> m_answers;
     QHash<QString, QFuture<void>> m_readHolds;

@@ -5,6 +5,8 @@
 #include "core/localization/translator.h"
 #include "features/control_boards_configuration/presentation/bloc/board_configuration_orchestrator_bloc.h"
 #include "features/control_boards_configuration/utils/editor_rules.h"
+#include "features/control_boards_configuration/utils/hex_configuration_codec.h"
+#include "core/di/service_container.h"
 #include "features/screen_test.h"
 #include "support/held_keep_awake.h"
 #include "support/board_editor_driver.h"
@@ -179,6 +181,38 @@ TEST_P(BoardEditorScreens, ADipSwitchIsTurnedOnAndWritten)
     ASSERT_TRUE(app->waitForStack({"HomeRoute"})) << "written: leaves without asking";
 }
 
+// A value the board holds outside its parameter's range (a board set by
+// other means) is marked in the list and on the edit page until a value
+// within it is written; the slider stands where the typed number points, at
+// the nearer end when that lies outside the range.
+TEST_P(BoardEditorScreens, AValueOutsideItsRangeIsMarkedAndTheSliderFollowsTheTypedNumber)
+{
+    service<HexConfigurationCodec>().writeParameter(4, DataType::byte, 197); // motor force, 10-100 %
+    const QString keys = "T:features.control_boards_configuration.presentation.screens.params.";
+    open("ControlBoardsConfigurationParamsListRoute", {{"params", 0}});
+    EXPECT_TRUE(shows("197 %"));
+    EXPECT_EQ(app->visibleTexts().count(keys + "list.out_of_range{max=100,min=10}"), 1) << "the motor force only";
+    ASSERT_TRUE(app->click("controlBoardsConfigurationParamsList.row.0"));
+    ASSERT_TRUE(app->waitForRoute("ControlBoardsConfigurationParamsEditRoute"));
+    const QString note = keys + "edit.out_of_range{max=100,min=10,value=197}";
+    EXPECT_TRUE(shows(note));
+
+    const auto slider = [&] { return app->find("controlBoardsConfigurationParamsEdit.slider")->property("value").toInt(); };
+    EXPECT_EQ(slider(), 100) << "197 stands at the end";
+    const std::pair<QString, int> typed[] = {{"5", 10}, {"150", 100}, {"60", 60}, {"7.5", 60}, {"", 60}, {"60", 60}};
+    for (const auto &[text, at] : typed) {
+        ASSERT_TRUE(app->type("controlBoardsConfigurationParamsEdit.value", text));
+        EXPECT_EQ(slider(), at) << text.toStdString();
+    }
+    ASSERT_TRUE(pressWrite(*app, "controlBoardsConfigurationParamsEdit"));
+    expectBoardImage([](QByteArray &img) { img[4] = char(60); });
+    EXPECT_FALSE(shows(note)) << "the board now holds a value within the range";
+    ASSERT_TRUE(app->click("backControl"));
+    ASSERT_TRUE(app->waitForRoute("ControlBoardsConfigurationParamsListRoute"));
+    EXPECT_TRUE(app->waitUntil([&] { return shows("60 %"); }));
+    EXPECT_EQ(app->visibleTexts().count(keys + "list.out_of_range{max=100,min=10}"), 0);
+}
+
 TEST_P(BoardEditorScreens, TheAdvancedModeWritesAWordByItsIndex)
 {
     open("ControlBoardsConfigurationAdvancedModeRoute");
@@ -196,6 +230,10 @@ TEST_P(BoardEditorScreens, TheAdvancedModeWritesAWordByItsIndex)
     expectBoardImage([](QByteArray &img) { img[18] = char(0xe8); img[19] = char(0x03); });
     EXPECT_EQ(app->find("controlBoardsConfigurationAdvancedMode.index")->property("text").toString(), "");
     EXPECT_EQ(app->find("controlBoardsConfigurationAdvancedMode.value")->property("text").toString(), "");
+    // Emptied, not in error: nothing under the fields, nothing to write.
+    EXPECT_EQ(app->fieldError("controlBoardsConfigurationAdvancedMode.index"), "");
+    EXPECT_EQ(app->fieldError("controlBoardsConfigurationAdvancedMode.value"), "");
+    EXPECT_FALSE(canWrite(*app));
 }
 
 TEST_P(BoardEditorScreens, ABoardPasswordIsCheckedConfirmedAndWritten)

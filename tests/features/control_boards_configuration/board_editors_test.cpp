@@ -282,6 +282,7 @@ TEST_P(EditorTest, AParameterShowsWhatTheWorkingCopyHoldsAndKeepsTheLastValidVal
         bool readable;
         QString text;
         int sliderValue;
+        bool outOfRange = false;
     };
     const Case cases[] = {
         {"byte 4", page[0], [] {}, true, "50", 50},
@@ -290,7 +291,8 @@ TEST_P(EditorTest, AParameterShowsWhatTheWorkingCopyHoldsAndKeepsTheLastValidVal
         {"second engine", secondEngine, [&] { codec().setUseParametersM2(true); }, true, "1", 1},
         {"second engine missing", secondEngine,
          [&] { codec().clearParametersM2(); codec().setUseParametersM2(true); }, false, "", 0},
-        {"stored below the range", page[0], [&] { codec().writeParameter(4, DataType::byte, 5); }, true, "5", 10},
+        {"stored below the range", page[0], [&] { codec().writeParameter(4, DataType::byte, 5); }, true, "5", 10, true},
+        {"stored above the range", page[1], [&] { codec().writeParameter(9, DataType::word, 34939); }, true, "34939", 600, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -301,6 +303,7 @@ TEST_P(EditorTest, AParameterShowsWhatTheWorkingCopyHoldsAndKeepsTheLastValidVal
         EXPECT_EQ(editor.state().readable, c.readable);
         EXPECT_EQ(editor.state().text, c.text);
         EXPECT_EQ(editor.state().sliderValue(), c.sliderValue);
+        EXPECT_EQ(editor.state().outOfRange(), c.outOfRange);
         EXPECT_EQ(editor.state().titleKey, c.param.text().shortText());
         editor.setText("x");
         EXPECT_FALSE(editor.state().canWrite);
@@ -313,28 +316,31 @@ TEST_P(EditorTest, AParameterShowsWhatTheWorkingCopyHoldsAndKeepsTheLastValidVal
     // Typing: only a valid whole number becomes the value.
     readBoard();
     ParamEditCubit editor(bloc.get(), page[0]); // 10-100 %, stored 50
+    // The slider stands where a typed whole number points, at the nearer end
+    // when it lies outside the range; anything else leaves it at the value.
     struct Typed {
         QString text;
         QString error;
         int value;
         bool canWrite;
+        int sliderValue;
     };
     const Typed typed[] = {
-        {"7", "T:miscellaneous.validations.min{value=10}", 50, false},
-        {"75", "", 75, true},
-        {"150", "T:miscellaneous.validations.max{value=100}", 75, false}, // an invalid text is never written
-        {"7.5", "T:miscellaneous.validations.numeric", 75, false},
-        {"1e2", "T:miscellaneous.validations.numeric", 75, false},
-        {"", "T:miscellaneous.validations.required{field=T:params.force.short}", 75, false},
-        {"50", "", 50, false}, // the value read: nothing to write
-        {"100", "", 100, true},
+        {"7", "T:miscellaneous.validations.min{value=10}", 50, false, 10},
+        {"75", "", 75, true, 75},
+        {"150", "T:miscellaneous.validations.max{value=100}", 75, false, 100}, // an invalid text is never written
+        {"7.5", "T:miscellaneous.validations.numeric", 75, false, 75},
+        {"1e2", "T:miscellaneous.validations.numeric", 75, false, 75},
+        {"", "T:miscellaneous.validations.required{field=T:params.force.short}", 75, false, 75},
+        {"50", "", 50, false, 50}, // the value read: nothing to write
+        {"100", "", 100, true, 100},
     };
     for (const Typed &t : typed) {
         SCOPED_TRACE(t.text.toStdString());
         editor.setText(t.text);
         EXPECT_EQ(editor.fieldError(t.text), t.error);
         EXPECT_EQ(editor.state().value, t.value);
-        EXPECT_EQ(editor.state().sliderValue(), t.value);
+        EXPECT_EQ(editor.state().sliderValue(), t.sliderValue);
         EXPECT_EQ(editor.state().text, t.text);
         EXPECT_EQ(editor.state().canWrite, t.canWrite);
     }
@@ -495,6 +501,12 @@ TEST_P(EditorTest, TheAdvancedModeReadsAndWritesTheMainImageByIndex)
     EXPECT_EQ(editor.state().indexText, "");
     EXPECT_EQ(editor.state().dataType, "word");
     EXPECT_FALSE(editor.state().canWrite);
+    EXPECT_EQ(editor.state().indexError, "") << "a write that succeeded leaves a blank form, not one in error";
+    EXPECT_EQ(editor.state().valueError, "");
+    editor.setIndex("7");
+    editor.setIndex("");
+    EXPECT_EQ(editor.state().indexError, "T:miscellaneous.validations.required{field=T:features.control_boards_configuration.presentation.screens.advanced_mode.form.index}")
+        << "what is typed after it is checked again";
     EXPECT_TRUE(codec().useParametersM2()) << "the summary's choice of image is left as it was";
     codec().setUseParametersM2(false);
 }
@@ -688,10 +700,20 @@ TEST_P(EditorTest, ListsShowTheWorkingCopyAndOpenTheirEditors)
             out << row.value<ParamRow>().valueText;
         return out;
     };
+    auto outOfRange = [&] {
+        QList<bool> out;
+        for (const QVariant &row : params.rows())
+            out << row.value<ParamRow>().outOfRange;
+        return out;
+    };
     EXPECT_EQ(subtitles(), (QStringList{"50 %", "300 s", "0 ", "N/A"}));
+    EXPECT_EQ(outOfRange(), (QList<bool>{false, false, false, false}));
     codec().writeParameter(4, DataType::byte, 99);
+    codec().writeParameter(9, DataType::word, 601);
     params.refresh();
-    EXPECT_EQ(subtitles().first(), "99 %");
+    EXPECT_EQ(subtitles().mid(0, 2), (QStringList{"99 %", "601 s"}));
+    EXPECT_EQ(outOfRange(), (QList<bool>{false, true, false, false})) << "601 lies above 0-600";
+    EXPECT_EQ(params.rows().at(1).value<ParamRow>().maximum, 600);
     codec().clearParametersM2();
     codec().setUseParametersM2(true);
     params.refresh();

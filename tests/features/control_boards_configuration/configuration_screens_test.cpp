@@ -97,7 +97,7 @@ TEST_F(ConfigurationScreens, TheSummaryListsThePagesOfOneAndTwoEngineModels)
           output + "{number=1}", output + "{number=2}"},
          {"engine.0", "engine.1", "dipSwitch.0", "output.0", "output.1", "firmware", "remotes"}},
         {"one engine, no output", world.doorBoard, SandboxWorld::kDoorBoard, "14.1",
-         {"Uno 24V", engine + "{number=}", dip + "{number=}"},
+         {"Uno 24V", "2.0", engine + "{number=}", dip + "{number=}"}, // the version of its UNO_V2_0
          {"engine.0", "dipSwitch.0", "firmware", "remotes"}},
     };
     signInToHome();

@@ -5,6 +5,8 @@
 #include "features/screen_test.h"
 
 #include "core/routing/app_router.h"
+#include "core/utils/hex_utils.h"
+#include "models/bluetooth/control_board_info.h"
 #include "repositories/firmware_repository/firmware_codec.h"
 #include "platform/keep_awake/recording_keep_awake.h"
 #include "services/firmware_service.h"
@@ -449,6 +451,9 @@ TEST_P(FirmwareJourney, BrowseDownloadUploadStart)
     ASSERT_TRUE(app->waitForStack({"HomeRoute", "FirmwareListRoute", "FirmwareSubListRoute", "FirmwareDetailRoute"}));
     EXPECT_TRUE(world.gateBoard->firmwareStarted);
     EXPECT_EQ(world.gateBoard->firmwareLines, records(kNewer));
+    EXPECT_EQ(ControlBoardInfo::fromHex(HexUtils::toHexBytes(HexUtils::fromByteArray(world.gateBoard->statusBlock))).firmwareVersion,
+              QStringLiteral("1.6"))
+        << "the board runs the firmware it started, and says so in its status block";
 
     ASSERT_TRUE(app->click(QStringLiteral("backControl")));
     ASSERT_TRUE(app->waitForStack({"HomeRoute", "FirmwareListRoute", "FirmwareSubListRoute"}));

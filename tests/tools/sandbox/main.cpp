@@ -34,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <unistd.h>
@@ -77,16 +78,25 @@ QVariantMap routeArgs(const QString &route, const QStringList &pairs)
 }
 
 /// Runs one --step: click:NAME, type:NAME=TEXT, link:URL, route:ROUTE (wait
-/// for it), press:BOARD=CODE (a remote pressed near a board), drop:BOARD (the
-/// board's Bluetooth link lost at its next radio step), wait:MS.
+/// for it), press:BOARD=CODE (a remote pressed near a board), drop:BOARD[=STEPS]
+/// (the board's Bluetooth link lost at its next radio steps), toast[:KIND] (wait
+/// for a toast, of KIND error, warning, success or info when given), wait:MS.
 bool runStep(AppDriver &app, const QString &step)
 {
     const QString kind = step.section(QLatin1Char(':'), 0, 0);
     const QString rest = step.section(QLatin1Char(':'), 1);
+    if (kind == QLatin1String("toast")) {
+        return AppDriver::waitUntil([&] {
+            const QStringList shown = app.toasts();
+            return rest.isEmpty() ? !shown.isEmpty() : std::any_of(shown.cbegin(), shown.cend(), [&](const QString &t) {
+                return t.startsWith(rest + QStringLiteral(": "));
+            });
+        });
+    }
     if (kind == QLatin1String("press"))
         return SandboxCommands::press(app.world(), rest.split(QLatin1Char('=')));
     if (kind == QLatin1String("drop"))
-        return SandboxCommands::drop(app.world(), {rest});
+        return SandboxCommands::drop(app.world(), rest.split(QLatin1Char('=')));
     if (kind == QLatin1String("wait")) {
         AppDriver::waitUntil([] { return false; }, std::chrono::milliseconds(rest.toInt()));
         return true;
@@ -145,7 +155,7 @@ int main(int argc, char **argv)
     const QCommandLineOption signedIn(QStringLiteral("signed-in"), QStringLiteral("--png: sign in first."));
     const QCommandLineOption step(QStringLiteral("step"),
                                   QStringLiteral("--png: click:NAME, type:NAME=TEXT, link:URL, route:NAME, "
-                                                 "press:BOARD=CODE, drop:BOARD or wait:MS, in order."),
+                                                 "press:BOARD=CODE, drop:BOARD[=STEPS], toast[:KIND] or wait:MS, in order."),
                                   QStringLiteral("step"));
     const QCommandLineOption board(QStringLiteral("board"),
                                    QStringLiteral("--png: read the gate board over LINK (bluetooth, internet) and hand its "
@@ -238,6 +248,8 @@ int main(int argc, char **argv)
             say(QStringLiteral("The emulated BlueZ did not start: ") + emulatedBluez->error());
             return 1;
         }
+        // press and drop reach the boards the application talks to.
+        world.bluez = emulatedBluez.get();
     }
 
     AppDriver::Options options;
@@ -340,8 +352,9 @@ int main(int argc, char **argv)
                        "                             or a device id; CODE 1-16777215; BUTTON 1-4, default 1)\n"
                        "  memory BOARD               opens the receiver memory workflow of a board (or of a\n"
                        "                             gateway, over the relay), as the board's summary does\n"
-                       "  drop BOARD                 the board's Bluetooth link is lost at its next read or write\n"
-                       "                             (type it, then write from an editor)")
+                       "  drop BOARD [STEPS]         the board's Bluetooth link is lost at its next read or write\n"
+                       "                             (type it, then write from an editor), and at the STEPS - 1\n"
+                       "                             after it (3: the write's retries give up too)")
             .arg(world.backend.baseUrl(), SandboxWorld::kEmail, SandboxWorld::kPassword, SandboxWorld::kGateBoard,
                  QString::fromLatin1(SandboxWorld::kGateBoardPassword), SandboxWorld::kDoorBoard,
                  SandboxWorld::kMemoryOnlyBoard, SandboxWorld::kGateGateway, SandboxWorld::kDoorGateway)
@@ -370,7 +383,7 @@ int main(int argc, char **argv)
                     say(QStringLiteral("Usage: press BOARD CODE [BUTTON]"));
             } else if (words.value(0) == QLatin1String("drop")) {
                 if (!SandboxCommands::drop(world, words.mid(1)))
-                    say(QStringLiteral("Usage: drop BOARD (gate, door, memory or a device id)"));
+                    say(QStringLiteral("Usage: drop BOARD [STEPS] (BOARD: gate, door, memory or a device id; STEPS 1-100)"));
             } else if (words.value(0) == QLatin1String("memory")) {
                 const QVariantMap args = SandboxCommands::memoryWorkflowArgs(world, words.value(1));
                 if (args.isEmpty())

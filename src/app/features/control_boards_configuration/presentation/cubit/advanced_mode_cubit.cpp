@@ -103,7 +103,8 @@ void AdvancedModeCubit::load()
 
 void AdvancedModeCubit::check(AdvancedModeState &s)
 {
-    if (!s.type()) {
+    // A write that succeeded leaves a blank form, not a form in error.
+    if (!s.type() || s.emptiedByWrite) {
         s.indexError.clear();
         s.valueError.clear();
         s.writable = false;
@@ -144,6 +145,7 @@ void AdvancedModeCubit::setIndex(const QString &text)
         return;
     update([&](AdvancedModeState &s) {
         s.indexText = text;
+        s.emptiedByWrite = false;
         if (!text.isEmpty()) {
             const std::optional<qint64> index = EditorRules::wholeNumber(text);
             const int at = index && *index <= std::numeric_limits<int>::max() ? int(*index) : 0;
@@ -159,6 +161,7 @@ void AdvancedModeCubit::setValue(const QString &text)
         return;
     update([&](AdvancedModeState &s) {
         s.valueText = text;
+        s.emptiedByWrite = false;
         check(s);
     });
 }
@@ -177,6 +180,7 @@ void AdvancedModeCubit::succeeded()
         s.indexText.clear();
         s.valueText.clear();
         ++s.resets;
+        s.emptiedByWrite = true;
         check(s);
     });
 }

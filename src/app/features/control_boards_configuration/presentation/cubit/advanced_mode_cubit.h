@@ -23,6 +23,9 @@ struct AdvancedModeState : BoardEditorState {
     Q_PROPERTY(QString valueError MEMBER valueError)
     /// How often the form was emptied after a write (the page clears its fields).
     Q_PROPERTY(int resets MEMBER resets)
+    /// The form was emptied by a write and nothing was typed since: its empty
+    /// fields are not shown as errors (the write button stays off).
+    Q_PROPERTY(bool emptiedByWrite MEMBER emptiedByWrite)
 
 public:
     QString dataType;
@@ -31,6 +34,7 @@ public:
     QString indexError;
     QString valueError;
     int resets = 0;
+    bool emptiedByWrite = false;
 
     [[nodiscard]] std::optional<DataType> type() const;
     [[nodiscard]] bool typeChosen() const { return !dataType.isEmpty(); }

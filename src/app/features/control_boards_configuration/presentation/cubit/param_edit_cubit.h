@@ -22,10 +22,14 @@ struct ParamEditState : BoardEditorState {
     Q_PROPERTY(QString text MEMBER text)
     /// The last whole number that passed the checks (the slider and the write use it).
     Q_PROPERTY(int value READ valueInt)
-    /// The value within the range, where the slider stands.
+    /// Where the slider stands: the typed whole number (valid or not, so that
+    /// 150 in 0-100 stands at the end), else the value, clamped to the range.
     Q_PROPERTY(int sliderValue READ sliderValue)
     /// The value last read from or written to the board.
     Q_PROPERTY(int baseline READ baselineInt)
+    /// The board holds a value outside the parameter's range (`baseline`):
+    /// the page says so until a value within it is written.
+    Q_PROPERTY(bool outOfRange READ outOfRange)
 
 public:
     QString titleKey;
@@ -40,7 +44,11 @@ public:
     [[nodiscard]] int maximum() const { return int(range.max); }
     [[nodiscard]] int valueInt() const { return int(value); }
     [[nodiscard]] int baselineInt() const { return int(baseline); }
-    [[nodiscard]] int sliderValue() const { return int(std::clamp(value, range.min, range.max)); }
+    [[nodiscard]] int sliderValue() const
+    {
+        return int(std::clamp(EditorRules::wholeNumber(text).value_or(value), range.min, range.max));
+    }
+    [[nodiscard]] bool outOfRange() const { return readable && !range.contains(baseline); }
 
     bool operator==(const ParamEditState &) const = default;
 };

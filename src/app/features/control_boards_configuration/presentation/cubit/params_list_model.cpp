@@ -4,6 +4,7 @@
 #include "core/routing/route_table.h"
 #include "features/control_boards_configuration/presentation/bloc/board_configuration_orchestrator_bloc.h"
 #include "features/control_boards_configuration/utils/editor_routes.h"
+#include "features/control_boards_configuration/utils/editor_rules.h"
 #include "features/control_boards_configuration/utils/hex_configuration_codec.h"
 
 ParamsListModel::ParamsListModel(QObject *parent)
@@ -26,22 +27,27 @@ void ParamsListModel::setParamList(const QVariantList &params)
     Q_EMIT setupChanged();
 }
 
-QString ParamsListModel::subtitleOf(const ControlBoardParameter &param)
+ParamRow ParamsListModel::rowOf(const ControlBoardParameter &param)
 {
+    const EditorRules::Range range = EditorRules::parameterRange(param.dataType());
+    ParamRow row{{}, param.text().shortText(), QStringLiteral("N/A"), false, int(range.min), int(range.max)};
     try {
         const int value = service<HexConfigurationCodec>().readParameter(param.accessIndex(), param.dataType().type());
-        return QString::number(value) + QLatin1Char(' ') + param.dataType().unit();
+        row.valueText = QString::number(value) + QLatin1Char(' ') + param.dataType().unit();
+        row.outOfRange = !range.contains(value);
     } catch (const std::exception &) {
-        return QStringLiteral("N/A");
     }
+    return row;
 }
 
 void ParamsListModel::refresh()
 {
     QList<ParamRow> rows;
     rows.reserve(m_params.size());
-    for (qsizetype i = 0; i < m_params.size(); ++i)
-        rows.append({QString::number(i), m_params.at(i)->text().shortText(), subtitleOf(*m_params.at(i))});
+    for (qsizetype i = 0; i < m_params.size(); ++i) {
+        rows.append(rowOf(*m_params.at(i)));
+        rows.last().key = QString::number(i);
+    }
     setItems(rows);
 }
 

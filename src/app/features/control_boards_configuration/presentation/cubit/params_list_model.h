@@ -18,11 +18,19 @@ struct ParamRow {
     /// The value and its unit ("42 s"; the unit as given, so an empty one
     /// leaves a blank), or "N/A" when the working copy does not hold it.
     Q_PROPERTY(QString valueText MEMBER valueText)
+    /// The value lies outside the parameter's range `minimum`-`maximum`
+    /// (a board set by other means): the row says so.
+    Q_PROPERTY(bool outOfRange MEMBER outOfRange)
+    Q_PROPERTY(int minimum MEMBER minimum)
+    Q_PROPERTY(int maximum MEMBER maximum)
 
 public:
     QString key;
     QString titleKey;
     QString valueText;
+    bool outOfRange = false;
+    int minimum = 0;
+    int maximum = 0;
     bool operator==(const ParamRow &) const = default;
 };
 
@@ -42,8 +50,9 @@ public:
     [[nodiscard]] QVariantList paramList() const;
     void setParamList(const QVariantList &params);
 
-    /// The subtitle of a parameter: its value and unit, or "N/A".
-    static QString subtitleOf(const ControlBoardParameter &param);
+    /// The row of a parameter: its value and unit ("N/A" when the working
+    /// copy does not hold it) and whether that value lies outside its range.
+    static ParamRow rowOf(const ControlBoardParameter &param);
 
     void refresh() override;
     /// The arguments of ControlBoardsConfigurationParamsEditRoute for `row`.

@@ -59,6 +59,16 @@ ControlBoardsConfigurationEditorFrame {
                 }
             }
         }
+        // A value the board holds outside the range: said here, since the
+        // field only checks what is typed.
+        ControlBoardsConfigurationRangeNote {
+            objectName: "controlBoardsConfigurationParamsEdit.outOfRange"
+            width: parent.width
+            visible: page.current.outOfRange
+            text: Tr.tr("features.control_boards_configuration.presentation.screens.params.edit.out_of_range",
+                        { value: String(page.current.baseline), min: String(page.current.minimum),
+                          max: String(page.current.maximum) })
+        }
         CustomSlider {
             objectName: "controlBoardsConfigurationParamsEdit.slider"
             width: parent.width

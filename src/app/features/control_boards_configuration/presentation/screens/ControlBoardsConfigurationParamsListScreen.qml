@@ -34,11 +34,23 @@ BaseSecondaryScreen {
                 required property string key
                 required property string titleKey
                 required property string valueText
+                required property bool outOfRange
+                required property int minimum
+                required property int maximum
+                id: row
                 objectName: page.objectName + ".row." + key
                 width: page.width - 32
                 title: titleKey !== "" ? Tr.tr(titleKey) : ""
                 subtitle: valueText
                 tapAction: function () { rows.open(index) }
+                extra: outOfRange ? rangeNote : null
+                Component {
+                    id: rangeNote
+                    ControlBoardsConfigurationRangeNote {
+                        text: Tr.tr("features.control_boards_configuration.presentation.screens.params.list.out_of_range",
+                                    { min: String(row.minimum), max: String(row.maximum) })
+                    }
+                }
             }
         }
     }

@@ -3,13 +3,15 @@ import OrvApp
 
 // One row of the configuration lists: a single-tile action list with a title
 // in subheaderHeavy, an optional subtitle and a trailing element (the
-// chevron unless the page gives a radio or a switch).
+// chevron unless the page gives a radio or a switch), and an optional
+// element under the subtitle.
 ActionList {
     id: root
     property string title
     property string subtitle
     property var tapAction: null
     property Component trailingElement
+    property Component extra: null
     property bool rowEnabled: true
     property bool useChevron: true
 
@@ -19,6 +21,7 @@ ActionList {
         subtitle: root.subtitle,
         tapAction: root.tapAction,
         enabled: root.rowEnabled,
-        trailing: root.useChevron ? undefined : root.trailingElement
+        trailing: root.useChevron ? undefined : root.trailingElement,
+        extra: root.extra
     }]
 }

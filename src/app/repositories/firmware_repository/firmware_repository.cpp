@@ -41,11 +41,16 @@ void checkIntelHex(const QString &file, const QString &path)
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         throw FirmwareDownloadFailure(QStringLiteral("The downloaded firmware ") + path + QStringLiteral(" cannot be read"));
+    const auto refused = [&path](const std::exception &e) {
+        return FirmwareDownloadFailure(QStringLiteral("The downloaded firmware ") + path
+                                       + QStringLiteral(" is not a whole Intel HEX file: ") + QString::fromUtf8(e.what()));
+    };
     try {
         (void)FirmwareCodec::parseFirmwareText(in.readAll());
+    } catch (const FirmwareFormatError &e) {
+        throw e.toldIn(refused(e));
     } catch (const std::exception &e) {
-        throw FirmwareDownloadFailure(QStringLiteral("The downloaded firmware ") + path
-                                      + QStringLiteral(" is not a whole Intel HEX file: ") + QString::fromUtf8(e.what()));
+        throw refused(e);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "features/screen_test.h"
 #include "platform/connectivity/connectivity_checker.h"
 #include "platform/secure_storage/secure_store.h"
+#include "services/auth_service.h"
 
 namespace {
 
@@ -51,6 +52,33 @@ TEST_F(AuthScreens, UnreadableLocalDataIsSaidKeptAsideAndMadeAgainBySignIn)
     QFile kept(keptAt);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("not a database at all\n").repeated(200));
+}
+
+// Where no keychain can be reached the sign-in lasts for this run only:
+// after signing in the person is told so, once a run; with a keychain
+// nothing is said.
+TEST_F(AuthScreens, ASignInKeptForThisRunOnlyIsToldOnce)
+{
+    const QString notice = QStringLiteral("warning: ") + t("miscellaneous.texts.sign_in_kept_for_this_run");
+    passWelcome();
+    submitLogin(SandboxWorld::kEmail, SandboxWorld::kPassword);
+    ASSERT_TRUE(app->waitForStack({"HomeRoute"}));
+    EXPECT_FALSE(app->toasts().contains(notice)) << "the keychain keeps the sign-in";
+
+    app.reset();
+    app = makeApp();
+    app->secureStore().standsInForMissingKeychain = true;
+    ASSERT_TRUE(app->start());
+    ASSERT_TRUE(app->waitForStack({QStringLiteral("WelcomeRoute")}));
+    passWelcome();
+    EXPECT_TRUE(app->toasts().isEmpty()) << "nothing to tell before the sign-in";
+    submitLogin(SandboxWorld::kEmail, SandboxWorld::kPassword);
+    ASSERT_TRUE(app->waitForToast(t("miscellaneous.texts.sign_in_kept_for_this_run")));
+    ASSERT_TRUE(app->waitForStack({"HomeRoute"}));
+    TestEnv::run(service<AuthService>().logout());
+    ASSERT_TRUE(app->signIn());
+    ASSERT_TRUE(app->waitForStack({"HomeRoute"}));
+    EXPECT_EQ(app->toasts().count(notice), 1) << app->toasts().join(", ").toStdString();
 }
 
 TEST_F(AuthScreens, FirstStartOfflineGoesHomeWithoutSynchronising)

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 /// One Intel HEX record line with its checksum.
@@ -25,6 +27,17 @@ const QString kEnd = QStringLiteral(":00000001FF");
 QByteArray file(const QStringList &lines, const char *eol = "\n")
 {
     return lines.join(QString::fromLatin1(eol)).toUtf8() + eol;
+}
+
+/// Why `text` is refused; none when it is accepted.
+std::optional<FirmwareFormatError> refusalOf(const QByteArray &text)
+{
+    try {
+        FirmwareCodec::parseFirmwareText(text);
+        return std::nullopt;
+    } catch (const FirmwareFormatError &e) {
+        return e;
+    }
 }
 
 TEST(IntelHex, BlankLinesAndAnEndOfFileCharacterAreSkipped)
@@ -58,14 +71,11 @@ TEST(IntelHex, LinesThatAreNoRecordAreRefusedWithTheirNumber)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            FirmwareCodec::parseFirmwareText(c.text);
-            ADD_FAILURE() << "accepted";
-        } catch (const FirmwareFormatError &e) {
-            EXPECT_EQ(std::string(e.what()), "Firmware file line " + std::to_string(c.line) + ": not a record");
-            EXPECT_EQ(e.textKey(), "failures.firmware_file.not_a_record");
-            EXPECT_EQ(e.textArguments().value("line").toInt(), c.line);
-        }
+        const auto refusal = refusalOf(c.text);
+        ASSERT_TRUE(refusal) << "accepted";
+        EXPECT_EQ(std::string(refusal->what()), "Firmware file line " + std::to_string(c.line) + ": not a record");
+        EXPECT_EQ(refusal->textKey(), "failures.firmware_file.not_a_record");
+        EXPECT_EQ(refusal->textArguments().value("line").toInt(), c.line);
     }
 }
 
@@ -96,20 +106,17 @@ TEST(IntelHex, OverlappingRecordsAreRefused)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray text = file(c.records + QStringList{kEnd});
+        const auto refusal = refusalOf(file(c.records + QStringList{kEnd}));
         if (!c.address) {
-            EXPECT_NO_THROW(FirmwareCodec::parseFirmwareText(text));
+            EXPECT_FALSE(refusal) << refusal->what();
             continue;
         }
-        try {
-            FirmwareCodec::parseFirmwareText(text);
-            ADD_FAILURE() << "accepted";
-        } catch (const FirmwareFormatError &e) {
-            EXPECT_NE(std::string(e.what()).find(std::string("records overlap at address ") + c.address), std::string::npos)
-                << e.what();
-            EXPECT_EQ(e.textKey(), "failures.firmware_file.records_overlap");
-            EXPECT_EQ(e.textArguments().value("address").toString(), QString::fromLatin1(c.address));
-        }
+        ASSERT_TRUE(refusal) << "accepted";
+        EXPECT_NE(std::string(refusal->what()).find(std::string("records overlap at address ") + c.address),
+                  std::string::npos)
+            << refusal->what();
+        EXPECT_EQ(refusal->textKey(), "failures.firmware_file.records_overlap");
+        EXPECT_EQ(refusal->textArguments().value("address").toString(), QString::fromLatin1(c.address));
     }
 }
 
@@ -162,12 +169,9 @@ TEST(IntelHex, MalformedFilesAreRefused)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            FirmwareCodec::parseFirmwareText(c.text);
-            ADD_FAILURE() << "accepted";
-        } catch (const FirmwareFormatError &e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-        }
+        const auto refusal = refusalOf(c.text);
+        ASSERT_TRUE(refusal) << "accepted";
+        EXPECT_NE(std::string(refusal->what()).find(c.message), std::string::npos) << refusal->what();
     }
     EXPECT_THROW(FirmwareCodec::parseFirmwareText(QByteArray("; \xff\xfe\n") + file({data, kEnd})), FirmwareFileError);
 }

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 /// One Intel HEX record line with its checksum.
@@ -27,11 +29,95 @@ QByteArray file(const QStringList &lines, const char *eol = "\n")
     return lines.join(QString::fromLatin1(eol)).toUtf8() + eol;
 }
 
-TEST(IntelHex, ValidFileIgnoresOtherLines)
+/// Why `text` is refused; none when it is accepted.
+std::optional<FirmwareFormatError> refusalOf(const QByteArray &text)
+{
+    try {
+        FirmwareCodec::parseFirmwareText(text);
+        return std::nullopt;
+    } catch (const FirmwareFormatError &e) {
+        return e;
+    }
+}
+
+TEST(IntelHex, BlankLinesAndAnEndOfFileCharacterAreSkipped)
 {
     const QString a = QStringLiteral(":10010000214601360121470136007EFE09D2190140");
-    const QByteArray text = file({a, "", "; a comment", " :leading blank", kEnd});
-    EXPECT_EQ(FirmwareCodec::parseFirmwareText(text), QStringList({a, kEnd}));
+    const QStringList records = {a, kEnd};
+    EXPECT_EQ(FirmwareCodec::parseFirmwareText(file({a, "", "  ", "\t", kEnd})), records);
+    EXPECT_EQ(FirmwareCodec::parseFirmwareText(file({a, kEnd}, "\r\n") + "\x1a"), records);
+    EXPECT_EQ(FirmwareCodec::parseFirmwareText(file({a, kEnd + "\x1a"}, "\r\n")), records);
+}
+
+// Every other line is refused with its number: skipping it would send the
+// board an image a record short, and a lost extended address record sends
+// every later byte to the wrong address.
+TEST(IntelHex, LinesThatAreNoRecordAreRefusedWithTheirNumber)
+{
+    const QString a = QStringLiteral(":10010000214601360121470136007EFE09D2190140");
+    const QString extended = QStringLiteral(":020000040801F1");
+    struct Case {
+        const char *name;
+        QByteArray text;
+        int line;
+    };
+    const QList<Case> cases = {
+        {"comment", file({a, "", "; a comment", kEnd}), 3},
+        {"leading blank", file({a, " " + kEnd}), 2},
+        {"lost colon", file({extended.mid(1), a, kEnd}), 1},
+        {"CR LF line ends", file({a, a.mid(1), kEnd}, "\r\n"), 2},
+        {"end-of-file character inside", file({a, "\x1a", kEnd}), 2},
+        {"text after the end character", file({a, kEnd}) + "\x1a\nx", 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto refusal = refusalOf(c.text);
+        ASSERT_TRUE(refusal) << "accepted";
+        EXPECT_EQ(std::string(refusal->what()), "Firmware file line " + std::to_string(c.line) + ": not a record");
+        EXPECT_EQ(refusal->textKey(), "failures.firmware_file.not_a_record");
+        EXPECT_EQ(refusal->textArguments().value("line").toInt(), c.line);
+    }
+}
+
+// Data records that fill the same byte describe no single image, also when
+// extended segment (02) or linear (04) addresses bring them together; the
+// lowest shared address is named.
+TEST(IntelHex, OverlappingRecordsAreRefused)
+{
+    const QString d0 = record(0x0100, 0, DeviceBytes(16, 1));
+    const auto segment = [](int base) { return record(0, 2, {base >> 8, base & 0xFF}); };
+    const auto linear = [](int upper) { return record(0, 4, {upper >> 8, upper & 0xFF}); };
+    struct Case {
+        const char *name;
+        QStringList records;
+        const char *address; // none: the file is accepted
+    };
+    const QList<Case> cases = {
+        {"the same record twice", {d0, d0}, "0x0100"},
+        {"the last byte of one, the first of the next", {d0, record(0x010F, 0, {2, 3})}, "0x010F"},
+        {"one inside another, in reverse order", {record(0x0108, 0, {9}), d0}, "0x0108"},
+        {"side by side", {d0, record(0x0110, 0, {2})}, nullptr},
+        {"linear upper halves apart", {linear(0x0800), d0, linear(0x0801), d0}, nullptr},
+        {"one linear upper half, twice", {linear(0x0801), d0, linear(0x0802), linear(0x0801), d0}, "0x08010100"},
+        {"segment meets linear", {segment(0x1000), d0, linear(0x0001), record(0x0100, 0, {4})}, "0x00010100"},
+        {"segments that share bytes", {segment(0x0010), d0, segment(0x0020), record(0x0000, 0, {5})}, "0x0200"},
+        {"a record wrapping in its segment", {record(0xFFF8, 0, DeviceBytes(16, 6)), record(0x0004, 0, {7})}, "0x0004"},
+        {"records in different segments", {segment(0x0000), d0, segment(0x1000), d0}, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto refusal = refusalOf(file(c.records + QStringList{kEnd}));
+        if (!c.address) {
+            EXPECT_FALSE(refusal) << refusal->what();
+            continue;
+        }
+        ASSERT_TRUE(refusal) << "accepted";
+        EXPECT_NE(std::string(refusal->what()).find(std::string("records overlap at address ") + c.address),
+                  std::string::npos)
+            << refusal->what();
+        EXPECT_EQ(refusal->textKey(), "failures.firmware_file.records_overlap");
+        EXPECT_EQ(refusal->textArguments().value("address").toString(), QString::fromLatin1(c.address));
+    }
 }
 
 TEST(IntelHex, GroupsAndLineEnds)
@@ -83,12 +169,9 @@ TEST(IntelHex, MalformedFilesAreRefused)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            FirmwareCodec::parseFirmwareText(c.text);
-            ADD_FAILURE() << "accepted";
-        } catch (const FirmwareFormatError &e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-        }
+        const auto refusal = refusalOf(c.text);
+        ASSERT_TRUE(refusal) << "accepted";
+        EXPECT_NE(std::string(refusal->what()).find(c.message), std::string::npos) << refusal->what();
     }
     EXPECT_THROW(FirmwareCodec::parseFirmwareText(QByteArray("; \xff\xfe\n") + file({data, kEnd})), FirmwareFileError);
 }

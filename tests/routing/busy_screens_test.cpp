@@ -44,12 +44,16 @@ TEST_F(BusyScreensTest, LinksWaitAndBackIsRefusedUntilTheMarkGoes)
     busy->setActive(true);
     EXPECT_TRUE(BusyScreens::instance().isBusy());
 
+    // Of the links that come meanwhile only the last is kept.
+    for (int i = 0; i < 100; ++i) {
+        links.send(QUrl(QStringLiteral("https://orvapp.app/reset-password?code=%1").arg(i)));
+        links.send(QUrl("orvapp:///email-confirmed"));
+    }
     links.send(QUrl("https://orvapp.app/reset-password?code=abc"));
-    links.send(QUrl("orvapp:///email-confirmed"));
     router.back();
     settle();
     EXPECT_EQ(router.stackNames(), (QStringList{"HomeRoute", "SettingsRoute"}));
-    EXPECT_EQ(router.heldLinkCount(), 2);
+    EXPECT_EQ(router.heldLinkCount(), 1);
 
     // The screen's own navigation is not refused.
     router.pop();
@@ -60,8 +64,7 @@ TEST_F(BusyScreensTest, LinksWaitAndBackIsRefusedUntilTheMarkGoes)
     settle();
     EXPECT_FALSE(BusyScreens::instance().isBusy());
     EXPECT_EQ(router.heldLinkCount(), 0);
-    EXPECT_EQ(router.stackNames(), (QStringList{"HomeRoute", "ResetPasswordRoute", "EmailConfirmedRoute"}))
-        << "in the order they came";
+    EXPECT_EQ(router.stackNames(), (QStringList{"HomeRoute", "ResetPasswordRoute"})) << "the last one only";
     EXPECT_EQ(router.stack().at(1).args->value("code"), QVariant("abc"));
 }
 

@@ -331,9 +331,11 @@ TEST_F(RouterTest, DeepLinksOpenRoutesByPath)
         EXPECT_TRUE(line.startsWith("Failed to handle deep link: ")) << qPrintable(line);
 }
 
-// A link to the page already on top replaces it (with the link's arguments)
-// instead of stacking one more copy; a different page still goes on top.
-TEST_F(RouterTest, RepeatedLinksReplaceThePageOnTop)
+// However many links come, and in whatever order, each route they open has
+// one page, with the last link's arguments: the older page of the route
+// leaves, wherever it is in the stack. Links that alternate between two pages
+// once grew the stack by a page a link.
+TEST_F(RouterTest, LinksLeaveOnePagePerRoute)
 {
     session.current = Status::unauthenticated;
     session.storedFirstLaunch = false;
@@ -345,11 +347,56 @@ TEST_F(RouterTest, RepeatedLinksReplaceThePageOnTop)
         links.send(QUrl("orvapp:///email-confirmed"));
     settle();
     EXPECT_EQ(router.stackNames(), (QStringList{"LoginRoute", "EmailConfirmedRoute"}));
-    links.send(QUrl("orvapp:///reset-password?code=first"));
-    links.send(QUrl("orvapp:///reset-password?code=second"));
+
+    for (int i = 0; i < 300; ++i) {
+        links.send(QUrl(QStringLiteral("orvapp:///reset-password?code=%1").arg(i)));
+        links.send(QUrl("https://orvapp.app/email-confirmed"));
+    }
+    settle();
+    EXPECT_EQ(router.stackNames(), (QStringList{"LoginRoute", "ResetPasswordRoute", "EmailConfirmedRoute"}));
+    EXPECT_EQ(router.stack().at(1).args->value("code"), QVariant("299"));
+    links.send(QUrl("orvapp:///reset-password?code=last"));
     settle();
     EXPECT_EQ(router.stackNames(), (QStringList{"LoginRoute", "EmailConfirmedRoute", "ResetPasswordRoute"}));
-    EXPECT_EQ(router.stack().last().args->value("code"), QVariant("second"));
+    EXPECT_EQ(router.stack().last().args->value("code"), QVariant("last"));
+
+    // Guarded routes wait behind the sign-in: one waiting navigation and one
+    // sign-in page per route, however often their links come.
+    for (int i = 0; i < 50; ++i) {
+        links.send(QUrl("orvapp:///settings-route"));
+        links.send(QUrl("orvapp:///locale-route"));
+    }
+    settle();
+    EXPECT_EQ(router.stackNames(), (QStringList{"LoginRoute", "EmailConfirmedRoute", "ResetPasswordRoute", "LoginRoute",
+                                                "LoginRoute"}));
+    EXPECT_EQ(router.heldCount(), 2);
+    session.announce(Status::authenticated);
+    settle();
+    EXPECT_EQ(router.stackNames(), (QStringList{"LoginRoute", "EmailConfirmedRoute", "ResetPasswordRoute",
+                                                "SettingsRoute", "LocaleRoute"}));
+}
+
+// The entry page a link replaces keeps guarding what is under it: back from
+// it still cannot show a guarded page to a signed-out user.
+TEST_F(RouterTest, ALinkToTheEntryPageKeepsGuardingTheStack)
+{
+    signIn();
+    router.start();
+    settle();
+    router.replaceAll({Routes::plain(Routes::HomeRoute), Routes::plain(Routes::SettingsRoute)});
+    settle();
+    session.announce(Status::sessionExpired);
+    settle();
+    ASSERT_EQ(router.stackNames(), (QStringList{"HomeRoute", "SettingsRoute", "WelcomeRoute"}));
+    links.send(QUrl("orvapp:///welcome-route"));
+    settle();
+    EXPECT_EQ(router.stackNames(), (QStringList{"HomeRoute", "SettingsRoute", "WelcomeRoute"}));
+    router.back();
+    settle();
+    EXPECT_EQ(router.currentName(), "WelcomeRoute");
+    session.announce(Status::authenticated);
+    settle();
+    EXPECT_EQ(router.stackNames(), (QStringList{"HomeRoute", "SettingsRoute"}));
 }
 
 TEST_F(RouterTest, GuardedLinksWaitForSignIn)
@@ -432,11 +479,15 @@ TEST(DeepLinks, LoggedPathsEscapeControlAndFormatCharacters)
     EXPECT_TRUE(line.contains("\\r\\norvapp.router: forged\\u{202e}/x")) << qPrintable(line);
 }
 
-TEST(DeepLinks, LinksBeforeActivationAreKept)
+// Of the links that come before the router listens only the last is kept:
+// the person's latest click.
+TEST(DeepLinks, TheLastLinkBeforeActivationIsKept)
 {
     FakeDeepLinkSource links;
     QList<QUrl> seen;
     QObject::connect(&links, &DeepLinkSource::linkReceived, [&](const QUrl &u) { seen << u; });
+    for (int i = 0; i < 20; ++i)
+        links.send(QUrl(QStringLiteral("orvapp:///reset-password?code=%1").arg(i)));
     links.send(QUrl("orvapp:///email-confirmed"));
     EXPECT_TRUE(seen.isEmpty());
     links.activate();

@@ -2,7 +2,10 @@
 
 #include "repositories/file_system_repository/file_system_repository.h"
 
+#include "support/gate.h"
+
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 namespace {
@@ -189,6 +192,48 @@ TEST_F(FirmwareServiceTest, OnlyACompleteIntelHexBodyIsKept)
     }
     // Nothing half-written is left beside the kept files.
     EXPECT_EQ(QDir(docs + QStringLiteral("/firmware")).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// A download killed half-way leaves its part file behind for good: the next
+// download sweeps every such part away, in any folder, but not the part of a
+// download running beside it, nor a file that only looks a little like one.
+TEST_F(FirmwareServiceTest, PartsOfDownloadsCutShortAreSweptByTheNextOne)
+{
+    const QString root = docs + QStringLiteral("/firmware");
+    data.firmwareFiles = {{QStringLiteral("a/held.hex"), hexFile(20)}, {QStringLiteral("b.hex"), hexFile(30)}};
+    Gate answer;
+    harness.backend.setFault("GET", QStringLiteral("/firmware/download"), {.times = 1, .holdUntil = answer.future()});
+    QCoro::Task<void> held = firmware().download(QStringLiteral("a/held.hex"));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return harness.backend.count("GET", QStringLiteral("/firmware/download")) == 1; }));
+
+    const QStringList cutShort = {root + QStringLiteral("/.download-Ab12Cd"), root + QStringLiteral("/a/.download-x9Y8z7")};
+    const QString unrelated = root + QStringLiteral("/a/.download-notes.txt");
+    for (const QString &name : cutShort + QStringList{unrelated}) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(":10000000");
+    }
+    const auto parts = [&] {
+        QStringList found;
+        QDirIterator it(root, {QStringLiteral(".download-??????")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        return found;
+    };
+    ASSERT_EQ(parts().size(), 3) << "the running download's part beside the two left behind";
+
+    run(firmware().download(QStringLiteral("b.hex")));
+    const QStringList running = parts();
+    ASSERT_EQ(running.size(), 1);
+    EXPECT_FALSE(cutShort.contains(running.first()));
+    EXPECT_TRUE(QFile::exists(unrelated));
+
+    answer.open();
+    run(std::move(held));
+    QFile file(fileAt(QStringLiteral("a/held.hex")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), hexFile(20));
+    EXPECT_TRUE(parts().isEmpty());
 }
 
 TEST_F(FirmwareServiceTest, CompressedDownloadReportsAnUnknownTotal)

@@ -5,9 +5,12 @@
 #include "core/di/service_container.h"
 #include "core/localization/translation_cache_service.h"
 #include "core/network/api_client.h"
+#include "core/presentation/custom_toast.h"
+#include "core/presentation/text_translator.h"
 #include "core/routing/auth_session.h"
 #include "platform/deep_links/deep_link_source.h"
 #include "platform/notifications/local_notifications.h"
+#include "platform/secure_storage/secure_store.h"
 #include "services/app_service.h"
 #include "services/auth_service.h"
 #include "services/locale_service.h"
@@ -29,6 +32,33 @@ public:
         AppService &app = service<AppService>(); // lives as long as the process
         co_return co_await app.isFirstLaunch();
     }
+};
+
+/// Tells the person, once a run and in words, that their sign-in will not
+/// outlive the program: no keychain could be reached, so the tokens are kept
+/// in memory and every start begins signed out. Without it the only trace
+/// would be a line in the log.
+class SignInNotice : public QObject {
+public:
+    SignInNotice(const SecureStore &store, QObject *parent)
+        : QObject(parent)
+        , m_store(store)
+    {
+        connect(&service<AuthService>(), &AuthService::authStatusStream, this, &SignInNotice::onStatus);
+    }
+
+private:
+    void onStatus(AuthenticationStatus status)
+    {
+        if (m_told || status != AuthenticationStatus::authenticated || !m_store.keepsForThisRunOnly())
+            return;
+        m_told = true;
+        CustomToast::instance().showFailure(
+            TextTranslator::current().tr(QStringLiteral("miscellaneous.texts.sign_in_kept_for_this_run")), true);
+    }
+
+    const SecureStore &m_store;
+    bool m_told = false;
 };
 
 /// The sign-in state while the sign-in service is not part of the build
@@ -87,6 +117,8 @@ std::unique_ptr<App> App::fromContainer()
     // The translator reloads the current language itself when the cache
     // version or the language list changes (attached at start-up).
     auto app = std::make_unique<App>(std::move(session), links, std::move(services));
+    if (container.isRegistered<AuthService>() && container.isRegistered<SecureStore>())
+        new SignInNotice(container.get<SecureStore>(), app.get()); // owned by the root object
 
     if (container.isRegistered<LocaleService>()) {
         LocaleService &locales = container.get<LocaleService>();

@@ -9,6 +9,7 @@
 #include "platform/connectivity/connectivity_checker.h"
 #include "platform/secure_storage/secure_store.h"
 #include "support/read_only_folder.h"
+#include "services/auth_service.h"
 
 namespace {
 
@@ -74,6 +75,31 @@ TEST_F(AuthScreens, DataFolderThatCannotBeWrittenIsNamedAtSignIn)
     EXPECT_TRUE(app->waitForToast(t("failures.storage_not_writable"))) << app->toastMessages().join("\n").toStdString();
     EXPECT_FALSE(app->toastMessages().contains(t("failures.unknown")));
     EXPECT_EQ(app->stackNames(), QStringList{QStringLiteral("LoginRoute")});
+// Where no keychain can be reached the sign-in lasts for this run only:
+// after signing in the person is told so, once a run; with a keychain
+// nothing is said.
+TEST_F(AuthScreens, ASignInKeptForThisRunOnlyIsToldOnce)
+{
+    const QString notice = QStringLiteral("warning: ") + t("miscellaneous.texts.sign_in_kept_for_this_run");
+    passWelcome();
+    submitLogin(SandboxWorld::kEmail, SandboxWorld::kPassword);
+    ASSERT_TRUE(app->waitForStack({"HomeRoute"}));
+    EXPECT_FALSE(app->toasts().contains(notice)) << "the keychain keeps the sign-in";
+
+    app.reset();
+    app = makeApp();
+    app->secureStore().standsInForMissingKeychain = true;
+    ASSERT_TRUE(app->start());
+    ASSERT_TRUE(app->waitForStack({QStringLiteral("WelcomeRoute")}));
+    passWelcome();
+    EXPECT_TRUE(app->toasts().isEmpty()) << "nothing to tell before the sign-in";
+    submitLogin(SandboxWorld::kEmail, SandboxWorld::kPassword);
+    ASSERT_TRUE(app->waitForToast(t("miscellaneous.texts.sign_in_kept_for_this_run")));
+    ASSERT_TRUE(app->waitForStack({"HomeRoute"}));
+    TestEnv::run(service<AuthService>().logout());
+    ASSERT_TRUE(app->signIn());
+    ASSERT_TRUE(app->waitForStack({"HomeRoute"}));
+    EXPECT_EQ(app->toasts().count(notice), 1) << app->toasts().join(", ").toStdString();
 }
 
 TEST_F(AuthScreens, FirstStartOfflineGoesHomeWithoutSynchronising)

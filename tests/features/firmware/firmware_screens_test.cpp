@@ -21,6 +21,7 @@ const QString kRunning = QStringLiteral("duo/DUO_V1_5.hex"); // what the gate bo
 const QString kNewer = QStringLiteral("duo/DUO_V1_6.hex");
 const QString kOtherModel = QStringLiteral("uno/UNO_V2_1.hex"); // for the door board's model
 const QString kAsk = QStringLiteral("features.firmware.presentation.screens.upload.confirm.");
+const QString kDamaged = QStringLiteral("uno/UNO_V2_2_DAMAGED.hex"); // line 23 lost its ':'
 
 class FirmwareScreens : public ScreenTest {
 protected:
@@ -111,17 +112,22 @@ protected:
 };
 
 // The world's firmware files are whole Intel HEX images of many records, in
-// folders: what a person browses in the sandbox can really be uploaded.
+// folders: what a person browses in the sandbox can really be uploaded, but
+// for one damaged file, which shows how a damaged file is refused.
 TEST(FirmwareSandboxWorld, OffersRealFirmwareImagesInFolders)
 {
     SandboxWorld world;
-    ASSERT_GE(world.data.firmwareFiles.size(), 4);
+    ASSERT_GE(world.data.firmwareFiles.size(), 5);
     for (auto it = world.data.firmwareFiles.cbegin(); it != world.data.firmwareFiles.cend(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
         EXPECT_TRUE(it.key().contains(QLatin1Char('/'))) << "in a folder";
-        EXPECT_GE(FirmwareCodec::parseFirmwareText(it.value()).size(), 30);
+        if (it.key() == kDamaged)
+            EXPECT_THROW(FirmwareCodec::parseFirmwareText(it.value()), FirmwareFormatError);
+        else
+            EXPECT_GE(FirmwareCodec::parseFirmwareText(it.value()).size(), 30);
     }
     EXPECT_TRUE(world.data.firmwareFiles.contains(kRunning));
+    EXPECT_TRUE(world.data.firmwareFiles.contains(kDamaged));
     EXPECT_EQ(FirmwareCodec::decodeFirmwareName(HexUtils::fromByteArray(world.gateBoard->firmwareName)), QStringLiteral("DUO_V1_5"));
 }
 
@@ -372,6 +378,28 @@ TEST_F(FirmwareScreens, CutDownloadOffersRetryAndLeavesNoDownloadedFile)
     ASSERT_TRUE(app->click(QStringLiteral("retryButton")));
     ASSERT_TRUE(waitForDetail());
     EXPECT_EQ(world.gateBoard->firmwareLines, records(kNewer));
+}
+
+// A damaged file is refused by its download: the retry panel tells why, with
+// the line that is no record; nothing is kept as downloaded and nothing
+// reaches the board.
+TEST_F(FirmwareScreens, DamagedFileIsRefusedOnItsDownloadPage)
+{
+    openFirmware();
+    ASSERT_TRUE(app->click(QStringLiteral("firmwareList.row.uno")));
+    ASSERT_TRUE(app->waitForItem(row(kDamaged)));
+    ASSERT_TRUE(app->click(row(kDamaged)));
+    ASSERT_TRUE(app->waitForItem(QStringLiteral("firmwareDownload.retry")));
+    EXPECT_EQ(app->find(QStringLiteral("retryText"))->property("text").toString(),
+              t("failures.firmware_download_failure") + QStringLiteral(" T:failures.firmware_file.not_a_record{line=23}"));
+    EXPECT_TRUE(world.gateBoard->firmwareLines.isEmpty());
+    EXPECT_EQ(boardName(), QStringLiteral("DUO_V1_5"));
+
+    ASSERT_TRUE(app->click(QStringLiteral("backControl")));
+    ASSERT_TRUE(app->waitForStack({"HomeRoute", "FirmwareListRoute", "FirmwareSubListRoute"}));
+    ASSERT_TRUE(app->waitForItem(row(kDamaged)));
+    TestEnv::drainEvents();
+    EXPECT_EQ(app->find(chip(kDamaged)), nullptr);
 }
 
 // The start: back refused while the board starts; the dialog tells how it

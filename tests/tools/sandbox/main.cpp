@@ -14,6 +14,7 @@
 #include "core/routing/app_router.h"
 #include "platform/deep_links/local_socket_deep_link_source.h"
 #include "platform/connectivity/connectivity_checker.h"
+#include "platform/secure_storage/secure_store.h"
 #include "support/app_driver.h"
 #include "support/bluez_emulation.h"
 #include "support/board_editor_driver.h"
@@ -146,6 +147,8 @@ int main(int argc, char **argv)
     const QCommandLineOption slowBoards(QStringLiteral("slow-boards"),
                                         QStringLiteral("The boards answer at a real board's pace (firmware progress, "
                                                        "a start that takes 3 s)."));
+    const QCommandLineOption noKeychain(QStringLiteral("no-keychain"),
+                                        QStringLiteral("No keychain can be reached: the sign-in lasts for this run only."));
     const QCommandLineOption png(QStringLiteral("png"), QStringLiteral("Render one screen to FILE and exit."),
                                  QStringLiteral("file"));
     const QCommandLineOption route(QStringLiteral("route"), QStringLiteral("--png: the route to show (default: the start)."),
@@ -178,8 +181,8 @@ int main(int argc, char **argv)
     const QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("Print the application's log."));
     const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size (default 420x820)."),
                                   QStringLiteral("WxH"), QStringLiteral("420x820"));
-    parser.addOptions({offline, bluetoothOff, failSync, slowSync, slowBoards, png, route, arg, signedIn, step, size, board, bluez,
-                       damagedDatabase, readOnlyData, alreadyRunning, verbose});
+    parser.addOptions({offline, bluetoothOff, failSync, slowSync, slowBoards, noKeychain, png, route, arg, signedIn, step, size,
+                       board, bluez, damagedDatabase, readOnlyData, alreadyRunning, verbose});
     parser.process(application);
     // The printed e-mails stay readable: only warnings of the application.
     if (!parser.isSet(verbose))
@@ -280,6 +283,7 @@ int main(int argc, char **argv)
     }
     if (parser.isSet(offline))
         app.connectivity().kinds = {ConnectivityKind::none};
+    app.secureStore().standsInForMissingKeychain = parser.isSet(noKeychain);
     if (!app.start()) {
         say(QStringLiteral("The application did not start."));
         return 1;

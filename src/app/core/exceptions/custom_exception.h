@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 /// Base of every failure and warning that a user may see. The text form is a
@@ -20,6 +22,15 @@ public:
 
     [[nodiscard]] const QString &message() const { return m_message; }
     [[nodiscard]] bool isFailure() const { return m_isFailure; }
+
+    /// A reason the user can act on, told after the class's text: a
+    /// translation key with its named arguments.
+    struct Detail {
+        QString key;
+        QVariantMap arguments;
+    };
+    [[nodiscard]] const std::optional<Detail> &detail() const { return m_detail; }
+    void setDetail(QString key, QVariantMap arguments = {}) { m_detail = Detail{std::move(key), std::move(arguments)}; }
 
     /// The translation key of the class, independent of the message.
     [[nodiscard]] virtual QString toString() const = 0;
@@ -41,6 +52,7 @@ private:
     QString m_message;
     bool m_isFailure;
     std::string m_what;
+    std::optional<Detail> m_detail;
 };
 
 using FailurePtr = std::shared_ptr<const CustomException>;

@@ -5,13 +5,26 @@
 
 namespace ErrorUtils {
 
+namespace {
+bool debugMode()
+{
+    auto &container = ServiceContainer::instance();
+    return container.isRegistered<AppService>() && container.get<AppService>().debugMode();
+}
+} // namespace
+
 QString getErrorMessage(const CustomException *failure)
 {
     const UnknownFailure fallback(QStringLiteral("Unknown error"));
     const CustomException &f = failure ? *failure : static_cast<const CustomException &>(fallback);
-    auto &container = ServiceContainer::instance();
-    const bool debug = container.isRegistered<AppService>() && container.get<AppService>().debugMode();
-    return debug ? f.toDebugString() : f.toString();
+    return debugMode() ? f.toDebugString() : f.toString();
+}
+
+std::optional<CustomException::Detail> getErrorDetail(const CustomException *failure)
+{
+    if (!failure || debugMode())
+        return std::nullopt;
+    return failure->detail();
 }
 
 } // namespace ErrorUtils

@@ -11,4 +11,8 @@ namespace ErrorUtils {
 /// UnknownFailure("Unknown error").
 QString getErrorMessage(const CustomException *failure);
 
+/// The reason told after that text (CustomException::detail), none while the
+/// debug switch is on: the debug form already holds the whole message.
+std::optional<CustomException::Detail> getErrorDetail(const CustomException *failure);
+
 } // namespace ErrorUtils

@@ -7,7 +7,11 @@ QString screenErrorText(const CustomException *failure)
 {
     if (!failure)
         return {};
-    return TextTranslator::current().tr(ErrorUtils::getErrorMessage(failure));
+    const TextTranslator &translator = TextTranslator::current();
+    QString text = translator.tr(ErrorUtils::getErrorMessage(failure));
+    if (const auto detail = ErrorUtils::getErrorDetail(failure))
+        text += QLatin1Char(' ') + translator.tr(detail->key, detail->arguments);
+    return text;
 }
 
 QString ScreenState::errorText() const

@@ -49,5 +49,6 @@ public:
     bool operator==(const ScreenState &) const = default;
 };
 
-/// The translated text of `failure` as every screen shows it (empty for none).
+/// The translated text of `failure` as every screen shows it (empty for none):
+/// its class's text, then its detail's text when it has one.
 QString screenErrorText(const CustomException *failure);

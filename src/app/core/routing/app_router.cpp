@@ -172,6 +172,11 @@ QCoro::Task<void> AppRouter::navigateOp(RouteRecord route, std::shared_ptr<PageR
     }
     if (decision.proceeds()) {
         place(route, completion, mode);
+    } else if (Held *waiting = heldLinkTo(route.name); waiting && mode == Mode::link) {
+        // A link to a route a link already waits for: the waiting one takes
+        // the newer arguments, no second redirect page goes up.
+        waiting->route = route;
+        completion->complete({});
     } else {
         // Held redirect: the redirect page goes on top, the navigation waits
         // for the guard to let it through.
@@ -297,14 +302,52 @@ AppRouter::Entry &AppRouter::append(const RouteRecord &route, std::shared_ptr<Pa
 
 void AppRouter::place(const RouteRecord &route, std::shared_ptr<PageResult> completion, Mode mode)
 {
-    const bool sameOnTop = mode == Mode::link && !m_stack.empty() && m_stack.back().sheet.isEmpty()
-        && m_stack.back().route.name == route.name;
-    if ((mode == Mode::replaceTop || sameOnTop) && !m_stack.empty()) {
+    if (mode == Mode::link) {
+        placeLink(route, std::move(completion));
+        return;
+    }
+    if (mode == Mode::replaceTop && !m_stack.empty()) {
         dropHeldFor(m_stack.back().id);
         finish(m_stack.back(), {});
         m_stack.pop_back();
     }
     append(route, std::move(completion));
+}
+
+void AppRouter::placeLink(const RouteRecord &route, std::shared_ptr<PageResult> completion)
+{
+    // However many links come, and in whatever order, each route they open
+    // has one page: the older one leaves, wherever it is, and the new page
+    // takes its place in the navigations held behind it.
+    std::vector<quint64> older;
+    for (auto it = m_stack.begin(); it != m_stack.end();) {
+        if (!it->sheet.isEmpty() || it->route.name != route.name) {
+            ++it;
+            continue;
+        }
+        Entry removed = std::move(*it);
+        it = m_stack.erase(it);
+        older.push_back(removed.id);
+        finish(removed, {});
+    }
+    const quint64 id = append(route, std::move(completion)).id;
+    const auto replaced = [&older](quint64 entryId) {
+        return std::find(older.begin(), older.end(), entryId) != older.end();
+    };
+    for (Held &held : m_held) {
+        if (replaced(held.redirectId))
+            held.redirectId = id;
+        if (replaced(held.shownId))
+            held.shownId = id;
+    }
+}
+
+AppRouter::Held *AppRouter::heldLinkTo(const QString &routeName)
+{
+    const auto it = std::find_if(m_held.begin(), m_held.end(), [&](const Held &held) {
+        return held.mode == Mode::link && held.shownId == 0 && held.route.name == routeName;
+    });
+    return it == m_held.end() ? nullptr : &*it;
 }
 
 void AppRouter::removeEntry(quint64 id)
@@ -371,11 +414,14 @@ QList<RouteRecord> AppRouter::stack() const
 void AppRouter::handleLink(const QUrl &link)
 {
     if (BusyScreens::instance().isBusy()) {
-        // A running transfer or write-back must not be cut by a link: it
-        // opens when the screen is done.
+        // A running transfer or write-back must not be cut by a link. The
+        // last one that comes, the person's latest click, opens when the
+        // screen is done; the earlier ones would only open pages under it.
         const QString masked = DeepLinks::maskedForLog(link);
         qCInfo(lcRouter).noquote() << "Link held while a screen is busy:" << masked;
-        m_heldLinks << link;
+        if (m_heldLink)
+            qCInfo(lcRouter).noquote() << "The link held before is dropped:" << DeepLinks::maskedForLog(*m_heldLink);
+        m_heldLink = link;
         Q_EMIT linkHeld(masked);
         return;
     }
@@ -384,8 +430,8 @@ void AppRouter::handleLink(const QUrl &link)
 
 void AppRouter::releaseHeldLinks()
 {
-    while (!m_heldLinks.isEmpty() && !BusyScreens::instance().isBusy())
-        openLink(m_heldLinks.takeFirst());
+    if (m_heldLink && !BusyScreens::instance().isBusy())
+        openLink(*std::exchange(m_heldLink, std::nullopt));
 }
 
 void AppRouter::openLink(const QUrl &link)

@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AuthNotifier;
 class PageResult;
@@ -78,7 +79,9 @@ public:
     [[nodiscard]] QList<RouteRecord> stack() const;
     [[nodiscard]] bool isIdle() const { return !m_running && m_queue.empty(); }
     [[nodiscard]] int heldCount() const { return int(m_held.size()); }
-    [[nodiscard]] int heldLinkCount() const { return int(m_heldLinks.size()); }
+    /// 0 or 1: of the links that arrive while a screen is busy only the
+    /// last is kept, and opened when none is.
+    [[nodiscard]] int heldLinkCount() const { return m_heldLink ? 1 : 0; }
 
     // QML side: no exception crosses; a refused navigation is logged.
     Q_INVOKABLE void navigate(const QString &name, const QVariantMap &args = {});
@@ -102,7 +105,8 @@ Q_SIGNALS:
     void idleChanged();
     /// A link was refused (logged as well); for tests and diagnostics.
     void linkRefused(const QString &maskedLink);
-    /// A link arrived while a screen was busy; it opens when none is.
+    /// A link arrived while a screen was busy; it opens when none is, unless
+    /// another one arrives before.
     void linkHeld(const QString &maskedLink);
 
 private:
@@ -112,8 +116,9 @@ private:
         std::shared_ptr<PageResult> completion;
         QUrl sheet; // set for a sheet, which is no route
     };
-    /// `link`: a push that replaces the top page when that is the same
-    /// route (each link opens its page once, however often it comes).
+    /// `link`: a push that first removes every page of the same route,
+    /// wherever it is in the stack, so that however many links come each
+    /// route they open has one page (placeLink).
     enum class Mode { push, replaceTop, link };
     struct Held {
         RouteRecord route;
@@ -136,6 +141,9 @@ private:
 
     Entry &append(const RouteRecord &route, std::shared_ptr<PageResult> completion);
     void place(const RouteRecord &route, std::shared_ptr<PageResult> completion, Mode mode);
+    void placeLink(const RouteRecord &route, std::shared_ptr<PageResult> completion);
+    /// The navigation of a link to `routeName` waiting behind the guard.
+    Held *heldLinkTo(const QString &routeName);
     void removeEntry(quint64 id);
     void finish(Entry &entry, const QVariant &value);
     void dropHeldFor(quint64 entryId);
@@ -150,8 +158,8 @@ private:
     std::vector<Entry> m_stack;
     std::vector<Held> m_held;
     std::deque<Op> m_queue;
-    /// Links that arrived while a screen was busy, in order.
-    QList<QUrl> m_heldLinks;
+    /// The last link that arrived while a screen was busy.
+    std::optional<QUrl> m_heldLink;
     bool m_running = false;
     quint64 m_nextId = 1;
 };

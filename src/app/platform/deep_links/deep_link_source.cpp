@@ -5,17 +5,16 @@ void DeepLinkSource::activate()
     if (m_active)
         return;
     m_active = true;
-    const QList<QUrl> kept = std::exchange(m_pending, {});
-    for (const QUrl &link : kept)
-        Q_EMIT linkReceived(link);
+    if (const std::optional<QUrl> kept = std::exchange(m_pending, std::nullopt))
+        Q_EMIT linkReceived(*kept);
 }
 
 void DeepLinkSource::deliver(const QUrl &link)
 {
     if (!m_active) {
-        // Bounded: a flood before start-up ends is not kept in full.
-        if (m_pending.size() < 16)
-            m_pending.append(link);
+        // The person's latest click: the earlier ones would only open pages
+        // under it.
+        m_pending = link;
         return;
     }
     Q_EMIT linkReceived(link);

@@ -1,19 +1,21 @@
 #pragma once
 
-#include <QList>
 #include <QObject>
 #include <QUrl>
 
+#include <optional>
+
 /// The platform's stream of incoming links (e-mail confirmation and password
-/// reset links, or any route path). Links that arrive before anybody listens
-/// are kept and handed over when the listener calls activate().
+/// reset links, or any route path). Of the links that arrive before anybody
+/// listens the last is kept and handed over when the listener calls
+/// activate().
 class DeepLinkSource : public QObject {
     Q_OBJECT
 
 public:
     using QObject::QObject;
 
-    /// Starts delivering: the kept links first, in their order.
+    /// Starts delivering: the kept link first.
     void activate();
     [[nodiscard]] bool isActive() const { return m_active; }
 
@@ -26,7 +28,7 @@ protected:
 
 private:
     bool m_active = false;
-    QList<QUrl> m_pending;
+    std::optional<QUrl> m_pending;
 };
 
 /// In-process source for tests: links are handed in by the test.

@@ -25,7 +25,7 @@ public:
     QCoro::Task<void> removeAll() override;
 
     /// True once the keychain was found unreachable in this run.
-    [[nodiscard]] bool usingMemoryFallback() const { return m_fallback != nullptr; }
+    [[nodiscard]] bool keepsForThisRunOnly() const override { return m_fallback != nullptr; }
 
 private:
     void switchToMemory(const QString &reason);

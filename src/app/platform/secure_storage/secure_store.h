@@ -24,6 +24,9 @@ public:
     virtual QCoro::Task<void> remove(QString key) = 0;
     /// Removes every entry this application keeps.
     virtual QCoro::Task<void> removeAll() = 0;
+    /// True when the entries last only as long as this run (no keychain
+    /// could be reached): the next start begins signed out.
+    [[nodiscard]] virtual bool keepsForThisRunOnly() const { return false; }
 };
 
 /// Keeps the entries in process memory: the store of the tests, and the
@@ -35,9 +38,14 @@ public:
     QCoro::Task<void> remove(QString key) override;
     QCoro::Task<void> removeAll() override;
 
+    [[nodiscard]] bool keepsForThisRunOnly() const override { return standsInForMissingKeychain; }
+
     [[nodiscard]] const QHash<QString, QString> &entries() const { return m_entries; }
     /// Makes every following operation fail (tests of failure paths).
     bool failing = false;
+    /// Plays the stand-in the keychain store uses when no keychain can be
+    /// reached (tests, and the sandbox without a keychain).
+    bool standsInForMissingKeychain = false;
 
 private:
     void check() const;

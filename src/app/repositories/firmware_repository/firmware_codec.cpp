@@ -10,6 +10,7 @@
 #include <QVarLengthArray>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <variant>
@@ -20,8 +21,16 @@ std::string lineRef(qsizetype lineNumber)
     return "Firmware file line " + std::to_string(lineNumber) + ": ";
 }
 
-/// Checks one ":..." record line; returns its record type.
-int checkRecord(const QString &line, qsizetype lineNumber)
+/// What the loop over the lines needs of one record.
+struct Record {
+    int type = 0;
+    int offset = 0;            // the record's 16-bit load offset
+    int length = 0;            // data bytes
+    quint32 addressValue = 0;  // the value of an extended address record
+};
+
+/// Checks one ":..." record line.
+Record checkRecord(const QString &line, qsizetype lineNumber)
 {
     const qsizetype digits = line.size() - 1;
     if (digits < 10 || digits % 2 != 0)
@@ -42,8 +51,9 @@ int checkRecord(const QString &line, qsizetype lineNumber)
         sum += b;
     if ((sum & 0xFF) != 0)
         throw FirmwareFormatError(lineRef(lineNumber) + "checksum mismatch");
-    const int type = bytes.at(3);
-    switch (type) {
+    const Record record{bytes.at(3), bytes.at(1) * 256 + bytes.at(2), count,
+                        count == 2 ? quint32(bytes.at(4) * 256 + bytes.at(5)) : 0};
+    switch (record.type) {
     case 0x00:
         break;
     case 0x01:
@@ -61,9 +71,93 @@ int checkRecord(const QString &line, qsizetype lineNumber)
             throw FirmwareFormatError(lineRef(lineNumber) + "start-address record must carry 4 bytes");
         break;
     default:
-        throw FirmwareFormatError(lineRef(lineNumber) + "unknown record type " + std::to_string(type));
+        throw FirmwareFormatError(lineRef(lineNumber) + "unknown record type " + std::to_string(record.type));
     }
-    return type;
+    return record;
+}
+
+/// "0x0100", "0x08010000": four digits below 64 KiB, eight above.
+QString addressText(quint64 address)
+{
+    const QString digits = QString::number(address & 0xFFFFFFFFULL, 16).toUpper();
+    return QStringLiteral("0x") + digits.rightJustified(address > 0xFFFF ? 8 : 4, QLatin1Char('0'));
+}
+
+/// The bytes of memory the data records fill, to find two that fill the same.
+class LoadMap {
+public:
+    /// Applies an extended segment (02) or linear (04) address record.
+    void setBase(const Record &record)
+    {
+        m_segmented = record.type == 0x02;
+        m_base = m_segmented ? quint64(record.addressValue) * 16 : quint64(record.addressValue) << 16;
+    }
+
+    /// A data record: its bytes run from base + offset upwards, within the
+    /// 64 KiB of the segment under segment addressing (and before any
+    /// extended address record), modulo 4 GiB under linear addressing.
+    void add(const Record &record, qsizetype lineNumber)
+    {
+        if (record.length == 0)
+            return;
+        const quint64 wrap = m_segmented ? 0x10000 : 0x100000000ULL;
+        const quint64 start = m_segmented ? quint64(record.offset) : m_base + quint64(record.offset);
+        const quint64 end = start + quint64(record.length);
+        const quint64 origin = m_segmented ? m_base : 0;
+        if (end <= wrap) {
+            m_spans.append({origin + start, origin + end, lineNumber});
+        } else {
+            m_spans.append({origin + start, origin + wrap, lineNumber});
+            m_spans.append({origin, origin + (end - wrap), lineNumber});
+        }
+    }
+
+    /// Throws when two records fill one byte, naming the lowest such address.
+    void requireNoOverlap()
+    {
+        std::sort(m_spans.begin(), m_spans.end(), [](const Span &a, const Span &b) {
+            return a.start != b.start ? a.start < b.start : a.line < b.line;
+        });
+        const Span *reach = nullptr; // the span reaching highest so far
+        for (const Span &span : m_spans) {
+            if (reach && span.start < reach->end) {
+                const QString address = addressText(span.start);
+                const auto [first, second] = std::minmax(span.line, reach->line);
+                throw FirmwareFormatError("Firmware file: records overlap at address " + address.toStdString() + " (lines "
+                                              + std::to_string(first) + " and " + std::to_string(second) + ")",
+                                          QStringLiteral("failures.firmware_file.records_overlap"),
+                                          {{QStringLiteral("address"), address}});
+            }
+            if (!reach || span.end > reach->end)
+                reach = &span;
+        }
+    }
+
+private:
+    struct Span {
+        quint64 start;
+        quint64 end;
+        qsizetype line;
+    };
+    bool m_segmented = true;
+    quint64 m_base = 0;
+    QList<Span> m_spans;
+};
+
+/// Old tools end the file with a Ctrl-Z, possibly after the last line break.
+QStringView withoutEndOfFileCharacter(QStringView text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && (text.at(end - 1) == QLatin1Char('\n') || text.at(end - 1) == QLatin1Char('\r')))
+        --end;
+    if (end > 0 && text.at(end - 1) == QChar(0x1A))
+        return text.left(end - 1);
+    return text;
+}
+
+bool isBlank(QStringView line)
+{
+    return std::all_of(line.begin(), line.end(), [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); });
 }
 
 QString readableName(const DeviceBytes &bytes)
@@ -127,11 +221,13 @@ QCoro::Task<QStringList> FirmwareCodec::getFirmwareData(QString path, int linesP
 QStringList FirmwareCodec::parseFirmwareText(const QByteArray &content, int linesPerItem)
 {
     QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(content);
+    const QString decoded = decoder.decode(content);
     if (decoder.hasError())
         throw FirmwareFileError("Firmware file is not valid UTF-8");
 
+    const QStringView text = withoutEndOfFileCharacter(decoded);
     QStringList records;
+    LoadMap loadMap;
     bool sawData = false;
     bool sawEnd = false;
     qsizetype lineNumber = 0;
@@ -141,14 +237,25 @@ QStringList FirmwareCodec::parseFirmwareText(const QByteArray &content, int line
         while (end < text.size() && text.at(end) != QLatin1Char('\n') && text.at(end) != QLatin1Char('\r'))
             ++end;
         ++lineNumber;
-        const QString line = text.mid(start, end - start);
+        const QStringView line = text.mid(start, end - start);
         if (line.startsWith(QLatin1Char(':'))) {
             if (sawEnd)
                 throw FirmwareFormatError(lineRef(lineNumber) + "record after the end-of-file record");
-            const int type = checkRecord(line, lineNumber);
-            sawData = sawData || type == 0x00;
-            sawEnd = type == 0x01;
-            records.append(line);
+            const QString record = line.toString();
+            const Record parsed = checkRecord(record, lineNumber);
+            if (parsed.type == 0x00)
+                loadMap.add(parsed, lineNumber);
+            else if (parsed.type == 0x02 || parsed.type == 0x04)
+                loadMap.setBase(parsed);
+            sawData = sawData || parsed.type == 0x00;
+            sawEnd = parsed.type == 0x01;
+            records.append(record);
+        } else if (!isBlank(line)) {
+            // A damaged line would be a record lost on its way to the board
+            // (an extended address one moves every later byte): refused.
+            throw FirmwareFormatError(lineRef(lineNumber) + "not a record",
+                                      QStringLiteral("failures.firmware_file.not_a_record"),
+                                      {{QStringLiteral("line"), lineNumber}});
         }
         if (end < text.size() && text.at(end) == QLatin1Char('\r') && end + 1 < text.size()
             && text.at(end + 1) == QLatin1Char('\n'))
@@ -159,6 +266,7 @@ QStringList FirmwareCodec::parseFirmwareText(const QByteArray &content, int line
         throw FirmwareFormatError("Firmware file holds no data record");
     if (!sawEnd)
         throw FirmwareFormatError("Firmware file has no end-of-file record");
+    loadMap.requireNoOverlap();
 
     return groupLines(records, linesPerItem);
 }

@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <stdexcept>
 
@@ -15,10 +16,35 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// The firmware file is not a well-formed Intel HEX text.
+/// The firmware file is not a well-formed Intel HEX text. Where the person
+/// can act on the reason (a line that is no record, records that overlap),
+/// it comes with a translation key and its named arguments as well.
 class FirmwareFormatError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit FirmwareFormatError(const std::string &what, QString textKey = {}, QVariantMap textArguments = {})
+        : std::runtime_error(what)
+        , m_textKey(std::move(textKey))
+        , m_textArguments(std::move(textArguments))
+    {
+    }
+
+    /// Empty when the reason has no text of its own.
+    [[nodiscard]] const QString &textKey() const { return m_textKey; }
+    [[nodiscard]] const QVariantMap &textArguments() const { return m_textArguments; }
+
+    /// `failure` (a CustomException) with this reason as its detail, where
+    /// the reason has a text of its own.
+    template <typename Failure>
+    [[nodiscard]] Failure toldIn(Failure failure) const
+    {
+        if (!m_textKey.isEmpty())
+            failure.setDetail(m_textKey, m_textArguments);
+        return failure;
+    }
+
+private:
+    QString m_textKey;
+    QVariantMap m_textArguments;
 };
 
 /// Reads Intel HEX firmware files into the units sent to a board, and the
@@ -42,10 +68,13 @@ public:
     /// Intel HEX text.
     QCoro::Task<QStringList> getFirmwareData(QString path, int linesPerItem = 1) const;
 
-    /// The checks and grouping of getFirmwareData on a file's content. Lines
-    /// that do not begin with ':' are ignored; every record must carry a
-    /// valid length, type (00-05) and checksum; the end-of-file record must
-    /// come last and at least one data record before it.
+    /// The checks and grouping of getFirmwareData on a file's content. Blank
+    /// lines are skipped, and so is one end-of-file character (Ctrl-Z) that
+    /// old tools put after the last line; any other line must be a record
+    /// (begin with ':'). Every record must carry a valid length, type (00-05)
+    /// and checksum; the end-of-file record must come last and at least one
+    /// data record before it; no two data records may cover the same address
+    /// (extended segment and linear addresses applied).
     static QStringList parseFirmwareText(const QByteArray &content, int linesPerItem = 1);
     /// `lines` in groups of `linesPerItem`, each joined by CR LF (the lines
     /// themselves for one or less).

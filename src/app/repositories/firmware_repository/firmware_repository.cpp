@@ -5,10 +5,13 @@
 #include "models/api/requests/firmware_api_requests.h"
 #include "repositories/firmware_repository/firmware_paths.h"
 #include "repositories/repository_support.h"
+#include "core/utils/logging.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryFile>
 
 #include <filesystem>
@@ -41,11 +44,60 @@ void checkIntelHex(const QString &file, const QString &path)
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         throw FirmwareDownloadFailure(QStringLiteral("The downloaded firmware ") + path + QStringLiteral(" cannot be read"));
+    const auto refused = [&path](const std::exception &e) {
+        return FirmwareDownloadFailure(QStringLiteral("The downloaded firmware ") + path
+                                       + QStringLiteral(" is not a whole Intel HEX file: ") + QString::fromUtf8(e.what()));
+    };
     try {
         (void)FirmwareCodec::parseFirmwareText(in.readAll());
+    } catch (const FirmwareFormatError &e) {
+        throw e.toldIn(refused(e));
     } catch (const std::exception &e) {
-        throw FirmwareDownloadFailure(QStringLiteral("The downloaded firmware ") + path
-                                      + QStringLiteral(" is not a whole Intel HEX file: ") + QString::fromUtf8(e.what()));
+        throw refused(e);
+    }
+}
+
+const QString kPartPrefix = QStringLiteral(".download-");
+
+/// The part files of the downloads running now in this process, by their
+/// canonical paths.
+QSet<QString> &partsInUse()
+{
+    static QSet<QString> parts;
+    return parts;
+}
+
+/// Holds a part file's name in partsInUse() for as long as its download runs.
+class PartInUse {
+public:
+    explicit PartInUse(const QString &name)
+        : m_name(QFileInfo(name).canonicalFilePath())
+    {
+        partsInUse().insert(m_name);
+    }
+    ~PartInUse() { partsInUse().remove(m_name); }
+    PartInUse(const PartInUse &) = delete;
+    PartInUse &operator=(const PartInUse &) = delete;
+
+private:
+    QString m_name;
+};
+
+/// Removes the part files that downloads cut short left behind (the program
+/// was killed half-way): every ".download-XXXXXX" below the firmware folder
+/// but those of the downloads running now. Links are not followed.
+void sweepPartFiles()
+{
+    QDirIterator it(FirmwarePaths::firmwareFolder(), {kPartPrefix + QStringLiteral("??????")},
+                    QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString part = it.next();
+        if (partsInUse().contains(QFileInfo(part).canonicalFilePath()))
+            continue;
+        if (QFile::remove(part))
+            qCInfo(lcData) << "Removed the part of a download cut short:" << it.fileName();
+        else
+            qCWarning(lcData) << "The part of a download cut short cannot be removed:" << it.fileName();
     }
 }
 
@@ -56,14 +108,16 @@ QCoro::Task<QString> FirmwareOnlineRepository::download(QString path, HttpClient
     const QString target = FirmwarePaths::resolve(path);
     const QString folder = QFileInfo(target).absolutePath();
     QDir().mkpath(folder);
+    sweepPartFiles();
     // The body goes to a hidden name beside the target and takes the
     // target's name only once it is known whole and a valid firmware; the
     // hidden file is removed on every other way out.
-    QTemporaryFile partial(folder + QStringLiteral("/.download-XXXXXX"));
+    QTemporaryFile partial(folder + QLatin1Char('/') + kPartPrefix + QStringLiteral("XXXXXX"));
     if (!partial.open())
         throw FirmwareDownloadFailure(QStringLiteral("The firmware folder cannot be written: ") + partial.errorString());
     partial.close();
     const QString partialName = partial.fileName();
+    const PartInUse inUse(partialName);
     auto downloading = http().download(QStringLiteral("/firmware/download"), partialName,
                                        query(QStringLiteral("path"), path), {}, std::move(onProgress));
     co_await std::move(downloading);

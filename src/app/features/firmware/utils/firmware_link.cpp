@@ -24,7 +24,7 @@ QCoro::Task<FirmwareImage> FirmwareImage::load(const FirmwareCodec &codec, QStri
     } catch (const FirmwareFileError &e) {
         throw InvalidFirmwareFileFailure(QString::fromStdString(e.what()));
     } catch (const FirmwareFormatError &e) {
-        throw InvalidFirmwareFileFailure(QString::fromStdString(e.what()));
+        throw e.toldIn(InvalidFirmwareFileFailure(QString::fromStdString(e.what())));
     }
     // The board answers each write: a record must go out whole in one.
     for (qsizetype i = 0; i < image.lines.size(); ++i) {

@@ -201,6 +201,8 @@ int main(int argc, char **argv)
         if (!window)
             return 1;
         window->resize(windowSize);
+        // The text flows again in the new width before the picture.
+        AppDriver::waitUntil([] { return false; }, std::chrono::milliseconds(300));
         const QImage image = window->grabWindow();
         return !image.isNull() && image.save(parser.value(png)) ? 0 : 1;
     }

@@ -141,7 +141,7 @@ TEST_F(WorkflowQmlTest, TheDiscoveryAndConnectionScreensLoad)
                                                                QStringLiteral("Duo"), true, {});
     const std::pair<QString, QVariantMap> screens[] = {
         {QStringLiteral("ControlBoardsDiscoveryBluetoothRoute"), {}},
-        {QStringLiteral("ControlBoardsDiscoveryBluetoothCompletedRoute"), {{"devices", QVariantList{}}}},
+        {QStringLiteral("ControlBoardsDiscoveryBluetoothCompletedRoute"), {{"devices", QVariantList{}}, {"unknownModels", 0}}},
         {QStringLiteral("ControlBoardsDiscoveryInternetRoute"), {}},
         {QStringLiteral("ControlBoardsConnectionRoute"), connection},
     };

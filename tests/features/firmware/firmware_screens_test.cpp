@@ -376,6 +376,7 @@ TEST_F(FirmwareScreens, CutDownloadOffersRetryAndLeavesNoDownloadedFile)
     ASSERT_TRUE(app->waitForItem(QStringLiteral("firmwareDownload.retry")));
     world.backend.clearFaults();
     ASSERT_TRUE(app->click(QStringLiteral("retryButton")));
+    ASSERT_TRUE(confirmUpload());
     ASSERT_TRUE(waitForDetail());
     EXPECT_EQ(world.gateBoard->firmwareLines, records(kNewer));
 }

@@ -207,7 +207,7 @@ TEST_P(FirmwareTransferTest, UploadAsksFirstAndTwiceForAnotherModel)
             EXPECT_EQ(steps.front().action, QStringLiteral("back"));
             EXPECT_TRUE(board->firmwareLines.isEmpty());
             EXPECT_EQ(boardNameText(), QString::fromLatin1(c.boardName)) << "the board's name is left as it was";
-            EXPECT_FALSE(upload->state().isHolding()) << "nothing holds the page";
+            EXPECT_FALSE(upload->state().isHolding()) << "nothing holds the page any more";
             EXPECT_NE(machine->state().firmwareUploadStatus, ScreenStatus::Loading);
         }
         EXPECT_EQ(questions.asked, c.asked);
@@ -215,9 +215,9 @@ TEST_P(FirmwareTransferTest, UploadAsksFirstAndTwiceForAnotherModel)
     }
 }
 
-// While the question is open the page does not hold the screen (back is on);
-// while the upload runs, back is shown disabled (canLeave) instead of being
-// silently refused.
+// While the question is open a link waits, and back is the question's
+// cancel; while the upload runs, back is shown disabled (canLeave) instead of
+// being silently refused.
 TEST_P(FirmwareTransferTest, BackIsDisabledOnlyWhileTheUploadRuns)
 {
     placeFile(kFixture, kPath);
@@ -228,12 +228,12 @@ TEST_P(FirmwareTransferTest, BackIsDisabledOnlyWhileTheUploadRuns)
     ASSERT_EQ(questions.open.size(), 1);
     EXPECT_TRUE(upload->state().asking);
     EXPECT_TRUE(upload->state().canLeave());
+    EXPECT_TRUE(upload->state().isHolding()) << "a link waits for the answer";
     EXPECT_TRUE(board->firmwareLines.isEmpty()) << "nothing reaches the board while it asks";
     EXPECT_NE(machine->state().firmwareUploadStatus, ScreenStatus::Loading);
 
     questions.open.front()->answer(true);
-    waitEnded(*upload);
-    EXPECT_EQ(upload->state().status, ScreenStatus::Success);
+    waitFor([&] { return upload->state().status == ScreenStatus::Success; }, "the upload");
     const bool disabledWhileBusy = std::all_of(log.states.begin(), log.states.end(), [](const FirmwareTransferState &s) {
         return !s.isBusy() || (!s.canLeave() && !s.asking);
     });

@@ -29,20 +29,22 @@ struct FirmwareTransferState : ScreenState {
     Q_PROPERTY(bool indeterminate MEMBER indeterminate)
     /// The page's transfer runs (the orchestrator keeps the machine awake).
     Q_PROPERTY(bool busy READ isBusy)
-    /// The page must not be left or covered (its ScreenBusy): while its
-    /// transfer runs, and from its success (the update: its outcome) until it
-    /// has left the router's stack by its own navigation, so that neither
-    /// back nor a link comes between the outcome and the page's replace or
-    /// pop. Not after a failed download or upload, which stays on the page
-    /// with its retry.
+    /// The page must not be left or covered (its ScreenBusy): while the
+    /// upload's question is open (a link would come between the answer and
+    /// the upload), while its transfer runs, and from its success (the update:
+    /// its outcome) until it has left the router's stack by its own
+    /// navigation, so that neither back nor a link comes between the outcome
+    /// and the page's replace or pop. Not after a failed download or upload,
+    /// which stays on the page with its retry.
     Q_PROPERTY(bool holding READ isHolding)
     /// A retry control is offered (download and upload, after a failure).
     Q_PROPERTY(bool canRetry MEMBER canRetry)
     /// The upload waits for the user's answer to its question; nothing has
     /// reached the board yet.
     Q_PROPERTY(bool asking MEMBER asking)
-    /// The back control can be used (it is shown disabled while the page holds
-    /// the screen, instead of being silently refused).
+    /// The back control can be used: it is shown disabled while the transfer
+    /// runs or the page is leaving, instead of being silently refused (while
+    /// the question is open, the question's cancel is the way back).
     Q_PROPERTY(bool canLeave READ canLeave)
 
 public:
@@ -58,8 +60,8 @@ public:
     [[nodiscard]] double progressValue() const { return progress / 100.0; }
     [[nodiscard]] QString progressText() const;
     [[nodiscard]] bool isBusy() const { return status == ScreenStatus::Loading; }
-    [[nodiscard]] bool isHolding() const { return (isBusy() || leaving) && !leftStack; }
-    [[nodiscard]] bool canLeave() const { return !isHolding(); }
+    [[nodiscard]] bool isHolding() const { return (isBusy() || leaving || asking) && !leftStack; }
+    [[nodiscard]] bool canLeave() const { return asking || !isHolding(); }
 
     bool operator==(const FirmwareTransferState &) const = default;
 };

@@ -20,8 +20,9 @@ FirmwareTransferFrame {
         orchestratorBloc: page.orchestratorBloc
         entry: page.entry
     }
-    // The transfer must not be cut, nor anything come between its success and
-    // the replace: back refused, links held until the page has gone.
+    // The transfer must not be cut, nor anything come between the question and
+    // its answer or between the success and the replace: back refused, links
+    // held until the page has gone.
     ScreenBusy { active: page.machine.state.holding }
     Connections {
         target: page.machine

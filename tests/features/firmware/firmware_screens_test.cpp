@@ -392,7 +392,7 @@ TEST_F(FirmwareScreens, DamagedFileIsRefusedOnItsDownloadPage)
     ASSERT_TRUE(app->click(row(kDamaged)));
     ASSERT_TRUE(app->waitForItem(QStringLiteral("firmwareDownload.retry")));
     EXPECT_EQ(app->find(QStringLiteral("retryText"))->property("text").toString(),
-              t("failures.firmware_download_failure") + QStringLiteral(" T:failures.firmware_file.not_a_record{line=23}"));
+              t("failures.firmware_download_failure") + QStringLiteral("\nT:failures.firmware_file.not_a_record{line=23}"));
     EXPECT_TRUE(world.gateBoard->firmwareLines.isEmpty());
     EXPECT_EQ(boardName(), QStringLiteral("DUO_V1_5"));
 

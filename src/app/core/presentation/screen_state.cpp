@@ -10,7 +10,7 @@ QString screenErrorText(const CustomException *failure)
     const TextTranslator &translator = TextTranslator::current();
     QString text = translator.tr(ErrorUtils::getErrorMessage(failure));
     if (const auto detail = ErrorUtils::getErrorDetail(failure))
-        text += QLatin1Char(' ') + translator.tr(detail->key, detail->arguments);
+        text += QLatin1Char('\n') + translator.tr(detail->key, detail->arguments); // a sentence of its own
     return text;
 }
 

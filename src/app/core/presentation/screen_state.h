@@ -50,5 +50,5 @@ public:
 };
 
 /// The translated text of `failure` as every screen shows it (empty for none):
-/// its class's text, then its detail's text when it has one.
+/// its class's text, then on a line of its own its detail's text when it has one.
 QString screenErrorText(const CustomException *failure);

@@ -35,7 +35,7 @@ BaseSecondaryScreen {
                 required property string titleKey
                 required property string valueText
                 objectName: page.objectName + ".row." + key
-                width: page.width - 32
+                width: parent ? parent.width : 0
                 title: titleKey !== "" ? Tr.tr(titleKey) : ""
                 subtitle: valueText
                 tapAction: function () { rows.open(index) }

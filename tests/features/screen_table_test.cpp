@@ -326,8 +326,9 @@ TEST_P(ScreenTable, RouteShowsItsScreenWithItsArgumentsNoWarningAndItsControlsIn
     EXPECT_TRUE(app.qmlWarnings().isEmpty()) << app.qmlWarnings().join(QLatin1Char('\n')).toStdString();
 
     // Where its controls lie: as the page opens, and with a toast on screen.
-    if (!row.ready.isEmpty())
+    if (!row.ready.isEmpty()) {
         ASSERT_TRUE(app.waitForItem(row.ready)) << row.ready.toStdString();
+    }
     app.settleLayout();
     EXPECT_EQ(ScreenLayout::faults(app.window(), app.page()), QStringList()) << app.currentRoute().toStdString();
     CustomToast::instance().show(CustomToast::Error, QStringLiteral("Error"),

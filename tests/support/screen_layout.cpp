@@ -98,8 +98,10 @@ void collect(QQuickItem *item, QQuickItem *top, bool inToast, QList<Control> &ou
             if (named.isEmpty() && !p->objectName().isEmpty())
                 named = p->objectName();
             // "<page>.<control>" names a control (a flickable is the place of
-            // controls, never one of them).
-            if (p->objectName().contains(QLatin1Char('.')) && !inherits(p, "QQuickFlickable")) {
+            // controls, never one of them); a list's row holds the control at
+            // its end (a radio, a switch).
+            if ((p->objectName().contains(QLatin1Char('.')) && !inherits(p, "QQuickFlickable"))
+                || isTypeNamed(p, "ActionListTile")) {
                 c.owner = p;
                 break;
             }
@@ -118,6 +120,9 @@ void collect(QQuickItem *item, QQuickItem *top, bool inToast, QList<Control> &ou
                 c.shown = c.shown.intersected(sceneRect(p));
         }
         out.append(c);
+        // The parts of a Qt Quick control (its indicator, its label) are that control.
+        if (inherits(item, "QQuickControl"))
+            return;
     }
     for (QQuickItem *child : item->childItems())
         collect(child, top, inToast, out);
@@ -193,19 +198,22 @@ QStringList faults(QQuickWindow *window, QQuickItem *page)
     const QRectF pageColumn = column(window, page);
     for (const Control &c : all) {
         const QString where = c.name + QLatin1Char(' ') + describe(c.rect);
-        // Cut off by a clipping item that cannot scroll that way.
+        // Cut off by a clipping item that cannot scroll that way (what an
+        // inner list already cuts off, it shows by scrolling).
         bool cut = false;
-        for (QQuickItem *p = c.input->parentItem(); p && !cut; p = p->parentItem()) {
+        QRectF seen = c.rect;
+        for (QQuickItem *p = c.input->parentItem(); p && !cut && !seen.isEmpty(); p = p->parentItem()) {
             if (!p->clip())
                 continue;
             const QRectF box = sceneRect(p);
-            if (!scrolls(p, Qt::Horizontal) && !within(c.rect.left(), c.rect.right(), box.left(), box.right())) {
+            if (!scrolls(p, Qt::Horizontal) && !within(seen.left(), seen.right(), box.left(), box.right())) {
                 out << where + QStringLiteral(" is cut off at the side by ") + describe(box);
                 cut = true;
-            } else if (!scrolls(p, Qt::Vertical) && !within(c.rect.top(), c.rect.bottom(), box.top(), box.bottom())) {
+            } else if (!scrolls(p, Qt::Vertical) && !within(seen.top(), seen.bottom(), box.top(), box.bottom())) {
                 out << where + QStringLiteral(" is cut off above or below by ") + describe(box);
                 cut = true;
             }
+            seen = seen.intersected(box);
         }
         if (cut)
             continue;

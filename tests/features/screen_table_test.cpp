@@ -1,7 +1,10 @@
 // Every screen of the application, loaded through the real router with
-// sample arguments: the route shows its own page (not the placeholder), the
+// sample arguments, in a phone-wide window (420x820) and at the window's
+// first-start size: the route shows its own page (not the placeholder), the
 // page takes each route argument as a required property of the same name,
-// and nothing prints a QML warning.
+// nothing prints a QML warning, and every control a person drives lies in
+// the window, in its page's column and under no other control, a toast
+// included (ScreenLayout).
 //
 // Adding a screen: add one row to kScreens below (route name and sample
 // arguments; a `makeArgs` function for arguments that are objects, such as
@@ -14,9 +17,12 @@
 #include "features/firmware/presentation/bloc/firmware_orchestrator_bloc.h"
 #include "features/firmware/utils/firmware_entry_value.h"
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
+#include "core/presentation/custom_toast.h"
+#include "platform/window_size/window_frame.h"
 #include "services/control_board_model_service.h"
 #include "support/app_driver.h"
 #include "support/board_editor_driver.h"
+#include "support/screen_layout.h"
 #include "support/test_env.h"
 
 #include <QDir>
@@ -39,6 +45,9 @@ struct ScreenRow {
     /// Builds arguments that need the running application (state machines,
     /// entities); merged over `args`.
     std::function<QVariantMap(AppDriver &)> makeArgs = {};
+    /// A control the page shows once it has what it loads (its places are
+    /// checked then).
+    QString ready = {};
 };
 
 /// A memory workflow's orchestrator for the memory-only board over Bluetooth
@@ -131,7 +140,8 @@ const std::vector<ScreenRow> kScreens = {
      [](AppDriver &app) { return QVariantMap{{QStringLiteral("bloc"), boardWorkflow(app)}}; }},
     {QStringLiteral("ControlBoardsConfigurationSaveRoute"), {},
      [](AppDriver &app) { return QVariantMap{{QStringLiteral("bloc"), boardWorkflow(app)}}; }},
-    {QStringLiteral("ControlBoardsConfigurationSummaryRoute"), {}, gateBoardSummary},
+    {QStringLiteral("ControlBoardsConfigurationSummaryRoute"), {}, gateBoardSummary,
+     QStringLiteral("controlBoardsConfigurationSummary.row.remotes")},
     {QStringLiteral("ControlBoardsConnectionRoute"), {},
      [](AppDriver &app) {
          return BoardRoutes::connectionArgs(ConnectionType::bluetooth, SandboxWorld::kDoorBoard, QStringLiteral("Uno 24V"),
@@ -230,11 +240,17 @@ private:
     std::function<void()> m_fn;
 };
 
-class ScreenTable : public ::testing::TestWithParam<ScreenRow> {};
+/// The window sizes every screen is shown at: a phone's width, and the size
+/// the program first opens at.
+const QSize kPhone{420, 820};
+const std::vector<QSize> kSizes = {kPhone, WindowFrame::kPreferredSize};
 
-TEST_P(ScreenTable, RouteShowsItsScreenWithItsArgumentsAndNoWarning)
+class ScreenTable : public ::testing::TestWithParam<std::tuple<ScreenRow, QSize>> {};
+
+TEST_P(ScreenTable, RouteShowsItsScreenWithItsArgumentsNoWarningAndItsControlsInPlace)
 {
-    const ScreenRow &row = GetParam();
+    const ScreenRow &row = std::get<0>(GetParam());
+    const QSize size = std::get<1>(GetParam());
     const RouteTable &table = RouteTable::application();
     const RouteDefinition *definition = table.find(row.route);
     ASSERT_NE(definition, nullptr) << "no route " << row.route.toStdString();
@@ -242,8 +258,11 @@ TEST_P(ScreenTable, RouteShowsItsScreenWithItsArgumentsAndNoWarning)
         << "no file " << screenFileOf(row.route).toStdString() << " in the QML module";
 
     SandboxWorld world;
-    AppDriver app(world);
+    AppDriver::Options options;
+    options.size = size;
+    AppDriver app(world, std::move(options));
     ASSERT_TRUE(app.start());
+    ASSERT_EQ(app.window()->size(), size);
     if (definition->guarded) {
         ASSERT_TRUE(app.signIn());
         ASSERT_TRUE(app.waitForRoute(QStringLiteral("HomeRoute")));
@@ -305,10 +324,26 @@ TEST_P(ScreenTable, RouteShowsItsScreenWithItsArgumentsAndNoWarning)
     // What the page's first frame and queued work print counts too.
     app.settle();
     EXPECT_TRUE(app.qmlWarnings().isEmpty()) << app.qmlWarnings().join(QLatin1Char('\n')).toStdString();
+
+    // Where its controls lie: as the page opens, and with a toast on screen.
+    if (!row.ready.isEmpty()) {
+        ASSERT_TRUE(app.waitForItem(row.ready)) << row.ready.toStdString();
+    }
+    app.settleLayout();
+    EXPECT_EQ(ScreenLayout::faults(app.window(), app.page()), QStringList()) << app.currentRoute().toStdString();
+    CustomToast::instance().show(CustomToast::Error, QStringLiteral("Error"),
+                                 QStringLiteral("The board did not answer. Move closer to it and try again."));
+    app.settleLayout();
+    EXPECT_EQ(ScreenLayout::faults(app.window(), app.page()), QStringList()) << "with a toast, " << app.currentRoute().toStdString();
+    app.dismissToasts();
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScreen, ScreenTable, ::testing::ValuesIn(kScreens),
-                         [](const ::testing::TestParamInfo<ScreenRow> &info) { return info.param.route.toStdString(); });
+INSTANTIATE_TEST_SUITE_P(EveryScreen, ScreenTable, ::testing::Combine(::testing::ValuesIn(kScreens), ::testing::ValuesIn(kSizes)),
+                         [](const ::testing::TestParamInfo<std::tuple<ScreenRow, QSize>> &info) {
+                             const QSize size = std::get<1>(info.param);
+                             return std::get<0>(info.param).route.toStdString() + "_" + std::to_string(size.width()) + "x"
+                                 + std::to_string(size.height());
+                         });
 
 // A screen file whose name matches no route would never be shown: every
 // "...Screen.qml" of the module is the page of a route and has its row

@@ -172,12 +172,12 @@ TEST(CustomMenuControllerTest, ChoosingAnEntry)
         QStringList calls;
     };
     const Case cases[] = {
-        {QStringLiteral("HomeRoute"), 0, {}}, // already there: the menu stays open
+        {QStringLiteral("HomeRoute"), 0, {QStringLiteral("pop")}}, // already there: the menu only closes
         {QStringLiteral("HomeRoute"), 2, {QStringLiteral("pop"), QStringLiteral("push MemoriesListRoute")}},
         {QStringLiteral("HomeRoute"), 1, {QStringLiteral("pop"), QStringLiteral("push ControlBoardsEntriesListRoute")}},
         {QStringLiteral("MemoriesListRoute"), 0, {QStringLiteral("pop"), QStringLiteral("push HomeRoute")}},
         {QStringLiteral("HomeRoute"), 3, {QStringLiteral("push SettingsRoute")}}, // over the open menu
-        {QStringLiteral("SettingsRoute"), 3, {}},
+        {QStringLiteral("SettingsRoute"), 3, {QStringLiteral("pop")}},
     };
     for (const Case &c : cases) {
         nav->calls.clear();

@@ -111,10 +111,13 @@ Window {
         }
     }
 
+    // While toasts show, the page stands below them: a toast covers no
+    // control and takes no click meant for the page.
     PageStack {
         id: stack
         objectName: "routerStack"
         anchors.fill: parent
+        anchors.topMargin: overlay.toastBand
         Keys.onPressed: (event) => window.pageKey(event)
     }
 

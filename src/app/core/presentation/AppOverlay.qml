@@ -7,6 +7,9 @@ import OrvApp
 Item {
     id: root
     z: 1000
+    // The height the toasts on screen take at the top of the window (the
+    // window keeps its pages below it).
+    readonly property real toastBand: toastLayer.item ? toastLayer.item.groupHeight : 0
 
     // Made at the first toast, and kept: the toast group and its cards are
     // not loaded before the first frame.

@@ -28,6 +28,7 @@ Rectangle {
     }
     Item {
         id: body
+        objectName: "primaryBody"
         anchors {
             horizontalCenter: parent.horizontalCenter; top: appBar.bottom; bottom: parent.bottom
             topMargin: root.bodyPadding; bottomMargin: root.bodyPadding

@@ -16,8 +16,9 @@ Item {
     property var retryAction: null // default: the model retries its failed request
     property real spacing: 0
     readonly property alias listView: list
-    // The width of a row: the list's, less its side margins.
-    readonly property real rowWidth: list.width - list.leftMargin - list.rightMargin
+    // The width of a row: the list's, less its side margins and the scroll
+    // bar's room where the right margin does not leave it.
+    readonly property real rowWidth: list.width - list.leftMargin - Math.max(list.rightMargin, scrollBar.room)
     readonly property int status: pagedModel ? pagedModel.status : PagedListModel.Idle
 
     function retry() {
@@ -38,7 +39,7 @@ Item {
                  || root.status === PagedListModel.NextPageError || root.status === PagedListModel.Completed
         delegate: root.delegate
         footer: Item {
-            width: ListView.view ? ListView.view.width - ListView.view.leftMargin - ListView.view.rightMargin : 0
+            width: root.rowWidth
             height: root.status === PagedListModel.NextPageLoading ? 64
                   : root.status === PagedListModel.NextPageError ? nextError.implicitHeight + 32 : 0
             KitSpinner {
@@ -58,6 +59,8 @@ Item {
             }
         }
     }
+
+    KitScrollBar { id: scrollBar; flickable: list }
 
     KitSpinner {
         objectName: "firstPageProgress"

@@ -2,12 +2,16 @@ import QtQuick
 import OrvApp
 
 // The top-centre group where every toast of the application shows, above the
-// pages; toasts shown together stack in order of arrival.
+// pages (which the window moves below it); toasts shown together stack in
+// order of arrival. Only a toast's card takes the pointer.
 Item {
     id: root
     readonly property int maxToastWidth: 560
+    // The height of the toasts on screen (0 when none shows).
+    readonly property real groupHeight: group.height
 
     Column {
+        id: group
         objectName: "toastColumn"
         anchors.top: parent.top
         anchors.horizontalCenter: parent.horizontalCenter

@@ -105,8 +105,12 @@ void CustomMenuController::choose(int index)
         return;
     }
     const Entry &entry = table().at(index);
-    if (nav->currentPageName() == entry.route)
+    // The page under the menu is already the entry's: the menu only closes,
+    // so that the choice is seen to do something.
+    if (nav->currentPageName() == entry.route) {
+        nav->pop();
         return;
+    }
     if (entry.closeMenuFirst)
         nav->pop();
     nav->pushNamed(entry.route);

@@ -88,9 +88,9 @@ public:
     explicit CustomMenuController(QObject *parent = nullptr);
 
     [[nodiscard]] MenuModel *entries() const { return m_entries; }
-    /// Navigates to entry `index`: nothing when its route is the page under
-    /// the menu; else closes the menu first when the entry says so, then
-    /// pushes the route.
+    /// Navigates to entry `index`: only closes the menu when its route is the
+    /// page under the menu; else closes the menu first when the entry says
+    /// so, then pushes the route.
     Q_INVOKABLE void choose(int index);
     /// Navigates to the entry of route `route` (the menu model's key).
     Q_INVOKABLE void chooseKey(const QString &route);

@@ -33,15 +33,18 @@ BaseSecondaryScreen {
             spacing: 12
 
             Flickable {
+                id: scroller
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 contentHeight: fields.implicitHeight
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
 
+                KitScrollBar { id: scrollBar; flickable: scroller }
+
                 ColumnLayout {
                     id: fields
-                    width: parent.width
+                    width: scroller.width - scrollBar.room
                     spacing: 12
 
                     LabeledField {

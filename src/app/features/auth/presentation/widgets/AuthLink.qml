@@ -12,7 +12,9 @@ Text {
 
     KitTapArea {
         anchors.fill: parent
-        anchors.margins: -6
+        // Taller than the text, never wider: the link keeps to its column.
+        anchors.topMargin: -6
+        anchors.bottomMargin: -6
         onTapped: if (typeof root.tapAction === "function") root.tapAction()
         radius: 6
     }

@@ -32,7 +32,7 @@ ControlBoardsConfigurationEditorFrame {
                 required property string subtitleKey
                 readonly property bool isOn: page.current.bits[bit] === 1
                 objectName: page.objectName + ".row." + bit
-                width: page.width - 32
+                width: parent ? parent.width : 0
                 title: "[" + number + "] " + (titleKey !== "" ? Tr.tr(titleKey) : "")
                 subtitle: subtitleKey !== "" ? Tr.tr(subtitleKey) : ""
                 rowEnabled: page.editable

@@ -32,7 +32,7 @@ ControlBoardsConfigurationEditorFrame {
                 required property string titleKey
                 required property string subtitleKey
                 objectName: page.objectName + ".row." + value
-                width: page.width - 32
+                width: parent ? parent.width : 0
                 title: titleKey !== "" ? Tr.tr(titleKey) : ""
                 subtitle: subtitleKey !== "" ? Tr.tr(subtitleKey) : ""
                 rowEnabled: page.editable

@@ -37,7 +37,7 @@ BaseSecondaryScreen {
                 required property var subtitleArgs
                 required property string plainSubtitle
                 objectName: page.objectName + ".row." + key
-                width: page.width - 32
+                width: parent ? parent.width : 0
                 title: titleKey !== "" ? Tr.tr(titleKey) : ""
                 subtitle: subtitleKey !== "" ? Tr.tr(subtitleKey, subtitleArgs) : plainSubtitle
                 tapAction: function () { rows.open(index) }

@@ -39,7 +39,7 @@ BaseSecondaryScreen {
                 required property int maximum
                 id: row
                 objectName: page.objectName + ".row." + key
-                width: page.width - 32
+                width: parent ? parent.width : 0
                 title: titleKey !== "" ? Tr.tr(titleKey) : ""
                 subtitle: valueText
                 tapAction: function () { rows.open(index) }

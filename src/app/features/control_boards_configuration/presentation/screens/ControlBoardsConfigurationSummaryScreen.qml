@@ -68,7 +68,11 @@ BaseSecondaryScreen {
         visible: root.showBody
         spacing: 16
 
+        // The rows that do not fit above the buttons scroll, with the
+        // scroll bar to say so.
         Flickable {
+            id: scroller
+            objectName: "controlBoardsConfigurationSummary.scroller"
             Layout.fillWidth: true
             Layout.fillHeight: true
             contentWidth: width
@@ -78,7 +82,7 @@ BaseSecondaryScreen {
 
             ColumnLayout {
                 id: content
-                width: parent.width
+                width: scroller.width - scrollBar.room
                 spacing: 16
 
                 SummaryCard {
@@ -150,4 +154,5 @@ BaseSecondaryScreen {
             pressAction: root.summary.buttonsEnabled ? function () { machine.openSaveConfiguration() } : null
         }
     }
+    KitScrollBar { id: scrollBar; flickable: scroller }
 }

@@ -17,13 +17,15 @@ ListView {
     spacing: 10
     clip: true
     interactive: contentHeight > height
+    // The rows below the 200 are seen to be there.
+    KitScrollBar { id: scrollBar; flickable: root }
     delegate: ControlBoardsDiscoveryDeviceCard {
         required property int index
         required property string remoteId
         required property string name
         required subtitle // the role fills the card's own subtitle
         objectName: root.screenName + ".row." + remoteId
-        width: ListView.view ? ListView.view.width : 0
+        width: root.width - scrollBar.room
         title: name
         pickAction: function () { if (typeof root.pickAction === "function") root.pickAction(index) }
     }

@@ -22,6 +22,7 @@ Item {
         wrapMode: Text.Wrap
     }
     ListView {
+        id: list
         anchors.fill: parent
         clip: true
         spacing: 16
@@ -34,7 +35,7 @@ Item {
             required property string path
             required property bool isDirectory
             required property bool downloaded
-            width: ListView.view.width
+            width: list.width - scrollBar.room
             implicitHeight: card.implicitHeight
             height: implicitHeight
             FirmwareEntryCard {
@@ -49,4 +50,5 @@ Item {
             }
         }
     }
+    KitScrollBar { id: scrollBar; flickable: list }
 }

@@ -29,11 +29,12 @@ ColumnLayout {
         spacing: 12
         model: root.model
         boundsBehavior: Flickable.StopAtBounds
+        KitScrollBar { id: scrollBar; flickable: list }
         delegate: MemoryConfigurationRemoteCard {
             required property string code
             required title
             objectName: root.rowPrefix + ".row." + code
-            width: ListView.view ? ListView.view.width : 0
+            width: list.width - scrollBar.room
         }
     }
 }

@@ -1,8 +1,12 @@
-// The folders of the application include each other in one direction only:
-// a folder is a top-level folder of src/app (app, models, platform,
-// repositories, services, ...), except that core/<x> and features/<x> each
-// count as a folder of their own. Any cycle between folders fails, naming the
-// includes that close it.
+// The folders of the application include each other in the order written in
+// docs/ARCHITECTURE.md ("Layers"): a folder includes only folders on lines
+// below its own. A folder is a top-level folder of src/app (app, kit,
+// models, platform, ...), except that core/<x> and features/<x> each count
+// as a folder of their own, and the files at the top (main.{h,cpp}) by their
+// name ("main").
+// Every quoted include must name a file of the tree, from the including
+// file's folder or from src/app: an include the check cannot follow would be
+// an edge it cannot see.
 
 #include <QDir>
 #include <QDirIterator>
@@ -11,38 +15,55 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <functional>
 #include <map>
 #include <set>
-#include <vector>
 
 namespace {
-
-/// One `#include "..."` that crosses from one folder into another.
-struct Include {
-    QString from; // the including file, relative to the source root
-    int line = 0;
-    QString to; // the included file, relative to the source root
-};
-
-struct FolderGraph {
-    std::map<QString, std::map<QString, std::vector<Include>>> edges; // from folder -> to folder -> includes
-};
 
 QString folderOf(const QString &file)
 {
     const QStringList parts = file.split(QLatin1Char('/'));
     if (parts.size() == 1)
-        return QStringLiteral(".");
+        return QFileInfo(file).completeBaseName(); // main.h and main.cpp: "main"
     if ((parts[0] == QLatin1String("core") || parts[0] == QLatin1String("features")) && parts.size() > 2)
         return parts[0] + QLatin1Char('/') + parts[1];
     return parts[0];
 }
 
-/// Reads every header and source below `root` and resolves each quoted
-/// include against the including file's folder, then against `root`.
-FolderGraph readGraph(const QString &root)
+/// The written order: each folder's line, counted from the top. Read from the
+/// first fenced block after the "## Layers" heading; on a line, what follows
+/// `#` is a description.
+std::map<QString, int> writtenOrder(const QString &markdown, QString *error)
+{
+    std::map<QString, int> rank;
+    const QStringList lines = markdown.split(QLatin1Char('\n'));
+    int n = lines.indexOf(QStringLiteral("## Layers"));
+    if (n < 0) {
+        *error = QStringLiteral("no \"## Layers\" heading");
+        return rank;
+    }
+    while (++n < lines.size() && !lines[n].startsWith(QLatin1String("```"))) {
+    }
+    int line = 0;
+    while (++n < lines.size() && !lines[n].startsWith(QLatin1String("```"))) {
+        const QString names = lines[n].section(QLatin1Char('#'), 0, 0).trimmed();
+        if (names.isEmpty())
+            continue;
+        for (const QString &name : names.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (rank.count(name))
+                *error += QStringLiteral("%1 is written twice\n").arg(name);
+            rank[name] = line;
+        }
+        ++line;
+    }
+    if (rank.empty())
+        *error += QStringLiteral("no folders in the block after \"## Layers\"");
+    return rank;
+}
+
+/// Every fault of the tree against the order, one line each, naming the file
+/// and line of each include at fault.
+QStringList faults(const QString &root, const std::map<QString, int> &rank)
 {
     const QDir rootDir(root);
     std::set<QString> files;
@@ -51,113 +72,60 @@ FolderGraph readGraph(const QString &root)
     while (it.hasNext())
         files.insert(rootDir.relativeFilePath(it.next()));
 
+    QStringList out;
+    std::set<QString> folders;
     static const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s+"([^"]+)")re"));
-    FolderGraph graph;
     for (const QString &file : files) {
+        const QString from = folderOf(file);
+        folders.insert(from);
         QFile f(rootDir.filePath(file));
-        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            out << QStringLiteral("%1: cannot be read").arg(file);
             continue;
+        }
         const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-        const QString ownFolder = QFileInfo(file).path();
         for (int n = 0; n < lines.size(); ++n) {
             const QRegularExpressionMatch m = include.match(lines[n]);
             if (!m.hasMatch())
                 continue;
             const QString target = m.captured(1);
+            if (target.endsWith(QLatin1String(".moc")))
+                continue; // written by the build (automoc)
             QString resolved;
-            for (const QString &candidate : {QDir::cleanPath(ownFolder + QLatin1Char('/') + target), QDir::cleanPath(target)}) {
+            for (const QString &candidate : {QDir::cleanPath(QFileInfo(file).path() + QLatin1Char('/') + target),
+                                             QDir::cleanPath(target)}) {
                 if (files.count(candidate)) {
                     resolved = candidate;
                     break;
                 }
             }
-            if (resolved.isEmpty())
-                continue; // a generated or outside header
-            const QString a = folderOf(file);
-            const QString b = folderOf(resolved);
-            if (a != b)
-                graph.edges[a][b].push_back({file, n + 1, resolved});
-        }
-    }
-    return graph;
-}
-
-/// The strongly connected components of more than one folder (Tarjan),
-/// each sorted, in a stable order.
-std::vector<std::vector<QString>> cycles(const FolderGraph &graph)
-{
-    std::set<QString> nodes;
-    for (const auto &[from, tos] : graph.edges) {
-        nodes.insert(from);
-        for (const auto &entry : tos)
-            nodes.insert(entry.first);
-    }
-    std::map<QString, int> index;
-    std::map<QString, int> low;
-    std::vector<QString> stack;
-    std::set<QString> onStack;
-    std::vector<std::vector<QString>> out;
-    int next = 0;
-    std::function<void(const QString &)> visit = [&](const QString &v) {
-        index[v] = low[v] = next++;
-        stack.push_back(v);
-        onStack.insert(v);
-        if (const auto found = graph.edges.find(v); found != graph.edges.end()) {
-            for (const auto &entry : found->second) {
-                const QString &w = entry.first;
-                if (!index.count(w)) {
-                    visit(w);
-                    low[v] = std::min(low[v], low[w]);
-                } else if (onStack.count(w)) {
-                    low[v] = std::min(low[v], index[w]);
-                }
+            const QString where = QStringLiteral("%1:%2").arg(file).arg(n + 1);
+            if (resolved.isEmpty()) {
+                out << QStringLiteral("%1: \"%2\" is no file of the tree (write the path from src/app)").arg(where, target);
+                continue;
             }
+            const QString to = folderOf(resolved);
+            if (from == to || !rank.count(from) || !rank.count(to))
+                continue;
+            if (rank.at(from) >= rank.at(to))
+                out << QStringLiteral("%1 -> %2: %3 may not include %4").arg(where, resolved, from, to);
         }
-        if (low[v] == index[v]) {
-            std::vector<QString> component;
-            QString w;
-            do {
-                w = stack.back();
-                stack.pop_back();
-                onStack.erase(w);
-                component.push_back(w);
-            } while (w != v);
-            if (component.size() > 1) {
-                std::sort(component.begin(), component.end());
-                out.push_back(std::move(component));
-            }
-        }
-    };
-    for (const QString &v : nodes) {
-        if (!index.count(v))
-            visit(v);
     }
-    std::sort(out.begin(), out.end());
+    for (const QString &folder : folders) {
+        if (!rank.count(folder))
+            out << QStringLiteral("%1: not in the written order").arg(folder);
+    }
+    for (const auto &entry : rank) {
+        if (!folders.count(entry.first))
+            out << QStringLiteral("%1: written, but no such folder").arg(entry.first);
+    }
     return out;
 }
 
-/// Every include between two folders of the same cycle: those are the
-/// includes that close it.
-std::string describe(const FolderGraph &graph, const std::vector<std::vector<QString>> &found)
+QString readText(const QString &path)
 {
-    QString text;
-    for (const auto &component : found) {
-        const std::set<QString> members(component.begin(), component.end());
-        text += QStringLiteral("cycle of %1 folders: %2\n").arg(component.size()).arg(QStringList(component.begin(), component.end()).join(QStringLiteral(", ")));
-        for (const QString &a : component) {
-            const auto tos = graph.edges.find(a);
-            if (tos == graph.edges.end())
-                continue;
-            for (const auto &[b, includes] : tos->second) {
-                if (!members.count(b))
-                    continue;
-                text += QStringLiteral("  %1 -> %2\n").arg(a, b);
-                for (const Include &inc : includes)
-                    text += QStringLiteral("    %1:%2 -> %3\n").arg(inc.from).arg(inc.line).arg(inc.to);
-            }
-        }
-    }
-    return text.toStdString();
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 void write(const QString &path, const QByteArray &text)
@@ -168,43 +136,68 @@ void write(const QString &path, const QByteArray &text)
     f.write(text);
 }
 
-TEST(Layers, FoldersOfTheApplicationFormNoCycle)
+TEST(Layers, TheApplicationKeepsTheWrittenOrder)
 {
-    const QString root = QStringLiteral(ORVAPP_SOURCE_DIR "/src/app");
-    FolderGraph graph = readGraph(root);
-    ASSERT_GT(graph.edges.size(), 10u) << "no sources read below " << root.toStdString();
-    const auto found = cycles(graph);
-    EXPECT_TRUE(found.empty()) << describe(graph, found);
+    QString error;
+    const auto rank = writtenOrder(readText(QStringLiteral(ORVAPP_SOURCE_DIR "/docs/ARCHITECTURE.md")), &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_GT(rank.size(), 10u);
+    const QStringList found = faults(QStringLiteral(ORVAPP_SOURCE_DIR "/src/app"), rank);
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
 }
 
-// The check itself: a cycle through includes written relative to the file
-// and to the root, platform counted as one folder and core/<x> apart, is
-// found and named by its includes; a one-way tree passes.
-TEST(Layers, CycleIsFoundAndNamedByItsIncludes)
+// The check itself, on a small tree: includes written from the file's folder
+// and from the root are followed, platform/x and platform/y are one folder;
+// each fault is named by its include.
+TEST(Layers, EachFaultIsNamedByItsInclude)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    write(dir.filePath("core/utils/a.h"), "#pragma once\n#include <QString>\n");
-    write(dir.filePath("core/utils/a.cpp"), "#include \"a.h\"\n");
-    write(dir.filePath("core/config/c.h"), "#pragma once\n#include \"platform/x/p.h\"\n");
-    write(dir.filePath("platform/x/p.h"), "#pragma once\n#include \"generated.h\"\n");
-    write(dir.filePath("platform/y/q.h"), "#pragma once\n#include \"core/utils/a.h\"\n");
-    write(dir.filePath("services/s.cpp"), "#include \"core/utils/a.h\"\n#include \"platform/y/q.h\"\n");
+    const QString order = QStringLiteral("# Doc\n\n## Layers\n\n```\nmain   # entry\nservices\n"
+                                         "platform\ncore/config  core/utils  # side by side\n```\n\n```\nnot read\n```\n");
+    QString error;
+    const auto rank = writtenOrder(order, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(rank, (std::map<QString, int>{{"main", 0}, {"services", 1}, {"platform", 2}, {"core/config", 3},
+                                            {"core/utils", 3}}));
 
-    FolderGraph acyclic = readGraph(dir.path());
-    EXPECT_TRUE(cycles(acyclic).empty()) << describe(acyclic, cycles(acyclic));
+    struct Case {
+        const char *name;
+        const char *file; // written over the good tree
+        const char *text;
+        const char *fault; // empty: the tree passes
+    };
+    const Case cases[] = {
+        {"good tree", "core/utils/a.cpp", "#include \"a.h\"\n#include \"test.moc\"\n", ""},
+        {"upward from core", "core/utils/a.cpp", "#include \"a.h\"\n#include \"../../platform/y/q.h\"\n",
+         "core/utils/a.cpp:2 -> platform/y/q.h: core/utils may not include platform"},
+        {"same line", "core/config/c.h", "#pragma once\n#include \"core/utils/a.h\"\n",
+         "core/config/c.h:2 -> core/utils/a.h: core/config may not include core/utils"},
+        {"unresolved", "services/s.cpp", "#include \"q.h\"\n",
+         "services/s.cpp:1: \"q.h\" is no file of the tree (write the path from src/app)"},
+        {"unwritten folder", "models/m.h", "#pragma once\n", "models: not in the written order"},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        write(dir.filePath("main.cpp"), "#include \"services/s.cpp\"\n");
+        write(dir.filePath("core/utils/a.h"), "#pragma once\n#include <QString>\n");
+        write(dir.filePath("core/utils/a.cpp"), "#include \"a.h\"\n");
+        write(dir.filePath("core/config/c.h"), "#pragma once\n");
+        write(dir.filePath("platform/x/p.h"), "#pragma once\n#include \"core/config/c.h\"\n");
+        write(dir.filePath("platform/y/q.h"), "#pragma once\n#include \"../x/p.h\"\n#include \"core/utils/a.h\"\n");
+        write(dir.filePath("services/s.cpp"), "#include \"platform/y/q.h\"\n");
+        write(dir.filePath(c.file), c.text);
+        const QStringList found = faults(dir.path(), rank);
+        if (*c.fault)
+            EXPECT_EQ(found, QStringList{QString::fromUtf8(c.fault)}) << c.name;
+        else
+            EXPECT_TRUE(found.isEmpty()) << c.name << ": " << found.join(QLatin1Char('\n')).toStdString();
+    }
 
-    // platform/x and platform/y are one folder: utils -> config -> platform -> utils.
-    write(dir.filePath("core/utils/a.cpp"), "#include \"a.h\"\n#include \"../config/c.h\"\n");
-    FolderGraph graph = readGraph(dir.path());
-    const auto found = cycles(graph);
-    ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0], (std::vector<QString>{"core/config", "core/utils", "platform"}));
-    const std::string text = describe(graph, found);
-    EXPECT_NE(text.find("core/utils/a.cpp:2 -> core/config/c.h"), std::string::npos) << text;
-    EXPECT_NE(text.find("core/config/c.h:2 -> platform/x/p.h"), std::string::npos) << text;
-    EXPECT_NE(text.find("platform/y/q.h:2 -> core/utils/a.h"), std::string::npos) << text;
-    EXPECT_EQ(text.find("services"), std::string::npos) << text;
+    // A written folder the tree does not have is drift of the document.
+    QTemporaryDir empty;
+    write(empty.filePath("main.cpp"), "");
+    const QStringList drift = faults(empty.path(), rank);
+    EXPECT_TRUE(drift.contains(QStringLiteral("platform: written, but no such folder"))) << drift.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

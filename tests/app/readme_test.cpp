@@ -1,5 +1,9 @@
-// The README and the sandbox's own help tell the same story as the program:
-// the texts it quotes are the ones shown, and what it documents exists.
+// The README, the sandbox's page (docs/SANDBOX.md) and the sandbox's own help
+// tell the same story as the program: the texts they quote are the ones
+// shown, and what they document exists.
+#include "support/sandbox_world.h"
+#include "support/simulated_board.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -40,14 +44,14 @@ TEST(Readme, QuotesTheTextsShownWithoutABluetoothAdapter)
     }
 }
 
-// What the README documents of the sandbox is what the sandbox takes, and the
+// What the sandbox's page documents is what the sandbox takes, and the
 // sandbox's banner and header count its four boards.
 TEST(Readme, DocumentsTheSandboxsOptionsAndCommands)
 {
-    const QString readme = flowed(readText(QStringLiteral("README.md")));
+    const QString readme = flowed(readText(QStringLiteral("docs/SANDBOX.md")));
     const QString sandbox = readText(QStringLiteral("tests/tools/sandbox/main.cpp"));
     struct Case {
-        const char *documented; // in the README
+        const char *documented; // in docs/SANDBOX.md
         const char *inTool;     // in the sandbox's source
     };
     const Case cases[] = {
@@ -66,6 +70,27 @@ TEST(Readme, DocumentsTheSandboxsOptionsAndCommands)
     EXPECT_TRUE(sandbox.contains(QStringLiteral("four simulated\n// boards"))) << "the header comment";
     EXPECT_FALSE(sandbox.contains(QStringLiteral("three simulated")));
     EXPECT_TRUE(sandbox.contains(QStringLiteral(".arg(SandboxWorld::kSecondGateBoard)"))) << "the banner lists the fourth board";
+}
+
+// The sandbox's page gives every secret a person needs to go through it, as
+// the sandbox world holds it.
+TEST(Readme, SandboxPageGivesTheWorldsSecrets)
+{
+    const QString page = readText(QStringLiteral("docs/SANDBOX.md"));
+    const QString readme = readText(QStringLiteral("README.md"));
+    for (const QString &secret : {SandboxWorld::kEmail, SandboxWorld::kPassword,
+                                  QString::fromLatin1(SandboxWorld::kGateBoardPassword), SandboxWorld::kAdvancedModeCode,
+                                  SandboxWorld::kGateGateway, SandboxWorld::kDoorGateway}) {
+        EXPECT_TRUE(page.contains(QLatin1Char('`') + secret + QLatin1Char('`')) ||
+                    page.contains(QStringLiteral("**") + secret + QStringLiteral("**")))
+            << secret.toStdString();
+    }
+    // Every simulated board's receiver memory has the same password.
+    const QByteArray memoryPassword = SimulatedBoard(nullptr, {}, {}, {}).memoryPassword;
+    EXPECT_TRUE(page.contains(QLatin1Char('`') + QString::fromLatin1(memoryPassword) + QLatin1Char('`')));
+    // The README sends a newcomer there with the sign-in.
+    EXPECT_TRUE(readme.contains(QStringLiteral("docs/SANDBOX.md")));
+    EXPECT_TRUE(readme.contains(SandboxWorld::kEmail));
 }
 
 } // namespace

@@ -22,18 +22,36 @@ protected:
     Fields m_f;
 };
 
-/// The accessors of every record, over any field struct: accessor `x()` hands
-/// out member `x` as the form holds it. The REST records, the database forms
-/// and the entities all derive from this, so a record's accessors are its
-/// field struct's members and nothing is listed per form; an accessor whose
-/// member a form lacks is simply not there for that form (it is never
-/// instantiated, and calling it does not compile).
-template <typename Fields>
-class RecordAccessors : public FieldRecord<Fields> {
-public:
-    using FieldRecord<Fields>::FieldRecord;
+/// The accessors a record kind adds to its forms: each kind declares them
+/// beside its field structs as a class template over the record's base
+/// (`UserAccessors<Base>`, in models/abstract/dto/user_dto.h), and each of its
+/// field structs names it: `template <class Base> using Accessors =
+/// UserAccessors<Base>;`. A field struct that names none has the common
+/// accessors only.
+template <typename Fields, typename Base>
+struct KindAccessorsOf {
+    using type = Base;
+};
+template <typename Fields, typename Base>
+    requires requires { typename Fields::template Accessors<Base>; }
+struct KindAccessorsOf<Fields, Base> {
+    using type = typename Fields::template Accessors<Base>;
+};
 
-    // Every stored record.
+/// The accessors of a record, over any field struct: accessor `x()` hands out
+/// member `x` as the form holds it. The REST records, the database forms and
+/// the entities all derive from this, so a record's accessors are its field
+/// struct's members and nothing is listed per form; an accessor whose member a
+/// form lacks is simply not there for that form (it is never instantiated, and
+/// calling it does not compile). The fields every stored record has are read
+/// here; the others through the kind's own accessors.
+template <typename Fields>
+class RecordAccessors : public KindAccessorsOf<Fields, FieldRecord<Fields>>::type {
+    using Base = typename KindAccessorsOf<Fields, FieldRecord<Fields>>::type;
+
+public:
+    using Base::Base;
+
     /// Server id in a REST record, local row id in a database form and an entity.
     [[nodiscard]] decltype(auto) id() const { return (this->m_f.id); }
     [[nodiscard]] decltype(auto) documentId() const { return (this->m_f.documentId); }
@@ -45,90 +63,4 @@ public:
     [[nodiscard]] decltype(auto) updatedAtPrecise() const { return (this->m_f.updatedAt); }
     [[nodiscard]] decltype(auto) isDeleted() const { return (this->m_f.isDeleted); }
     [[nodiscard]] decltype(auto) name() const { return (this->m_f.name); }
-
-    // Users.
-    [[nodiscard]] decltype(auto) username() const { return (this->m_f.username); }
-    [[nodiscard]] decltype(auto) active() const { return (this->m_f.active); }
-    [[nodiscard]] decltype(auto) firstname() const { return (this->m_f.firstname); }
-    [[nodiscard]] decltype(auto) lastname() const { return (this->m_f.lastname); }
-    [[nodiscard]] decltype(auto) email() const { return (this->m_f.email); }
-    [[nodiscard]] decltype(auto) role() const { return (this->m_f.role); }
-    /// The account has the cloud option (uploads are enabled).
-    [[nodiscard]] decltype(auto) hasCloud() const { return (this->m_f.hasCloud); }
-
-    // Board models, saved board configurations (entries) and gateways.
-    /// The board identifier the boards report (for example "12.2").
-    [[nodiscard]] decltype(auto) externalCode() const { return (this->m_f.externalCode); }
-    [[nodiscard]] decltype(auto) settings() const { return (this->m_f.settings); }
-    [[nodiscard]] decltype(auto) address() const { return (this->m_f.address); }
-    [[nodiscard]] decltype(auto) user() const { return (this->m_f.user); }
-    [[nodiscard]] decltype(auto) controlBoardModel() const { return (this->m_f.controlBoardModel); }
-    [[nodiscard]] decltype(auto) gateway() const { return (this->m_f.gateway); }
-    /// An entry's JSON object {"parameters": [hex...], "parametersM2": [hex...] or null}.
-    [[nodiscard]] decltype(auto) configuration() const { return (this->m_f.configuration); }
-    [[nodiscard]] decltype(auto) firmwareVersion() const { return (this->m_f.firmwareVersion); }
-    /// A gateway's own identifier.
-    [[nodiscard]] decltype(auto) gatewayId() const { return (this->m_f.gatewayId); }
-
-    // Memories, memory types, remotes and buttons; firmware files.
-    /// A memory type: how many remotes the memory holds.
-    [[nodiscard]] decltype(auto) size() const { return (this->m_f.size); }
-    /// A memory type's code (shown as "models.memory_type.type." + code), a
-    /// remote's or a file's kind, a parameter's data type.
-    [[nodiscard]] decltype(auto) type() const { return (this->m_f.type); }
-    /// A button's number on the remote.
-    [[nodiscard]] decltype(auto) order() const { return (this->m_f.order); }
-    /// The receiver channel a button drives.
-    [[nodiscard]] decltype(auto) channel() const { return (this->m_f.channel); }
-    [[nodiscard]] decltype(auto) code() const { return (this->m_f.code); }
-    [[nodiscard]] decltype(auto) counter() const { return (this->m_f.counter); }
-    /// A remote's buttons in this memory; none when the form carries no button
-    /// list (not the same as empty).
-    [[nodiscard]] decltype(auto) remoteButtons() const { return (this->m_f.remoteButtons); }
-    [[nodiscard]] decltype(auto) memoryType() const { return (this->m_f.memoryType); }
-    /// None when the memory has no remote list (not the same as empty).
-    [[nodiscard]] decltype(auto) remotes() const { return (this->m_f.remotes); }
-    /// The receiver memory's lock is set.
-    [[nodiscard]] decltype(auto) isBlocked() const { return (this->m_f.isBlocked); }
-    /// A firmware file or folder relative to the firmware folder, "/" between segments.
-    [[nodiscard]] decltype(auto) path() const { return (this->m_f.path); }
-
-    // The parts of a board model's settings tree.
-    /// Description line ("long"; a C++ keyword).
-    [[nodiscard]] decltype(auto) longText() const { return (this->m_f.longText); }
-    /// Title ("short").
-    [[nodiscard]] decltype(auto) shortText() const { return (this->m_f.shortText); }
-    [[nodiscard]] decltype(auto) text() const { return (this->m_f.text); }
-    [[nodiscard]] decltype(auto) translations() const { return (this->m_f.translations); }
-    /// Where a value lives in the board's parameter image or diagnostics block.
-    [[nodiscard]] decltype(auto) accessIndex() const { return (this->m_f.accessIndex); }
-    [[nodiscard]] decltype(auto) dataType() const { return (this->m_f.dataType); }
-    [[nodiscard]] decltype(auto) unit() const { return (this->m_f.unit); }
-    [[nodiscard]] decltype(auto) min() const { return (this->m_f.min); }
-    [[nodiscard]] decltype(auto) max() const { return (this->m_f.max); }
-    [[nodiscard]] decltype(auto) value() const { return (this->m_f.value); }
-    /// A DIP-switch bit's switch number as the backend gives it (the entities
-    /// do not use it).
-    [[nodiscard]] decltype(auto) dipSwitch() const { return (this->m_f.dipSwitch); }
-    [[nodiscard]] decltype(auto) visible() const { return (this->m_f.visible); }
-    [[nodiscard]] decltype(auto) mainDipSwitchNumber() const { return (this->m_f.mainDipSwitchNumber); }
-    [[nodiscard]] decltype(auto) bits() const { return (this->m_f.bits); }
-    [[nodiscard]] decltype(auto) values() const { return (this->m_f.values); }
-    [[nodiscard]] decltype(auto) functions() const { return (this->m_f.functions); }
-    [[nodiscard]] decltype(auto) types() const { return (this->m_f.types); }
-    [[nodiscard]] decltype(auto) dipSwitchesNumber() const { return (this->m_f.dipSwitchesNumber); }
-    [[nodiscard]] decltype(auto) trimmersNumber() const { return (this->m_f.trimmersNumber); }
-    [[nodiscard]] decltype(auto) inputs() const { return (this->m_f.inputs); }
-    [[nodiscard]] decltype(auto) dipSwitches() const { return (this->m_f.dipSwitches); }
-    [[nodiscard]] decltype(auto) trimmers() const { return (this->m_f.trimmers); }
-    /// 2 or more: the board also has a second-engine parameter image.
-    [[nodiscard]] decltype(auto) enginesNumber() const { return (this->m_f.enginesNumber); }
-    /// One list per engine: the first addresses the main image, the others the
-    /// second-engine image.
-    [[nodiscard]] decltype(auto) parameters() const { return (this->m_f.parameters); }
-    [[nodiscard]] decltype(auto) outputs() const { return (this->m_f.outputs); }
-    /// Variant names, indexed by the model index in the board's status block.
-    [[nodiscard]] decltype(auto) models() const { return (this->m_f.models); }
-    /// None when the model has no diagnostics layout.
-    [[nodiscard]] decltype(auto) diagnostics() const { return (this->m_f.diagnostics); }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/abstract/dto/control_board_entry_dto.h"
 #include "models/common/field_changes.h"
 #include "models/common/field_record.h"
 #include "models/database/requests/control_board_entry_db_requests.h"
@@ -13,6 +14,8 @@
 
 template <template <typename> class W>
 struct ControlBoardEntryFieldsOf {
+    template <class Base>
+    using Accessors = ControlBoardEntryAccessors<Base>;
     W<std::optional<qint64>> id;
     W<QString> name;
     W<QString> address;
@@ -70,6 +73,8 @@ public:
 };
 
 struct ControlBoardEntrySimpleFields {
+    template <class Base>
+    using Accessors = ControlBoardEntryAccessors<Base>;
     qint64 id;
     QString name;
     QString address;

@@ -44,6 +44,8 @@ public:
 };
 
 struct ControlBoardParameterFields {
+    template <class Base>
+    using Accessors = ControlBoardModelAccessors<Base>;
     ParamsText text;
     ControlBoardParameterData dataType;
     int accessIndex;
@@ -66,6 +68,8 @@ public:
 };
 
 struct ControlBoardDipSwitchBitFields {
+    template <class Base>
+    using Accessors = ControlBoardModelAccessors<Base>;
     ParamsText text;
     bool visible;
 };
@@ -84,6 +88,8 @@ public:
 };
 
 struct ControlBoardDipSwitchFields {
+    template <class Base>
+    using Accessors = ControlBoardModelAccessors<Base>;
     int accessIndex;
     int mainDipSwitchNumber;
     QList<ControlBoardDipSwitchBit> bits;
@@ -105,6 +111,8 @@ public:
 };
 
 struct ControlBoardOutputFunctionValueFields {
+    template <class Base>
+    using Accessors = ControlBoardModelAccessors<Base>;
     ParamsText text;
     int value;
 };
@@ -123,6 +131,8 @@ public:
 };
 
 struct ControlBoardOutputFunctionFields {
+    template <class Base>
+    using Accessors = ControlBoardModelAccessors<Base>;
     ParamsText text;
     QList<ControlBoardOutputFunctionValue> values;
 };
@@ -141,6 +151,8 @@ public:
 };
 
 struct ControlBoardOutputFields {
+    template <class Base>
+    using Accessors = ControlBoardModelAccessors<Base>;
     int accessIndex;
     QList<ControlBoardOutputFunction> functions;
 };
@@ -161,6 +173,8 @@ public:
 };
 
 struct ControlBoardInputFields {
+    template <class Base>
+    using Accessors = ControlBoardModelAccessors<Base>;
     int accessIndex;
     QList<ParamsText> translations;
     QList<int> types;
@@ -195,6 +209,8 @@ public:
 };
 
 struct ControlBoardTrimmerFields {
+    template <class Base>
+    using Accessors = ControlBoardModelAccessors<Base>;
     int accessIndex;
     int trimmersNumber;
     QList<ParamsText> translations;
@@ -215,6 +231,8 @@ public:
 };
 
 struct ControlBoardDiagnosticsFields {
+    template <class Base>
+    using Accessors = ControlBoardModelAccessors<Base>;
     ControlBoardInput inputs;
     ControlBoardPhysicalDipSwitch dipSwitches;
     ControlBoardTrimmer trimmers;
@@ -236,6 +254,8 @@ public:
 };
 
 struct ControlBoardModelSettingsFields {
+    template <class Base>
+    using Accessors = ControlBoardModelAccessors<Base>;
     int enginesNumber;
     QList<QList<ControlBoardParameter>> parameters;
     QList<ControlBoardDipSwitch> dipSwitches;
@@ -274,6 +294,8 @@ public:
 };
 
 struct ControlBoardModelRelationFields {
+    template <class Base>
+    using Accessors = ControlBoardModelAccessors<Base>;
     QString externalCode;
     QString name;
 };
@@ -294,6 +316,8 @@ public:
 };
 
 struct ControlBoardModelFields {
+    template <class Base>
+    using Accessors = ControlBoardModelAccessors<Base>;
     qint64 id;
     QString externalCode;
     QString name;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/abstract/dto/memory_dto.h"
 #include "models/common/field_changes.h"
 #include "models/common/field_record.h"
 #include "models/database/requests/memory_db_requests.h"
@@ -13,6 +14,8 @@
 #include <optional>
 
 struct MemoryTypeFields {
+    template <class Base>
+    using Accessors = MemoryAccessors<Base>;
     qint64 id;
     qint64 size;
     QString type;
@@ -34,6 +37,8 @@ public:
 
 template <template <typename> class W>
 struct MemoryFieldsOf {
+    template <class Base>
+    using Accessors = MemoryAccessors<Base>;
     W<std::optional<qint64>> id;
     W<QString> name;
     W<std::optional<QString>> address;
@@ -86,6 +91,8 @@ public:
 };
 
 struct MemorySimpleFields {
+    template <class Base>
+    using Accessors = MemoryAccessors<Base>;
     qint64 id;
     QString name;
     std::optional<QString> address;

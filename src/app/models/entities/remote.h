@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/enums/enums.h"
+#include "models/abstract/dto/memory_dto.h"
 #include "models/common/field_changes.h"
 #include "models/common/field_record.h"
 #include "models/database/requests/memory_db_requests.h"
@@ -29,6 +30,8 @@ QString toString(RemoteType type);
 
 template <template <typename> class W>
 struct RemoteButtonFieldsOf {
+    template <class Base>
+    using Accessors = MemoryAccessors<Base>;
     W<std::optional<qint64>> id;
     W<qint64> order{};
     W<qint64> channel{};
@@ -70,6 +73,8 @@ size_t qHash(const RemoteButton &button, size_t seed = 0) noexcept;
 
 template <template <typename> class W>
 struct RemoteFieldsOf {
+    template <class Base>
+    using Accessors = MemoryAccessors<Base>;
     W<std::optional<qint64>> id;
     W<QString> name;
     W<QString> code;

@@ -12,6 +12,8 @@ class UserRelation {
 };
 
 struct UserFields : UserPersonFields {
+    template <class Base>
+    using Accessors = UserAccessors<Base>;
     bool hasCloud = false;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/ordered_json.h"
+#include "models/abstract/dto/control_board_entry_dto.h"
 #include "models/api/dto/control_board_model_api_dto.h"
 #include "models/api/dto/gateway_api_dto.h"
 #include "models/api/dto/user_api_dto.h"
@@ -13,6 +14,8 @@
 #include <optional>
 
 struct ControlBoardEntrySimpleApiFields : ApiJson::ServerFields {
+    template <class Base>
+    using Accessors = ControlBoardEntryAccessors<Base>;
     QString name;
     QString address;
     bool isDeleted = false;
@@ -32,6 +35,8 @@ struct ControlBoardEntrySimpleApiFields : ApiJson::ServerFields {
 
 /// The list item's nine keys, then the rest of the full record.
 struct ControlBoardEntryApiFields : ControlBoardEntrySimpleApiFields {
+    template <class Base>
+    using Accessors = ControlBoardEntryAccessors<Base>;
     std::optional<GatewayRelationApiDTO> gateway;
     QString configuration;
     QString firmwareVersion;

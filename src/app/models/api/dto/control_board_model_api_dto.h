@@ -9,6 +9,8 @@
 #include <QJsonObject>
 
 struct ControlBoardModelRelationApiFields {
+    template <class Base>
+    using Accessors = ControlBoardModelAccessors<Base>;
     qint64 id = 0;
     QString documentId;
     QString externalCode;
@@ -33,6 +35,8 @@ public:
 };
 
 struct ControlBoardModelApiFields : ControlBoardModelRelationApiFields {
+    template <class Base>
+    using Accessors = ControlBoardModelAccessors<Base>;
     ControlBoardModelSettingsApiDTO settings;
 };
 
@@ -47,6 +51,8 @@ public:
 };
 
 struct ControlBoardModelSimpleApiFields : ControlBoardModelRelationApiFields {
+    template <class Base>
+    using Accessors = ControlBoardModelAccessors<Base>;
     UtcDateTime createdAt;
     UtcDateTime updatedAt;
 };

@@ -35,6 +35,8 @@ public:
 };
 
 struct ControlBoardParameterApiFields {
+    template <class Base>
+    using Accessors = ControlBoardModelAccessors<Base>;
     ParamsTextApiDTO text;
     ControlBoardParameterDataApiDTO dataType;
     int accessIndex = 0;
@@ -52,6 +54,8 @@ public:
 };
 
 struct ControlBoardDipSwitchBitApiFields {
+    template <class Base>
+    using Accessors = ControlBoardModelAccessors<Base>;
     int dipSwitch = 0;
     ParamsTextApiDTO text;
     bool visible = false;
@@ -69,6 +73,8 @@ public:
 };
 
 struct ControlBoardDipSwitchApiFields {
+    template <class Base>
+    using Accessors = ControlBoardModelAccessors<Base>;
     int accessIndex = 0;
     int mainDipSwitchNumber = 0;
     std::vector<ControlBoardDipSwitchBitApiDTO> bits;
@@ -86,6 +92,8 @@ public:
 };
 
 struct ControlBoardOutputFunctionValueApiFields {
+    template <class Base>
+    using Accessors = ControlBoardModelAccessors<Base>;
     ParamsTextApiDTO text;
     int value = 0;
 };
@@ -101,6 +109,8 @@ public:
 };
 
 struct ControlBoardOutputFunctionApiFields {
+    template <class Base>
+    using Accessors = ControlBoardModelAccessors<Base>;
     ParamsTextApiDTO text;
     std::vector<ControlBoardOutputFunctionValueApiDTO> values;
 };
@@ -116,6 +126,8 @@ public:
 };
 
 struct ControlBoardOutputApiFields {
+    template <class Base>
+    using Accessors = ControlBoardModelAccessors<Base>;
     int accessIndex = 0;
     std::vector<ControlBoardOutputFunctionApiDTO> functions;
 };
@@ -131,6 +143,8 @@ public:
 };
 
 struct ControlBoardInputApiFields {
+    template <class Base>
+    using Accessors = ControlBoardModelAccessors<Base>;
     int accessIndex = 0;
     std::vector<ParamsTextApiDTO> translations;
     QList<int> types;
@@ -158,6 +172,8 @@ public:
 };
 
 struct ControlBoardTrimmerApiFields {
+    template <class Base>
+    using Accessors = ControlBoardModelAccessors<Base>;
     int accessIndex = 0;
     int trimmersNumber = 0;
     std::vector<ParamsTextApiDTO> translations;
@@ -175,6 +191,8 @@ public:
 };
 
 struct ControlBoardDiagnosticsApiFields {
+    template <class Base>
+    using Accessors = ControlBoardModelAccessors<Base>;
     ControlBoardInputApiDTO inputs;
     ControlBoardPhysicalDipSwitchApiDTO dipSwitches;
     ControlBoardTrimmerApiDTO trimmers;
@@ -192,6 +210,8 @@ public:
 };
 
 struct ControlBoardModelSettingsApiFields {
+    template <class Base>
+    using Accessors = ControlBoardModelAccessors<Base>;
     int enginesNumber = 0;
     std::vector<std::vector<ControlBoardParameterApiDTO>> parameters;
     std::vector<ControlBoardDipSwitchApiDTO> dipSwitches;

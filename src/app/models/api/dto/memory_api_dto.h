@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/ordered_json.h"
+#include "models/abstract/dto/memory_dto.h"
 #include "models/api/dto/user_api_dto.h"
 #include "models/api/json_fields.h"
 #include "models/common/field_record.h"
@@ -13,6 +14,8 @@
 #include <vector>
 
 struct MemoryTypeApiFields : ApiJson::ServerFields {
+    template <class Base>
+    using Accessors = MemoryAccessors<Base>;
     qint64 size = 0;
     QString type;
 };
@@ -27,6 +30,8 @@ public:
 };
 
 struct RemoteButtonApiFields : ApiJson::ServerFields {
+    template <class Base>
+    using Accessors = MemoryAccessors<Base>;
     qint64 order = 0;
     qint64 channel = 0;
 };
@@ -42,6 +47,8 @@ public:
 };
 
 struct RemoteApiFields : ApiJson::ServerFields {
+    template <class Base>
+    using Accessors = MemoryAccessors<Base>;
     QString name;
     QString code;
     std::optional<QString> counter;
@@ -67,6 +74,8 @@ public:
 };
 
 struct MemoryApiFields : ApiJson::ServerFields {
+    template <class Base>
+    using Accessors = MemoryAccessors<Base>;
     QString name;
     std::optional<QString> address;
     MemoryTypeApiDTO memoryType;
@@ -97,6 +106,8 @@ public:
 };
 
 struct MemorySimpleApiFields : ApiJson::ServerFields {
+    template <class Base>
+    using Accessors = MemoryAccessors<Base>;
     QString name;
     std::optional<QString> address;
     bool isBlocked = false;

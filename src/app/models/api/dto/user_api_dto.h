@@ -10,6 +10,8 @@
 /// The owner nested in an entry; the full user adds its own keys around
 /// the person's.
 struct UserRelationApiFields : ApiJson::ServerFields {
+    template <class Base>
+    using Accessors = UserAccessors<Base>;
     QString firstname;
     QString lastname;
     QString email;
@@ -23,6 +25,8 @@ struct UserRelationApiFields : ApiJson::ServerFields {
 };
 
 struct UserApiFields : UserRelationApiFields {
+    template <class Base>
+    using Accessors = UserAccessors<Base>;
     QString username;
     bool active = false;
     bool hasCloud = false;

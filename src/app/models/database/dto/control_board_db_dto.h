@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/abstract/dto/control_board_entry_dto.h"
 #include "models/api/dto/control_board_model_settings_api_dto.h"
 #include "models/api/requests/control_board_entry_api_requests.h"
 #include "models/common/field_record.h"
@@ -16,6 +17,8 @@
 // local ones, in UTC.
 
 struct ControlBoardModelRelationDbFields {
+    template <class Base>
+    using Accessors = ControlBoardModelAccessors<Base>;
     qint64 id = 0;
     QString externalCode;
     QString name;
@@ -27,6 +30,8 @@ public:
 };
 
 struct ControlBoardModelDbFields {
+    template <class Base>
+    using Accessors = ControlBoardModelAccessors<Base>;
     qint64 id = 0;
     QString externalCode;
     QString name;
@@ -39,6 +44,8 @@ public:
 };
 
 struct ControlBoardEntryDbFields {
+    template <class Base>
+    using Accessors = ControlBoardEntryAccessors<Base>;
     qint64 id = 0;
     std::optional<QString> documentId;
     QString name;
@@ -54,6 +61,8 @@ struct ControlBoardEntryDbFields {
 
 /// The list form's fields: no document id, configuration or firmware version.
 struct ControlBoardEntrySimpleDbFields {
+    template <class Base>
+    using Accessors = ControlBoardEntryAccessors<Base>;
     qint64 id = 0;
     QString name;
     QString address;

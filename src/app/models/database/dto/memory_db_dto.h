@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/abstract/dto/file_system_entry_dto.h"
+#include "models/abstract/dto/memory_dto.h"
 #include "models/api/requests/memory_api_requests.h"
 #include "models/common/field_record.h"
 #include "models/database/dto/user_db_dto.h"
@@ -16,6 +17,8 @@
 // them, else the local ones, in UTC.
 
 struct MemoryTypeDbFields {
+    template <class Base>
+    using Accessors = MemoryAccessors<Base>;
     qint64 id = 0;
     std::optional<QString> documentId;
     qint64 size = 0;
@@ -30,6 +33,8 @@ public:
 };
 
 struct RemoteButtonDbFields {
+    template <class Base>
+    using Accessors = MemoryAccessors<Base>;
     qint64 id = 0;
     qint64 order = 0;
     qint64 channel = 0;
@@ -45,6 +50,8 @@ public:
 };
 
 struct RemoteDbFields {
+    template <class Base>
+    using Accessors = MemoryAccessors<Base>;
     qint64 id = 0;
     std::optional<QString> documentId;
     QString name;
@@ -65,6 +72,8 @@ public:
 };
 
 struct MemoryDbFields {
+    template <class Base>
+    using Accessors = MemoryAccessors<Base>;
     qint64 id = 0;
     std::optional<QString> documentId;
     QString name;
@@ -81,6 +90,8 @@ struct MemoryDbFields {
 
 /// The list form's fields: no document id, user, remotes or deleted flag.
 struct MemorySimpleDbFields {
+    template <class Base>
+    using Accessors = MemoryAccessors<Base>;
     qint64 id = 0;
     QString name;
     std::optional<QString> address;

@@ -6,6 +6,8 @@
 #include <QString>
 
 struct UserDbFields {
+    template <class Base>
+    using Accessors = UserAccessors<Base>;
     qint64 id = 0;
     QString username;
     bool active = false;

@@ -1,0 +1,116 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
+// Every source file names its copyright and licence in an SPDX header (REUSE
+// style) within its first lines, and every licence named has its text in
+// LICENSES/. Files that cannot carry a header are described by REUSE.toml.
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+/// The folders that hold sources, from the repository's top; a top-level
+/// CMakeLists.txt is read as well.
+const QStringList kSourceFolders = {QStringLiteral("src"),     QStringLiteral("tests"), QStringLiteral("bench"),
+                                    QStringLiteral("fuzz"),    QStringLiteral("cmake"), QStringLiteral("scripts"),
+                                    QStringLiteral(".ci")};
+
+bool isSource(const QString &relative)
+{
+    if (relative.startsWith(QLatin1String("fuzz/corpus")))
+        return false;
+    const QString name = QFileInfo(relative).fileName();
+    static const QRegularExpression kinds(QStringLiteral(R"(\.(cpp|h|mm|qml|js|cmake|sh|py)$)"));
+    if (name == QLatin1String("CMakeLists.txt") || kinds.match(name).hasMatch())
+        return true;
+    // The scripts without a suffix (scripts/run, .ci/run).
+    return (relative.startsWith(QLatin1String("scripts/")) || relative.startsWith(QLatin1String(".ci/")))
+        && !name.contains(QLatin1Char('.'));
+}
+
+/// One line per fault: a source file without both SPDX lines in its first
+/// five lines, or naming a licence whose text is not in LICENSES/.
+QStringList faults(const QString &top)
+{
+    const QDir topDir(top);
+    QStringList files;
+    if (topDir.exists(QStringLiteral("CMakeLists.txt")))
+        files << QStringLiteral("CMakeLists.txt");
+    for (const QString &folder : kSourceFolders) {
+        QDirIterator it(topDir.filePath(folder), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString relative = topDir.relativeFilePath(it.next());
+            if (isSource(relative))
+                files << relative;
+        }
+    }
+    files.sort();
+
+    static const QRegularExpression licence(QStringLiteral(R"(SPDX-License-Identifier:\s*(\S+))"));
+    QStringList out;
+    for (const QString &file : files) {
+        QFile f(topDir.filePath(file));
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            out << file + QStringLiteral(": cannot be read");
+            continue;
+        }
+        QString head;
+        for (int n = 0; n < 5 && !f.atEnd(); ++n)
+            head += QString::fromUtf8(f.readLine());
+        const QRegularExpressionMatch m = licence.match(head);
+        if (!m.hasMatch() || !head.contains(QLatin1String("SPDX-FileCopyrightText:"))) {
+            out << file + QStringLiteral(": no SPDX header (the two lines of docs/TESTING.md)");
+            continue;
+        }
+        if (!topDir.exists(QStringLiteral("LICENSES/%1.txt").arg(m.captured(1))))
+            out << file + QStringLiteral(": names %1, which has no text in LICENSES/").arg(m.captured(1));
+    }
+    return out;
+}
+
+void write(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+TEST(LicenceHeaders, EverySourceFileCarriesOne)
+{
+    const QStringList found = faults(QStringLiteral(ORVAPP_SOURCE_DIR));
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+// The check itself on a small tree: a header after a script's first line
+// counts, a missing header, a licence without its text, and a header below
+// the first lines are named; fixtures and the fuzz corpus are not sources.
+TEST(LicenceHeaders, FaultsAreNamedByFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray header = "// SPDX-FileCopyrightText: 2026 Someone\n// SPDX-License-Identifier: LicenseRef-x\n";
+    write(dir.filePath("LICENSES/LicenseRef-x.txt"), "terms\n");
+    write(dir.filePath("CMakeLists.txt"), "# SPDX-FileCopyrightText: 2026 Someone\n# SPDX-License-Identifier: LicenseRef-x\n");
+    write(dir.filePath("src/a.cpp"), header + "\nint a;\n");
+    write(dir.filePath("src/B.qml"), "import QtQuick\nItem {}\n");
+    write(dir.filePath("src/c.h"), "// SPDX-FileCopyrightText: 2026 Someone\n// SPDX-License-Identifier: MIT\n");
+    write(dir.filePath("src/d.h"), "#pragma once\n\n\n\n\n" + header);
+    write(dir.filePath("scripts/run"), "#!/bin/sh\n# SPDX-FileCopyrightText: 2026 Someone\n# SPDX-License-Identifier: LicenseRef-x\n");
+    write(dir.filePath("scripts/notes.txt"), "plain\n");
+    write(dir.filePath("tests/data/reply.json"), "{}\n");
+    write(dir.filePath("fuzz/corpus/target/0a1b"), "bytes\n");
+
+    EXPECT_EQ(faults(dir.path()), (QStringList{
+                                      "src/B.qml: no SPDX header (the two lines of docs/TESTING.md)",
+                                      "src/c.h: names MIT, which has no text in LICENSES/",
+                                      "src/d.h: no SPDX header (the two lines of docs/TESTING.md)",
+                                  }));
+}
+
+} // namespace

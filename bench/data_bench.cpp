@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // Pull of saved board entries from the test backend: 10,000 entries in pages
 // of 2,000, into an empty database and again into a full one, beside a raw
 // baseline of the same run: the statements the pull runs per entry, on the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // Data layer beside the SQLite C interface, measured side by side in one run.
 //
 // Every figure is wall-clock time (UseRealTime, or UseManualTime with a

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // Device codecs on realistic sizes: a 2 MB Intel HEX file (about 45,000
 // records, aim: well under 50 ms to check and group) and the parameter
 // working copy's accessors on a 4 KB image (editors read it on every repaint).

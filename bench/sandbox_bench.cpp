@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // The way to a board after sign-in, in the sandbox's world (the real
 // application, offscreen, against the test backend and the simulated
 // boards): from the start of the application through the sign-in, the

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The makers of OrvApp
+# SPDX-License-Identifier: LicenseRef-proprietary
+
 # The Poppins weights the theme uses. scripts/setup fetches them into
 # third_party/fonts/poppins; without them the program falls back to another
 # font, and every screen test fails on the font warning that brings.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // Intel HEX firmware files: any text either gives well-formed records or a
 // clear error.
 #include "repositories/firmware_repository/firmware_codec.h"

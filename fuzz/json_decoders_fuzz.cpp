@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // The decoders of outside JSON: the backend's records, sign-in answers,
 // pages and firmware check, the relay's answers, the language list, the
 // settings the application stores and the saved board configurations. The

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // Live remote frames (rcTransmission notifications) and virtual-remote links.
 #include "features/memory_configuration/utils/remote_codec.h"
 #include "fuzz_support.h"

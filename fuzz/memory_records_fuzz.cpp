@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // Memory records (eeRead notifications, relay "RC") and their re-encoding.
 #include "features/memory_configuration/utils/memory_codec.h"
 #include "features/memory_configuration/utils/remote_codec.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // The memory-type block (eeType, relay "EEprom"), the memory password and
 // the lock byte.
 #include "features/control_boards_configuration/utils/board_password_codec.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // The parameter image working copy under any image and any sequence of edits:
 // a refused edit changes nothing, an accepted one reads back.
 #include "features/control_boards_configuration/utils/hex_configuration_codec.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // The status and diagnostics block decoder on any block and any layout.
 #include "fuzz_support.h"
 #include "models/bluetooth/control_board_info.h"

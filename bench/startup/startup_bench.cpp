@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // Start-up benchmark: from process start to the first frame shown, the
 // application (signed out, offscreen) against a bare Qt Quick Controls window
 // of the same Qt and the same style (Basic), run as pairs.

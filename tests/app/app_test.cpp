@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "app/app.h"
 #include "core/config/first_frame_gate.h"
 #include "core/config/app_crashlytics.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "platform/deep_links/local_socket_deep_link_source.h"
 #include "platform/deep_links/open_url_deep_link_source.h"
 #include "support/test_env.h"

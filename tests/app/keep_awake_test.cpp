@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "platform/keep_awake/dbus_keep_awake.h"
 #include "platform/keep_awake/recording_keep_awake.h"
 #include "support/private_session_bus.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "app/app.h"
 #include "core/presentation/kit_navigation.h"
 #include "core/routing/app_router.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // The folders of the application include each other in the order written in
 // docs/ARCHITECTURE.md ("Layers"): a folder includes only folders on lines
 // below its own. A folder is a top-level folder of src/app (app, kit,

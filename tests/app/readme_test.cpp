@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // The README, the sandbox's page (docs/SANDBOX.md) and the sandbox's own help
 // tell the same story as the program: the texts they quote are the ones
 // shown, and what they document exists.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "app/app.h"
 #include "core/routing/app_router.h"
 #include "platform/deep_links/deep_link_source.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "app/injection.h"
 #include "core/di/service_container.h"
 #include "services/bluetooth_service/bluetooth_service.h"

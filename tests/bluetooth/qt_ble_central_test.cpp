@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "platform/bluetooth/qt_ble_central.h"
 #include "support/test_env.h"
 

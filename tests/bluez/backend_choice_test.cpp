@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // Qt Bluetooth's BlueZ backend: D-Bus whenever BlueZ answers on the system
 // bus, whatever executables are visible, and never against the user's choice.
 #include "platform/bluetooth/bluez_backend.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // The device workflows from the home screen through the real screens, once
 // with the in-process central and once with the application's own Qt
 // central against the emulated BlueZ: both leave the same bytes on the board.

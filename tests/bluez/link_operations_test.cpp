@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // Every link operation the workflows use, through the Qt central and BlueZ
 // over D-Bus (emulated, with the simulated board behind it).
 #include "bluez_fixture.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // The scan through BlueZ: discovery with its filter, the devices' advertising
 // data, and the scan pipeline's decision on each device.
 #include "bluez_fixture.h"

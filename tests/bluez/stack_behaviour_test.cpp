@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // What BlueZ does besides answering calls, and what the Qt central makes of
 // it: a read's value told as a change, Connect answered before the services
 // are resolved, the attributes kept while a device is away, the board

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // The process's system bus is a private D-Bus daemon, from before the first
 // test: Qt keeps the system bus connection it makes first for the whole
 // process, so a test that started the application without BlueZ must not be

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "features/control_boards_configuration/utils/hex_configuration_codec.h"
 
 #include <gtest/gtest.h>

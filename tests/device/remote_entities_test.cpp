@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "core/di/service_container.h"
 #include "platform/secure_storage/secure_storage_service.h"
 #include "features/memory_configuration/utils/remote_codec.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // A newcomer's first use: welcome, registration, the confirmation e-mail's
 // link, the sign-in it makes, the start-up synchronisation and home.
 #include "platform/secure_storage/secure_storage_service.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // The keyboard on the real application, as desktop programs behave: Return
 // sends the form being typed in, Escape and Alt+Left do what the page's back
 // control does (nothing while a page refuses back), Tab walks a form's

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // The sandbox world as the application meets it: the scan finds the four
 // boards (the models of the three full boards known after the start-up
 // synchronisation), and the relay reaches the boards behind the gateways.

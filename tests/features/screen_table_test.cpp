@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // Every screen of the application, loaded through the real router with
 // sample arguments, in a phone-wide window (420x820) and at the window's
 // first-start size: the route shows its own page (not the placeholder), the

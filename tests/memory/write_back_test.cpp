@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "memory/memory_fixture.h"
 
 /// The write-back and store over both links, against the simulated board's

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "models/database/dto/control_board_db_dto.h"
 #include "models/database/dto/memory_db_dto.h"
 #include "models/entities/control_board_entry.h"

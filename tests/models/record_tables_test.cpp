@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "models/api/dto/control_board_entry_api_dto.h"
 #include "models/api/dto/file_system_entry_api_dto.h"
 #include "models/api/dto/memory_api_dto.h"

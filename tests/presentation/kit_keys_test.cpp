@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // The window's key rules: which key goes back or scrolls, and how far.
 #include "core/presentation/kit_keys.h"
 

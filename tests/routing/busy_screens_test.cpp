@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "core/routing/app_router.h"
 #include "core/routing/auth_notifier.h"
 #include "core/routing/busy_screens.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "services_fixture.h"
 
 #include "repositories/gateway_repository/gateway_repository.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "core/database/app_database.h"
 #include "core/database/daos/user_dao.h"
 #include "core/exceptions/custom_exception.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "app/periodic_sync_service.h"
 #include "app/injection.h"
 #include "app/notification_module.h"

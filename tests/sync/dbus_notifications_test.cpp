@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "platform/notifications/dbus_local_notifications.h"
 #include "support/private_session_bus.h"
 #include "support/test_env.h"

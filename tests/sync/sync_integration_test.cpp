@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // The full synchronisation on the real data services, a temporary database
 // and the test backend's data endpoints.
 #include "repositories/file_system_repository/file_system_repository.h"

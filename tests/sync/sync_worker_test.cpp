@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "app/sync_worker.h"
 #include "core/localization/translator.h"
 #include "platform/notifications/recording_local_notifications.h"

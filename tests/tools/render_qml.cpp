@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // Renders a QML page offscreen to a PNG, so the kit's components can be
 // looked at without a display:
 //   render_qml <page.qml> <out.png> [--size WxH] [--wait MS] [--open confirm|pin|toast] [--language en|it]

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // The stored text of the remote-button defaults, apart from the service so
 // that it can be built alone (the fuzz targets).
 #include "services/settings_service.h"

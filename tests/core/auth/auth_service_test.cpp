@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "core/network/api_client.h"
 #include "platform/secure_storage/secure_storage_service.h"
 #include "services/app_service.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "core/network/api_client.h"
 #include "core/network/network_info.h"
 #include "core/presentation/error_message.h"

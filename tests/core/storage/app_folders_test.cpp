@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "core/localization/translation_cache_service.h"
 #include "core/storage/preferences.h"
 #include "repositories/firmware_repository/firmware_codec.h"

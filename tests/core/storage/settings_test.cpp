@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "platform/secure_storage/secure_storage_service.h"
 #include "core/utils/json_reader.h"
 #include "platform/secure_storage/keychain_secure_store.h"

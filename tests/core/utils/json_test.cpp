@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "core/enums/enums.h"
 #include "core/utils/json_parser_utils.h"
 #include "core/utils/json_reader.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // The account screens' state machines on the real sign-in service over the
 // test backend (users kept in memory).
 #include "core/presentation/text_translator.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // An installer's way through a gate board's configuration, over Bluetooth and
 // through the cloud relay: from the home screen to the board (discovery, the
 // board password, the summary), a parameter, an output and a DIP switch

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // The board configuration editors on the real application, over Bluetooth
 // and through the relay: the sandbox's gate board read as the summary reads
 // it, each editor's route pushed with that workflow, used as a person uses

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // The board configuration editors' machines on the real workflow: a board
 // read over Bluetooth or through the relay, its working copy changed by an
 // editor and written back; what reaches the simulated board, when an editor

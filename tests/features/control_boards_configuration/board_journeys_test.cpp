@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // Journeys of the board workflows in the sandbox world, through the real
 // screens from the home screen: to the gate board's summary over Bluetooth
 // and over the cloud, and a configuration saved from one board and loaded

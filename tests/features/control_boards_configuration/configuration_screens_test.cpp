@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // The configuration summary, save and load screens in the running
 // application, on the sandbox's gate board over Bluetooth.
 #include "features/board_screen_test.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // The rules of the board configuration editors, without a screen: which
 // texts a number field takes and the message it shows otherwise, the board
 // password, the digit grouping and the input dots of the diagnostics.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "features/board_workflow_fixture.h"
 #include "features/control_boards_configuration/exceptions/board_configuration_failures.h"
 #include "features/control_boards_configuration/presentation/bloc/load_configuration_bloc.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "core/presentation/text_translator.h"
 #include "support/model_checks.h"
 #include "features/board_workflow_fixture.h"

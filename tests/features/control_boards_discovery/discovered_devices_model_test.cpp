@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // The scan's rows: two boards that would show the same name and model also
 // show their addresses, so that a technician can tell which one to open.
 #include "features/control_boards_discovery/presentation/bloc/discovered_devices_model.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // The board discovery and connection screens in the running application:
 // the Bluetooth scan and its result list, the cloud gateway list, and the
 // board-password gate in front of the summary.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // The machines of the saved board configurations: the list (paging, search,
 // reload), the detail (load, reload after an edit), the delete and the edit,
 // on the real services and database.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "features/firmware/firmware_fixture.h"
 
 #include "features/firmware/presentation/cubit/firmware_cubit.h"

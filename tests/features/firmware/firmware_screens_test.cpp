@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // The firmware screens in the running application, driven like a person:
 // the browser over the sandbox world's firmware tree and its gate board, the
 // download, upload and start pages, and one journey per link from the home

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // What a user does with the saved memories, through the real application in
 // the sandbox world.
 #include "features/saved_records_screens.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // The machines of the saved memories: the list (the signed-in user's only,
 // paging, search, the user looked up once), the detail (occupancy) and the
 // edit (name and address of the memory's own row), on the real services.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // The memory workflow from the home screen and back through the real pages:
 // a new memory built from remotes pressed near a receiver over Bluetooth,
 // written and read back; a stored memory edited over the cloud relay and

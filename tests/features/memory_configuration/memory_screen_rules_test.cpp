@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // The rules of the memory workflow's pages, without the application: which
 // buttons react, when a page may go on or be left, what the progress and
 // storage read, what a tap on a remote does, and the lock password's form.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // The memory workflow's screens through the real application in the sandbox
 // world: remotes pressed near a simulated board, the import behind the
 // memory password, the remotes summary and editor, virtual remotes, the

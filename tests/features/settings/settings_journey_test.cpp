@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // A user's way through the settings, in the application's own texts: from
 // the home screen's menu to the settings, the language to Italian and back
 // to English, the account, and the sign-out.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // The settings screens' state machines on the real services over the test
 // backend: sign-in, the local database, the secure store, the translation
 // cache and a scripted connectivity.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // The settings screens in the real application over the sandbox world.
 #include "core/localization/translator.h"
 #include "core/storage/app_folders.h"

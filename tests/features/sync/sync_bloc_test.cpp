@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "core/di/service_container.h"
 #include "features/sync/presentation/bloc/sync_bloc.h"
 #include "platform/connectivity/connectivity_checker.h"

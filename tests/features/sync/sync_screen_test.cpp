@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "core/database/app_database.h"
 #include "core/di/service_container.h"
 #include "features/screen_test.h"

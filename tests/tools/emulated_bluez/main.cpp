@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // BlueZ played by simulated boards on a D-Bus daemon of the caller's choice:
 // the Qt central of the application (or of a test) meets it there as the
 // system's Bluetooth service. See EmulatedBluez.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // orvapp-sandbox: the real application in a simulated world, to try every
 // screen by hand without an account or a board (README: scripts/run --sandbox).
 //

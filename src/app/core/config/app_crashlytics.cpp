@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "core/config/app_crashlytics.h"
 
 #include "core/config/file_crash_reporter.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "core/exceptions/http_client_error.h"
 
 #include <QRegularExpression>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "core/presentation/screen_request.h"
 
 QCoro::Task<FailurePtr> failureOf(std::function<QCoro::Task<void>()> work)

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "models/bluetooth/custom_bluetooth_device.h"
 
 CustomBluetoothDevice::CustomBluetoothDevice(QString remoteId, const QString &platformName,

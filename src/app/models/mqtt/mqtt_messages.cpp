@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "models/mqtt/mqtt_messages.h"
 
 #include "core/utils/json_reader.h"

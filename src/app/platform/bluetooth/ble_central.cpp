@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "platform/bluetooth/ble_central.h"
 
 BleClientError::BleClientError(QString function, QString platform, int code, QString description)

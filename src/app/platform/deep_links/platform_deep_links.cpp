@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "platform/deep_links/platform_deep_links.h"
 
 #include "platform/deep_links/local_socket_deep_link_source.h"

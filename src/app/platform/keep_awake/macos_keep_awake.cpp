@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "platform/keep_awake/macos_keep_awake.h"
 
 #if defined(Q_OS_MACOS)

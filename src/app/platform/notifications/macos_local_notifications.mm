@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // Built on macOS only (see src/app/CMakeLists.txt).
 #include "platform/notifications/macos_local_notifications.h"
 

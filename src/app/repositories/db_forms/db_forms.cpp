@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "repositories/db_forms/db_forms.h"
 
 #include "models/database/dto/row_grouping.h"

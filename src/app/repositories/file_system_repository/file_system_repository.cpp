@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "repositories/file_system_repository/file_system_repository.h"
 
 #include "core/database/daos/all_daos.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "repositories/firmware_repository/firmware_codec.h"
 
 #include "core/storage/app_folders.h"

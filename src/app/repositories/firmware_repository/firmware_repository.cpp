@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "repositories/firmware_repository/firmware_repository.h"
 
 #include "core/exceptions/custom_exception.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "repositories/remote_repository/remote_repository.h"
 
 #include "core/database/daos/all_daos.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "services/bluetooth_service/bluetooth_utils.h"
 
 #include "core/config/app_crashlytics.h"

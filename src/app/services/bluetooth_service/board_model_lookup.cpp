@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "services/bluetooth_service/board_model_lookup.h"
 
 #include "core/di/service_container.h"

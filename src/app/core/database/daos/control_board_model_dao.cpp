@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "core/database/daos/control_board_model_dao.h"
 
 ControlBoardModelDao::ControlBoardModelDao(AppDatabase &db)

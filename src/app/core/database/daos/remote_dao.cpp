@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "core/database/daos/remote_dao.h"
 
 RemoteDao::RemoteDao(AppDatabase &db)

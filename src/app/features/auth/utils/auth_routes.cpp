@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "features/auth/utils/auth_routes.h"
 
 #include "core/presentation/text_translator.h"

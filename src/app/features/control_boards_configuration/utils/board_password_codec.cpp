@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "features/control_boards_configuration/utils/board_password_codec.h"
 
 #include "models/bluetooth/bluetooth_failures.h"

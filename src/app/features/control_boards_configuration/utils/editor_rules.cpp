@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "features/control_boards_configuration/utils/editor_rules.h"
 
 #include "core/presentation/text_translator.h"

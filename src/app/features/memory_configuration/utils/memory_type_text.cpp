@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "features/memory_configuration/utils/memory_type_text.h"
 
 #include "core/presentation/text_translator.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // Where the codec's outside sources come from in the application. Kept apart
 // from the byte formats, which need nothing but their input.
 #include "features/memory_configuration/utils/remote_codec.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "models/api/dto/control_board_model_settings_api_dto.h"
 
 #include "models/api/api_json.h"

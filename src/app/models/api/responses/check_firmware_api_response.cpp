@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "models/api/responses/check_firmware_api_response.h"
 
 #include "models/api/api_json.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #pragma once
 
 #include "features/control_boards_configuration/presentation/cubit/board_list_model.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "features/control_boards_discovery/presentation/bloc/discovered_devices_model.h"
 
 #include "features/control_boards_discovery/utils/board_routes.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "features/control_boards_discovery/presentation/cubit/bluetooth_discovery_completed_cubit.h"
 
 #include "core/routing/route_table.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "features/firmware/presentation/cubit/firmware_entries_model.h"
 
 #include "features/firmware/utils/firmware_entry_value.h"

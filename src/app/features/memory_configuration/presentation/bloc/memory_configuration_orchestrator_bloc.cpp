@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
 
 #include "core/di/service_container.h"

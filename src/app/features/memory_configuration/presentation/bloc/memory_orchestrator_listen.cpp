@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // Listening for remotes, finding one remote and linking a virtual remote:
 // the live-frame side of the memory configuration orchestrator (Bluetooth only).
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 // The memory import and the write-back with store: the two long transfers of
 // the memory configuration orchestrator, over Bluetooth or the relay.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "features/memory_configuration/presentation/cubit/memory_remotes_list_model.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
 #include "features/settings/presentation/cubit/settings_cubit.h"
 
 #include "core/di/service_container.h"

@@ -5,13 +5,13 @@
 #include "core/config/first_frame_gate.h"
 #include "core/config/app_crashlytics.h"
 #include "core/di/service_container.h"
-#include "core/presentation/kit_navigation.h"
-#include "core/routing/app_router.h"
-#include "core/routing/application_router.h"
+#include "kit/kit_navigation.h"
+#include "navigation/app_router.h"
+#include "navigation/application_router.h"
 #include "core/config/recording_crash_reporter.h"
 #include "core/utils/failure_reports.h"
 #include "platform/connectivity/connectivity_checker.h"
-#include "routing/fake_auth_session.h"
+#include "navigation/fake_auth_session.h"
 #include "support/test_env.h"
 
 #include <QQmlApplicationEngine>

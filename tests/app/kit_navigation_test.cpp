@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: LicenseRef-proprietary
 
 #include "app/app.h"
-#include "core/presentation/kit_navigation.h"
-#include "core/routing/app_router.h"
-#include "routing/fake_auth_session.h"
+#include "kit/kit_navigation.h"
+#include "navigation/app_router.h"
+#include "navigation/fake_auth_session.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: LicenseRef-proprietary
 
 #include "app/app.h"
-#include "core/routing/app_router.h"
+#include "navigation/app_router.h"
 #include "platform/deep_links/deep_link_source.h"
 #include "services/app_service.h"
 #include "services/auth_service.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "bluetooth/link_fixture.h"
-#include "core/presentation/kit_clock.h"
+#include "kit/kit_clock.h"
 #include "features/control_boards_discovery/utils/board_routes.h"
 #include "features/screen_test.h"
 #include "services/control_board_model_service.h"

@@ -192,8 +192,8 @@ inline std::string linkParamName(const ::testing::TestParamInfo<ConnectionType> 
 }
 
 #include "core/di/service_container.h"
-#include "core/routing/app_router.h"
-#include "core/routing/application_router.h"
+#include "navigation/app_router.h"
+#include "navigation/application_router.h"
 #include "features/control_boards_discovery/utils/board_routes.h"
 
 /// Lets every navigation through.

@@ -5,7 +5,7 @@
 // sends the form being typed in, Escape and Alt+Left do what the page's back
 // control does (nothing while a page refuses back), Tab walks a form's
 // fields in reading order.
-#include "core/routing/busy_screens.h"
+#include "navigation/busy_screens.h"
 #include "platform/deep_links/deep_link_source.h"
 #include "features/screen_test.h"
 

@@ -3,11 +3,11 @@
 
 #pragma once
 
-#include "core/presentation/kit_clock.h"
-#include "core/presentation/search_paged_list.h"
+#include "kit/kit_clock.h"
+#include "kit/search_paged_list.h"
 #include "models/api/dto/control_board_model_api_dto.h"
 #include "models/api/dto/memory_api_dto.h"
-#include "presentation/kit_test_support.h"
+#include "kit/kit_test_support.h"
 #include "services/services_fixture.h"
 #include "support/state_recorder.h"
 

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "core/presentation/paged_list_model.h"
+#include "kit/paged_list_model.h"
 #include "features/screen_test.h"
 #include "services/sync_service/sync_service.h"
 

@@ -3,9 +3,9 @@
 
 #pragma once
 
-#include "core/routing/app_router.h"
+#include "navigation/app_router.h"
 #include "platform/deep_links/deep_link_source.h"
-#include "presentation/kit_test_support.h"
+#include "kit/kit_test_support.h"
 #include "support/gate.h"
 #include "support/app_driver.h"
 #include "support/sandbox_world.h"

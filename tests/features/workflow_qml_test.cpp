@@ -5,7 +5,7 @@
 #include "features/control_boards_configuration/presentation/bloc/board_configuration_orchestrator_bloc.h"
 #include "features/control_boards_connection/presentation/bloc/connection_orchestrator_bloc.h"
 #include "features/control_boards_discovery/presentation/bloc/discovered_devices_model.h"
-#include "core/presentation/paged_list_model.h"
+#include "kit/paged_list_model.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

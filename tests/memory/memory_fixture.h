@@ -4,7 +4,7 @@
 #pragma once
 
 #include "bluetooth/link_fixture.h"
-#include "core/presentation/kit_clock.h"
+#include "kit/kit_clock.h"
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
 #include "features/memory_configuration/utils/memory_codec.h"
 #include "features/memory_configuration/utils/memory_configuration_utils.h"

@@ -4,7 +4,7 @@
 #include "memory/memory_fixture.h"
 #include "support/gate.h"
 
-#include "core/routing/route_table.h"
+#include "navigation/route_table.h"
 #include "features/memory_configuration/exceptions/memory_configuration_failures.h"
 
 using S = ScreenStatus::Status;

@@ -5,7 +5,7 @@
 
 #include "core/di/service_container.h"
 #include "app/notification_module.h"
-#include "core/presentation/kit_clock.h"
+#include "kit/kit_clock.h"
 #include "support/sandbox_world.h"
 
 #include <QPointer>

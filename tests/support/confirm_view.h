@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "core/presentation/overlay_requests.h"
+#include "kit/overlay_requests.h"
 
 #include <QList>
 #include <QObject>

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "core/presentation/page_machine.h"
+#include "kit/page_machine.h"
 #include "support/state_recorder.h"
 
 #include <QList>

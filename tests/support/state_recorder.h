@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "core/presentation/state_machine.h"
+#include "kit/state_machine.h"
 #include "support/test_env.h"
 
 #include <QList>

@@ -13,8 +13,8 @@
 #include "main.h"
 #include "core/localization/translations_loader.h"
 #include "core/localization/translator.h"
-#include "core/presentation/custom_toast.h"
-#include "core/presentation/overlay_requests.h"
+#include "kit/custom_toast.h"
+#include "kit/overlay_requests.h"
 #include "core/theme/theme_fonts.h"
 #include "core/utils/async.h"
 

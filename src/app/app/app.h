@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/localization/languages.h"
-#include "core/routing/app_router.h"
+#include "navigation/app_router.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

@@ -4,9 +4,9 @@
 #include "app/router_kit_navigator.h"
 
 #include "core/di/service_container.h"
-#include "core/routing/app_router.h"
-#include "core/routing/application_router.h"
-#include "core/routing/busy_screens.h"
+#include "navigation/app_router.h"
+#include "navigation/application_router.h"
+#include "navigation/busy_screens.h"
 
 #include <QUrl>
 

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "core/presentation/kit_navigation.h"
+#include "kit/kit_navigation.h"
 
 class AppRouter;
 

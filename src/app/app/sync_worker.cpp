@@ -8,7 +8,7 @@
 #include "core/config/env.h"
 #include "core/di/service_container.h"
 #include "core/localization/translator.h"
-#include "core/network/network_info.h"
+#include "platform/connectivity/network_info.h"
 #include "core/utils/async.h"
 #include "core/utils/logging.h"
 #include "platform/notifications/local_notifications.h"

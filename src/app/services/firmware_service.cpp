@@ -4,7 +4,7 @@
 #include "services/firmware_service.h"
 
 #include "core/exceptions/custom_exception.h"
-#include "core/network/network_info.h"
+#include "platform/connectivity/network_info.h"
 #include "core/utils/logging.h"
 #include "repositories/file_system_repository/file_system_repository.h"
 #include "repositories/firmware_repository/firmware_paths.h"

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: LicenseRef-proprietary
 
 #include "core/network/api_client.h"
-#include "core/network/network_info.h"
-#include "core/presentation/error_message.h"
+#include "platform/connectivity/network_info.h"
+#include "kit/error_message.h"
 #include "core/utils/error_utils.h"
 #include "services/app_service.h"
 #include "support/core_fixture.h"

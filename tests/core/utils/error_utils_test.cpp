@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: LicenseRef-proprietary
 
 #include "core/di/service_container.h"
-#include "core/presentation/error_message.h"
+#include "kit/error_message.h"
 #include "core/utils/error_utils.h"
 #include "services/app_service.h"
 #include "support/test_env.h"

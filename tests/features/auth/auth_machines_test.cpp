@@ -3,7 +3,7 @@
 
 // The account screens' state machines on the real sign-in service over the
 // test backend (users kept in memory).
-#include "core/presentation/text_translator.h"
+#include "kit/text_translator.h"
 #include "platform/secure_storage/secure_storage_service.h"
 #include "features/auth/presentation/bloc/login_bloc.h"
 #include "features/auth/presentation/bloc/register_bloc.h"
@@ -11,7 +11,7 @@
 #include "features/auth/presentation/cubit/forgot_password_cubit.h"
 #include "features/auth/presentation/cubit/reset_password_cubit.h"
 #include "features/auth/presentation/cubit/welcome_cubit.h"
-#include "presentation/kit_test_support.h"
+#include "kit/kit_test_support.h"
 #include "services/app_service.h"
 #include "services/auth_service.h"
 #include "support/core_fixture.h"

@@ -4,8 +4,8 @@
 // What a user does on the account screens, through the real application.
 #include "core/database/app_database.h"
 #include "core/di/service_container.h"
-#include "core/presentation/custom_toast.h"
-#include "core/routing/app_router.h"
+#include "kit/custom_toast.h"
+#include "navigation/app_router.h"
 #include "features/auth/presentation/bloc/login_bloc.h"
 #include "platform/secure_storage/secure_storage_service.h"
 #include "features/screen_test.h"

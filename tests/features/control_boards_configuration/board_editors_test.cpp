@@ -5,7 +5,7 @@
 // read over Bluetooth or through the relay, its working copy changed by an
 // editor and written back; what reaches the simulated board, when an editor
 // is busy, when it asks before leaving, and what it shows.
-#include "core/presentation/overlay_requests.h"
+#include "kit/overlay_requests.h"
 #include "features/board_workflow_fixture.h"
 #include "features/control_boards_configuration/presentation/bloc/board_configuration_orchestrator_bloc.h"
 #include "features/control_boards_configuration/presentation/cubit/advanced_mode_cubit.h"
@@ -17,7 +17,7 @@
 #include "features/control_boards_configuration/presentation/cubit/params_list_model.h"
 #include "features/control_boards_configuration/presentation/cubit/set_password_cubit.h"
 #include "features/control_boards_configuration/utils/editor_routes.h"
-#include "presentation/kit_test_support.h"
+#include "kit/kit_test_support.h"
 #include "support/confirm_view.h"
 #include "support/gate.h"
 #include "support/model_checks.h"

@@ -4,10 +4,10 @@
 #include "features/board_workflow_fixture.h"
 #include "features/control_boards_configuration/presentation/cubit/configuration_summary_cubit.h"
 
-#include "core/presentation/custom_toast.h"
-#include "core/presentation/kit_clock.h"
-#include "core/presentation/overlay_requests.h"
-#include "presentation/kit_test_support.h"
+#include "kit/custom_toast.h"
+#include "kit/kit_clock.h"
+#include "kit/overlay_requests.h"
+#include "kit/kit_test_support.h"
 
 #include <QJsonArray>
 

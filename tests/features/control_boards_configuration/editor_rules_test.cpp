@@ -5,7 +5,7 @@
 // texts a number field takes and the message it shows otherwise, the board
 // password, the digit grouping and the input dots of the diagnostics.
 #include "features/control_boards_configuration/utils/editor_rules.h"
-#include "presentation/kit_test_support.h"
+#include "kit/kit_test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 #include "features/control_boards_configuration/presentation/cubit/save_configuration_cubit.h"
 #include "features/control_boards_configuration/utils/saved_configuration.h"
 
-#include "core/presentation/kit_clock.h"
-#include "core/presentation/overlay_requests.h"
-#include "core/routing/route_table.h"
-#include "presentation/kit_test_support.h"
+#include "kit/kit_clock.h"
+#include "kit/overlay_requests.h"
+#include "navigation/route_table.h"
+#include "kit/kit_test_support.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>

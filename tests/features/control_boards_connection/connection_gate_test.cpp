@@ -4,7 +4,7 @@
 #include "features/board_workflow_fixture.h"
 #include "features/control_boards_connection/presentation/bloc/connection_orchestrator_bloc.h"
 
-#include "core/presentation/overlay_requests.h"
+#include "kit/overlay_requests.h"
 
 namespace {
 

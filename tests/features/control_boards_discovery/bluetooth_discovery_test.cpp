@@ -1,15 +1,15 @@
 // SPDX-FileCopyrightText: 2026 The makers of OrvApp
 // SPDX-License-Identifier: LicenseRef-proprietary
 
-#include "core/presentation/text_translator.h"
+#include "kit/text_translator.h"
 #include "support/model_checks.h"
 #include "features/board_workflow_fixture.h"
 #include "features/control_boards_discovery/presentation/bloc/bluetooth_discovery_bloc.h"
 #include "features/control_boards_discovery/presentation/cubit/bluetooth_discovery_completed_cubit.h"
 #include "support/page_routes.h"
-#include "core/routing/route_table.h"
+#include "navigation/route_table.h"
 
-#include "core/presentation/kit_clock.h"
+#include "kit/kit_clock.h"
 
 #include <QCoreApplication>
 

@@ -5,7 +5,7 @@
 // the Bluetooth scan and its result list, the cloud gateway list, and the
 // board-password gate in front of the summary.
 #include "features/board_screen_test.h"
-#include "core/presentation/paged_list_model.h"
+#include "kit/paged_list_model.h"
 #include "services/bluetooth_service/bluetooth_service.h"
 #include "support/gate.h"
 

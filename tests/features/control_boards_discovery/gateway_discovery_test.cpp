@@ -4,7 +4,7 @@
 #include "features/board_workflow_fixture.h"
 #include "features/control_boards_discovery/presentation/cubit/internet_discovery_cubit.h"
 
-#include "core/presentation/kit_clock.h"
+#include "kit/kit_clock.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "features/firmware/firmware_fixture.h"
 #include "support/model_checks.h"
 
-#include "core/routing/route_table.h"
+#include "navigation/route_table.h"
 #include "features/firmware/presentation/cubit/firmware_cubit.h"
 #include "features/firmware/utils/firmware_entry_value.h"
 

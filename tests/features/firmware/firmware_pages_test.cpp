@@ -2,12 +2,12 @@
 // SPDX-License-Identifier: LicenseRef-proprietary
 
 #include "core/di/service_container.h"
-#include "core/presentation/kit_navigation.h"
-#include "core/presentation/text_translator.h"
+#include "kit/kit_navigation.h"
+#include "kit/text_translator.h"
 #include "features/firmware/firmware_fixture.h"
 
 #include "features/firmware/utils/firmware_entry_value.h"
-#include "presentation/qml_harness.h"
+#include "kit/qml_harness.h"
 #include "support/confirm_view.h"
 
 #include <QQmlContext>

@@ -7,7 +7,7 @@
 // screen to a board running the new firmware.
 #include "features/screen_test.h"
 
-#include "core/routing/app_router.h"
+#include "navigation/app_router.h"
 #include "core/utils/hex_utils.h"
 #include "models/bluetooth/control_board_info.h"
 #include "repositories/firmware_repository/firmware_codec.h"

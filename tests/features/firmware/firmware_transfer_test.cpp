@@ -3,11 +3,11 @@
 
 #include "features/firmware/firmware_fixture.h"
 
-#include "core/routing/route_table.h"
+#include "navigation/route_table.h"
 #include "features/firmware/presentation/cubit/firmware_detail_cubit.h"
 #include "features/firmware/presentation/cubit/firmware_transfer_cubit.h"
 #include "features/firmware/utils/firmware_entry_value.h"
-#include "presentation/kit_test_support.h"
+#include "kit/kit_test_support.h"
 #include "support/confirm_view.h"
 
 #include <QSignalSpy>

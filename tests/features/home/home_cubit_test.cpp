@@ -4,7 +4,7 @@
 #include "core/di/service_container.h"
 #include "features/home/presentation/cubit/home_cubit.h"
 #include "platform/connectivity/connectivity_checker.h"
-#include "presentation/kit_test_support.h"
+#include "kit/kit_test_support.h"
 #include "support/page_routes.h"
 #include "support/state_recorder.h"
 

@@ -4,7 +4,7 @@
 // The rules of the memory workflow's pages, without the application: which
 // buttons react, when a page may go on or be left, what the progress and
 // storage read, what a tap on a remote does, and the lock password's form.
-#include "core/presentation/text_translator.h"
+#include "kit/text_translator.h"
 #include "support/model_checks.h"
 #include "features/memory_configuration/presentation/cubit/memory_list_cubit.h"
 #include "features/memory_configuration/presentation/cubit/memory_remotes_list_model.h"

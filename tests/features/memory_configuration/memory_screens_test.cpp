@@ -5,7 +5,7 @@
 // world: remotes pressed near a simulated board, the import behind the
 // memory password, the remotes summary and editor, virtual remotes, the
 // setup and the summary with its write-back.
-#include "core/routing/busy_screens.h"
+#include "navigation/busy_screens.h"
 #include "features/memory_configuration/presentation/cubit/memory_summary_cubit.h"
 #include "features/memory_configuration/presentation/cubit/remotes_add_cubit.h"
 #include "features/memory_configuration/memory_screen_fixture.h"

@@ -4,7 +4,7 @@
 #include "core/di/service_container.h"
 #include "features/sync/presentation/bloc/sync_bloc.h"
 #include "platform/connectivity/connectivity_checker.h"
-#include "presentation/kit_test_support.h"
+#include "kit/kit_test_support.h"
 #include "services/sync_service/sync_service.h"
 #include "services/user_service.h"
 #include "support/page_routes.h"

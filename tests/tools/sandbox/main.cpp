@@ -14,7 +14,7 @@
 #include "main.h"
 #include "app/app_startup.h"
 #include "core/database/app_database.h"
-#include "core/routing/app_router.h"
+#include "navigation/app_router.h"
 #include "platform/deep_links/local_socket_deep_link_source.h"
 #include "platform/connectivity/connectivity_checker.h"
 #include "platform/secure_storage/secure_store.h"

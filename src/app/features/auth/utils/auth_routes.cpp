@@ -3,8 +3,8 @@
 
 #include "features/auth/utils/auth_routes.h"
 
-#include "core/presentation/text_translator.h"
-#include "core/routing/route_table.h"
+#include "kit/text_translator.h"
+#include "navigation/route_table.h"
 
 RouteRecord AuthRoutes::emailSent(const char *subtitleKey)
 {

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "core/routing/route_args.h"
+#include "navigation/route_args.h"
 
 /// Routes the account pages lead to.
 namespace AuthRoutes {

@@ -3,7 +3,7 @@
 
 #include "features/control_boards_configuration/utils/editor_rules.h"
 
-#include "core/presentation/text_translator.h"
+#include "kit/text_translator.h"
 
 #include <QRegularExpression>
 

@@ -3,9 +3,9 @@
 
 #include "features/control_boards_discovery/utils/board_routes.h"
 
-#include "core/routing/app_router.h"
-#include "core/routing/application_router.h"
-#include "core/routing/route_args.h"
+#include "navigation/app_router.h"
+#include "navigation/application_router.h"
+#include "navigation/route_args.h"
 #include "core/utils/logging.h"
 
 namespace BoardRoutes {

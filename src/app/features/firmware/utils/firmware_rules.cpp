@@ -3,7 +3,7 @@
 
 #include "features/firmware/utils/firmware_rules.h"
 
-#include "core/routing/route_table.h"
+#include "navigation/route_table.h"
 #include "repositories/firmware_repository/firmware_codec.h"
 
 #include <QRegularExpression>

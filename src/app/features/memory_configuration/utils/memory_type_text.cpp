@@ -3,7 +3,7 @@
 
 #include "features/memory_configuration/utils/memory_type_text.h"
 
-#include "core/presentation/text_translator.h"
+#include "kit/text_translator.h"
 
 namespace MemoryTypeText {
 

@@ -4,7 +4,7 @@
 #include "features/auth/presentation/bloc/register_bloc.h"
 
 #include "core/di/service_container.h"
-#include "core/presentation/screen_request.h"
+#include "kit/screen_request.h"
 #include "features/auth/exceptions/auth_exceptions.h"
 #include "features/auth/utils/auth_routes.h"
 #include "services/auth_service.h"

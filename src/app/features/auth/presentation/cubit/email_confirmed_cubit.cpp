@@ -4,8 +4,8 @@
 #include "features/auth/presentation/cubit/email_confirmed_cubit.h"
 
 #include "core/di/service_container.h"
-#include "core/presentation/screen_request.h"
-#include "core/routing/route_table.h"
+#include "kit/screen_request.h"
+#include "navigation/route_table.h"
 #include "services/auth_service.h"
 
 EmailConfirmedCubit::EmailConfirmedCubit(QObject *parent)

@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "core/presentation/screen_state.h"
-#include "core/presentation/page_machine.h"
+#include "kit/screen_state.h"
+#include "kit/page_machine.h"
 
 #include <QtQml/qqmlregistration.h>
 

@@ -4,7 +4,7 @@
 #include "features/auth/presentation/cubit/forgot_password_cubit.h"
 
 #include "core/di/service_container.h"
-#include "core/presentation/screen_request.h"
+#include "kit/screen_request.h"
 #include "features/auth/utils/auth_routes.h"
 #include "services/auth_service.h"
 

@@ -4,8 +4,8 @@
 #include "features/auth/presentation/cubit/reset_password_cubit.h"
 
 #include "core/di/service_container.h"
-#include "core/presentation/screen_request.h"
-#include "core/routing/route_table.h"
+#include "kit/screen_request.h"
+#include "navigation/route_table.h"
 #include "features/auth/exceptions/auth_exceptions.h"
 #include "services/auth_service.h"
 

@@ -4,8 +4,8 @@
 #include "features/auth/presentation/cubit/welcome_cubit.h"
 
 #include "core/di/service_container.h"
-#include "core/presentation/screen_request.h"
-#include "core/routing/route_table.h"
+#include "kit/screen_request.h"
+#include "navigation/route_table.h"
 #include "core/utils/logging.h"
 #include "services/app_service.h"
 

@@ -4,11 +4,11 @@
 #include "features/control_boards_configuration/presentation/bloc/load_configuration_bloc.h"
 
 #include "core/di/service_container.h"
-#include "core/presentation/overlay_requests.h"
+#include "kit/overlay_requests.h"
 #include "core/utils/async.h"
 #include "core/utils/error_utils.h"
 #include "core/utils/json_reader.h"
-#include "core/routing/route_table.h"
+#include "navigation/route_table.h"
 #include "core/utils/logging.h"
 #include "features/control_boards_configuration/exceptions/board_configuration_failures.h"
 #include "features/control_boards_configuration/utils/editor_routes.h"

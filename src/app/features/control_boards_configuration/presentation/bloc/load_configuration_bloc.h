@@ -3,11 +3,11 @@
 
 #pragma once
 
-#include "core/presentation/debouncer.h"
-#include "core/presentation/kit_clock.h"
-#include "core/presentation/page_machine.h"
-#include "core/presentation/paged_list_model.h"
-#include "core/presentation/screen_state.h"
+#include "kit/debouncer.h"
+#include "kit/kit_clock.h"
+#include "kit/page_machine.h"
+#include "kit/paged_list_model.h"
+#include "kit/screen_state.h"
 #include "features/control_boards_configuration/presentation/bloc/board_configuration_orchestrator_bloc.h"
 
 #include <QPointer>

@@ -4,7 +4,7 @@
 #include "features/control_boards_configuration/presentation/cubit/advanced_mode_cubit.h"
 
 #include "core/di/service_container.h"
-#include "core/presentation/text_translator.h"
+#include "kit/text_translator.h"
 #include "features/control_boards_configuration/utils/editor_rules.h"
 #include "features/control_boards_configuration/utils/hex_configuration_codec.h"
 

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "core/presentation/menu_model.h"
+#include "kit/menu_model.h"
 #include "features/control_boards_configuration/presentation/cubit/board_editor.h"
 
 /// The advanced mode page: data type, index and value, and the write button.

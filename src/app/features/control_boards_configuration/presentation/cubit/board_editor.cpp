@@ -4,7 +4,7 @@
 #include "features/control_boards_configuration/presentation/cubit/board_editor.h"
 
 #include "core/di/service_container.h"
-#include "core/presentation/overlay_requests.h"
+#include "kit/overlay_requests.h"
 #include "core/utils/async.h"
 #include "core/utils/logging.h"
 #include "features/control_boards_configuration/exceptions/board_configuration_failures.h"

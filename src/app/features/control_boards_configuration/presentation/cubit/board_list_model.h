@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "core/presentation/gadget_list_model.h"
+#include "kit/gadget_list_model.h"
 
 #include <QPointer>
 #include <QVariantMap>

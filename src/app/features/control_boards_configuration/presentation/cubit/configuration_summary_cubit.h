@@ -4,9 +4,9 @@
 #pragma once
 
 #include "core/enums/enums.h"
-#include "core/presentation/menu_model.h"
-#include "core/presentation/page_machine.h"
-#include "core/presentation/screen_state.h"
+#include "kit/menu_model.h"
+#include "kit/page_machine.h"
+#include "kit/screen_state.h"
 #include "features/control_boards_configuration/presentation/bloc/board_configuration_orchestrator_bloc.h"
 #include "models/bluetooth/control_board_info.h"
 #include "models/bluetooth/eeprom.h"

@@ -4,7 +4,7 @@
 #include "features/control_boards_configuration/presentation/cubit/diagnostics_cubit.h"
 
 #include "core/localization/translator.h"
-#include "core/presentation/text_translator.h"
+#include "kit/text_translator.h"
 #include "features/control_boards_configuration/utils/editor_rules.h"
 
 namespace {

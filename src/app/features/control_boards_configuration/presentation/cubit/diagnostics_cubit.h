@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "core/presentation/gadget_list_model.h"
+#include "kit/gadget_list_model.h"
 #include "features/control_boards_configuration/presentation/cubit/board_editor.h"
 
 /// One input of the board as the diagnostics list it.

@@ -3,7 +3,7 @@
 
 #include "features/control_boards_configuration/presentation/cubit/param_edit_cubit.h"
 
-#include "core/presentation/text_translator.h"
+#include "kit/text_translator.h"
 #include "features/control_boards_configuration/utils/editor_routes.h"
 #include "features/control_boards_configuration/utils/hex_configuration_codec.h"
 

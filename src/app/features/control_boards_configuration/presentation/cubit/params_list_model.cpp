@@ -4,7 +4,7 @@
 #include "features/control_boards_configuration/presentation/cubit/params_list_model.h"
 
 #include "core/di/service_container.h"
-#include "core/routing/route_table.h"
+#include "navigation/route_table.h"
 #include "features/control_boards_configuration/presentation/bloc/board_configuration_orchestrator_bloc.h"
 #include "features/control_boards_configuration/utils/editor_routes.h"
 #include "features/control_boards_configuration/utils/editor_rules.h"

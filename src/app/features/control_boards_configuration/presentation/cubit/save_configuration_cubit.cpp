@@ -3,7 +3,7 @@
 
 #include "features/control_boards_configuration/presentation/cubit/save_configuration_cubit.h"
 
-#include "core/routing/route_table.h"
+#include "navigation/route_table.h"
 #include "core/utils/logging.h"
 #include "features/control_boards_configuration/utils/editor_routes.h"
 

@@ -3,7 +3,7 @@
 
 #include "features/control_boards_configuration/presentation/cubit/set_password_cubit.h"
 
-#include "core/presentation/overlay_requests.h"
+#include "kit/overlay_requests.h"
 #include "core/utils/async.h"
 #include "features/control_boards_configuration/utils/editor_rules.h"
 

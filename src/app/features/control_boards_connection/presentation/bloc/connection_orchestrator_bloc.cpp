@@ -4,8 +4,8 @@
 #include "features/control_boards_connection/presentation/bloc/connection_orchestrator_bloc.h"
 
 #include "core/di/service_container.h"
-#include "core/presentation/overlay_requests.h"
-#include "core/presentation/text_translator.h"
+#include "kit/overlay_requests.h"
+#include "kit/text_translator.h"
 #include "core/utils/logging.h"
 #include "features/control_boards_configuration/utils/board_link.h"
 #include "features/control_boards_discovery/utils/board_routes.h"

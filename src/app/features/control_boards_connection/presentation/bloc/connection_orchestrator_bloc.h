@@ -4,8 +4,8 @@
 #pragma once
 
 #include "core/enums/enums.h"
-#include "core/presentation/screen_state.h"
-#include "core/presentation/workflow_orchestrator.h"
+#include "kit/screen_state.h"
+#include "kit/workflow_orchestrator.h"
 
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>

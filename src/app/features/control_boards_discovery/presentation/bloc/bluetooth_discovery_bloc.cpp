@@ -4,7 +4,7 @@
 #include "features/control_boards_discovery/presentation/bloc/bluetooth_discovery_bloc.h"
 
 #include "core/di/service_container.h"
-#include "core/routing/route_table.h"
+#include "navigation/route_table.h"
 #include "core/utils/deferred.h"
 #include "core/utils/error_utils.h"
 #include "core/utils/logging.h"

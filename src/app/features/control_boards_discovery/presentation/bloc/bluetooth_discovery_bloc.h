@@ -3,9 +3,9 @@
 
 #pragma once
 
-#include "core/presentation/kit_clock.h"
-#include "core/presentation/screen_state.h"
-#include "core/presentation/page_machine.h"
+#include "kit/kit_clock.h"
+#include "kit/screen_state.h"
+#include "kit/page_machine.h"
 #include "features/control_boards_discovery/presentation/bloc/discovered_devices_model.h"
 #include "models/bluetooth/custom_bluetooth_device.h"
 

@@ -3,7 +3,7 @@
 
 #include "features/control_boards_discovery/presentation/cubit/bluetooth_discovery_completed_cubit.h"
 
-#include "core/routing/route_table.h"
+#include "navigation/route_table.h"
 
 #include <algorithm>
 

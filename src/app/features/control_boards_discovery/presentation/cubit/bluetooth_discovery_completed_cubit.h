@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "core/presentation/page_machine.h"
+#include "kit/page_machine.h"
 #include "features/control_boards_discovery/presentation/bloc/discovered_devices_model.h"
 
 #include <QVariantList>

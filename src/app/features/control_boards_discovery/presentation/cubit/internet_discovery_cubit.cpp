@@ -4,7 +4,7 @@
 #include "features/control_boards_discovery/presentation/cubit/internet_discovery_cubit.h"
 
 #include "core/di/service_container.h"
-#include "core/routing/route_table.h"
+#include "navigation/route_table.h"
 #include "core/utils/async.h"
 #include "features/control_boards_discovery/utils/board_routes.h"
 #include "features/control_boards_discovery/utils/internet_discovery_utils.h"

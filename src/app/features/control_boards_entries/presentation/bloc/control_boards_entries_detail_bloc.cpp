@@ -4,8 +4,8 @@
 #include "features/control_boards_entries/presentation/bloc/control_boards_entries_detail_bloc.h"
 
 #include "core/di/service_container.h"
-#include "core/presentation/overlay_requests.h"
-#include "core/presentation/screen_request.h"
+#include "kit/overlay_requests.h"
+#include "kit/screen_request.h"
 #include "services/control_board_entry_service.h"
 
 ControlBoardsEntriesView ControlBoardsEntriesView::of(const ControlBoardEntry &entry)

@@ -3,9 +3,9 @@
 
 #pragma once
 
-#include "core/presentation/record_detail_bloc.h"
-#include "core/presentation/screen_state.h"
-#include "core/presentation/state_machine.h"
+#include "kit/record_detail_bloc.h"
+#include "kit/screen_state.h"
+#include "kit/state_machine.h"
 #include "models/entities/control_board_entry.h"
 
 #include <QCoro/QCoroTask>

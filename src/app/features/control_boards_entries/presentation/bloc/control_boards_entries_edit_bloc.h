@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "core/presentation/record_edit_bloc.h"
+#include "kit/record_edit_bloc.h"
 #include "features/control_boards_entries/presentation/bloc/control_boards_entries_detail_bloc.h"
 
 #include <QtQml/qqmlregistration.h>

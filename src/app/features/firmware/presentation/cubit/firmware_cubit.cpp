@@ -4,9 +4,9 @@
 #include "features/firmware/presentation/cubit/firmware_cubit.h"
 
 #include "core/di/service_container.h"
-#include "core/presentation/screen_request.h"
-#include "core/routing/app_router.h"
-#include "core/routing/route_table.h"
+#include "kit/screen_request.h"
+#include "navigation/app_router.h"
+#include "navigation/route_table.h"
 #include "core/utils/async.h"
 #include "core/utils/logging.h"
 #include "features/control_boards_discovery/utils/board_routes.h"

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "core/enums/enums.h"
-#include "core/presentation/page_machine.h"
-#include "core/presentation/screen_state.h"
+#include "kit/page_machine.h"
+#include "kit/screen_state.h"
 #include "features/firmware/presentation/bloc/firmware_orchestrator_bloc.h"
 #include "features/firmware/presentation/cubit/firmware_entries_model.h"
 #include "models/entities/file_system_entry.h"

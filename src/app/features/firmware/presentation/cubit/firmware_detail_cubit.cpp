@@ -3,7 +3,7 @@
 
 #include "features/firmware/presentation/cubit/firmware_detail_cubit.h"
 
-#include "core/routing/route_table.h"
+#include "navigation/route_table.h"
 
 FirmwareDetailCubit::FirmwareDetailCubit(QObject *parent)
     : Cubit(ScreenState{}, parent)

@@ -3,10 +3,10 @@
 
 #include "features/firmware/presentation/cubit/firmware_transfer_cubit.h"
 
-#include "core/presentation/overlay_requests.h"
-#include "core/presentation/text_translator.h"
-#include "core/routing/app_router.h"
-#include "core/routing/route_table.h"
+#include "kit/overlay_requests.h"
+#include "kit/text_translator.h"
+#include "navigation/app_router.h"
+#include "navigation/route_table.h"
 #include "core/utils/async.h"
 #include "core/utils/logging.h"
 #include "features/control_boards_discovery/utils/board_routes.h"

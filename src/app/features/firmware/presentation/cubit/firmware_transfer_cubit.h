@@ -3,9 +3,9 @@
 
 #pragma once
 
-#include "core/presentation/page_machine.h"
-#include "core/presentation/screen_state.h"
-#include "core/routing/route_args.h"
+#include "kit/page_machine.h"
+#include "kit/screen_state.h"
+#include "navigation/route_args.h"
 #include "features/firmware/presentation/bloc/firmware_orchestrator_bloc.h"
 #include "models/entities/file_system_entry.h"
 

@@ -4,9 +4,9 @@
 #include "features/home/presentation/cubit/home_cubit.h"
 
 #include "core/di/service_container.h"
-#include "core/network/network_info.h"
-#include "core/presentation/screen_request.h"
-#include "core/routing/route_table.h"
+#include "platform/connectivity/network_info.h"
+#include "kit/screen_request.h"
+#include "navigation/route_table.h"
 #include "features/home/exceptions/home_exceptions.h"
 #include "services/bluetooth_service/bluetooth_service.h"
 

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "core/presentation/record_detail_bloc.h"
+#include "kit/record_detail_bloc.h"
 #include "models/entities/memory.h"
 
 #include <QtQml/qqmlregistration.h>

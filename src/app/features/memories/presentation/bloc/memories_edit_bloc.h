@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "core/presentation/record_edit_bloc.h"
+#include "kit/record_edit_bloc.h"
 #include "features/memories/presentation/bloc/memories_detail_bloc.h"
 
 #include <QtQml/qqmlregistration.h>

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "core/presentation/search_paged_list.h"
+#include "kit/search_paged_list.h"
 
 #include <QString>
 #include <QtQml/qqmlregistration.h>

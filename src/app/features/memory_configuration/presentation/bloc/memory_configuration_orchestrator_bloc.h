@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "core/presentation/kit_clock.h"
-#include "core/presentation/workflow_orchestrator.h"
+#include "kit/kit_clock.h"
+#include "kit/workflow_orchestrator.h"
 #include "core/utils/async_primitives.h"
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_event.h"
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_state.h"

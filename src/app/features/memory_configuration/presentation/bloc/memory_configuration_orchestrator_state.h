@@ -5,8 +5,8 @@
 
 #include "core/enums/enums.h"
 #include "core/exceptions/custom_exception.h"
-#include "core/presentation/screen_state.h"
-#include "core/presentation/workflow_state.h"
+#include "kit/screen_state.h"
+#include "kit/workflow_state.h"
 #include "models/entities/remote.h"
 
 #include <QList>

@@ -3,7 +3,7 @@
 
 #include "features/memory_configuration/presentation/cubit/memory_info_bloc.h"
 
-#include "core/presentation/screen_request.h"
+#include "kit/screen_request.h"
 #include "features/memory_configuration/presentation/cubit/memory_screen_support.h"
 #include "features/memory_configuration/utils/memory_configuration_utils.h"
 

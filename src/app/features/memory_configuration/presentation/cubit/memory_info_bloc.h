@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "core/presentation/page_machine.h"
-#include "core/presentation/screen_state.h"
+#include "kit/page_machine.h"
+#include "kit/screen_state.h"
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
 
 #include <QPointer>

@@ -3,10 +3,10 @@
 
 #pragma once
 
-#include "core/presentation/kit_clock.h"
-#include "core/presentation/paged_list_model.h"
-#include "core/presentation/screen_state.h"
-#include "core/presentation/search_paged_list.h"
+#include "kit/kit_clock.h"
+#include "kit/paged_list_model.h"
+#include "kit/screen_state.h"
+#include "kit/search_paged_list.h"
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
 #include "features/memory_configuration/presentation/cubit/memory_page_machine.h"
 #include "features/memory_configuration/presentation/cubit/memory_screen_support.h"

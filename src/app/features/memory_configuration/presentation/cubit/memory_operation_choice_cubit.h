@@ -3,9 +3,9 @@
 
 #pragma once
 
-#include "core/presentation/gadget_list_model.h"
-#include "core/presentation/page_machine.h"
-#include "core/presentation/screen_state.h"
+#include "kit/gadget_list_model.h"
+#include "kit/page_machine.h"
+#include "kit/screen_state.h"
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
 
 #include <QVariant>

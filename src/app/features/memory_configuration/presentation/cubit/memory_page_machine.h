@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "core/presentation/page_machine.h"
+#include "kit/page_machine.h"
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
 
 #include <QList>

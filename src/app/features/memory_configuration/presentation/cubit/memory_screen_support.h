@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "core/presentation/form_rules.h"
-#include "core/routing/route_table.h"
+#include "kit/form_rules.h"
+#include "navigation/route_table.h"
 #include "core/utils/error_utils.h"
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
 #include "models/entities/memory.h"

@@ -4,9 +4,9 @@
 #include "features/memory_configuration/presentation/cubit/memory_setup_cubit.h"
 
 #include "core/di/service_container.h"
-#include "core/network/network_info.h"
-#include "core/presentation/custom_toast.h"
-#include "core/presentation/text_translator.h"
+#include "platform/connectivity/network_info.h"
+#include "kit/custom_toast.h"
+#include "kit/text_translator.h"
 #include "core/utils/async.h"
 #include "features/memory_configuration/presentation/cubit/memory_screen_support.h"
 #include "features/memory_configuration/utils/memory_configuration_utils.h"

@@ -3,9 +3,9 @@
 
 #include "features/memory_configuration/presentation/cubit/memory_summary_cubit.h"
 
-#include "core/presentation/custom_toast.h"
-#include "core/presentation/overlay_requests.h"
-#include "core/presentation/text_translator.h"
+#include "kit/custom_toast.h"
+#include "kit/overlay_requests.h"
+#include "kit/text_translator.h"
 #include "core/utils/async.h"
 #include "features/memory_configuration/exceptions/memory_configuration_failures.h"
 #include "features/memory_configuration/presentation/cubit/memory_screen_support.h"

@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "core/presentation/gadget_list_model.h"
-#include "core/presentation/screen_state.h"
+#include "kit/gadget_list_model.h"
+#include "kit/screen_state.h"
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
 #include "features/memory_configuration/presentation/cubit/memory_page_machine.h"
 #include "features/memory_configuration/presentation/cubit/memory_screen_support.h"

@@ -3,9 +3,9 @@
 
 #pragma once
 
-#include "core/presentation/gadget_list_model.h"
-#include "core/presentation/screen_state.h"
-#include "core/presentation/state_machine.h"
+#include "kit/gadget_list_model.h"
+#include "kit/screen_state.h"
+#include "kit/state_machine.h"
 #include "models/entities/memory.h"
 
 #include <QCoro/QCoroTask>

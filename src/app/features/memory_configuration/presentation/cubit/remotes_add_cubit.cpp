@@ -4,7 +4,7 @@
 #include "features/memory_configuration/presentation/cubit/remotes_add_cubit.h"
 
 #include "core/di/service_container.h"
-#include "core/presentation/text_translator.h"
+#include "kit/text_translator.h"
 #include "core/utils/async.h"
 #include "core/utils/error_utils.h"
 #include "features/memory_configuration/utils/memory_configuration_utils.h"

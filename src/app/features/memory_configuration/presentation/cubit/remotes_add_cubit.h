@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "core/presentation/screen_state.h"
+#include "kit/screen_state.h"
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
 #include "features/memory_configuration/presentation/cubit/memory_page_machine.h"
 #include "features/memory_configuration/presentation/cubit/memory_remotes_list_model.h"

@@ -3,7 +3,7 @@
 
 #include "features/memory_configuration/presentation/cubit/remotes_link_virtual_cubit.h"
 
-#include "core/presentation/custom_toast.h"
+#include "kit/custom_toast.h"
 #include "features/memory_configuration/presentation/cubit/memory_screen_support.h"
 #include "features/memory_configuration/utils/memory_configuration_utils.h"
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "core/enums/enums.h"
-#include "core/presentation/screen_state.h"
-#include "core/presentation/state_machine.h"
+#include "kit/screen_state.h"
+#include "kit/state_machine.h"
 
 #include <QtQml/qqmlregistration.h>
 

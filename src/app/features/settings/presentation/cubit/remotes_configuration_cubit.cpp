@@ -4,8 +4,8 @@
 #include "features/settings/presentation/cubit/remotes_configuration_cubit.h"
 
 #include "core/di/service_container.h"
-#include "core/presentation/screen_request.h"
-#include "core/routing/route_table.h"
+#include "kit/screen_request.h"
+#include "navigation/route_table.h"
 #include "core/utils/error_utils.h"
 
 #include <QVariantMap>

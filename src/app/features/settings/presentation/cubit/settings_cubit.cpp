@@ -4,10 +4,10 @@
 #include "features/settings/presentation/cubit/settings_cubit.h"
 
 #include "core/di/service_container.h"
-#include "core/presentation/overlay_requests.h"
-#include "core/presentation/screen_request.h"
-#include "core/presentation/text_translator.h"
-#include "core/routing/route_table.h"
+#include "kit/overlay_requests.h"
+#include "kit/screen_request.h"
+#include "kit/text_translator.h"
+#include "navigation/route_table.h"
 #include "services/app_service.h"
 #include "services/auth_service.h"
 

@@ -4,10 +4,10 @@
 #include "features/sync/presentation/bloc/sync_bloc.h"
 
 #include "core/di/service_container.h"
-#include "core/network/network_info.h"
-#include "core/presentation/custom_toast.h"
-#include "core/presentation/screen_request.h"
-#include "core/routing/route_table.h"
+#include "platform/connectivity/network_info.h"
+#include "kit/custom_toast.h"
+#include "kit/screen_request.h"
+#include "navigation/route_table.h"
 #include "services/auth_service.h"
 #include "services/sync_service/sync_service.h"
 

@@ -1,0 +1,26 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
+#include "kit/page_machine.h"
+
+void PageMachine::navigateTo(const RouteRecord &route)
+{
+    Q_EMIT navigate(route.name, route.args ? route.args->toMap() : QVariantMap{});
+}
+
+void PageMachine::replaceWith(const RouteRecord &route)
+{
+    Q_EMIT replace(route.name, route.args ? route.args->toMap() : QVariantMap{});
+}
+
+void PageMachine::replaceAllWith(const QList<RouteRecord> &routes)
+{
+    QVariantList list;
+    for (const RouteRecord &route : routes) {
+        QVariantMap item{{QStringLiteral("name"), route.name}};
+        if (route.args)
+            item.insert(QStringLiteral("args"), route.args->toMap());
+        list << item;
+    }
+    Q_EMIT replaceAll(list);
+}

@@ -1,0 +1,13 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
+#include "kit/screen_request.h"
+
+QCoro::Task<FailurePtr> failureOf(std::function<QCoro::Task<void>()> work)
+{
+    FailurePtr failure;
+    auto run = ErrorUtils::runWithErrorHandling(
+        std::move(work), [&failure](const CustomException &f, const HttpClientError *) { failure = f.clone(); });
+    co_await std::move(run);
+    co_return failure;
+}

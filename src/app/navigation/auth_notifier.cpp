@@ -1,0 +1,14 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: LicenseRef-proprietary
+
+#include "navigation/auth_notifier.h"
+
+#include "navigation/auth_session.h"
+
+AuthNotifier::AuthNotifier(AuthSession *session, QObject *parent)
+    : QObject(parent)
+    , m_session(session)
+{
+    if (session)
+        connect(session, &AuthSession::statusEvent, this, &AuthNotifier::notified);
+}

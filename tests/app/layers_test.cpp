@@ -66,7 +66,7 @@ std::map<QString, int> writtenOrder(const QString &markdown, QString *error)
 
 /// Every fault of the tree against the order, one line each, naming the file
 /// and line of each include at fault.
-QStringList faults(const QString &root, const std::map<QString, int> &rank)
+QStringList layerFaults(const QString &root, const std::map<QString, int> &rank)
 {
     const QDir rootDir(root);
     std::set<QString> files;
@@ -125,13 +125,13 @@ QStringList faults(const QString &root, const std::map<QString, int> &rank)
     return out;
 }
 
-QString readText(const QString &path)
+QString readDocument(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-void write(const QString &path, const QByteArray &text)
+void writeSource(const QString &path, const QByteArray &text)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
@@ -142,10 +142,10 @@ void write(const QString &path, const QByteArray &text)
 TEST(Layers, TheApplicationKeepsTheWrittenOrder)
 {
     QString error;
-    const auto rank = writtenOrder(readText(QStringLiteral(ORVAPP_SOURCE_DIR "/docs/ARCHITECTURE.md")), &error);
+    const auto rank = writtenOrder(readDocument(QStringLiteral(ORVAPP_SOURCE_DIR "/docs/ARCHITECTURE.md")), &error);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     ASSERT_GT(rank.size(), 10u);
-    const QStringList found = faults(QStringLiteral(ORVAPP_SOURCE_DIR "/src/app"), rank);
+    const QStringList found = layerFaults(QStringLiteral(ORVAPP_SOURCE_DIR "/src/app"), rank);
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -181,15 +181,15 @@ TEST(Layers, EachFaultIsNamedByItsInclude)
     for (const Case &c : cases) {
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
-        write(dir.filePath("main.cpp"), "#include \"services/s.cpp\"\n");
-        write(dir.filePath("core/utils/a.h"), "#pragma once\n#include <QString>\n");
-        write(dir.filePath("core/utils/a.cpp"), "#include \"a.h\"\n");
-        write(dir.filePath("core/config/c.h"), "#pragma once\n");
-        write(dir.filePath("platform/x/p.h"), "#pragma once\n#include \"core/config/c.h\"\n");
-        write(dir.filePath("platform/y/q.h"), "#pragma once\n#include \"../x/p.h\"\n#include \"core/utils/a.h\"\n");
-        write(dir.filePath("services/s.cpp"), "#include \"platform/y/q.h\"\n");
-        write(dir.filePath(c.file), c.text);
-        const QStringList found = faults(dir.path(), rank);
+        writeSource(dir.filePath("main.cpp"), "#include \"services/s.cpp\"\n");
+        writeSource(dir.filePath("core/utils/a.h"), "#pragma once\n#include <QString>\n");
+        writeSource(dir.filePath("core/utils/a.cpp"), "#include \"a.h\"\n");
+        writeSource(dir.filePath("core/config/c.h"), "#pragma once\n");
+        writeSource(dir.filePath("platform/x/p.h"), "#pragma once\n#include \"core/config/c.h\"\n");
+        writeSource(dir.filePath("platform/y/q.h"), "#pragma once\n#include \"../x/p.h\"\n#include \"core/utils/a.h\"\n");
+        writeSource(dir.filePath("services/s.cpp"), "#include \"platform/y/q.h\"\n");
+        writeSource(dir.filePath(c.file), c.text);
+        const QStringList found = layerFaults(dir.path(), rank);
         if (*c.fault)
             EXPECT_EQ(found, QStringList{QString::fromUtf8(c.fault)}) << c.name;
         else
@@ -198,8 +198,8 @@ TEST(Layers, EachFaultIsNamedByItsInclude)
 
     // A written folder the tree does not have is drift of the document.
     QTemporaryDir empty;
-    write(empty.filePath("main.cpp"), "");
-    const QStringList drift = faults(empty.path(), rank);
+    writeSource(empty.filePath("main.cpp"), "");
+    const QStringList drift = layerFaults(empty.path(), rank);
     EXPECT_TRUE(drift.contains(QStringLiteral("platform: written, but no such folder"))) << drift.join(QLatin1Char('\n')).toStdString();
 }
 

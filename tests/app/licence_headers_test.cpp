@@ -35,7 +35,7 @@ bool isSource(const QString &relative)
 
 /// One line per fault: a source file without both SPDX lines in its first
 /// five lines, or naming a licence whose text is not in LICENSES/.
-QStringList faults(const QString &top)
+QStringList headerFaults(const QString &top)
 {
     const QDir topDir(top);
     QStringList files;
@@ -73,7 +73,7 @@ QStringList faults(const QString &top)
     return out;
 }
 
-void write(const QString &path, const QByteArray &text)
+void writeFile(const QString &path, const QByteArray &text)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
@@ -83,7 +83,7 @@ void write(const QString &path, const QByteArray &text)
 
 TEST(LicenceHeaders, EverySourceFileCarriesOne)
 {
-    const QStringList found = faults(QStringLiteral(ORVAPP_SOURCE_DIR));
+    const QStringList found = headerFaults(QStringLiteral(ORVAPP_SOURCE_DIR));
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -95,18 +95,18 @@ TEST(LicenceHeaders, FaultsAreNamedByFile)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QByteArray header = "// SPDX-FileCopyrightText: 2026 Someone\n// SPDX-License-Identifier: LicenseRef-x\n";
-    write(dir.filePath("LICENSES/LicenseRef-x.txt"), "terms\n");
-    write(dir.filePath("CMakeLists.txt"), "# SPDX-FileCopyrightText: 2026 Someone\n# SPDX-License-Identifier: LicenseRef-x\n");
-    write(dir.filePath("src/a.cpp"), header + "\nint a;\n");
-    write(dir.filePath("src/B.qml"), "import QtQuick\nItem {}\n");
-    write(dir.filePath("src/c.h"), "// SPDX-FileCopyrightText: 2026 Someone\n// SPDX-License-Identifier: MIT\n");
-    write(dir.filePath("src/d.h"), "#pragma once\n\n\n\n\n" + header);
-    write(dir.filePath("scripts/run"), "#!/bin/sh\n# SPDX-FileCopyrightText: 2026 Someone\n# SPDX-License-Identifier: LicenseRef-x\n");
-    write(dir.filePath("scripts/notes.txt"), "plain\n");
-    write(dir.filePath("tests/data/reply.json"), "{}\n");
-    write(dir.filePath("fuzz/corpus/target/0a1b"), "bytes\n");
+    writeFile(dir.filePath("LICENSES/LicenseRef-x.txt"), "terms\n");
+    writeFile(dir.filePath("CMakeLists.txt"), "# SPDX-FileCopyrightText: 2026 Someone\n# SPDX-License-Identifier: LicenseRef-x\n");
+    writeFile(dir.filePath("src/a.cpp"), header + "\nint a;\n");
+    writeFile(dir.filePath("src/B.qml"), "import QtQuick\nItem {}\n");
+    writeFile(dir.filePath("src/c.h"), "// SPDX-FileCopyrightText: 2026 Someone\n// SPDX-License-Identifier: MIT\n");
+    writeFile(dir.filePath("src/d.h"), "#pragma once\n\n\n\n\n" + header);
+    writeFile(dir.filePath("scripts/run"), "#!/bin/sh\n# SPDX-FileCopyrightText: 2026 Someone\n# SPDX-License-Identifier: LicenseRef-x\n");
+    writeFile(dir.filePath("scripts/notes.txt"), "plain\n");
+    writeFile(dir.filePath("tests/data/reply.json"), "{}\n");
+    writeFile(dir.filePath("fuzz/corpus/target/0a1b"), "bytes\n");
 
-    EXPECT_EQ(faults(dir.path()), (QStringList{
+    EXPECT_EQ(headerFaults(dir.path()), (QStringList{
                                       "src/B.qml: no SPDX header (the two lines of docs/TESTING.md)",
                                       "src/c.h: names MIT, which has no text in LICENSES/",
                                       "src/d.h: no SPDX header (the two lines of docs/TESTING.md)",

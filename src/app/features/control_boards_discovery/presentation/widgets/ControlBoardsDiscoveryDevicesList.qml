@@ -28,7 +28,9 @@ ListView {
         required property string name
         required subtitle // the role fills the card's own subtitle
         objectName: root.screenName + ".row." + remoteId
-        width: root.width - scrollBar.room
+        // The bar's room is kept from the first row: a row that narrowed
+        // when the list began to scroll would move under a tap aimed at it.
+        width: root.width - scrollBar.width - 4
         title: name
         pickAction: function () { if (typeof root.pickAction === "function") root.pickAction(index) }
     }

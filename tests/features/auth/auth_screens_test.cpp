@@ -78,6 +78,8 @@ TEST_F(AuthScreens, DataFolderThatCannotBeWrittenIsNamedAtSignIn)
     EXPECT_TRUE(app->waitForToast(t("failures.storage_not_writable"))) << app->toastMessages().join("\n").toStdString();
     EXPECT_FALSE(app->toastMessages().contains(t("failures.unknown")));
     EXPECT_EQ(app->stackNames(), QStringList{QStringLiteral("LoginRoute")});
+}
+
 // Where no keychain can be reached the sign-in lasts for this run only:
 // after signing in the person is told so, once a run; with a keychain
 // nothing is said.

@@ -61,7 +61,7 @@ TEST(Readme, DocumentsTheSandboxsOptionsAndCommands)
         {"`--size WxH`", "QStringLiteral(\"size\")"},
         {"`press BOARD CODE [BUTTON]`", "\"press\")"},
         {"`memory BOARD`", "\"memory\")"},
-        {"`drop BOARD`", "\"drop\")"},
+        {"`drop BOARD [STEPS]`", "\"drop\")"},
         {"drop:BOARD", "drop:BOARD"},
         {"press:BOARD=CODE", "press:BOARD=CODE"},
     };

@@ -28,14 +28,16 @@ Item {
         retryAction: root.retryAction
     }
     Flickable {
+        id: scroller
         anchors.fill: parent
         visible: !root.failed
         contentWidth: width
         contentHeight: Math.max(column.implicitHeight, height)
         clip: true
+        boundsBehavior: Flickable.StopAtBounds
         ColumnLayout {
             id: column
-            width: parent.width
+            width: parent.width - scrollBar.room
             anchors.verticalCenter: parent.verticalCenter
             spacing: 0
             LottieView {
@@ -113,4 +115,5 @@ Item {
             }
         }
     }
+    KitScrollBar { id: scrollBar; flickable: scroller }
 }

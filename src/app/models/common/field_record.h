@@ -25,6 +25,31 @@ protected:
     Fields m_f;
 };
 
+// ORVAPP_RECORD_ACCESSORS(Kind, a, b, ...) declares the accessors a record
+// kind adds to its forms: the class template `Kind<Base>` whose `a()` hands
+// out member `a` as the form holds it. An accessor whose member a form lacks
+// is never instantiated for that form.
+#define ORVAPP_RECORD_ACCESSOR_(field) \
+    [[nodiscard]] decltype(auto) field() const { return (this->m_f.field); }
+#define ORVAPP_RECORD_ACCESSORS(Kind, ...)                               \
+    template <class Base>                                                \
+    class Kind : public Base {                                           \
+    public:                                                              \
+        using Base::Base;                                                \
+        ORVAPP_FOR_EACH_(ORVAPP_RECORD_ACCESSOR_, __VA_ARGS__)           \
+    }
+// Applies a one-argument macro to each argument (up to 256 of them).
+#define ORVAPP_PARENS_ ()
+#define ORVAPP_EXPAND_(...) ORVAPP_EXPAND4_(ORVAPP_EXPAND4_(ORVAPP_EXPAND4_(ORVAPP_EXPAND4_(__VA_ARGS__))))
+#define ORVAPP_EXPAND4_(...) ORVAPP_EXPAND3_(ORVAPP_EXPAND3_(ORVAPP_EXPAND3_(ORVAPP_EXPAND3_(__VA_ARGS__))))
+#define ORVAPP_EXPAND3_(...) ORVAPP_EXPAND2_(ORVAPP_EXPAND2_(ORVAPP_EXPAND2_(ORVAPP_EXPAND2_(__VA_ARGS__))))
+#define ORVAPP_EXPAND2_(...) ORVAPP_EXPAND1_(ORVAPP_EXPAND1_(ORVAPP_EXPAND1_(ORVAPP_EXPAND1_(__VA_ARGS__))))
+#define ORVAPP_EXPAND1_(...) __VA_ARGS__
+#define ORVAPP_FOR_EACH_(macro, ...) __VA_OPT__(ORVAPP_EXPAND_(ORVAPP_FOR_EACH_STEP_(macro, __VA_ARGS__)))
+#define ORVAPP_FOR_EACH_STEP_(macro, first, ...) \
+    macro(first) __VA_OPT__(ORVAPP_FOR_EACH_AGAIN_ ORVAPP_PARENS_(macro, __VA_ARGS__))
+#define ORVAPP_FOR_EACH_AGAIN_() ORVAPP_FOR_EACH_STEP_
+
 /// The accessors a record kind adds to its forms: each kind declares them
 /// beside its field structs as a class template over the record's base
 /// (`UserAccessors<Base>`, in models/abstract/dto/user_dto.h), and each of its

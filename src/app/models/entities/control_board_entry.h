@@ -17,8 +17,7 @@
 
 template <template <typename> class W>
 struct ControlBoardEntryFieldsOf {
-    template <class Base>
-    using Accessors = ControlBoardEntryAccessors<Base>;
+    template <class Base> using Accessors = ControlBoardEntryAccessors<Base>;
     W<std::optional<qint64>> id;
     W<QString> name;
     W<QString> address;
@@ -76,8 +75,7 @@ public:
 };
 
 struct ControlBoardEntrySimpleFields {
-    template <class Base>
-    using Accessors = ControlBoardEntryAccessors<Base>;
+    template <class Base> using Accessors = ControlBoardEntryAccessors<Base>;
     qint64 id;
     QString name;
     QString address;

@@ -47,8 +47,7 @@ public:
 };
 
 struct ControlBoardParameterFields {
-    template <class Base>
-    using Accessors = ControlBoardModelAccessors<Base>;
+    template <class Base> using Accessors = ControlBoardModelAccessors<Base>;
     ParamsText text;
     ControlBoardParameterData dataType;
     int accessIndex;
@@ -71,8 +70,7 @@ public:
 };
 
 struct ControlBoardDipSwitchBitFields {
-    template <class Base>
-    using Accessors = ControlBoardModelAccessors<Base>;
+    template <class Base> using Accessors = ControlBoardModelAccessors<Base>;
     ParamsText text;
     bool visible;
 };
@@ -91,8 +89,7 @@ public:
 };
 
 struct ControlBoardDipSwitchFields {
-    template <class Base>
-    using Accessors = ControlBoardModelAccessors<Base>;
+    template <class Base> using Accessors = ControlBoardModelAccessors<Base>;
     int accessIndex;
     int mainDipSwitchNumber;
     QList<ControlBoardDipSwitchBit> bits;
@@ -114,8 +111,7 @@ public:
 };
 
 struct ControlBoardOutputFunctionValueFields {
-    template <class Base>
-    using Accessors = ControlBoardModelAccessors<Base>;
+    template <class Base> using Accessors = ControlBoardModelAccessors<Base>;
     ParamsText text;
     int value;
 };
@@ -134,8 +130,7 @@ public:
 };
 
 struct ControlBoardOutputFunctionFields {
-    template <class Base>
-    using Accessors = ControlBoardModelAccessors<Base>;
+    template <class Base> using Accessors = ControlBoardModelAccessors<Base>;
     ParamsText text;
     QList<ControlBoardOutputFunctionValue> values;
 };
@@ -154,8 +149,7 @@ public:
 };
 
 struct ControlBoardOutputFields {
-    template <class Base>
-    using Accessors = ControlBoardModelAccessors<Base>;
+    template <class Base> using Accessors = ControlBoardModelAccessors<Base>;
     int accessIndex;
     QList<ControlBoardOutputFunction> functions;
 };
@@ -176,8 +170,7 @@ public:
 };
 
 struct ControlBoardInputFields {
-    template <class Base>
-    using Accessors = ControlBoardModelAccessors<Base>;
+    template <class Base> using Accessors = ControlBoardModelAccessors<Base>;
     int accessIndex;
     QList<ParamsText> translations;
     QList<int> types;
@@ -212,8 +205,7 @@ public:
 };
 
 struct ControlBoardTrimmerFields {
-    template <class Base>
-    using Accessors = ControlBoardModelAccessors<Base>;
+    template <class Base> using Accessors = ControlBoardModelAccessors<Base>;
     int accessIndex;
     int trimmersNumber;
     QList<ParamsText> translations;
@@ -234,8 +226,7 @@ public:
 };
 
 struct ControlBoardDiagnosticsFields {
-    template <class Base>
-    using Accessors = ControlBoardModelAccessors<Base>;
+    template <class Base> using Accessors = ControlBoardModelAccessors<Base>;
     ControlBoardInput inputs;
     ControlBoardPhysicalDipSwitch dipSwitches;
     ControlBoardTrimmer trimmers;
@@ -257,8 +248,7 @@ public:
 };
 
 struct ControlBoardModelSettingsFields {
-    template <class Base>
-    using Accessors = ControlBoardModelAccessors<Base>;
+    template <class Base> using Accessors = ControlBoardModelAccessors<Base>;
     int enginesNumber;
     QList<QList<ControlBoardParameter>> parameters;
     QList<ControlBoardDipSwitch> dipSwitches;
@@ -297,8 +287,7 @@ public:
 };
 
 struct ControlBoardModelRelationFields {
-    template <class Base>
-    using Accessors = ControlBoardModelAccessors<Base>;
+    template <class Base> using Accessors = ControlBoardModelAccessors<Base>;
     QString externalCode;
     QString name;
 };
@@ -319,8 +308,7 @@ public:
 };
 
 struct ControlBoardModelFields {
-    template <class Base>
-    using Accessors = ControlBoardModelAccessors<Base>;
+    template <class Base> using Accessors = ControlBoardModelAccessors<Base>;
     qint64 id;
     QString externalCode;
     QString name;

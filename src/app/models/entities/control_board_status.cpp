@@ -27,24 +27,30 @@ QString translationKey(ControlBoardError2 error)
     return QStringLiteral("diagnostics.errors2.%1").arg(code(error));
 }
 
-QList<ControlBoardError1> errors1FromByte(quint8 byte)
+namespace {
+
+/// The errors whose bit is set in a status byte, lowest bit first.
+template <typename Error>
+QList<Error> errorsFromByte(quint8 byte)
 {
-    QList<ControlBoardError1> out;
+    QList<Error> out;
     for (int bit = 0; bit < 8; ++bit) {
         if (byte & (1u << bit))
-            out.append(static_cast<ControlBoardError1>(bit));
+            out.append(static_cast<Error>(bit));
     }
     return out;
 }
 
+} // namespace
+
+QList<ControlBoardError1> errors1FromByte(quint8 byte)
+{
+    return errorsFromByte<ControlBoardError1>(byte);
+}
+
 QList<ControlBoardError2> errors2FromByte(quint8 byte)
 {
-    QList<ControlBoardError2> out;
-    for (int bit = 0; bit < 8; ++bit) {
-        if (byte & (1u << bit))
-            out.append(static_cast<ControlBoardError2>(bit));
-    }
-    return out;
+    return errorsFromByte<ControlBoardError2>(byte);
 }
 
 ControlBoardAutomationStatus automationStatusFromByte(int byte)

@@ -17,8 +17,7 @@
 #include <optional>
 
 struct MemoryTypeFields {
-    template <class Base>
-    using Accessors = MemoryAccessors<Base>;
+    template <class Base> using Accessors = MemoryAccessors<Base>;
     qint64 id;
     qint64 size;
     QString type;
@@ -40,8 +39,7 @@ public:
 
 template <template <typename> class W>
 struct MemoryFieldsOf {
-    template <class Base>
-    using Accessors = MemoryAccessors<Base>;
+    template <class Base> using Accessors = MemoryAccessors<Base>;
     W<std::optional<qint64>> id;
     W<QString> name;
     W<std::optional<QString>> address;
@@ -94,8 +92,7 @@ public:
 };
 
 struct MemorySimpleFields {
-    template <class Base>
-    using Accessors = MemoryAccessors<Base>;
+    template <class Base> using Accessors = MemoryAccessors<Base>;
     qint64 id;
     QString name;
     std::optional<QString> address;

@@ -33,8 +33,7 @@ QString toString(RemoteType type);
 
 template <template <typename> class W>
 struct RemoteButtonFieldsOf {
-    template <class Base>
-    using Accessors = MemoryAccessors<Base>;
+    template <class Base> using Accessors = MemoryAccessors<Base>;
     W<std::optional<qint64>> id;
     W<qint64> order{};
     W<qint64> channel{};
@@ -76,8 +75,7 @@ size_t qHash(const RemoteButton &button, size_t seed = 0) noexcept;
 
 template <template <typename> class W>
 struct RemoteFieldsOf {
-    template <class Base>
-    using Accessors = MemoryAccessors<Base>;
+    template <class Base> using Accessors = MemoryAccessors<Base>;
     W<std::optional<qint64>> id;
     W<QString> name;
     W<QString> code;

@@ -15,8 +15,7 @@ class UserRelation {
 };
 
 struct UserFields : UserPersonFields {
-    template <class Base>
-    using Accessors = UserAccessors<Base>;
+    template <class Base> using Accessors = UserAccessors<Base>;
     bool hasCloud = false;
 };
 

@@ -12,15 +12,8 @@
 #include <optional>
 
 /// The accessors of a firmware file's or folder's forms.
-template <class Base>
-class FileSystemEntryAccessors : public Base {
-public:
-    using Base::Base;
-
-    /// Relative to the firmware folder, "/" between segments.
-    [[nodiscard]] decltype(auto) path() const { return (this->m_f.path); }
-    [[nodiscard]] decltype(auto) type() const { return (this->m_f.type); }
-};
+/// `path()`: Relative to the firmware folder, "/" between segments.
+ORVAPP_RECORD_ACCESSORS(FileSystemEntryAccessors, path, type);
 
 /// A firmware file or folder: the fields of the backend listing's record, of
 /// a downloaded file's database form and of the entity alike. The id is the
@@ -28,8 +21,7 @@ public:
 /// server id or none. The type is a file unless set.
 template <template <typename> class W>
 struct FileSystemEntryFieldsOf {
-    template <class Base>
-    using Accessors = FileSystemEntryAccessors<Base>;
+    template <class Base> using Accessors = FileSystemEntryAccessors<Base>;
     W<std::optional<qint64>> id;
     W<QString> path;
     W<FileSystemEntryType> type{};

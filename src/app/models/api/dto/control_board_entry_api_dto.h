@@ -17,8 +17,7 @@
 #include <optional>
 
 struct ControlBoardEntrySimpleApiFields : ApiJson::ServerFields {
-    template <class Base>
-    using Accessors = ControlBoardEntryAccessors<Base>;
+    template <class Base> using Accessors = ControlBoardEntryAccessors<Base>;
     QString name;
     QString address;
     bool isDeleted = false;
@@ -38,8 +37,7 @@ struct ControlBoardEntrySimpleApiFields : ApiJson::ServerFields {
 
 /// The list item's nine keys, then the rest of the full record.
 struct ControlBoardEntryApiFields : ControlBoardEntrySimpleApiFields {
-    template <class Base>
-    using Accessors = ControlBoardEntryAccessors<Base>;
+    template <class Base> using Accessors = ControlBoardEntryAccessors<Base>;
     std::optional<GatewayRelationApiDTO> gateway;
     QString configuration;
     QString firmwareVersion;

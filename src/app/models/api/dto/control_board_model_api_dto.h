@@ -12,8 +12,7 @@
 #include <QJsonObject>
 
 struct ControlBoardModelRelationApiFields {
-    template <class Base>
-    using Accessors = ControlBoardModelAccessors<Base>;
+    template <class Base> using Accessors = ControlBoardModelAccessors<Base>;
     qint64 id = 0;
     QString documentId;
     QString externalCode;
@@ -38,8 +37,7 @@ public:
 };
 
 struct ControlBoardModelApiFields : ControlBoardModelRelationApiFields {
-    template <class Base>
-    using Accessors = ControlBoardModelAccessors<Base>;
+    template <class Base> using Accessors = ControlBoardModelAccessors<Base>;
     ControlBoardModelSettingsApiDTO settings;
 };
 
@@ -54,8 +52,7 @@ public:
 };
 
 struct ControlBoardModelSimpleApiFields : ControlBoardModelRelationApiFields {
-    template <class Base>
-    using Accessors = ControlBoardModelAccessors<Base>;
+    template <class Base> using Accessors = ControlBoardModelAccessors<Base>;
     UtcDateTime createdAt;
     UtcDateTime updatedAt;
 };

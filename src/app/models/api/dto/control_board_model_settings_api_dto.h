@@ -38,8 +38,7 @@ public:
 };
 
 struct ControlBoardParameterApiFields {
-    template <class Base>
-    using Accessors = ControlBoardModelAccessors<Base>;
+    template <class Base> using Accessors = ControlBoardModelAccessors<Base>;
     ParamsTextApiDTO text;
     ControlBoardParameterDataApiDTO dataType;
     int accessIndex = 0;
@@ -57,8 +56,7 @@ public:
 };
 
 struct ControlBoardDipSwitchBitApiFields {
-    template <class Base>
-    using Accessors = ControlBoardModelAccessors<Base>;
+    template <class Base> using Accessors = ControlBoardModelAccessors<Base>;
     int dipSwitch = 0;
     ParamsTextApiDTO text;
     bool visible = false;
@@ -76,8 +74,7 @@ public:
 };
 
 struct ControlBoardDipSwitchApiFields {
-    template <class Base>
-    using Accessors = ControlBoardModelAccessors<Base>;
+    template <class Base> using Accessors = ControlBoardModelAccessors<Base>;
     int accessIndex = 0;
     int mainDipSwitchNumber = 0;
     std::vector<ControlBoardDipSwitchBitApiDTO> bits;
@@ -95,8 +92,7 @@ public:
 };
 
 struct ControlBoardOutputFunctionValueApiFields {
-    template <class Base>
-    using Accessors = ControlBoardModelAccessors<Base>;
+    template <class Base> using Accessors = ControlBoardModelAccessors<Base>;
     ParamsTextApiDTO text;
     int value = 0;
 };
@@ -112,8 +108,7 @@ public:
 };
 
 struct ControlBoardOutputFunctionApiFields {
-    template <class Base>
-    using Accessors = ControlBoardModelAccessors<Base>;
+    template <class Base> using Accessors = ControlBoardModelAccessors<Base>;
     ParamsTextApiDTO text;
     std::vector<ControlBoardOutputFunctionValueApiDTO> values;
 };
@@ -129,8 +124,7 @@ public:
 };
 
 struct ControlBoardOutputApiFields {
-    template <class Base>
-    using Accessors = ControlBoardModelAccessors<Base>;
+    template <class Base> using Accessors = ControlBoardModelAccessors<Base>;
     int accessIndex = 0;
     std::vector<ControlBoardOutputFunctionApiDTO> functions;
 };
@@ -146,8 +140,7 @@ public:
 };
 
 struct ControlBoardInputApiFields {
-    template <class Base>
-    using Accessors = ControlBoardModelAccessors<Base>;
+    template <class Base> using Accessors = ControlBoardModelAccessors<Base>;
     int accessIndex = 0;
     std::vector<ParamsTextApiDTO> translations;
     QList<int> types;
@@ -175,8 +168,7 @@ public:
 };
 
 struct ControlBoardTrimmerApiFields {
-    template <class Base>
-    using Accessors = ControlBoardModelAccessors<Base>;
+    template <class Base> using Accessors = ControlBoardModelAccessors<Base>;
     int accessIndex = 0;
     int trimmersNumber = 0;
     std::vector<ParamsTextApiDTO> translations;
@@ -194,8 +186,7 @@ public:
 };
 
 struct ControlBoardDiagnosticsApiFields {
-    template <class Base>
-    using Accessors = ControlBoardModelAccessors<Base>;
+    template <class Base> using Accessors = ControlBoardModelAccessors<Base>;
     ControlBoardInputApiDTO inputs;
     ControlBoardPhysicalDipSwitchApiDTO dipSwitches;
     ControlBoardTrimmerApiDTO trimmers;
@@ -213,8 +204,7 @@ public:
 };
 
 struct ControlBoardModelSettingsApiFields {
-    template <class Base>
-    using Accessors = ControlBoardModelAccessors<Base>;
+    template <class Base> using Accessors = ControlBoardModelAccessors<Base>;
     int enginesNumber = 0;
     std::vector<std::vector<ControlBoardParameterApiDTO>> parameters;
     std::vector<ControlBoardDipSwitchApiDTO> dipSwitches;

@@ -12,20 +12,12 @@
 #include <QJsonObject>
 
 /// The accessors of a gateway's records beyond those of every record.
-template <class Base>
-class GatewayAccessors : public Base {
-public:
-    using Base::Base;
-
-    /// A gateway's own identifier.
-    [[nodiscard]] decltype(auto) gatewayId() const { return (this->m_f.gatewayId); }
-    [[nodiscard]] decltype(auto) controlBoardModel() const { return (this->m_f.controlBoardModel); }
-};
+/// `gatewayId()`: A gateway's own identifier.
+ORVAPP_RECORD_ACCESSORS(GatewayAccessors, gatewayId, controlBoardModel);
 
 /// The six fields shared by the two gateway records (same keys, same writer).
 struct GatewayApiFields : ApiJson::ServerFields {
-    template <class Base>
-    using Accessors = GatewayAccessors<Base>;
+    template <class Base> using Accessors = GatewayAccessors<Base>;
     QString gatewayId;
     ControlBoardModelRelationApiDTO controlBoardModel;
 };

@@ -17,8 +17,7 @@
 #include <vector>
 
 struct MemoryTypeApiFields : ApiJson::ServerFields {
-    template <class Base>
-    using Accessors = MemoryAccessors<Base>;
+    template <class Base> using Accessors = MemoryAccessors<Base>;
     qint64 size = 0;
     QString type;
 };
@@ -33,8 +32,7 @@ public:
 };
 
 struct RemoteButtonApiFields : ApiJson::ServerFields {
-    template <class Base>
-    using Accessors = MemoryAccessors<Base>;
+    template <class Base> using Accessors = MemoryAccessors<Base>;
     qint64 order = 0;
     qint64 channel = 0;
 };
@@ -50,8 +48,7 @@ public:
 };
 
 struct RemoteApiFields : ApiJson::ServerFields {
-    template <class Base>
-    using Accessors = MemoryAccessors<Base>;
+    template <class Base> using Accessors = MemoryAccessors<Base>;
     QString name;
     QString code;
     std::optional<QString> counter;
@@ -77,8 +74,7 @@ public:
 };
 
 struct MemoryApiFields : ApiJson::ServerFields {
-    template <class Base>
-    using Accessors = MemoryAccessors<Base>;
+    template <class Base> using Accessors = MemoryAccessors<Base>;
     QString name;
     std::optional<QString> address;
     MemoryTypeApiDTO memoryType;
@@ -109,8 +105,7 @@ public:
 };
 
 struct MemorySimpleApiFields : ApiJson::ServerFields {
-    template <class Base>
-    using Accessors = MemoryAccessors<Base>;
+    template <class Base> using Accessors = MemoryAccessors<Base>;
     QString name;
     std::optional<QString> address;
     bool isBlocked = false;

@@ -13,8 +13,7 @@
 /// The owner nested in an entry; the full user adds its own keys around
 /// the person's.
 struct UserRelationApiFields : ApiJson::ServerFields {
-    template <class Base>
-    using Accessors = UserAccessors<Base>;
+    template <class Base> using Accessors = UserAccessors<Base>;
     QString firstname;
     QString lastname;
     QString email;
@@ -28,8 +27,7 @@ struct UserRelationApiFields : ApiJson::ServerFields {
 };
 
 struct UserApiFields : UserRelationApiFields {
-    template <class Base>
-    using Accessors = UserAccessors<Base>;
+    template <class Base> using Accessors = UserAccessors<Base>;
     QString username;
     bool active = false;
     bool hasCloud = false;

@@ -20,35 +20,26 @@
 // local ones, in UTC.
 
 struct ControlBoardModelRelationDbFields {
-    template <class Base>
-    using Accessors = ControlBoardModelAccessors<Base>;
+    template <class Base> using Accessors = ControlBoardModelAccessors<Base>;
     qint64 id = 0;
     QString externalCode;
     QString name;
 };
 
-class ControlBoardModelRelationDbDTO : public RecordAccessors<ControlBoardModelRelationDbFields> {
-public:
-    using RecordAccessors::RecordAccessors;
-};
+using ControlBoardModelRelationDbDTO = RecordAccessors<ControlBoardModelRelationDbFields>;
 
 struct ControlBoardModelDbFields {
-    template <class Base>
-    using Accessors = ControlBoardModelAccessors<Base>;
+    template <class Base> using Accessors = ControlBoardModelAccessors<Base>;
     qint64 id = 0;
     QString externalCode;
     QString name;
     ControlBoardModelSettingsApiDTO settings;
 };
 
-class ControlBoardModelDbDTO : public RecordAccessors<ControlBoardModelDbFields> {
-public:
-    using RecordAccessors::RecordAccessors;
-};
+using ControlBoardModelDbDTO = RecordAccessors<ControlBoardModelDbFields>;
 
 struct ControlBoardEntryDbFields {
-    template <class Base>
-    using Accessors = ControlBoardEntryAccessors<Base>;
+    template <class Base> using Accessors = ControlBoardEntryAccessors<Base>;
     qint64 id = 0;
     std::optional<QString> documentId;
     QString name;
@@ -64,8 +55,7 @@ struct ControlBoardEntryDbFields {
 
 /// The list form's fields: no document id, configuration or firmware version.
 struct ControlBoardEntrySimpleDbFields {
-    template <class Base>
-    using Accessors = ControlBoardEntryAccessors<Base>;
+    template <class Base> using Accessors = ControlBoardEntryAccessors<Base>;
     qint64 id = 0;
     QString name;
     QString address;
@@ -86,7 +76,4 @@ public:
 };
 
 /// The list form.
-class ControlBoardEntrySimpleDbDTO : public RecordAccessors<ControlBoardEntrySimpleDbFields> {
-public:
-    using RecordAccessors::RecordAccessors;
-};
+using ControlBoardEntrySimpleDbDTO = RecordAccessors<ControlBoardEntrySimpleDbFields>;

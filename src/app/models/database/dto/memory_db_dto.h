@@ -20,8 +20,7 @@
 // them, else the local ones, in UTC.
 
 struct MemoryTypeDbFields {
-    template <class Base>
-    using Accessors = MemoryAccessors<Base>;
+    template <class Base> using Accessors = MemoryAccessors<Base>;
     qint64 id = 0;
     std::optional<QString> documentId;
     qint64 size = 0;
@@ -30,14 +29,10 @@ struct MemoryTypeDbFields {
     QDateTime updatedAt;
 };
 
-class MemoryTypeDbDTO : public RecordAccessors<MemoryTypeDbFields> {
-public:
-    using RecordAccessors::RecordAccessors;
-};
+using MemoryTypeDbDTO = RecordAccessors<MemoryTypeDbFields>;
 
 struct RemoteButtonDbFields {
-    template <class Base>
-    using Accessors = MemoryAccessors<Base>;
+    template <class Base> using Accessors = MemoryAccessors<Base>;
     qint64 id = 0;
     qint64 order = 0;
     qint64 channel = 0;
@@ -53,8 +48,7 @@ public:
 };
 
 struct RemoteDbFields {
-    template <class Base>
-    using Accessors = MemoryAccessors<Base>;
+    template <class Base> using Accessors = MemoryAccessors<Base>;
     qint64 id = 0;
     std::optional<QString> documentId;
     QString name;
@@ -75,8 +69,7 @@ public:
 };
 
 struct MemoryDbFields {
-    template <class Base>
-    using Accessors = MemoryAccessors<Base>;
+    template <class Base> using Accessors = MemoryAccessors<Base>;
     qint64 id = 0;
     std::optional<QString> documentId;
     QString name;
@@ -93,8 +86,7 @@ struct MemoryDbFields {
 
 /// The list form's fields: no document id, user, remotes or deleted flag.
 struct MemorySimpleDbFields {
-    template <class Base>
-    using Accessors = MemoryAccessors<Base>;
+    template <class Base> using Accessors = MemoryAccessors<Base>;
     qint64 id = 0;
     QString name;
     std::optional<QString> address;
@@ -122,10 +114,7 @@ private:
 };
 
 /// The list form.
-class MemorySimpleDbDTO : public RecordAccessors<MemorySimpleDbFields> {
-public:
-    using RecordAccessors::RecordAccessors;
-};
+using MemorySimpleDbDTO = RecordAccessors<MemorySimpleDbFields>;
 
 /// A downloaded firmware file; the local file table holds files only.
 class FileSystemEntryDbDTO : public RecordAccessors<FileSystemEntryFields> {

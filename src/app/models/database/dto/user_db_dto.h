@@ -9,8 +9,7 @@
 #include <QString>
 
 struct UserDbFields {
-    template <class Base>
-    using Accessors = UserAccessors<Base>;
+    template <class Base> using Accessors = UserAccessors<Base>;
     qint64 id = 0;
     QString username;
     bool active = false;
@@ -23,13 +22,7 @@ struct UserDbFields {
     bool hasCloud = false;
 };
 
-class UserDbDTO : public RecordAccessors<UserDbFields> {
-public:
-    using RecordAccessors::RecordAccessors;
-};
+using UserDbDTO = RecordAccessors<UserDbFields>;
 
 /// The user as seen from a saved entry.
-class UserRelationDbDTO : public RecordAccessors<UserPersonFields> {
-public:
-    using RecordAccessors::RecordAccessors;
-};
+using UserRelationDbDTO = RecordAccessors<UserPersonFields>;

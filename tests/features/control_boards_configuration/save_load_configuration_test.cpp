@@ -119,9 +119,9 @@ TEST_P(SaveLoadTest, TheSaveFormNeedsANameAndAnAddress)
         {{{"name", "Gate"}, {"address", "\t"}}, "", required.arg("address")},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(save->fieldError("name", c.values), c.nameError);
-        EXPECT_EQ(save->fieldError("address", c.values), c.addressError);
-        save->submit(c.values);
+        EXPECT_EQ(save->form()->fieldError("name", c.values), c.nameError);
+        EXPECT_EQ(save->form()->fieldError("address", c.values), c.addressError);
+        save->form()->submit(c.values);
     }
     settle();
     EXPECT_EQ(workflow->state().saveStatus, ScreenStatus::Initial) << "nothing was sent";
@@ -135,8 +135,8 @@ TEST_P(SaveLoadTest, SavesTheWorkingCopyAsAnEntryOfTheSignedInUserWhichGoesUpWit
     std::vector<ScreenStatus::Status> seen;
     QObject::connect(save.get(), &StateMachineBase::stateChanged, save.get(), [&] { seen.push_back(save->state().status); });
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    save->submit({{"name", " Villa Rossi "}, {"address", "Via Po 3, Torino"}});
-    save->submit({{"name", "again"}, {"address", "again"}}); // a second press while it runs
+    save->form()->submit({{"name", " Villa Rossi "}, {"address", "Via Po 3, Torino"}});
+    save->form()->submit({{"name", "again"}, {"address", "again"}}); // a second press while it runs
     settle();
     const QDateTime after = QDateTime::currentDateTime().addSecs(1);
     EXPECT_EQ(seen, (std::vector<ScreenStatus::Status>{ScreenStatus::Loading, ScreenStatus::Success}));
@@ -188,7 +188,7 @@ TEST_P(SaveLoadTest, AFailedSaveIsShownOnceAndTheFormCanSendAgain)
     QObject::connect(save.get(), &StateMachineBase::failed, save.get(), [&] { ++failures; });
     QSignalSpy left(save.get(), &SaveConfigurationCubit::popUntil);
     TestEnv::run(service<AppService>().setCurrentUserEmail(QStringLiteral("nobody@x.io")));
-    save->submit({{"name", "Gate"}, {"address", "Via Po 3"}});
+    save->form()->submit({{"name", "Gate"}, {"address", "Via Po 3"}});
     settle();
     EXPECT_EQ(save->state().status, ScreenStatus::Failure);
     EXPECT_EQ(save->state().errorText(), "T:failures.db_not_found");
@@ -196,7 +196,7 @@ TEST_P(SaveLoadTest, AFailedSaveIsShownOnceAndTheFormCanSendAgain)
     EXPECT_EQ(left.count(), 0) << "a failed save stays with the typed texts";
 
     TestEnv::run(service<AppService>().setCurrentUserEmail(QStringLiteral("ada@x.io")));
-    save->submit({{"name", "Gate"}, {"address", "Via Po 3"}});
+    save->form()->submit({{"name", "Gate"}, {"address", "Via Po 3"}});
     settle();
     EXPECT_EQ(save->state().status, ScreenStatus::Success);
     // The machine sends the page back to the summary.

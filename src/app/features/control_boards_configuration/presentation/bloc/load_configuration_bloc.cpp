@@ -51,7 +51,7 @@ LoadConfigurationBloc::LoadConfigurationBloc(QObject *parent)
 }
 
 LoadConfigurationBloc::LoadConfigurationBloc(KitClock &clock, QObject *parent)
-    : Bloc(State{}, parent)
+    : Cubit(State{}, parent)
     , m_entries(new PagedListModel(this))
     , m_debouncer(new Debouncer(this))
 {

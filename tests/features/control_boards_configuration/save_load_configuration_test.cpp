@@ -74,14 +74,14 @@ protected:
     bool waitForList()
     {
         return TestEnv::waitUntil([&] {
-            const auto s = load->entries()->status();
+            const auto s = load->list()->records()->status();
             return s != PagedListModel::FirstPageLoading && s != PagedListModel::NextPageLoading && s != PagedListModel::Idle;
         });
     }
     QStringList listedNames() const
     {
         QStringList names;
-        for (const QVariant &item : load->entries()->items())
+        for (const QVariant &item : load->list()->records()->items())
             names.append(item.value<ControlBoardsEntriesRow>().name);
         return names;
     }
@@ -226,9 +226,9 @@ TEST_P(SaveLoadTest, ListsTheUsersEntriesOfTheBoardsModelPageByPageWithADelayedS
     storeEntry(QStringLiteral("Gate 100%"), savedText(pattern(64, 1), std::nullopt));
 
     load = makeLoad();
-    load->start();
+    load->list()->start();
     ASSERT_TRUE(waitForList());
-    PagedListModel &list = *load->entries();
+    PagedListModel &list = *load->list()->records();
     while (list.status() == PagedListModel::Ongoing) {
         list.itemBuilt(list.rowCount() - 1);
         ASSERT_TRUE(waitForList());
@@ -241,9 +241,9 @@ TEST_P(SaveLoadTest, ListsTheUsersEntriesOfTheBoardsModelPageByPageWithADelayedS
     EXPECT_EQ(first.modelName, "Duo");
 
     // Typing refreshes once, 500 ms after the last change; % is a plain character.
-    load->setSearchText(QStringLiteral("1"));
+    load->list()->setSearchText(QStringLiteral("1"));
     clock.advance(300ms);
-    load->setSearchText(QStringLiteral(" 0% "));
+    load->list()->setSearchText(QStringLiteral(" 0% "));
     clock.advance(499ms);
     deliverQueued();
     EXPECT_EQ(list.rowCount(), 13) << "still typing";
@@ -252,8 +252,8 @@ TEST_P(SaveLoadTest, ListsTheUsersEntriesOfTheBoardsModelPageByPageWithADelayedS
     EXPECT_EQ(listedNames(), QStringList{"Gate 100%"});
 
     // Finishing the entry refreshes at once and drops the pending delay.
-    load->setSearchText(QStringLiteral("Gate 0"));
-    load->submitSearch();
+    load->list()->setSearchText(QStringLiteral("Gate 0"));
+    load->list()->submitSearch();
     ASSERT_TRUE(waitForList());
     EXPECT_EQ(list.rowCount(), 10);
     EXPECT_EQ(clock.pendingCount(), 0u);
@@ -262,8 +262,8 @@ TEST_P(SaveLoadTest, ListsTheUsersEntriesOfTheBoardsModelPageByPageWithADelayedS
     QJsonObject bob = DataBackend::user(QStringLiteral("u-2"), QStringLiteral("bob@x.io"), 2);
     TestEnv::run(service<UserService>().pullOne(UserApiDTO::fromJson(bob)));
     TestEnv::run(service<AppService>().setCurrentUserEmail(QStringLiteral("bob@x.io")));
-    load->setSearchText(QString());
-    load->submitSearch();
+    load->list()->setSearchText(QString());
+    load->list()->submitSearch();
     ASSERT_TRUE(waitForList());
     EXPECT_EQ(list.status(), PagedListModel::Empty);
 }
@@ -274,9 +274,9 @@ TEST_P(SaveLoadTest, AListStartedBeforeItKnowsTheModelAsksAgainOnceItDoes)
     // A page may start its list before its bindings have given the model.
     load = std::make_unique<LoadConfigurationBloc>(clock);
     load->setBloc(workflow.get());
-    load->start();
+    load->list()->start();
     ASSERT_TRUE(waitForList());
-    EXPECT_EQ(load->entries()->status(), PagedListModel::Empty);
+    EXPECT_EQ(load->list()->records()->status(), PagedListModel::Empty);
     load->setBoardId(QStringLiteral("12.2"));
     ASSERT_TRUE(waitForList());
     EXPECT_EQ(listedNames(), QStringList{"Gate"});
@@ -406,7 +406,7 @@ TEST_P(SaveLoadTest, ATapAsksFirstAndLoadsOneEntryAtATime)
     const qint64 first = storeEntry(QStringLiteral("First"), savedText(pattern(64, 5), pattern(32, 6)));
     storeEntry(QStringLiteral("Second"), savedText(pattern(64, 7), pattern(32, 8)));
     load = makeLoad();
-    load->start();
+    load->list()->start();
     ASSERT_TRUE(waitForList());
     ASSERT_EQ(listedNames().size(), 2);
     const int firstRow = int(listedNames().indexOf("First"));

@@ -35,7 +35,7 @@ using CounterEvent = std::variant<Increment, SlowSet>;
 class CounterBloc : public Bloc<CounterEvent, CounterState> {
 public:
     CounterBloc()
-        : Bloc(CounterState{})
+        : Cubit(CounterState{})
     {
         on<Increment>([](const Increment &e, Emitter<CounterState> &emit) -> QCoro::Task<void> {
             emit(CounterState{emit.state().value + e.by, {}});
@@ -132,7 +132,7 @@ struct GatedState : ScreenState {
 class PolicyBloc : public Bloc<std::variant<Gated>, GatedState> {
 public:
     explicit PolicyBloc(EventPolicy policy)
-        : Bloc(GatedState{})
+        : Cubit(GatedState{})
     {
         on<Gated>(
             [this](const Gated &e, Emitter<GatedState> &emit) -> QCoro::Task<void> {

@@ -11,7 +11,7 @@ import OrvApp
 // when that page reports a save.
 BaseSecondaryScreen {
     id: root
-    // The record's loader (a RecordDetailBloc: state, load(id), retry(), editClosed(value)).
+    // The record's loader (a RecordLoader: state, load(id), retry(), editClosed(value)).
     property QtObject loader: null
     property int recordId: 0
     // The route of the edit page, given {id}.

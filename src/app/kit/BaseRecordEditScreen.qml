@@ -14,7 +14,8 @@ import OrvApp
 // file: a field unregisters from its form when the page goes.)
 BaseSecondaryScreen {
     id: root
-    // The edit machine (a RecordEditBloc with its `loader`).
+    // The page machine's editor (a RecordEditBloc: the form's rules, its save
+    // and the record's `loader`).
     property RecordEditBloc editor: null
     property int recordId: 0
     // The success toast's message (translated).

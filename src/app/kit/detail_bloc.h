@@ -44,16 +44,13 @@ struct DetailRequested {
 /// Loads one item through the loader each request carries. Every request
 /// passes through loading; success keeps an earlier exception, failure keeps
 /// the earlier data. Requests run side by side; the last to finish decides.
-///
-/// `MachineBase`: the non-template QObject part, as for a Bloc.
-template <typename T, typename MachineBase = StateMachineBase>
-class DetailBloc : public Bloc<std::variant<DetailRequested<T>>, DetailState<T>, MachineBase> {
+template <typename T>
+class DetailBloc : public Bloc<std::variant<DetailRequested<T>>, DetailState<T>> {
 public:
     using State = DetailState<T>;
-    using Base = Bloc<std::variant<DetailRequested<T>>, DetailState<T>, MachineBase>;
 
     explicit DetailBloc(QObject *parent = nullptr)
-        : Base(State{}, parent)
+        : Bloc<std::variant<DetailRequested<T>>, DetailState<T>>(State{}, parent)
     {
         this->template on<DetailRequested<T>>(&DetailBloc::onRequested);
     }

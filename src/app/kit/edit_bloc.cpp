@@ -6,7 +6,7 @@
 #include "core/utils/error_utils.h"
 
 EditBloc::EditBloc(QObject *parent)
-    : Bloc(EditState{}, parent)
+    : Cubit(EditState{}, parent)
 {
     on<EditSubmitted>(&EditBloc::onSubmitted, EventPolicy::droppable);
 }

@@ -3,17 +3,17 @@
 
 #include "kit/page_machine.h"
 
-void PageMachine::navigateTo(const RouteRecord &route)
+void StateMachineBase::navigateTo(const RouteRecord &route)
 {
     Q_EMIT navigate(route.name, route.args ? route.args->toMap() : QVariantMap{});
 }
 
-void PageMachine::replaceWith(const RouteRecord &route)
+void StateMachineBase::replaceWith(const RouteRecord &route)
 {
     Q_EMIT replace(route.name, route.args ? route.args->toMap() : QVariantMap{});
 }
 
-void PageMachine::replaceAllWith(const QList<RouteRecord> &routes)
+void StateMachineBase::replaceAllWith(const QList<RouteRecord> &routes)
 {
     QVariantList list;
     for (const RouteRecord &route : routes) {

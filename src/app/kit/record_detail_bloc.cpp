@@ -23,3 +23,36 @@ bool isRefresh(const QVariant &popValue)
 }
 
 } // namespace RecordRoutes
+
+RecordLoader::RecordLoader(const std::type_info &type, Finder<LoadedRecord> find, QObject *parent)
+    : StateMachineBase(parent)
+    , m_type(type)
+    , m_find(std::move(find))
+    , m_detail(new DetailBloc<LoadedRecord>(this))
+{
+    connect(m_detail, &StateMachineBase::stateChanged, this, &StateMachineBase::stateChanged);
+    connect(m_detail, &StateMachineBase::failed, this, &StateMachineBase::failed);
+}
+
+bool RecordLoader::isLoaded() const
+{
+    return m_detail->state().status == ScreenStatus::Success && m_detail->state().data;
+}
+
+void RecordLoader::loadRecord(qint64 id)
+{
+    m_id = id;
+    m_detail->request([find = m_find, id] { return find(id); });
+}
+
+void RecordLoader::reload()
+{
+    if (m_id)
+        loadRecord(*m_id);
+}
+
+void RecordLoader::editClosed(const QVariant &popValue)
+{
+    if (RecordRoutes::isRefresh(popValue))
+        reload();
+}

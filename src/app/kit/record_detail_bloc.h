@@ -4,14 +4,16 @@
 #pragma once
 
 #include "kit/detail_bloc.h"
-#include "kit/page_machine.h"
+#include "kit/state_machine.h"
 
 #include <QVariant>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <typeinfo>
 
 /// What the detail and edit pages of a stored record hand each other through
 /// the router: the edit page pops with {"refresh": true} after a save; any
@@ -25,92 +27,72 @@ bool isRefresh(const QVariant &popValue);
 
 } // namespace RecordRoutes
 
-/// The QML face every machine that loads a stored record by its local id
-/// shares: `state` (the load's status and failure), load(id), retry() and
-/// editClosed(). It remembers the id, so the retry panel and the return from
-/// an edit page load the same record again.
-class RecordDetailMachine : public PageMachine {
+/// A loaded record as the loader's DetailBloc holds it. Two loads are two
+/// values, even of the same row: records compare by identity, so they need
+/// no equality.
+struct LoadedRecord {
+    std::shared_ptr<const void> value;
+    bool operator==(const LoadedRecord &) const = default;
+};
+
+/// Loads one stored record by its local id for a record page: `state` (the
+/// load's status and failure), load(id), retry() and editClosed(). It
+/// remembers the id, so the retry panel and the return from an edit page load
+/// the same record again. The page's machine owns one, made with the
+/// record's finder (an entity service's findOne), and shows it as its
+/// `record`; the load itself runs in a DetailBloc.
+class RecordLoader : public StateMachineBase {
     Q_OBJECT
-    Q_PROPERTY(ScreenState state READ screenState NOTIFY stateChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("A record page's machine makes its loader")
+    Q_PROPERTY(ScreenState state READ state NOTIFY stateChanged)
 
 public:
-    using PageMachine::PageMachine;
+    template <typename T>
+    using Finder = std::function<QCoro::Task<T>(qint64 id)>;
 
-    [[nodiscard]] virtual ScreenState screenState() const = 0;
+    template <typename T>
+    RecordLoader(Finder<T> finder, QObject *parent)
+        : RecordLoader(typeid(T), [finder = std::move(finder)](qint64 id) { return findShared<T>(finder, id); }, parent)
+    {
+    }
+
+    [[nodiscard]] ScreenState state() const { return m_detail->state(); }
+    /// The record is on screen: the last load succeeded.
+    [[nodiscard]] bool isLoaded() const;
+    /// The record of the last successful load (kept through a later load or
+    /// failure), or null; T is the finder's record type.
+    template <typename T>
+    [[nodiscard]] const T *record() const
+    {
+        const auto &data = m_detail->state().data;
+        return data && m_type == typeid(T) ? static_cast<const T *>(data->value.get()) : nullptr;
+    }
 
     /// Loads the record `id` (loading, then success with it or failure).
-    void loadRecord(qint64 id)
-    {
-        m_id = id;
-        requestRecord(id);
-    }
+    void loadRecord(qint64 id);
     /// Loads the last asked record again (nothing before the first load).
-    void reload()
-    {
-        if (m_id)
-            requestRecord(*m_id);
-    }
+    void reload();
 
     Q_INVOKABLE void load(int id) { loadRecord(id); }
     Q_INVOKABLE void retry() { reload(); }
     /// The edit page opened from here has gone with `popValue`: the record is
     /// loaded again only after a save there.
-    Q_INVOKABLE void editClosed(const QVariant &popValue)
-    {
-        if (RecordRoutes::isRefresh(popValue))
-            reload();
-    }
-
-protected:
-    virtual void requestRecord(qint64 id) = 0;
+    Q_INVOKABLE void editClosed(const QVariant &popValue);
 
 private:
+    RecordLoader(const std::type_info &type, Finder<LoadedRecord> find, QObject *parent);
+
+    template <typename T>
+    static QCoro::Task<LoadedRecord> findShared(Finder<T> finder, qint64 id)
+    {
+        auto find = finder(id);
+        T found = co_await std::move(find);
+        co_return LoadedRecord{std::make_shared<const T>(std::move(found))};
+    }
+
+    const std::type_info &m_type;
+    Finder<LoadedRecord> m_find;
+    DetailBloc<LoadedRecord> *m_detail;
     std::optional<qint64> m_id;
-};
-
-/// A loaded record as DetailBloc holds it. Two loads are two values, even of
-/// the same row: records compare by identity, so they need no equality.
-template <typename T>
-struct LoadedRecord {
-    std::shared_ptr<const T> value;
-    bool operator==(const LoadedRecord &) const = default;
-};
-
-/// The DetailBloc of a page that shows one stored record by its local id (a
-/// RecordDetailMachine). A screen's machine derives from it with its finder
-/// (an entity service's findOne) and adds the record's view.
-template <typename T>
-class RecordDetailBloc : public DetailBloc<LoadedRecord<T>, RecordDetailMachine> {
-public:
-    using Finder = std::function<QCoro::Task<T>(qint64 id)>;
-
-    explicit RecordDetailBloc(Finder finder, QObject *parent = nullptr)
-        : DetailBloc<LoadedRecord<T>, RecordDetailMachine>(parent)
-        , m_finder(std::move(finder))
-    {
-    }
-
-    [[nodiscard]] ScreenState screenState() const override { return this->state(); }
-    /// The record is on screen: the last load succeeded.
-    [[nodiscard]] bool isLoaded() const { return this->state().status == ScreenStatus::Success && record(); }
-    /// The record of the last successful load (kept through a later load or
-    /// failure), or null.
-    [[nodiscard]] const T *record() const
-    {
-        const auto &data = this->state().data;
-        return data ? data->value.get() : nullptr;
-    }
-
-protected:
-    void requestRecord(qint64 id) override
-    {
-        this->request([finder = m_finder, id]() -> QCoro::Task<LoadedRecord<T>> {
-            auto find = finder(id);
-            T found = co_await std::move(find);
-            co_return LoadedRecord<T>{std::make_shared<const T>(std::move(found))};
-        });
-    }
-
-private:
-    Finder m_finder;
 };

@@ -3,23 +3,23 @@
 
 #include "kit/record_edit_bloc.h"
 
-#include "kit/record_detail_bloc.h"
-
-RecordEditBloc::RecordEditBloc(QObject *parent)
-    : EditBloc(parent)
+RecordEditBloc::RecordEditBloc(RecordLoader *loader, const FormRules &rules, SaveActionOf saveActionOf,
+                               QObject *parent)
+    : StateMachineBase(parent)
+    , m_loader(loader)
+    , m_rules(rules)
+    , m_saveActionOf(std::move(saveActionOf))
+    , m_save(new EditBloc(this))
 {
-    connect(this, &StateMachineBase::stateChanged, this, &RecordEditBloc::canSaveChanged);
-}
-
-void RecordEditBloc::setLoader(StateMachineBase *loader, std::function<bool()> loaded)
-{
-    m_loaded = std::move(loaded);
-    connect(loader, &StateMachineBase::stateChanged, this, &RecordEditBloc::canSaveChanged);
+    connect(m_save, &StateMachineBase::stateChanged, this, &StateMachineBase::stateChanged);
+    connect(m_save, &StateMachineBase::failed, this, &StateMachineBase::failed);
+    connect(m_save, &StateMachineBase::stateChanged, this, &RecordEditBloc::canSaveChanged);
+    connect(m_loader, &StateMachineBase::stateChanged, this, &RecordEditBloc::canSaveChanged);
 }
 
 bool RecordEditBloc::canSave() const
 {
-    return m_loaded && m_loaded() && !state().isLoading();
+    return m_loader->isLoaded() && !state().isLoading();
 }
 
 QVariantMap RecordEditBloc::savedResult() const
@@ -27,22 +27,10 @@ QVariantMap RecordEditBloc::savedResult() const
     return RecordRoutes::savedResult();
 }
 
-const FormRules &RecordEditBloc::rules() const
-{
-    static const FormRules none;
-    return none;
-}
-
-std::function<QCoro::Task<void>()> RecordEditBloc::saveAction(const QVariantMap &) const
-{
-    return {};
-}
-
 void RecordEditBloc::save(const QVariantMap &values)
 {
-    if (!canSave() || !rules().isValid(values))
+    if (!canSave() || !m_rules.isValid(values))
         return;
-    auto action = saveAction(values);
-    if (action)
-        submit(std::move(action));
+    if (auto action = m_saveActionOf(values))
+        m_save->submit(std::move(action));
 }

@@ -5,57 +5,58 @@
 
 #include "kit/edit_bloc.h"
 #include "kit/form_rules.h"
+#include "kit/record_detail_bloc.h"
 
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
-/// The EditBloc of a page that edits one stored record: it owns the machine
-/// that loads the record (its `loader`), holds the form's rules, and saves
-/// only a loaded record with a valid form, once per press (a press while a
-/// save runs is dropped). After a successful save the page pops with
+/// The form of a page that edits one stored record: it holds the form's
+/// rules, and saves only a loaded record with a valid form, once per press
+/// (a press while a save runs is dropped); the save runs in its EditBloc,
+/// whose state it shows. After a successful save the page pops with
 /// `savedResult`.
 ///
-/// A screen's machine derives from it: it makes its loader, hands it to
-/// setLoader(), exposes it as a property, and gives rules() and the save
-/// action for the form's values.
-class RecordEditBloc : public EditBloc {
+/// The page's machine owns one, with its record's `loader` and the save
+/// action for the form's values, and shows it as its `editor`.
+class RecordEditBloc : public StateMachineBase {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("A screen's edit machine derives from it")
+    QML_UNCREATABLE("A record edit page's machine makes its editor")
+    Q_PROPERTY(EditState state READ state NOTIFY stateChanged)
+    Q_PROPERTY(RecordLoader *loader READ loader CONSTANT)
     /// The save button has an action: the record is loaded and no save runs.
     Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged)
     Q_PROPERTY(QVariantMap savedResult READ savedResult CONSTANT)
 
 public:
-    explicit RecordEditBloc(QObject *parent = nullptr);
+    /// The save of the loaded record with the form's `values`: it works on a
+    /// copy taken when it is made, never on the loader after it starts.
+    using SaveActionOf = std::function<std::function<QCoro::Task<void>()>(const QVariantMap &values)>;
 
+    /// `loader` and `rules` outlive this.
+    RecordEditBloc(RecordLoader *loader, const FormRules &rules, SaveActionOf saveActionOf, QObject *parent);
+
+    [[nodiscard]] const EditState &state() const { return m_save->state(); }
+    [[nodiscard]] RecordLoader *loader() const { return m_loader; }
     [[nodiscard]] bool canSave() const;
     [[nodiscard]] QVariantMap savedResult() const;
 
     Q_INVOKABLE QString fieldError(const QString &field, const QVariantMap &values) const
     {
-        return rules().errorOf(field, values);
+        return m_rules.errorOf(field, values);
     }
     /// Checks the form again, then saves it unless nothing is loaded or a
     /// save runs.
     Q_INVOKABLE void save(const QVariantMap &values);
 
-    /// The form's fields and their rules.
-    [[nodiscard]] virtual const FormRules &rules() const;
-
 Q_SIGNALS:
     void canSaveChanged();
 
-protected:
-    /// `loader` (a RecordDetailBloc, owned by this machine) and whether it
-    /// holds the record.
-    void setLoader(StateMachineBase *loader, std::function<bool()> loaded);
-    /// The save of the loaded record with the form's `values`: it works on a
-    /// copy taken now, never on the loader after it starts.
-    [[nodiscard]] virtual std::function<QCoro::Task<void>()> saveAction(const QVariantMap &values) const;
-
 private:
-    std::function<bool()> m_loaded;
+    RecordLoader *m_loader;
+    const FormRules &m_rules;
+    SaveActionOf m_saveActionOf;
+    EditBloc *m_save;
 };

@@ -19,18 +19,22 @@
 /// change, finishing the entry (or pulling the list down) reloads at once,
 /// and so does the return from a detail page the list opened.
 ///
-/// A screen's list derives from it and hands the constructor its page
-/// fetcher and row type: the rows of `records` are values of that Q_GADGET.
+/// A list page's machine owns one, made with its page fetcher and row type
+/// (the rows of `records` are values of that Q_GADGET), and shows it as its
+/// `list`.
 class SearchPagedList : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("A screen's list derives from it")
+    QML_UNCREATABLE("A list page's machine makes its list")
     Q_PROPERTY(PagedListModel *records READ records CONSTANT)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
 
 public:
     /// One page for `page` and the trimmed search text.
     using PageFetcher = std::function<QCoro::Task<QVariantList>(PageRequest page, QString search)>;
+
+    /// `clock` drives the search delay (tests: a ManualClock that outlives this).
+    SearchPagedList(PageFetcher fetcher, const QMetaObject *rowType, KitClock &clock, QObject *parent);
 
     [[nodiscard]] PagedListModel *records() const { return m_records; }
     [[nodiscard]] const QString &searchText() const { return m_searchText; }
@@ -51,10 +55,6 @@ public:
 
 Q_SIGNALS:
     void searchTextChanged();
-
-protected:
-    /// `clock` drives the search delay (tests: a ManualClock that outlives this).
-    SearchPagedList(PageFetcher fetcher, const QMetaObject *rowType, KitClock &clock, QObject *parent);
 
 private:
     PagedListModel *m_records;

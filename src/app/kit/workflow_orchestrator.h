@@ -48,9 +48,8 @@ struct WorkflowRun {
 /// but what it learns afterwards is dropped: nothing is published, no status
 /// signal fires. update() and everything built on it keep that rule.
 ///
-/// `Self` is the machine itself: its `setupChanged()` signal is emitted by
-/// setUp(), and a machine whose failures need more than `State::error` hides
-/// recordFailure() with a public one of its own.
+/// `Self` is the machine itself: a machine whose failures need more than
+/// `State::error` hides recordFailure() with a public one of its own.
 ///
 /// Creation values: `State` has `deviceId` and `connectionType`; a machine
 /// that QML declares names the accessors below as its properties
@@ -137,7 +136,7 @@ protected:
         change(next);
         this->markReported(next); // a creation value is no status change
         this->emitState(std::move(next));
-        Q_EMIT static_cast<Self *>(this)->setupChanged();
+        Q_EMIT this->setupChanged();
     }
 
     /// One status and what to do when it changes.

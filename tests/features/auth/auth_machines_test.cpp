@@ -81,7 +81,7 @@ TEST_F(AuthMachinesTest, LoginOutcomes)
         LoginBloc bloc;
         StateRecorder states(bloc);
         RouteRecorder routes(bloc);
-        bloc.submit(login(kEmail, c.password));
+        bloc.form()->submit(login(kEmail, c.password));
         ASSERT_TRUE(states.waitFor([](const LoginState &s) { return !s.isLoading(); }));
         EXPECT_EQ(states.statuses(), (QList<S>{S::Loading, c.status}));
         EXPECT_EQ(routes.steps(), c.next);
@@ -106,7 +106,7 @@ TEST_F(AuthMachinesTest, LoginFailureShowsTheInvalidCredentialsText)
     ScopedMarkingTranslator marking;
     LoginBloc bloc;
     StateRecorder states(bloc);
-    bloc.submit(login(kEmail, "wrong"));
+    bloc.form()->submit(login(kEmail, "wrong"));
     ASSERT_TRUE(states.waitForStatus(S::Failure));
     EXPECT_EQ(states.last().errorText(), "T:failures.login_invalid_credentials");
     EXPECT_FALSE(states.last().isWarning());
@@ -117,11 +117,11 @@ TEST_F(AuthMachinesTest, SubmitsWhileOneRunsAndInvalidFormsSendNothing)
     harness.backend.setFault("POST", "/auth/local", {.delayMs = 100});
     LoginBloc bloc;
     StateRecorder states(bloc);
-    bloc.submit(login("not an e-mail", kPassword));
-    bloc.submit(login(kEmail, ""));
-    bloc.submit(login(kEmail, kPassword));
-    bloc.submit(login(kEmail, kPassword));
-    bloc.submit(login(kEmail, kPassword));
+    bloc.form()->submit(login("not an e-mail", kPassword));
+    bloc.form()->submit(login(kEmail, ""));
+    bloc.form()->submit(login(kEmail, kPassword));
+    bloc.form()->submit(login(kEmail, kPassword));
+    bloc.form()->submit(login(kEmail, kPassword));
     ASSERT_TRUE(states.waitForStatus(S::Success));
     TestEnv::drainEvents();
     EXPECT_EQ(posts("/auth/local"), 1);
@@ -131,10 +131,10 @@ TEST_F(AuthMachinesTest, LoginFieldRules)
 {
     ScopedMarkingTranslator marking;
     LoginBloc bloc;
-    EXPECT_EQ(bloc.fieldError("email", login("", "")),
+    EXPECT_EQ(bloc.form()->fieldError("email", login("", "")),
               "T:miscellaneous.validations.required{field=T:features.auth.presentation.widgets.login_form.form.email}");
-    EXPECT_EQ(bloc.fieldError("email", login("ADA@Example.COM", "")), "");
-    EXPECT_EQ(bloc.fieldError("password", login(kEmail, "")),
+    EXPECT_EQ(bloc.form()->fieldError("email", login("ADA@Example.COM", "")), "");
+    EXPECT_EQ(bloc.form()->fieldError("password", login(kEmail, "")),
               "T:miscellaneous.validations.required{field=T:features.auth.presentation.widgets.login_form.form.password}");
 }
 
@@ -167,7 +167,7 @@ TEST_F(AuthMachinesTest, RegistrationSendsTheAccountAndKeepsTheCredentials)
     RegisterBloc bloc;
     StateRecorder states(bloc);
     QSignalSpy replaced(&bloc, &RegisterBloc::replace);
-    bloc.submit(registration("new@example.com"));
+    bloc.form()->submit(registration("new@example.com"));
     ASSERT_TRUE(states.waitForStatus(S::Success));
     // The machine names the e-mail-sent page that takes the form's place.
     expectEmailSentPage(replaced, "features.auth.presentation.screens.register.confirm_email.subtitle");
@@ -208,7 +208,7 @@ TEST_F(AuthMachinesTest, RegistrationFailures)
         RegisterBloc bloc;
         StateRecorder states(bloc);
         QSignalSpy replaced(&bloc, &RegisterBloc::replace);
-        bloc.submit(c.values);
+        bloc.form()->submit(c.values);
         if (c.requests > 0) {
             ASSERT_TRUE(states.waitForStatus(S::Failure));
             EXPECT_EQ(states.last().exception->className(), c.failure);
@@ -227,7 +227,7 @@ TEST_F(AuthMachinesTest, ForgotPasswordAsksForTheResetEmail)
     ForgotPasswordCubit cubit;
     StateRecorder states(cubit);
     QSignalSpy replaced(&cubit, &ForgotPasswordCubit::replace);
-    cubit.submit({{"email", kEmail}});
+    cubit.form()->submit({{"email", kEmail}});
     ASSERT_TRUE(states.waitForStatus(S::Success));
     expectEmailSentPage(replaced, "features.auth.presentation.screens.forgot_password.email_sent_subtitle");
     const QList<RecordedRequest> sent = harness.backend.requests("POST", "/auth/forgot-password");
@@ -235,7 +235,7 @@ TEST_F(AuthMachinesTest, ForgotPasswordAsksForTheResetEmail)
     EXPECT_EQ(sent.first().json().toObject(), (QJsonObject{{"email", kEmail}}));
 
     harness.backend.setFault("POST", "/auth/forgot-password", {.status = 503});
-    cubit.submit({{"email", kEmail}});
+    cubit.form()->submit({{"email", kEmail}});
     ASSERT_TRUE(states.waitForStatus(S::Failure));
     EXPECT_EQ(states.failures(), 1);
     EXPECT_EQ(replaced.count(), 1) << "a failed request leaves the page where it is";
@@ -277,7 +277,7 @@ TEST_F(AuthMachinesTest, ResetPasswordLeavesForTheLoginOrTheSynchronisation)
         StateRecorder states(cubit);
         RouteRecorder routes(cubit);
         cubit.setCode(c.code);
-        cubit.submit(passwords);
+        cubit.form()->submit(passwords);
         ASSERT_TRUE(states.waitFor([](const ResetPasswordState &s) {
             return s.status == S::Success || s.status == S::Failure;
         }));

@@ -74,14 +74,14 @@ protected:
     bool waitForList()
     {
         return TestEnv::waitUntil([&] {
-            const auto s = load->entries()->status();
+            const auto s = load->list()->records()->status();
             return s != PagedListModel::FirstPageLoading && s != PagedListModel::NextPageLoading && s != PagedListModel::Idle;
         });
     }
     QStringList listedNames() const
     {
         QStringList names;
-        for (const QVariant &item : load->entries()->items())
+        for (const QVariant &item : load->list()->records()->items())
             names.append(item.value<ControlBoardsEntriesRow>().name);
         return names;
     }
@@ -119,9 +119,9 @@ TEST_P(SaveLoadTest, TheSaveFormNeedsANameAndAnAddress)
         {{{"name", "Gate"}, {"address", "\t"}}, "", required.arg("address")},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(save->fieldError("name", c.values), c.nameError);
-        EXPECT_EQ(save->fieldError("address", c.values), c.addressError);
-        save->submit(c.values);
+        EXPECT_EQ(save->form()->fieldError("name", c.values), c.nameError);
+        EXPECT_EQ(save->form()->fieldError("address", c.values), c.addressError);
+        save->form()->submit(c.values);
     }
     settle();
     EXPECT_EQ(workflow->state().saveStatus, ScreenStatus::Initial) << "nothing was sent";
@@ -135,8 +135,8 @@ TEST_P(SaveLoadTest, SavesTheWorkingCopyAsAnEntryOfTheSignedInUserWhichGoesUpWit
     std::vector<ScreenStatus::Status> seen;
     QObject::connect(save.get(), &StateMachineBase::stateChanged, save.get(), [&] { seen.push_back(save->state().status); });
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    save->submit({{"name", " Villa Rossi "}, {"address", "Via Po 3, Torino"}});
-    save->submit({{"name", "again"}, {"address", "again"}}); // a second press while it runs
+    save->form()->submit({{"name", " Villa Rossi "}, {"address", "Via Po 3, Torino"}});
+    save->form()->submit({{"name", "again"}, {"address", "again"}}); // a second press while it runs
     settle();
     const QDateTime after = QDateTime::currentDateTime().addSecs(1);
     EXPECT_EQ(seen, (std::vector<ScreenStatus::Status>{ScreenStatus::Loading, ScreenStatus::Success}));
@@ -188,7 +188,7 @@ TEST_P(SaveLoadTest, AFailedSaveIsShownOnceAndTheFormCanSendAgain)
     QObject::connect(save.get(), &StateMachineBase::failed, save.get(), [&] { ++failures; });
     QSignalSpy left(save.get(), &SaveConfigurationCubit::popUntil);
     TestEnv::run(service<AppService>().setCurrentUserEmail(QStringLiteral("nobody@x.io")));
-    save->submit({{"name", "Gate"}, {"address", "Via Po 3"}});
+    save->form()->submit({{"name", "Gate"}, {"address", "Via Po 3"}});
     settle();
     EXPECT_EQ(save->state().status, ScreenStatus::Failure);
     EXPECT_EQ(save->state().errorText(), "T:failures.db_not_found");
@@ -196,7 +196,7 @@ TEST_P(SaveLoadTest, AFailedSaveIsShownOnceAndTheFormCanSendAgain)
     EXPECT_EQ(left.count(), 0) << "a failed save stays with the typed texts";
 
     TestEnv::run(service<AppService>().setCurrentUserEmail(QStringLiteral("ada@x.io")));
-    save->submit({{"name", "Gate"}, {"address", "Via Po 3"}});
+    save->form()->submit({{"name", "Gate"}, {"address", "Via Po 3"}});
     settle();
     EXPECT_EQ(save->state().status, ScreenStatus::Success);
     // The machine sends the page back to the summary.
@@ -226,9 +226,9 @@ TEST_P(SaveLoadTest, ListsTheUsersEntriesOfTheBoardsModelPageByPageWithADelayedS
     storeEntry(QStringLiteral("Gate 100%"), savedText(pattern(64, 1), std::nullopt));
 
     load = makeLoad();
-    load->start();
+    load->list()->start();
     ASSERT_TRUE(waitForList());
-    PagedListModel &list = *load->entries();
+    PagedListModel &list = *load->list()->records();
     while (list.status() == PagedListModel::Ongoing) {
         list.itemBuilt(list.rowCount() - 1);
         ASSERT_TRUE(waitForList());
@@ -241,9 +241,9 @@ TEST_P(SaveLoadTest, ListsTheUsersEntriesOfTheBoardsModelPageByPageWithADelayedS
     EXPECT_EQ(first.modelName, "Duo");
 
     // Typing refreshes once, 500 ms after the last change; % is a plain character.
-    load->setSearchText(QStringLiteral("1"));
+    load->list()->setSearchText(QStringLiteral("1"));
     clock.advance(300ms);
-    load->setSearchText(QStringLiteral(" 0% "));
+    load->list()->setSearchText(QStringLiteral(" 0% "));
     clock.advance(499ms);
     deliverQueued();
     EXPECT_EQ(list.rowCount(), 13) << "still typing";
@@ -252,8 +252,8 @@ TEST_P(SaveLoadTest, ListsTheUsersEntriesOfTheBoardsModelPageByPageWithADelayedS
     EXPECT_EQ(listedNames(), QStringList{"Gate 100%"});
 
     // Finishing the entry refreshes at once and drops the pending delay.
-    load->setSearchText(QStringLiteral("Gate 0"));
-    load->submitSearch();
+    load->list()->setSearchText(QStringLiteral("Gate 0"));
+    load->list()->submitSearch();
     ASSERT_TRUE(waitForList());
     EXPECT_EQ(list.rowCount(), 10);
     EXPECT_EQ(clock.pendingCount(), 0u);
@@ -262,8 +262,8 @@ TEST_P(SaveLoadTest, ListsTheUsersEntriesOfTheBoardsModelPageByPageWithADelayedS
     QJsonObject bob = DataBackend::user(QStringLiteral("u-2"), QStringLiteral("bob@x.io"), 2);
     TestEnv::run(service<UserService>().pullOne(UserApiDTO::fromJson(bob)));
     TestEnv::run(service<AppService>().setCurrentUserEmail(QStringLiteral("bob@x.io")));
-    load->setSearchText(QString());
-    load->submitSearch();
+    load->list()->setSearchText(QString());
+    load->list()->submitSearch();
     ASSERT_TRUE(waitForList());
     EXPECT_EQ(list.status(), PagedListModel::Empty);
 }
@@ -274,9 +274,9 @@ TEST_P(SaveLoadTest, AListStartedBeforeItKnowsTheModelAsksAgainOnceItDoes)
     // A page may start its list before its bindings have given the model.
     load = std::make_unique<LoadConfigurationBloc>(clock);
     load->setBloc(workflow.get());
-    load->start();
+    load->list()->start();
     ASSERT_TRUE(waitForList());
-    EXPECT_EQ(load->entries()->status(), PagedListModel::Empty);
+    EXPECT_EQ(load->list()->records()->status(), PagedListModel::Empty);
     load->setBoardId(QStringLiteral("12.2"));
     ASSERT_TRUE(waitForList());
     EXPECT_EQ(listedNames(), QStringList{"Gate"});
@@ -406,7 +406,7 @@ TEST_P(SaveLoadTest, ATapAsksFirstAndLoadsOneEntryAtATime)
     const qint64 first = storeEntry(QStringLiteral("First"), savedText(pattern(64, 5), pattern(32, 6)));
     storeEntry(QStringLiteral("Second"), savedText(pattern(64, 7), pattern(32, 8)));
     load = makeLoad();
-    load->start();
+    load->list()->start();
     ASSERT_TRUE(waitForList());
     ASSERT_EQ(listedNames().size(), 2);
     const int firstRow = int(listedNames().indexOf("First"));

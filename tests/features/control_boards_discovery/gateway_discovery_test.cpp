@@ -48,7 +48,7 @@ protected:
     bool waitForList()
     {
         return TestEnv::waitUntil([&] {
-            const auto s = controller->records()->status();
+            const auto s = controller->list()->records()->status();
             return s != PagedListModel::FirstPageLoading && s != PagedListModel::NextPageLoading;
         });
     }
@@ -56,9 +56,9 @@ protected:
     /// ended. `waits`: the pick waits for the relay (its row shows the spinner).
     void pick(const QString &id, bool waits = true)
     {
-        controller->start();
+        controller->list()->start();
         ASSERT_TRUE(waitForList());
-        const QVariantList items = controller->records()->items();
+        const QVariantList items = controller->list()->records()->items();
         int row = -1;
         for (int i = 0; i < items.size(); ++i)
             if (items[i].value<GatewayRow>().gatewayId == id)
@@ -84,9 +84,9 @@ TEST_F(GatewayDiscoveryTest, PagesAreAskedByOffsetUntilAnEmptyPage)
         ids.append(QStringLiteral("gw-%1").arg(i, 2, 10, QLatin1Char('0')));
     addGateways(ids);
     data.defaultPageSize = 5; // the backend's page when no limit is asked
-    controller->start();
+    controller->list()->start();
     ASSERT_TRUE(waitForList());
-    PagedListModel &list = *controller->records();
+    PagedListModel &list = *controller->list()->records();
     while (list.status() == PagedListModel::Ongoing) {
         list.itemBuilt(list.rowCount() - 1);
         ASSERT_TRUE(waitForList());
@@ -107,32 +107,32 @@ TEST_F(GatewayDiscoveryTest, PagesAreAskedByOffsetUntilAnEmptyPage)
 TEST_F(GatewayDiscoveryTest, TypingRefreshesOnce500msAfterTheLastChangeAndFinishingRefreshesAtOnce)
 {
     addGateways({"gw-1", "gw-2", "other"});
-    controller->start();
+    controller->list()->start();
     ASSERT_TRUE(waitForList());
     ASSERT_EQ(listRequests().size(), 1);
 
-    controller->setSearchText(QStringLiteral("g"));
+    controller->list()->setSearchText(QStringLiteral("g"));
     clock.advance(300ms);
-    controller->setSearchText(QStringLiteral(" gw-1 "));
+    controller->list()->setSearchText(QStringLiteral(" gw-1 "));
     clock.advance(499ms);
     deliverQueued();
-    EXPECT_EQ(controller->records()->status(), PagedListModel::Ongoing) << "still typing";
+    EXPECT_EQ(controller->list()->records()->status(), PagedListModel::Ongoing) << "still typing";
     EXPECT_EQ(listRequests().size(), 1);
     clock.advance(1ms);
     ASSERT_TRUE(waitForList());
     ASSERT_EQ(listRequests().size(), 2);
     EXPECT_EQ(listRequests().last().queryItemValue("search"), "gw-1");
-    EXPECT_EQ(controller->records()->rowCount(), 1);
+    EXPECT_EQ(controller->list()->records()->rowCount(), 1);
 
-    controller->setSearchText(QStringLiteral("gw"));
-    controller->submitSearch(); // the keyboard's done key
+    controller->list()->setSearchText(QStringLiteral("gw"));
+    controller->list()->submitSearch(); // the keyboard's done key
     ASSERT_TRUE(waitForList());
     EXPECT_EQ(listRequests().size(), 3);
     clock.advance(1s);
     deliverQueued();
-    EXPECT_EQ(controller->records()->status(), PagedListModel::Ongoing) << "the pending delay was dropped";
+    EXPECT_EQ(controller->list()->records()->status(), PagedListModel::Ongoing) << "the pending delay was dropped";
     EXPECT_EQ(listRequests().size(), 3);
-    EXPECT_EQ(controller->records()->rowCount(), 2);
+    EXPECT_EQ(controller->list()->records()->rowCount(), 2);
 }
 
 TEST_F(GatewayDiscoveryTest, TheEmptyListTextFollowsTheSearch)
@@ -143,7 +143,7 @@ TEST_F(GatewayDiscoveryTest, TheEmptyListTextFollowsTheSearch)
         {"x", "features.control_boards_discovery.presentation.screens.internet.list.no_items_found"},
     };
     for (const auto &[search, key] : cases) {
-        controller->setSearchText(search);
+        controller->list()->setSearchText(search);
         EXPECT_EQ(controller->emptyTextKey(), key) << search.toStdString();
     }
 }
@@ -231,7 +231,7 @@ TEST_F(GatewayDiscoveryTest, TwoQuickTapsOpenOnlyTheFirstGateway)
     relay.attach(QStringLiteral("gw-13"), second);
     addGateways({kGatewayId, "gw-13"});
     relay.script("get_EEpromRC", {RelayScript::delayed(30ms)});
-    controller->start();
+    controller->list()->start();
     ASSERT_TRUE(waitForList());
     controller->select(0);
     controller->select(1);
@@ -252,7 +252,7 @@ TEST_F(GatewayDiscoveryTest, AListGoneDuringAPickOpensNothing)
 {
     board->eeType = QByteArray::fromHex("080100"); // the pick ends with the first answer
     addGateways({kGatewayId});
-    controller->start();
+    controller->list()->start();
     ASSERT_TRUE(waitForList());
     controller->select(0);
     controller.reset();

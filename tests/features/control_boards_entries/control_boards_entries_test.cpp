@@ -26,7 +26,8 @@ TEST_F(EntriesTest, ElevenEntriesLoadAsPagesOfTenAndOneThenAnEmptyPageEndsTheLis
 {
     for (int i = 0; i < 11; ++i)
         addEntry(QStringLiteral("Gate %1").arg(i));
-    ControlBoardsEntriesListCubit list(clock);
+    ControlBoardsEntriesListCubit page(clock);
+    SearchPagedList &list = *page.list();
     EXPECT_EQ(pageThrough(list), (std::vector<int>{10, 1, 0}));
     EXPECT_EQ(list.records()->status(), PagedListModel::Completed);
     EXPECT_EQ(list.records()->nextPageKey(), 3) << "pages 1 and 2 came; page 3 was empty";
@@ -58,7 +59,8 @@ TEST_F(EntriesTest, SearchMatchesNamesContainingTheTypedTextWithPercentAndUnders
         {"\\", {"Back\\door"}},
         {"'; DROP TABLE control_board_entry; --", {}},
     };
-    ControlBoardsEntriesListCubit list(clock);
+    ControlBoardsEntriesListCubit page(clock);
+    SearchPagedList &list = *page.list();
     list.start();
     ASSERT_TRUE(settled(list));
     for (const Case &c : cases) {
@@ -74,7 +76,8 @@ TEST_F(EntriesTest, TypingReloadsOnce500msAfterTheLastChange)
 {
     addEntry(QStringLiteral("Gate"));
     addEntry(QStringLiteral("Door"));
-    ControlBoardsEntriesListCubit list(clock);
+    ControlBoardsEntriesListCubit page(clock);
+    SearchPagedList &list = *page.list();
     int firstPageLoads = 0;
     QObject::connect(list.records(), &PagedListModel::statusChanged, list.records(), [&] {
         firstPageLoads += list.records()->status() == PagedListModel::FirstPageLoading;
@@ -104,7 +107,8 @@ TEST_F(EntriesTest, OnlyTheSignedInUsersEntriesAreListedAndTheReturnFromADetailR
     addEntry(QStringLiteral("Bob's gate"));
     signIn(ada);
 
-    ControlBoardsEntriesListCubit list(clock);
+    ControlBoardsEntriesListCubit page(clock);
+    SearchPagedList &list = *page.list();
     EXPECT_EQ(pageThrough(list), (std::vector<int>{1, 0}));
     EXPECT_EQ(column(list, "name"), QStringList{"Ada's gate"});
     list.setSearchText(QStringLiteral("Bob"));
@@ -128,18 +132,18 @@ TEST_F(EntriesTest, DetailLoadsTheEntryAndAMissingOneFailsWithNotFound)
 {
     const qint64 id = addEntry(QStringLiteral("Villa Rossi"), QStringLiteral("Via Roma 12"));
     ControlBoardsEntriesDetailBloc detail;
-    StateRecorder states(detail);
-    detail.load(int(id));
+    StateRecorder states(*detail.record());
+    detail.record()->load(int(id));
     ASSERT_TRUE(states.waitForStatus(ScreenStatus::Success));
     EXPECT_EQ(states.statuses(), (QList<ScreenStatus::Status>{ScreenStatus::Loading, ScreenStatus::Success}));
     EXPECT_EQ(detail.entry(), (ControlBoardsEntriesView{"Villa Rossi", "Duo", "1.4.0", "Via Roma 12"}));
 
     ControlBoardsEntriesDetailBloc missing;
-    StateRecorder failed(missing);
-    missing.load(int(id) + 100);
+    StateRecorder failed(*missing.record());
+    missing.record()->load(int(id) + 100);
     ASSERT_TRUE(failed.waitForStatus(ScreenStatus::Failure));
-    EXPECT_EQ(missing.screenState().exception->className(), QStringLiteral("DbNotFoundFailure"));
-    EXPECT_EQ(missing.screenState().errorText(), QStringLiteral("T:failures.db_not_found"));
+    EXPECT_EQ(missing.record()->state().exception->className(), QStringLiteral("DbNotFoundFailure"));
+    EXPECT_EQ(missing.record()->state().errorText(), QStringLiteral("T:failures.db_not_found"));
     EXPECT_EQ(missing.entry(), ControlBoardsEntriesView{});
 }
 
@@ -160,10 +164,10 @@ TEST_F(EntriesTest, TheDetailReloadsOnlyWhenItsEditPagePopsWithRefresh)
     };
     for (const Case &c : cases) {
         ControlBoardsEntriesDetailBloc detail;
-        StateRecorder states(detail);
-        detail.load(int(id));
+        StateRecorder states(*detail.record());
+        detail.record()->load(int(id));
         ASSERT_TRUE(states.waitForStatus(ScreenStatus::Success));
-        detail.editClosed(c.popValue);
+        detail.record()->editClosed(c.popValue);
         TestEnv::drainEvents();
         if (c.reloads) {
             ASSERT_TRUE(TestEnv::waitUntil([&] { return states.size() == 4; })) << c.what;
@@ -252,8 +256,8 @@ TEST_F(EntriesTest, TheEditFormNeedsANameAndAnAddress)
         {{{"name", "Gate"}, {"address", ""}}, "", required.arg("models.control_board_entry.address")},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(edit.fieldError("name", c.values), c.nameError) << c.values.value("name").toString().toStdString();
-        EXPECT_EQ(edit.fieldError("address", c.values), c.addressError);
+        EXPECT_EQ(edit.editor()->fieldError("name", c.values), c.nameError) << c.values.value("name").toString().toStdString();
+        EXPECT_EQ(edit.editor()->fieldError("address", c.values), c.addressError);
     }
 }
 
@@ -261,27 +265,27 @@ TEST_F(EntriesTest, SaveWritesNameAndAddressOverTheLoadedEntryOncePerPress)
 {
     const qint64 id = addEntry(QStringLiteral("Gate"), QStringLiteral("Via Roma 1"));
     ControlBoardsEntriesEditBloc edit;
-    StateRecorder states(edit);
+    StateRecorder states(*edit.editor());
     const QVariantMap values{{"name", "Main gate"}, {"address", "Via Po 2"}};
 
-    edit.save(values); // nothing loaded yet
+    edit.editor()->save(values); // nothing loaded yet
     TestEnv::drainEvents();
-    EXPECT_FALSE(edit.canSave());
+    EXPECT_FALSE(edit.editor()->canSave());
     EXPECT_TRUE(states.states().isEmpty());
 
-    edit.loader()->load(int(id));
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return edit.canSave(); }));
-    edit.save({{"name", ""}, {"address", "Via Po 2"}}); // the form is checked again
+    edit.loader()->record()->load(int(id));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return edit.editor()->canSave(); }));
+    edit.editor()->save({{"name", ""}, {"address", "Via Po 2"}}); // the form is checked again
     TestEnv::drainEvents();
     EXPECT_TRUE(states.states().isEmpty());
 
-    edit.save(values);
-    EXPECT_FALSE(edit.canSave()) << "no action while the save runs";
-    edit.save(values); // pressed twice
+    edit.editor()->save(values);
+    EXPECT_FALSE(edit.editor()->canSave()) << "no action while the save runs";
+    edit.editor()->save(values); // pressed twice
     ASSERT_TRUE(states.waitForStatus(ScreenStatus::Success));
     TestEnv::drainEvents();
     EXPECT_EQ(states.statuses(), (QList<ScreenStatus::Status>{ScreenStatus::Loading, ScreenStatus::Success}));
-    EXPECT_EQ(edit.savedResult(), (QVariantMap{{"refresh", true}}));
+    EXPECT_EQ(edit.editor()->savedResult(), (QVariantMap{{"refresh", true}}));
 
     const ControlBoardEntry saved = run(service<ControlBoardEntryService>().findOne(id));
     EXPECT_EQ(saved.name(), QStringLiteral("Main gate"));
@@ -295,15 +299,15 @@ TEST_F(EntriesTest, AFailedSaveIsReportedOnce)
 {
     const qint64 id = addEntry(QStringLiteral("Gate"));
     ControlBoardsEntriesEditBloc edit;
-    StateRecorder states(edit);
-    edit.loader()->load(int(id));
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return edit.canSave(); }));
+    StateRecorder states(*edit.editor());
+    edit.loader()->record()->load(int(id));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return edit.editor()->canSave(); }));
     RawSql(dbPath).exec(QStringLiteral("CREATE TRIGGER no_update BEFORE UPDATE ON control_board_entry "
                                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    edit.save({{"name", "Main gate"}, {"address", "Via Po 2"}});
+    edit.editor()->save({{"name", "Main gate"}, {"address", "Via Po 2"}});
     ASSERT_TRUE(states.waitForStatus(ScreenStatus::Failure));
     EXPECT_EQ(states.failures(), 1);
-    EXPECT_TRUE(edit.canSave()) << "the user may try again";
+    EXPECT_TRUE(edit.editor()->canSave()) << "the user may try again";
     EXPECT_EQ(run(service<ControlBoardEntryService>().findOne(id)).name(), QStringLiteral("Gate"));
 }
 
@@ -326,10 +330,10 @@ TEST_F(EntriesTest, SavedEditedAndDeletedEntriesReachTheBackendAtTheNextUploadAn
     addEntry(QStringLiteral("Saved offline"));
     const qint64 unsent = addEntry(QStringLiteral("Saved and deleted"));
     ControlBoardsEntriesEditBloc edit;
-    edit.loader()->load(idOf(QStringLiteral("Gate")));
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return edit.canSave(); }));
-    StateRecorder saved(edit);
-    edit.save({{"name", "Main gate"}, {"address", "Via Po 2"}});
+    edit.loader()->record()->load(idOf(QStringLiteral("Gate")));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return edit.editor()->canSave(); }));
+    StateRecorder saved(*edit.editor());
+    edit.editor()->save({{"name", "Main gate"}, {"address", "Via Po 2"}});
     ASSERT_TRUE(saved.waitForStatus(ScreenStatus::Success));
     for (const qint64 id : {qint64(idOf(QStringLiteral("Door"))), unsent}) {
         ControlBoardsEntriesDetailBloc deleter;

@@ -60,9 +60,9 @@ protected:
                               {QStringLiteral("../outside.hex"), hex}};
     }
 
-    std::unique_ptr<FirmwareListCubit> openList()
+    std::unique_ptr<FirmwareCubit> openList()
     {
-        auto list = std::make_unique<FirmwareListCubit>(link(), deviceIdOn(link()), options());
+        auto list = std::make_unique<FirmwareCubit>(link(), deviceIdOn(link()), options());
         checked = checkModel(list->entries());
         QObject::connect(list.get(), &FirmwareCubit::navigate,
                          [this](const QString &route, const QVariantMap &args) { navigations.push_back({route, args}); });
@@ -189,7 +189,7 @@ TEST_P(FirmwareBrowserTest, SubListListsItsFolderUnderItsBreadcrumb)
 {
     auto list = openList();
     const int read = nameReads();
-    FirmwareSubListCubit sub(QStringLiteral("boards/gate"), list->orchestrator());
+    FirmwareCubit sub(QStringLiteral("boards/gate"), list->orchestrator());
     sub.open();
     waitShown(sub);
     EXPECT_EQ(sub.state().breadcrumb, (QStringList{"Firmware", "boards", "gate"}));

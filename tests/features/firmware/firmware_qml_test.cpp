@@ -35,7 +35,7 @@ TEST_F(FirmwareQmlTest, PagesBindTheMachinesAndPassRouteArgumentsOn)
         QtObject {
             id: page
             property string deviceId
-            property FirmwareListCubit list: FirmwareListCubit {
+            property FirmwareCubit list: FirmwareCubit {
                 connectionType: "bluetooth"
                 deviceId: page.deviceId
             }
@@ -86,7 +86,7 @@ TEST_F(FirmwareQmlTest, PagesBindTheMachinesAndPassRouteArgumentsOn)
 
     // The downloaded file the board does not run: the upload page, which
     // uploads it with the workflow it was handed.
-    auto *list = root->property("list").value<FirmwareListCubit *>();
+    auto *list = root->property("list").value<FirmwareCubit *>();
     ASSERT_NE(list, nullptr);
     int row = 0;
     while (list->entries()->data(list->entries()->index(row), FirmwareEntriesModel::NameRole).toString() != QStringLiteral("GATE_V2"))

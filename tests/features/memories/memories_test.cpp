@@ -24,7 +24,8 @@ TEST_F(MemoriesTest, TheListPagesThroughTheSignedInUsersMemoriesOnly)
     addMemory(QStringLiteral("Bob's garage"));
     signIn(ada);
 
-    MemoriesListCubit list(clock);
+    MemoriesListCubit page(clock);
+    SearchPagedList &list = *page.list();
     EXPECT_EQ(pageThrough(list), (std::vector<int>{10, 1, 0}));
     EXPECT_FALSE(column(list, "name").contains(QStringLiteral("Bob's garage")));
     const QList<QVariant> items = list.records()->items();
@@ -58,7 +59,8 @@ TEST_F(MemoriesTest, AFailedUserLookupFailsThePageAndTheNextRequestLooksAgain)
 {
     addMemory(QStringLiteral("Garage"));
     run(harness.store().remove(SecureKeys::currentUser));
-    MemoriesListCubit list(clock);
+    MemoriesListCubit page(clock);
+    SearchPagedList &list = *page.list();
     list.start();
     ASSERT_TRUE(settled(list));
     EXPECT_EQ(list.records()->status(), PagedListModel::FirstPageError);
@@ -96,41 +98,41 @@ TEST_F(MemoriesTest, TheDetailCountsVirtualFreeAndUsedSlots)
     for (const Case &c : cases) {
         const qint64 id = addMemory(QStringLiteral("M"), c.address, c.large, c.remotes);
         MemoriesDetailBloc detail;
-        StateRecorder states(detail);
-        detail.load(int(id));
+        StateRecorder states(*detail.record());
+        detail.record()->load(int(id));
         ASSERT_TRUE(states.waitForStatus(ScreenStatus::Success)) << c.what;
         EXPECT_EQ(detail.memory(), c.view) << c.what;
     }
 
     MemoriesDetailBloc missing;
-    StateRecorder failed(missing);
-    missing.load(999);
+    StateRecorder failed(*missing.record());
+    missing.record()->load(999);
     ASSERT_TRUE(failed.waitForStatus(ScreenStatus::Failure));
-    EXPECT_EQ(missing.screenState().errorText(), QStringLiteral("T:failures.db_not_found"));
+    EXPECT_EQ(missing.record()->state().errorText(), QStringLiteral("T:failures.db_not_found"));
 }
 
 TEST_F(MemoriesTest, TheEditNeedsANameOnlyAndSavesTheMemorysOwnRowKeepingItsRemotes)
 {
     MemoriesEditBloc edit;
     const QString required = QStringLiteral("T:miscellaneous.validations.required{field=T:models.memory.name}");
-    EXPECT_EQ(edit.fieldError("name", {{"name", " "}, {"address", "Via Po 2"}}), required);
-    EXPECT_EQ(edit.fieldError("address", {{"name", "M"}, {"address", ""}}), QString()) << "the address may stay empty";
+    EXPECT_EQ(edit.editor()->fieldError("name", {{"name", " "}, {"address", "Via Po 2"}}), required);
+    EXPECT_EQ(edit.editor()->fieldError("address", {{"name", "M"}, {"address", ""}}), QString()) << "the address may stay empty";
 
     const qint64 id = addMemory(QStringLiteral("Garage"), QStringLiteral("Via Po 2"), false,
                                 QList<Remote>{remote(QStringLiteral("11")), remote(QStringLiteral("12"), RemoteType::virtualRemote)});
     const qint64 buttonsBefore = rows(QStringLiteral("remote_button"));
-    edit.loader()->load(int(id));
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return edit.canSave(); }));
-    StateRecorder states(edit);
-    edit.save({{"name", "Garage north"}, {"address", ""}});
-    edit.save({{"name", "Garage north"}, {"address", ""}}); // pressed twice
+    edit.loader()->record()->load(int(id));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return edit.editor()->canSave(); }));
+    StateRecorder states(*edit.editor());
+    edit.editor()->save({{"name", "Garage north"}, {"address", ""}});
+    edit.editor()->save({{"name", "Garage north"}, {"address", ""}}); // pressed twice
     ASSERT_TRUE(states.waitForStatus(ScreenStatus::Success));
     TestEnv::drainEvents();
     EXPECT_EQ(states.statuses(), (QList<ScreenStatus::Status>{ScreenStatus::Loading, ScreenStatus::Success}));
 
     MemoriesDetailBloc detail;
-    StateRecorder loaded(detail);
-    detail.load(int(id));
+    StateRecorder loaded(*detail.record());
+    detail.record()->load(int(id));
     ASSERT_TRUE(loaded.waitForStatus(ScreenStatus::Success));
     EXPECT_EQ(detail.memory().name, QStringLiteral("Garage north"));
     EXPECT_EQ(detail.memory().addressText, QStringLiteral("-")) << "an address saved empty shows as none";
@@ -147,7 +149,8 @@ TEST_F(MemoriesTest, AMemoryEditedOfflineReachesTheBackendAtTheNextUpload)
     data.memoryTypes = {type};
     data.memories = {DataBackend::memory(QStringLiteral("m-1"), QStringLiteral("Garage"), type, ada)};
     run(service<MemoryService>().pull());
-    MemoriesListCubit list(clock);
+    MemoriesListCubit page(clock);
+    SearchPagedList &list = *page.list();
     list.start();
     ASSERT_TRUE(settled(list));
     ASSERT_EQ(list.records()->rowCount(), 1);
@@ -156,10 +159,10 @@ TEST_F(MemoriesTest, AMemoryEditedOfflineReachesTheBackendAtTheNextUpload)
 
     connectivity->kinds = {ConnectivityKind::none};
     MemoriesEditBloc edit;
-    edit.loader()->load(id);
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return edit.canSave(); }));
-    StateRecorder states(edit);
-    edit.save({{"name", "Garage north"}, {"address", "Via Po 4"}});
+    edit.loader()->record()->load(id);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return edit.editor()->canSave(); }));
+    StateRecorder states(*edit.editor());
+    edit.editor()->save({{"name", "Garage north"}, {"address", "Via Po 4"}});
     ASSERT_TRUE(states.waitForStatus(ScreenStatus::Success));
     EXPECT_TRUE(harness.backend.requests().isEmpty());
 

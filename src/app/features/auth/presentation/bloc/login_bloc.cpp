@@ -53,7 +53,8 @@ QCoro::Task<void> runLogin(const LoginSubmitted &event, Emitter<LoginState> &emi
 } // namespace
 
 LoginBloc::LoginBloc(QObject *parent)
-    : FormBloc(loginRules(), loginOf, runLogin, parent)
+    : Cubit(LoginState{}, parent)
+    , m_form(formSending<LoginSubmitted>(this, loginRules(), loginOf, runLogin))
 {
     // Signed in: the start-up synchronisation replaces the whole stack.
     onSuccess(this, [this] { replaceAllWith({Routes::plain(Routes::SyncRoute)}); });

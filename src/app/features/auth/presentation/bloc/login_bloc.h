@@ -31,16 +31,21 @@ struct LoginSubmitted {
 /// registration credentials; the start-up synchronisation then replaces the
 /// whole stack. A submit while one runs is dropped. The links lead to the
 /// forgotten password and the registration.
-class LoginBloc : public FormBloc<LoginSubmitted, LoginState> {
+class LoginBloc : public Bloc<std::variant<LoginSubmitted>, LoginState> {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(PageForm *form READ form CONSTANT)
     Q_PROPERTY(LoginState state READ state NOTIFY stateChanged)
 
 public:
     /// The form's fields: "email", "password".
     explicit LoginBloc(QObject *parent = nullptr);
+    [[nodiscard]] PageForm *form() const { return m_form; }
 
     /// The links: the forgotten password and the registration pages.
     Q_INVOKABLE void openForgotPassword();
     Q_INVOKABLE void openRegister();
+
+private:
+    PageForm *m_form = nullptr;
 };

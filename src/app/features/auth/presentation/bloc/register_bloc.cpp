@@ -78,7 +78,10 @@ QCoro::Task<void> runRegistration(const RegisterSubmitted &event, Emitter<Regist
 } // namespace
 
 RegisterBloc::RegisterBloc(QObject *parent)
-    : FormBloc(registerRules(), registrationOf, runRegistration, parent)
+    : Cubit(RegisterState{}, parent)
+    , m_form(formSending<RegisterSubmitted>(this, registerRules(), registrationOf, runRegistration))
 {
-    replaceOnSuccess([] { return AuthRoutes::emailSent("features.auth.presentation.screens.register.confirm_email.subtitle"); });
+    onSuccess(this, [this] {
+        replaceWith(AuthRoutes::emailSent("features.auth.presentation.screens.register.confirm_email.subtitle"));
+    });
 }

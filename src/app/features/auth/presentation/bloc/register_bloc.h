@@ -32,13 +32,18 @@ struct RegisterSubmitted {
 /// user in. An e-mail that already has an account is UserAlreadyExists. A
 /// submit while one runs is dropped. Once the account exists the e-mail-sent
 /// page takes the page's place (replace).
-class RegisterBloc : public FormBloc<RegisterSubmitted, RegisterState> {
+class RegisterBloc : public Bloc<std::variant<RegisterSubmitted>, RegisterState> {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(PageForm *form READ form CONSTANT)
     Q_PROPERTY(RegisterState state READ state NOTIFY stateChanged)
 
 public:
     /// Fields: "email", "companyName", "country", "password",
     /// "confirmPassword", "dataConsent" (a boolean).
     explicit RegisterBloc(QObject *parent = nullptr);
+    [[nodiscard]] PageForm *form() const { return m_form; }
+
+private:
+    PageForm *m_form = nullptr;
 };

@@ -9,7 +9,7 @@
 #include "services/auth_service.h"
 
 EmailConfirmedCubit::EmailConfirmedCubit(QObject *parent)
-    : Bloc(EmailConfirmedState{}, parent)
+    : Cubit(EmailConfirmedState{}, parent)
 {
     on<EmailConfirmedOpened>(&EmailConfirmedCubit::onOpened, EventPolicy::droppable);
     connect(this, &StateMachineBase::stateChanged, this, [this] {

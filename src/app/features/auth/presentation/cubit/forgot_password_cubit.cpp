@@ -36,8 +36,10 @@ QCoro::Task<void> sendResetEmail(const ForgotPasswordSubmitted &event, Emitter<F
 } // namespace
 
 ForgotPasswordCubit::ForgotPasswordCubit(QObject *parent)
-    : FormBloc(forgotPasswordRules(), resetRequestOf, sendResetEmail, parent)
+    : Cubit(ForgotPasswordState{}, parent)
+    , m_form(formSending<ForgotPasswordSubmitted>(this, forgotPasswordRules(), resetRequestOf, sendResetEmail))
 {
-    replaceOnSuccess(
-        [] { return AuthRoutes::emailSent("features.auth.presentation.screens.forgot_password.email_sent_subtitle"); });
+    onSuccess(this, [this] {
+        replaceWith(AuthRoutes::emailSent("features.auth.presentation.screens.forgot_password.email_sent_subtitle"));
+    });
 }

@@ -27,12 +27,17 @@ struct ForgotPasswordSubmitted {
 /// Has the backend send a password-reset e-mail. A submit while one runs is
 /// dropped. Once the e-mail went out the e-mail-sent page takes the page's
 /// place (replace).
-class ForgotPasswordCubit : public FormBloc<ForgotPasswordSubmitted, ForgotPasswordState> {
+class ForgotPasswordCubit : public Bloc<std::variant<ForgotPasswordSubmitted>, ForgotPasswordState> {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(PageForm *form READ form CONSTANT)
     Q_PROPERTY(ForgotPasswordState state READ state NOTIFY stateChanged)
 
 public:
     /// The form's one field: "email".
     explicit ForgotPasswordCubit(QObject *parent = nullptr);
+    [[nodiscard]] PageForm *form() const { return m_form; }
+
+private:
+    PageForm *m_form = nullptr;
 };

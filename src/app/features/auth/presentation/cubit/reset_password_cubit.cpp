@@ -71,14 +71,15 @@ QCoro::Task<void> runReset(const ResetPasswordSubmitted &event, Emitter<ResetPas
 } // namespace
 
 ResetPasswordCubit::ResetPasswordCubit(QObject *parent)
-    : FormBloc(
-          resetPasswordRules(),
+    : Cubit(ResetPasswordState{}, parent)
+    , m_form(formSending<ResetPasswordSubmitted>(
+          this, resetPasswordRules(),
           [this](const QVariantMap &values) {
               const QString code = m_code.isNull() || !m_code.isValid() ? QString() : m_code.toString();
               return ResetPasswordSubmitted{code, values.value(QStringLiteral("password")).toString(),
                                             values.value(QStringLiteral("confirmPassword")).toString()};
           },
-          runReset, parent)
+          runReset))
 {
     // Whatever the outcome, the page it names replaces the whole stack.
     connect(this, &StateMachineBase::stateChanged, this, [this] {

@@ -34,9 +34,10 @@ struct ResetPasswordSubmitted {
 /// nothing is sent and the state fails with InvalidResetLinkFailure. Every
 /// outcome (success, failure) names where the screen goes next, and that
 /// page then replaces the whole stack. A submit while one runs is dropped.
-class ResetPasswordCubit : public FormBloc<ResetPasswordSubmitted, ResetPasswordState> {
+class ResetPasswordCubit : public Bloc<std::variant<ResetPasswordSubmitted>, ResetPasswordState> {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(PageForm *form READ form CONSTANT)
     Q_PROPERTY(ResetPasswordState state READ state NOTIFY stateChanged)
     /// The link's code, the route argument `code` (null or undefined when the
     /// link had none).
@@ -45,10 +46,13 @@ class ResetPasswordCubit : public FormBloc<ResetPasswordSubmitted, ResetPassword
 public:
     /// Fields: "password", "confirmPassword".
     explicit ResetPasswordCubit(QObject *parent = nullptr);
+    [[nodiscard]] PageForm *form() const { return m_form; }
 
     [[nodiscard]] QVariant code() const { return m_code; }
     void setCode(const QVariant &code);
 
 private:
     QVariant m_code;
+
+    PageForm *m_form = nullptr;
 };

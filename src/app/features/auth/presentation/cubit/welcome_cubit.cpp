@@ -10,7 +10,7 @@
 #include "services/app_service.h"
 
 WelcomeCubit::WelcomeCubit(QObject *parent)
-    : Bloc(WelcomeState{}, parent)
+    : Cubit(WelcomeState{}, parent)
 {
     on<WelcomeStarted>(&WelcomeCubit::onStarted, EventPolicy::droppable);
     onSuccess(this, [this] { replaceAllWith({Routes::plain(Routes::LoginRoute)}); });

@@ -40,7 +40,7 @@ BaseSecondaryScreen {
                     name: "email"
                     autofocus: true
                     inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
-                    validator: text => machine.fieldError("email", form.values())
+                    validator: text => machine.form.fieldError("email", form.values())
                 }
             }
             CustomPrimaryButton {
@@ -51,7 +51,7 @@ BaseSecondaryScreen {
                 loading: machine.state.loading
                 pressAction: machine.state.loading ? null : function () {
                     if (form.validate())
-                        machine.submit(form.values())
+                        machine.form.submit(form.values())
                 }
             }
         }

@@ -57,7 +57,7 @@ BaseSecondaryScreen {
                             objectName: "login.email"
                             name: "email"
                             inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
-                            validator: text => machine.fieldError("email", form.values())
+                            validator: text => machine.form.fieldError("email", form.values())
                         }
                     }
                     LabeledField {
@@ -66,7 +66,7 @@ BaseSecondaryScreen {
                         AuthPasswordField {
                             objectName: "login.password"
                             name: "password"
-                            validator: text => machine.fieldError("password", form.values())
+                            validator: text => machine.form.fieldError("password", form.values())
                         }
                     }
                     AuthLink {
@@ -86,7 +86,7 @@ BaseSecondaryScreen {
                 loading: machine.state.loading
                 pressAction: machine.state.loading ? null : function () {
                     if (form.validate())
-                        machine.submit(form.values())
+                        machine.form.submit(form.values())
                 }
             }
 

@@ -56,7 +56,7 @@ BaseSecondaryScreen {
                             objectName: "register.email"
                             name: "email"
                             inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
-                            validator: text => machine.fieldError("email", form.values())
+                            validator: text => machine.form.fieldError("email", form.values())
                         }
                     }
                     LabeledField {
@@ -65,7 +65,7 @@ BaseSecondaryScreen {
                         CustomTextField {
                             objectName: "register.companyName"
                             name: "companyName"
-                            validator: text => machine.fieldError("companyName", form.values())
+                            validator: text => machine.form.fieldError("companyName", form.values())
                         }
                     }
                     LabeledField {
@@ -82,7 +82,7 @@ BaseSecondaryScreen {
                         AuthPasswordField {
                             objectName: "register.password"
                             name: "password"
-                            validator: text => machine.fieldError("password", form.values())
+                            validator: text => machine.form.fieldError("password", form.values())
                         }
                     }
                     LabeledField {
@@ -91,7 +91,7 @@ BaseSecondaryScreen {
                         AuthPasswordField {
                             objectName: "register.confirmPassword"
                             name: "confirmPassword"
-                            validator: text => machine.fieldError("confirmPassword", form.values())
+                            validator: text => machine.form.fieldError("confirmPassword", form.values())
                         }
                     }
                     AuthConsentField {
@@ -99,7 +99,7 @@ BaseSecondaryScreen {
                         Layout.fillWidth: true
                         name: "dataConsent"
                         label: Tr.tr("features.auth.presentation.widgets.register_form.form.data_consent")
-                        validator: checked => machine.fieldError("dataConsent", form.values())
+                        validator: checked => machine.form.fieldError("dataConsent", form.values())
                     }
                 }
             }
@@ -112,7 +112,7 @@ BaseSecondaryScreen {
                 loading: machine.state.loading
                 pressAction: machine.state.loading ? null : function () {
                     if (form.validate())
-                        machine.submit(form.values())
+                        machine.form.submit(form.values())
                 }
             }
         }

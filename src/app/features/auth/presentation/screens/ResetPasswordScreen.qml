@@ -48,7 +48,7 @@ BaseSecondaryScreen {
                     objectName: "resetPassword.password"
                     name: "password"
                     autofocus: true
-                    validator: text => machine.fieldError("password", form.values())
+                    validator: text => machine.form.fieldError("password", form.values())
                 }
             }
             LabeledField {
@@ -57,7 +57,7 @@ BaseSecondaryScreen {
                 AuthPasswordField {
                     objectName: "resetPassword.confirmPassword"
                     name: "confirmPassword"
-                    validator: text => machine.fieldError("confirmPassword", form.values())
+                    validator: text => machine.form.fieldError("confirmPassword", form.values())
                 }
             }
             CustomPrimaryButton {
@@ -68,7 +68,7 @@ BaseSecondaryScreen {
                 loading: machine.state.loading
                 pressAction: machine.state.loading ? null : function () {
                     if (form.validate())
-                        machine.submit(form.values())
+                        machine.form.submit(form.values())
                 }
             }
         }

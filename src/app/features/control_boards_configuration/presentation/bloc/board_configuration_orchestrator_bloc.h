@@ -159,7 +159,6 @@ public:
     void setBoardModel(const QVariant &boardModel);
 
 Q_SIGNALS:
-    void setupChanged();
     /// The status changed from one published state to the next.
     void readStatusChanged(ScreenStatus::Status status);
     void writeStatusChanged(ScreenStatus::Status status);

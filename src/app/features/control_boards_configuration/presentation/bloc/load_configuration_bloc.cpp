@@ -51,31 +51,17 @@ LoadConfigurationBloc::LoadConfigurationBloc(QObject *parent)
 }
 
 LoadConfigurationBloc::LoadConfigurationBloc(KitClock &clock, QObject *parent)
-    : Bloc(State{}, parent)
-    , m_entries(new PagedListModel(this))
-    , m_debouncer(new Debouncer(this))
+    : Cubit(State{}, parent)
+    , m_list(new SearchPagedList(
+          [this](PageRequest page, QString search) {
+              return ControlBoardsEntriesRow::fetchPage(FindAllRequest(
+                  page.offset(), std::nullopt,
+                  FilterMap{{QStringLiteral("search"), search}, {QStringLiteral("boardId"), m_boardId}}));
+          },
+          &ControlBoardsEntriesRow::staticMetaObject, clock, this))
 {
-    m_debouncer->setClock(&clock);
-    m_debouncer->setInterval(Debouncer::kSearchDelayMs);
-    connect(m_debouncer, &Debouncer::triggered, this, &LoadConfigurationBloc::refresh);
-    // A page is asked for with the search text of that moment.
-    m_entries->setItemType(&ControlBoardsEntriesRow::staticMetaObject);
-    m_entries->setFetcher([this](PageRequest page) {
-        return ControlBoardsEntriesRow::fetchPage(FindAllRequest(page.offset(), std::nullopt,
-                                        FilterMap{{QStringLiteral("search"), m_searchText.trimmed()},
-                                                  {QStringLiteral("boardId"), m_boardId}}));
-    });
     // One entry at a time: a second confirmed tap while one loads is dropped.
     on<LoadConfigurationChosen>(&LoadConfigurationBloc::onChosen, EventPolicy::droppable);
-}
-
-void LoadConfigurationBloc::setSearchText(const QString &text)
-{
-    if (text == m_searchText)
-        return;
-    m_searchText = text;
-    Q_EMIT searchTextChanged();
-    m_debouncer->trigger();
 }
 
 void LoadConfigurationBloc::setBloc(BoardConfigurationOrchestratorBloc *bloc)
@@ -92,31 +78,15 @@ void LoadConfigurationBloc::setBoardId(const QString &boardId)
     if (!setArgument(m_boardId, boardId))
         return;
     // The page may have asked for its first rows before it knew the model.
-    if (m_entries->status() != PagedListModel::Idle)
-        refresh();
-}
-
-void LoadConfigurationBloc::start()
-{
-    m_entries->start();
-}
-
-void LoadConfigurationBloc::submitSearch()
-{
-    m_debouncer->cancel();
-    refresh();
-}
-
-void LoadConfigurationBloc::refresh()
-{
-    m_entries->refresh();
+    if (m_list->records()->status() != PagedListModel::Idle)
+        m_list->refresh();
 }
 
 void LoadConfigurationBloc::choose(int row)
 {
     if (isClosed() || state().isLoading())
         return;
-    const QVariantList items = m_entries->items();
+    const QVariantList items = m_list->records()->items();
     if (row < 0 || row >= items.size())
         return;
     if (!items.at(row).canConvert<ControlBoardsEntriesRow>())

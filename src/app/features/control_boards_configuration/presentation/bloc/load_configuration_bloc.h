@@ -3,10 +3,9 @@
 
 #pragma once
 
-#include "kit/debouncer.h"
 #include "kit/kit_clock.h"
 #include "kit/page_machine.h"
-#include "kit/paged_list_model.h"
+#include "kit/search_paged_list.h"
 #include "kit/screen_state.h"
 #include "features/control_boards_configuration/presentation/bloc/board_configuration_orchestrator_bloc.h"
 
@@ -53,13 +52,13 @@ public:
 /// board (SavedConfiguration::checkFits), put into the working copy and
 /// written by the workflow's orchestrator.
 ///
-/// Rows of `entries` (role "item") are maps {id, name, address, modelName}.
+/// The rows of `list` are ControlBoardsEntriesRow values.
 class LoadConfigurationBloc : public Bloc<std::variant<LoadConfigurationChosen>, LoadConfigurationState, PageMachine> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(LoadConfigurationState state READ state NOTIFY stateChanged)
-    Q_PROPERTY(PagedListModel *entries READ entries CONSTANT)
-    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    /// The saved configurations, searched by name.
+    Q_PROPERTY(SearchPagedList *list READ list CONSTANT)
     // The route's arguments, set once by the page.
     Q_PROPERTY(BoardConfigurationOrchestratorBloc *bloc READ bloc WRITE setBloc NOTIFY setupChanged)
     Q_PROPERTY(QString boardId READ boardId WRITE setBoardId NOTIFY setupChanged)
@@ -71,20 +70,12 @@ public:
     /// `clock` drives the search delay (tests: a ManualClock that outlives this).
     explicit LoadConfigurationBloc(KitClock &clock, QObject *parent = nullptr);
 
-    [[nodiscard]] PagedListModel *entries() const { return m_entries; }
-    [[nodiscard]] const QString &searchText() const { return m_searchText; }
-    void setSearchText(const QString &text);
+    [[nodiscard]] SearchPagedList *list() const { return m_list; }
     [[nodiscard]] BoardConfigurationOrchestratorBloc *bloc() const { return m_orchestrator; }
     void setBloc(BoardConfigurationOrchestratorBloc *bloc);
     [[nodiscard]] const QString &boardId() const { return m_boardId; }
     void setBoardId(const QString &boardId);
 
-    /// Loads the first page (once).
-    Q_INVOKABLE void start();
-    /// The search entry was finished: refresh now (a pending delayed refresh is dropped).
-    Q_INVOKABLE void submitSearch();
-    /// Pull-down or retry: drop every page and load again from the first.
-    Q_INVOKABLE void refresh();
     /// A tap on the entry in `row`: nothing while an entry is being loaded;
     /// otherwise the confirmation dialog, and the entry is loaded only when
     /// the user confirms and this screen is still there.
@@ -92,16 +83,11 @@ public:
     /// Loads entry `id` without asking (the confirmed tap).
     void load(qint64 id);
 
-Q_SIGNALS:
-    void searchTextChanged();
-
 private:
     void follow(ScreenStatus::Status writeStatus);
     static QCoro::Task<void> onChosen(const LoadConfigurationChosen &event, Emitter<State> &emit);
 
-    PagedListModel *m_entries;
-    Debouncer *m_debouncer;
-    QString m_searchText;
+    SearchPagedList *m_list;
     QPointer<BoardConfigurationOrchestratorBloc> m_orchestrator;
     QString m_boardId;
 };

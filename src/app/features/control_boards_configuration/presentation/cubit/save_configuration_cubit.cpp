@@ -10,6 +10,7 @@
 SaveConfigurationCubit::SaveConfigurationCubit(QObject *parent)
     : Cubit(State{}, parent)
 {
+    m_form = new PageForm(rules(), [this](const QVariantMap &values) { submitValid(values); }, this);
 }
 
 const FormRules &SaveConfigurationCubit::rules()

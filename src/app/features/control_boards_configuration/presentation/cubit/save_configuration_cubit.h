@@ -27,9 +27,10 @@ public:
 /// (SaveConfigurationRequested: the working copy as a new entry of the
 /// signed-in user). It follows only the saves it sent itself, so a save left
 /// running by an earlier save screen does not close this one.
-class SaveConfigurationCubit : public Cubit<SaveConfigurationState, FormMachine> {
+class SaveConfigurationCubit : public Cubit<SaveConfigurationState> {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(PageForm *form READ form CONSTANT)
     Q_PROPERTY(SaveConfigurationState state READ state NOTIFY stateChanged)
     /// The workflow's orchestrator (the route argument `bloc`); set once.
     Q_PROPERTY(BoardConfigurationOrchestratorBloc *bloc READ bloc WRITE setBloc NOTIFY setupChanged)
@@ -38,6 +39,7 @@ public:
     using State = SaveConfigurationState;
 
     explicit SaveConfigurationCubit(QObject *parent = nullptr);
+    [[nodiscard]] PageForm *form() const { return m_form; }
 
     /// The back arrow: back to the summary (a running save goes on in the
     /// workflow).
@@ -45,19 +47,19 @@ public:
 
     /// The form's fields: "name", "address".
     static const FormRules &rules();
-    const FormRules &formRules() const override { return rules(); }
 
     [[nodiscard]] BoardConfigurationOrchestratorBloc *bloc() const { return m_bloc; }
     void setBloc(BoardConfigurationOrchestratorBloc *bloc);
 
-protected:
+private:
     /// Asks the orchestrator to save unless a save of this screen runs; the
     /// texts go as typed.
-    void submitValid(const QVariantMap &values) override;
+    void submitValid(const QVariantMap &values);
 
-private:
     void follow(ScreenStatus::Status saveStatus);
 
     QPointer<BoardConfigurationOrchestratorBloc> m_bloc;
     bool m_sent = false;
+
+    PageForm *m_form = nullptr;
 };

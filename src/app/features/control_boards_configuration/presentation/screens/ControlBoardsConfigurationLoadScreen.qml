@@ -26,7 +26,7 @@ BaseSecondaryScreen {
     ScreenBusy { active: machine.state.loading }
     showBack: !machine.state.loading
 
-    Timer { interval: 0; running: true; onTriggered: machine.start() }
+    Timer { interval: 0; running: true; onTriggered: machine.list.start() }
 
     Connections {
         target: machine
@@ -43,18 +43,18 @@ BaseSecondaryScreen {
             objectName: "controlBoardsConfigurationLoad.search"
             Layout.fillWidth: true
             label: Tr.tr("miscellaneous.texts.search")
-            changeAction: function (text) { machine.searchText = text }
-            editingCompleteAction: function () { machine.submitSearch() }
+            changeAction: function (text) { machine.list.searchText = text }
+            editingCompleteAction: function () { machine.list.submitSearch() }
         }
         StandardPagedListView {
             id: entries
             objectName: "controlBoardsConfigurationLoad.list"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            pagedModel: machine.entries
+            pagedModel: machine.list.records
             spacing: 16
             emptyText: Tr.tr("miscellaneous.lists.no_items_found")
-            retryAction: function () { machine.refresh() }
+            retryAction: function () { machine.list.refresh() }
             delegate: Component {
                 Item {
                     id: row
@@ -86,7 +86,7 @@ BaseSecondaryScreen {
         target: entries.listView
         function onDragEnded() {
             if (entries.listView.verticalOvershoot < -64)
-                machine.refresh()
+                machine.list.refresh()
         }
     }
 }

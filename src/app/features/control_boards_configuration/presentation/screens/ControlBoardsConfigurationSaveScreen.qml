@@ -26,7 +26,7 @@ BaseSecondaryScreen {
             loading: machine.state.loading
             pressAction: machine.state.loading ? null : function () {
                 if (form.validate())
-                    machine.submit(form.values())
+                    machine.form.submit(form.values())
             }
         }
     }
@@ -73,7 +73,7 @@ BaseSecondaryScreen {
                         objectName: "controlBoardsConfigurationSave.name"
                         name: "name"
                         autofocus: true
-                        validator: text => machine.fieldError("name", form.values())
+                        validator: text => machine.form.fieldError("name", form.values())
                     }
                 }
                 LabeledField {
@@ -82,7 +82,7 @@ BaseSecondaryScreen {
                     CustomTextField {
                         objectName: "controlBoardsConfigurationSave.address"
                         name: "address"
-                        validator: text => machine.fieldError("address", form.values())
+                        validator: text => machine.form.fieldError("address", form.values())
                     }
                 }
             }

@@ -104,9 +104,6 @@ public:
     /// The code the PIN sheet compares with: the first six characters.
     static constexpr int kPasswordLength = 6;
 
-Q_SIGNALS:
-    void setupChanged();
-
 private:
     static QCoro::Task<void> onConnectionRequested(const ConnectionRequested &, Emit &emit);
 };

@@ -149,7 +149,7 @@ BluetoothDiscoveryBloc::BluetoothDiscoveryBloc(QObject *parent)
 }
 
 BluetoothDiscoveryBloc::BluetoothDiscoveryBloc(KitClock &clock, std::chrono::milliseconds idleTimeout, QObject *parent)
-    : Bloc(State{}, parent)
+    : Cubit(State{}, parent)
     , m_clock(clock)
     , m_idleTimeout(idleTimeout)
     , m_devices(new DiscoveredDevicesModel(this))

@@ -51,13 +51,15 @@ InternetDiscoveryCubit::InternetDiscoveryCubit(QObject *parent)
 }
 
 InternetDiscoveryCubit::InternetDiscoveryCubit(KitClock &clock, QObject *parent)
-    : SearchPagedList(&fetchPage, &GatewayRow::staticMetaObject, clock, parent)
+    : PageMachine(parent)
+    , m_list(new SearchPagedList(&fetchPage, &GatewayRow::staticMetaObject, clock, this))
 {
+    connect(m_list, &SearchPagedList::searchTextChanged, this, &InternetDiscoveryCubit::emptyTextKeyChanged);
 }
 
 QString InternetDiscoveryCubit::emptyTextKey() const
 {
-    return searchTerm().isEmpty()
+    return m_list->searchTerm().isEmpty()
         ? QStringLiteral("features.control_boards_discovery.presentation.screens.internet.list.initial")
         : QStringLiteral("features.control_boards_discovery.presentation.screens.internet.list.no_items_found");
 }
@@ -66,7 +68,7 @@ void InternetDiscoveryCubit::select(int row)
 {
     if (!m_selected.isEmpty())
         return; // one gateway at a time
-    const QVariantList items = records()->items();
+    const QVariantList items = m_list->records()->items();
     if (row < 0 || row >= items.size() || !items.at(row).canConvert<GatewayRow>())
         return;
     const GatewayRow item = items.at(row).value<GatewayRow>();

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "kit/page_machine.h"
 #include "kit/search_paged_list.h"
 
 #include <QString>
@@ -31,11 +32,12 @@ public:
 /// are GatewayRow values), the search refresh 500 ms after the last change or
 /// at once when the entry is finished, and the opening of one gateway at a
 /// time through the relay.
-class InternetDiscoveryCubit : public SearchPagedList {
+class InternetDiscoveryCubit : public PageMachine {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(SearchPagedList *list READ list CONSTANT)
     /// The translation key of the empty-list text for the current search.
-    Q_PROPERTY(QString emptyTextKey READ emptyTextKey NOTIFY searchTextChanged)
+    Q_PROPERTY(QString emptyTextKey READ emptyTextKey NOTIFY emptyTextKeyChanged)
     /// The gateway being opened (its row shows a spinner); empty when none.
     Q_PROPERTY(QString selectedGatewayId READ selectedGatewayId NOTIFY selectedGatewayIdChanged)
 
@@ -44,6 +46,7 @@ public:
     /// `clock` drives the search delay (tests: a ManualClock that outlives this).
     explicit InternetDiscoveryCubit(KitClock &clock, QObject *parent = nullptr);
 
+    [[nodiscard]] SearchPagedList *list() const { return m_list; }
     [[nodiscard]] QString emptyTextKey() const;
     [[nodiscard]] const QString &selectedGatewayId() const { return m_selected; }
 
@@ -55,11 +58,11 @@ public:
 
 Q_SIGNALS:
     void selectedGatewayIdChanged();
-    /// Push `route` with `args`.
-    void navigate(const QString &route, const QVariantMap &args);
+    void emptyTextKeyChanged();
 
 private:
     void setSelected(const QString &gatewayId);
 
+    SearchPagedList *m_list;
     QString m_selected;
 };

@@ -16,7 +16,7 @@ BaseSecondaryScreen {
 
     InternetDiscoveryCubit { id: machine }
 
-    Component.onCompleted: machine.start()
+    Component.onCompleted: machine.list.start()
 
     Connections {
         target: machine
@@ -30,18 +30,18 @@ BaseSecondaryScreen {
             objectName: "controlBoardsDiscoveryInternet.search"
             Layout.fillWidth: true
             label: Tr.tr("miscellaneous.texts.search")
-            changeAction: function (text) { machine.searchText = text }
-            editingCompleteAction: function () { machine.submitSearch() }
+            changeAction: function (text) { machine.list.searchText = text }
+            editingCompleteAction: function () { machine.list.submitSearch() }
         }
         StandardPagedListView {
             id: gateways
             objectName: "controlBoardsDiscoveryInternet.list"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            pagedModel: machine.records
+            pagedModel: machine.list.records
             spacing: 16
             emptyText: Tr.tr(machine.emptyTextKey)
-            retryAction: function () { machine.refresh() }
+            retryAction: function () { machine.list.refresh() }
             delegate: Component {
                 Item {
                     id: row
@@ -70,7 +70,7 @@ BaseSecondaryScreen {
         target: gateways.listView
         function onDragEnded() {
             if (gateways.listView.verticalOvershoot < -64)
-                machine.refresh()
+                machine.list.refresh()
         }
     }
 }

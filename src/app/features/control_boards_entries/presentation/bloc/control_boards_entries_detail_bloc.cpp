@@ -14,7 +14,7 @@ ControlBoardsEntriesView ControlBoardsEntriesView::of(const ControlBoardEntry &e
 }
 
 ControlBoardsEntryDeletion::ControlBoardsEntryDeletion(QObject *parent)
-    : Bloc(ScreenState{}, parent)
+    : Cubit(ScreenState{}, parent)
 {
     on<ControlBoardsEntryDeleteRequested>(&ControlBoardsEntryDeletion::onRequested, EventPolicy::droppable);
 }
@@ -38,9 +38,13 @@ QCoro::Task<void> ControlBoardsEntryDeletion::onRequested(const ControlBoardsEnt
 }
 
 ControlBoardsEntriesDetailBloc::ControlBoardsEntriesDetailBloc(QObject *parent)
-    : RecordDetailBloc([](qint64 id) { return service<ControlBoardEntryService>().findOne(id); }, parent)
+    : PageMachine(parent)
+    , m_record(new RecordLoader(
+          RecordLoader::Finder<ControlBoardEntry>([](qint64 id) { return service<ControlBoardEntryService>().findOne(id); }),
+          this))
     , m_confirm(dialog())
 {
+    connect(m_record, &StateMachineBase::stateChanged, this, &StateMachineBase::stateChanged);
     connect(&m_deletion, &StateMachineBase::stateChanged, this, [this] {
         Q_EMIT deleteStateChanged();
         if (m_deletion.state().status == ScreenStatus::Success)
@@ -62,5 +66,6 @@ DeleteConfirmation ControlBoardsEntriesDetailBloc::dialog()
 
 ControlBoardsEntriesView ControlBoardsEntriesDetailBloc::entry() const
 {
-    return record() ? ControlBoardsEntriesView::of(*record()) : ControlBoardsEntriesView{};
+    const ControlBoardEntry *entry = m_record->record<ControlBoardEntry>();
+    return entry ? ControlBoardsEntriesView::of(*entry) : ControlBoardsEntriesView{};
 }

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "kit/page_machine.h"
 #include "kit/record_detail_bloc.h"
 #include "kit/screen_state.h"
 #include "kit/state_machine.h"
@@ -60,14 +61,17 @@ private:
 /// row is marked deleted locally (offline too) and the next synchronisation
 /// tells the backend. `deleteState` is the delete's own status and failure;
 /// once the entry is gone the machine sends the page back.
-class ControlBoardsEntriesDetailBloc : public RecordDetailBloc<ControlBoardEntry> {
+class ControlBoardsEntriesDetailBloc : public PageMachine {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(RecordLoader *record READ record CONSTANT)
     Q_PROPERTY(ControlBoardsEntriesView entry READ entry NOTIFY stateChanged)
     Q_PROPERTY(ScreenState deleteState READ deleteState NOTIFY deleteStateChanged)
 
 public:
     explicit ControlBoardsEntriesDetailBloc(QObject *parent = nullptr);
+
+    [[nodiscard]] RecordLoader *record() const { return m_record; }
 
     /// The loaded entry (empty texts before the first load).
     [[nodiscard]] ControlBoardsEntriesView entry() const;
@@ -90,6 +94,7 @@ Q_SIGNALS:
     void deleteFailed();
 
 private:
+    RecordLoader *m_record;
     ControlBoardsEntryDeletion m_deletion;
     DeleteConfirmation m_confirm;
 };

@@ -7,13 +7,14 @@
 #include "services/control_board_entry_service.h"
 
 ControlBoardsEntriesEditBloc::ControlBoardsEntriesEditBloc(QObject *parent)
-    : RecordEditBloc(parent)
+    : PageMachine(parent)
     , m_loader(new ControlBoardsEntriesDetailBloc(this))
+    , m_editor(new RecordEditBloc(
+          m_loader->record(), rules(), [this](const QVariantMap &values) { return saveAction(values); }, this))
 {
-    setLoader(m_loader, [loader = m_loader] { return loader->isLoaded(); });
 }
 
-const FormRules &ControlBoardsEntriesEditBloc::rules() const
+const FormRules &ControlBoardsEntriesEditBloc::rules()
 {
     static const FormRules form =
         FormRules()
@@ -24,7 +25,7 @@ const FormRules &ControlBoardsEntriesEditBloc::rules() const
 
 std::function<QCoro::Task<void>()> ControlBoardsEntriesEditBloc::saveAction(const QVariantMap &values) const
 {
-    const ControlBoardEntry edited = m_loader->record()->copyWith(
+    const ControlBoardEntry edited = m_loader->record()->record<ControlBoardEntry>()->copyWith(
         {.name = values.value(QStringLiteral("name")).toString(), .address = values.value(QStringLiteral("address")).toString()});
     return [edited]() -> QCoro::Task<void> {
         auto update = service<ControlBoardEntryService>().update(edited);

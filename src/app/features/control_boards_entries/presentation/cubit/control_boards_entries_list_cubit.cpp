@@ -22,11 +22,12 @@ ControlBoardsEntriesListCubit::ControlBoardsEntriesListCubit(QObject *parent)
 }
 
 ControlBoardsEntriesListCubit::ControlBoardsEntriesListCubit(KitClock &clock, QObject *parent)
-    : SearchPagedList(
+    : PageMachine(parent)
+    , m_list(new SearchPagedList(
           [](PageRequest page, QString search) {
               return ControlBoardsEntriesRow::fetchPage(
                   FindAllRequest(page.offset(), std::nullopt, FilterMap{{QStringLiteral("search"), search}}));
           },
-          &ControlBoardsEntriesRow::staticMetaObject, clock, parent)
+          &ControlBoardsEntriesRow::staticMetaObject, clock, this))
 {
 }

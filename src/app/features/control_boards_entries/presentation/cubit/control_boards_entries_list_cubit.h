@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "kit/page_machine.h"
 #include "kit/search_paged_list.h"
 #include "models/requests/find_all.h"
 
@@ -34,11 +35,17 @@ public:
 /// The machine of the saved configurations' list: the signed-in user's saved
 /// board configurations, ten a page, newest first, whose name contains the
 /// search text.
-class ControlBoardsEntriesListCubit : public SearchPagedList {
+class ControlBoardsEntriesListCubit : public PageMachine {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(SearchPagedList *list READ list CONSTANT)
 
 public:
     explicit ControlBoardsEntriesListCubit(QObject *parent = nullptr);
     explicit ControlBoardsEntriesListCubit(KitClock &clock, QObject *parent = nullptr);
+
+    [[nodiscard]] SearchPagedList *list() const { return m_list; }
+
+private:
+    SearchPagedList *m_list;
 };

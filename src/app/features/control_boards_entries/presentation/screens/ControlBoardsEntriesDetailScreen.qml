@@ -16,7 +16,7 @@ BaseRecordDetailScreen {
     ControlBoardsEntriesDetailBloc { id: machine }
 
     headingTitle: Tr.tr("features.control_boards_entries.presentation.screens.detail.title")
-    loader: machine
+    loader: machine.record
     recordId: page.id
     editRoute: "ControlBoardsEntriesEditRoute"
 

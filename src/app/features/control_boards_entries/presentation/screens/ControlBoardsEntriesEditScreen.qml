@@ -15,7 +15,7 @@ BaseRecordEditScreen {
 
     headingTitle: Tr.tr("features.control_boards_entries.presentation.screens.edit.title")
     headingSubtitle: Tr.tr("features.control_boards_entries.presentation.screens.edit.subtitle")
-    editor: machine
+    editor: machine.editor
     recordId: page.id
     savedMessage: Tr.tr("features.control_boards_entries.presentation.screens.edit.toasts.success.board_saved")
 
@@ -35,7 +35,7 @@ BaseRecordEditScreen {
                     objectName: "controlBoardsEntriesEdit.name"
                     name: "name"
                     initialValue: machine.loader.entry.name
-                    validator: text => machine.fieldError("name", editForm.values())
+                    validator: text => machine.editor.fieldError("name", editForm.values())
                 }
             }
             LabeledField {
@@ -45,7 +45,7 @@ BaseRecordEditScreen {
                     objectName: "controlBoardsEntriesEdit.address"
                     name: "address"
                     initialValue: machine.loader.entry.address
-                    validator: text => machine.fieldError("address", editForm.values())
+                    validator: text => machine.editor.fieldError("address", editForm.values())
                 }
             }
         }

@@ -13,7 +13,7 @@ BaseRecordListScreen {
     ControlBoardsEntriesListCubit { id: machine }
 
     title: Tr.tr("features.control_boards_entries.presentation.screens.list.title")
-    list: machine
+    list: machine.list
     detailRoute: "ControlBoardsEntriesDetailRoute"
     rowDelegate: Component {
         Item {

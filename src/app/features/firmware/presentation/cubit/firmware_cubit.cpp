@@ -47,13 +47,38 @@ bool operator==(const FirmwareState &a, const FirmwareState &b)
         && std::equal(a.entries.begin(), a.entries.end(), b.entries.begin(), b.entries.end(), sameEntry);
 }
 
-FirmwareCubit::FirmwareCubit(QString dir, bool listPage, QObject *parent)
+FirmwareCubit::FirmwareCubit(QObject *parent)
     : Cubit(FirmwareState{}, parent)
-    , m_dir(std::move(dir))
-    , m_listPage(listPage)
     , m_entries(new FirmwareEntriesModel(this))
 {
     refresh();
+}
+
+FirmwareCubit::FirmwareCubit(ConnectionType connectionType, QString deviceId, FirmwareOrchestratorOptions options,
+                             QObject *parent)
+    : FirmwareCubit(parent)
+{
+    m_connectionType = connectionType;
+    m_deviceId = std::move(deviceId);
+    m_options = std::move(options);
+    m_ready = true;
+}
+
+FirmwareCubit::FirmwareCubit(QString dir, FirmwareOrchestratorBloc *orchestrator, QObject *parent)
+    : FirmwareCubit(parent)
+{
+    m_listPage = false;
+    m_dir = std::move(dir);
+    m_given = orchestrator;
+    follow(orchestrator);
+    refresh();
+}
+
+FirmwareCubit::~FirmwareCubit()
+{
+    // A transfer still running goes on to its end; the machine goes after it.
+    if (m_owned)
+        m_owned->disposeWhenIdle();
 }
 
 void FirmwareCubit::findAll()
@@ -154,6 +179,7 @@ void FirmwareCubit::publish(FirmwareState folder)
 
 void FirmwareCubit::open()
 {
+    m_ready = true;
     if (m_listPage) {
         if (FirmwareOrchestratorBloc *board = orchestrator())
             board->requestFirmwareName();
@@ -254,46 +280,33 @@ QVariantMap FirmwareCubit::argsFor(const QString &route, const FileSystemEntry &
 
 // ------------------------------------------------------------------------------------------------
 
-FirmwareListCubit::FirmwareListCubit(QObject *parent)
-    : FirmwareCubit(QString(), true, parent)
+FirmwareOrchestratorBloc *FirmwareCubit::orchestrator()
 {
-}
-
-FirmwareListCubit::FirmwareListCubit(ConnectionType connectionType, QString deviceId,
-                                               FirmwareOrchestratorOptions options, QObject *parent)
-    : FirmwareCubit(QString(), true, parent)
-    , m_connectionType(connectionType)
-    , m_deviceId(std::move(deviceId))
-    , m_options(std::move(options))
-    , m_ready(true)
-{
-}
-
-FirmwareListCubit::~FirmwareListCubit()
-{
-    // A transfer still running goes on to its end; the machine goes after it.
-    if (m_orchestrator)
-        m_orchestrator->disposeWhenIdle();
-}
-
-void FirmwareListCubit::open()
-{
-    m_ready = true;
-    FirmwareCubit::open();
-}
-
-FirmwareOrchestratorBloc *FirmwareListCubit::orchestrator()
-{
-    if (!m_orchestrator && m_ready) {
-        m_orchestrator = new FirmwareOrchestratorBloc(m_connectionType, m_deviceId, m_options);
+    if (!m_listPage)
+        return m_given;
+    if (!m_owned && m_ready) {
+        m_owned = new FirmwareOrchestratorBloc(m_connectionType, m_deviceId, m_options);
         // Owned here, never by a QML page that shows it.
-        QQmlEngine::setObjectOwnership(m_orchestrator, QQmlEngine::CppOwnership);
-        follow(m_orchestrator);
+        QQmlEngine::setObjectOwnership(m_owned, QQmlEngine::CppOwnership);
+        follow(m_owned);
     }
-    return m_orchestrator;
+    return m_owned;
 }
 
-void FirmwareListCubit::setConnectionType(const QVariant &connectionType)
+void FirmwareCubit::setOrchestrator(FirmwareOrchestratorBloc *orchestrator)
+{
+    if (m_owned) {
+        qCWarning(lcUi) << "Firmware list: the top folder keeps the workflow it made";
+        return;
+    }
+    // A page handed the workflow's orchestrator shows a deeper folder.
+    m_listPage = false;
+    m_given = orchestrator;
+    follow(orchestrator);
+    refresh();
+}
+
+void FirmwareCubit::setConnectionType(const QVariant &connectionType)
 {
     std::optional<ConnectionType> type;
     if (connectionType.metaType() == QMetaType::fromType<ConnectionType>())
@@ -302,7 +315,7 @@ void FirmwareListCubit::setConnectionType(const QVariant &connectionType)
         type = Enums::fromName<ConnectionType>(connectionType.toString());
     else if (connectionType.canConvert<int>())
         type = static_cast<ConnectionType>(connectionType.toInt());
-    if (!type || m_orchestrator) {
+    if (!type || m_owned) {
         qCWarning(lcUi) << "Firmware list: link not taken:" << connectionType;
         return;
     }
@@ -310,9 +323,9 @@ void FirmwareListCubit::setConnectionType(const QVariant &connectionType)
     Q_EMIT setupChanged();
 }
 
-void FirmwareListCubit::setDeviceId(const QString &deviceId)
+void FirmwareCubit::setDeviceId(const QString &deviceId)
 {
-    if (m_orchestrator) {
+    if (m_owned) {
         qCWarning(lcUi) << "Firmware list: the device is fixed once the workflow has started";
         return;
     }
@@ -320,27 +333,7 @@ void FirmwareListCubit::setDeviceId(const QString &deviceId)
     Q_EMIT setupChanged();
 }
 
-// ------------------------------------------------------------------------------------------------
-
-FirmwareSubListCubit::FirmwareSubListCubit(QObject *parent)
-    : FirmwareCubit(QString(), false, parent)
-{
-}
-
-FirmwareSubListCubit::FirmwareSubListCubit(QString dir, FirmwareOrchestratorBloc *orchestrator, QObject *parent)
-    : FirmwareCubit(std::move(dir), false, parent)
-    , m_orchestrator(orchestrator)
-{
-    follow(orchestrator);
-}
-
-void FirmwareSubListCubit::setOrchestrator(FirmwareOrchestratorBloc *orchestrator)
-{
-    m_orchestrator = orchestrator;
-    follow(orchestrator);
-}
-
-void FirmwareSubListCubit::setDir(const QString &dir)
+void FirmwareCubit::setDir(const QString &dir)
 {
     setFolder(dir);
     Q_EMIT setupChanged();

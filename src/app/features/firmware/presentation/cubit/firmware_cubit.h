@@ -63,10 +63,11 @@ public:
     friend bool operator==(const FirmwareState &a, const FirmwareState &b);
 };
 
-/// The machine of a firmware browser page: lists its folder through
-/// FirmwareService (the newest listing wins: an older one still running
-/// publishes nothing more), combines the listing with the board's firmware
-/// name, and decides where a tap leads.
+/// The machine of a firmware browser page, the top folder with the board's
+/// status card (FirmwareListScreen) or a deeper one (FirmwareSubListScreen):
+/// lists its folder through FirmwareService (the newest listing wins: an
+/// older one still running publishes nothing more), combines the listing
+/// with the board's firmware name, and decides where a tap leads.
 ///
 /// Navigation is asked for through `navigate(route, args)` (always a push;
 /// the args are the route's arguments, ready for the router). A tap on a file
@@ -77,21 +78,51 @@ public:
 /// when the page opened what it asked for: a page replaced by the next of
 /// its chain does not count) it lists again and re-reads the board's name
 /// when the flag is set, and clears it.
+///
+/// The top folder's machine is given the link and the device: it makes the
+/// workflow's FirmwareOrchestratorBloc for its board and disposes of it when
+/// it goes away (a transfer still running then ends by itself). A deeper
+/// folder's machine is given `dir` and the workflow's orchestrator
+/// (`orchestratorBloc`), which it neither owns nor closes.
 class FirmwareCubit : public Cubit<FirmwareState, PageMachine> {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("A page declares FirmwareListCubit or FirmwareSubListCubit")
     Q_PROPERTY(FirmwareState state READ state NOTIFY stateChanged)
     Q_PROPERTY(FirmwareEntriesModel *entries READ entries CONSTANT)
     /// The workflow's state machine, for the routes this page opens.
     Q_PROPERTY(FirmwareOrchestratorBloc *orchestrator READ orchestrator NOTIFY orchestratorChanged)
+    /// The top folder: ConnectionType, or its name ("bluetooth" / "internet"); set before open().
+    Q_PROPERTY(QVariant connectionType READ connectionTypeArgument WRITE setConnectionType NOTIFY setupChanged)
+    Q_PROPERTY(QString deviceId READ deviceId WRITE setDeviceId NOTIFY setupChanged)
+    /// A deeper folder: its path and the workflow's orchestrator.
+    Q_PROPERTY(QString dir READ dir WRITE setDir NOTIFY setupChanged)
+    Q_PROPERTY(FirmwareOrchestratorBloc *orchestratorBloc READ orchestrator WRITE setOrchestrator NOTIFY orchestratorChanged)
 
 public:
-    [[nodiscard]] FirmwareEntriesModel *entries() const { return m_entries; }
-    [[nodiscard]] virtual FirmwareOrchestratorBloc *orchestrator() = 0;
+    /// A page's machine: the top folder until it is given an orchestrator.
+    explicit FirmwareCubit(QObject *parent = nullptr);
+    /// The top folder for the board `deviceId` reached over `connectionType`.
+    FirmwareCubit(ConnectionType connectionType, QString deviceId, FirmwareOrchestratorOptions options = {},
+                  QObject *parent = nullptr);
+    /// The folder `dir` of the workflow of `orchestrator`.
+    FirmwareCubit(QString dir, FirmwareOrchestratorBloc *orchestrator, QObject *parent = nullptr);
+    ~FirmwareCubit() override;
 
-    /// Lists the folder (the list page also reads the board's name).
-    Q_INVOKABLE virtual void open();
+    [[nodiscard]] FirmwareEntriesModel *entries() const { return m_entries; }
+    /// The top folder's is made at the first use once the page has opened (or
+    /// at once when made with its link and device in C++); null before.
+    FirmwareOrchestratorBloc *orchestrator();
+    void setOrchestrator(FirmwareOrchestratorBloc *orchestrator);
+
+    [[nodiscard]] QVariant connectionTypeArgument() const { return QVariant::fromValue(m_connectionType); }
+    void setConnectionType(const QVariant &connectionType);
+    [[nodiscard]] QString deviceId() const { return m_deviceId; }
+    void setDeviceId(const QString &deviceId);
+    [[nodiscard]] QString dir() const { return state().dir; }
+    void setDir(const QString &dir);
+
+    /// Lists the folder (the top folder also reads the board's name).
+    Q_INVOKABLE void open();
     /// The retry panel's action: lists again after a failed listing, else
     /// reads the name again after a failed name read.
     Q_INVOKABLE void retry();
@@ -106,17 +137,13 @@ public:
 Q_SIGNALS:
     void orchestratorChanged();
 
-protected:
-    FirmwareCubit(QString dir, bool listPage, QObject *parent);
-
+private:
     void setFolder(const QString &dir);
     /// Follows `orchestrator`'s states from now on.
     void follow(FirmwareOrchestratorBloc *orchestrator);
     void refresh();
     /// The arguments of `route` for `entry`.
     QVariantMap argsFor(const QString &route, const FileSystemEntry &entry);
-
-private:
     void reload();
     /// Publishes `folder` (the listing's part) with what the page shows of
     /// it and of the board.
@@ -130,7 +157,7 @@ private:
     void followStack();
 
     QString m_dir;
-    bool m_listPage = false;
+    bool m_listPage = true;
     bool m_reload = false;
     quint64 m_listing = 0;
     FirmwareEntriesModel *m_entries;
@@ -141,60 +168,14 @@ private:
     QMetaObject::Connection m_stackFollow;
     QPointer<FirmwareOrchestratorBloc> m_followed;
     QMetaObject::Connection m_following;
-};
 
-/// The top firmware folder with the board's status card (FirmwareListScreen).
-/// Makes the workflow's FirmwareOrchestratorBloc for its board and disposes
-/// of it when it goes away (a transfer still running then ends by itself).
-class FirmwareListCubit : public FirmwareCubit {
-    Q_OBJECT
-    QML_ELEMENT
-    /// ConnectionType, or its name ("bluetooth" / "internet"); set before open().
-    Q_PROPERTY(QVariant connectionType READ connectionTypeArgument WRITE setConnectionType NOTIFY setupChanged)
-    Q_PROPERTY(QString deviceId READ deviceId WRITE setDeviceId NOTIFY setupChanged)
-
-public:
-    explicit FirmwareListCubit(QObject *parent = nullptr);
-    FirmwareListCubit(ConnectionType connectionType, QString deviceId, FirmwareOrchestratorOptions options = {},
-                      QObject *parent = nullptr);
-    ~FirmwareListCubit() override;
-
-    /// Made at the first use once the page has opened (or at once when made
-    /// with its link and device in C++); null before.
-    FirmwareOrchestratorBloc *orchestrator() override;
-    void open() override;
-
-    [[nodiscard]] QVariant connectionTypeArgument() const { return QVariant::fromValue(m_connectionType); }
-    void setConnectionType(const QVariant &connectionType);
-    [[nodiscard]] QString deviceId() const { return m_deviceId; }
-    void setDeviceId(const QString &deviceId);
-
-private:
+    // The top folder's link, device and the workflow it owns.
     ConnectionType m_connectionType = ConnectionType::bluetooth;
     QString m_deviceId;
     FirmwareOrchestratorOptions m_options;
     /// The link and device are known (set in C++, or the page has opened).
     bool m_ready = false;
-    FirmwareOrchestratorBloc *m_orchestrator = nullptr;
-};
-
-/// A deeper firmware folder (FirmwareSubListScreen): lists `dir` with the
-/// workflow's orchestrator, which it neither owns nor closes.
-class FirmwareSubListCubit : public FirmwareCubit {
-    Q_OBJECT
-    QML_ELEMENT
-    Q_PROPERTY(QString dir READ dir WRITE setDir NOTIFY setupChanged)
-    Q_PROPERTY(FirmwareOrchestratorBloc *orchestratorBloc READ orchestrator WRITE setOrchestrator NOTIFY orchestratorChanged)
-
-public:
-    explicit FirmwareSubListCubit(QObject *parent = nullptr);
-    FirmwareSubListCubit(QString dir, FirmwareOrchestratorBloc *orchestrator, QObject *parent = nullptr);
-
-    FirmwareOrchestratorBloc *orchestrator() override { return m_orchestrator; }
-    void setOrchestrator(FirmwareOrchestratorBloc *orchestrator);
-    [[nodiscard]] QString dir() const { return state().dir; }
-    void setDir(const QString &dir);
-
-private:
-    QPointer<FirmwareOrchestratorBloc> m_orchestrator;
+    FirmwareOrchestratorBloc *m_owned = nullptr;
+    /// A deeper folder's orchestrator, the workflow's.
+    QPointer<FirmwareOrchestratorBloc> m_given;
 };

@@ -16,7 +16,7 @@ BaseSecondaryScreen {
     headingTitle: Tr.tr("features.firmware.presentation.screens.list.title")
     headingSubtitle: Tr.tr("features.firmware.presentation.screens.list.subtitle")
 
-    FirmwareListCubit {
+    FirmwareCubit {
         id: machine
         connectionType: page.connectionType
         deviceId: page.deviceId

@@ -15,7 +15,7 @@ BaseSecondaryScreen {
     headingTitle: Tr.tr("features.firmware.presentation.screens.sub_list.title")
     breadcrumb: machine.state.breadcrumb
 
-    FirmwareSubListCubit {
+    FirmwareCubit {
         id: machine
         dir: page.dir
         orchestratorBloc: page.orchestratorBloc

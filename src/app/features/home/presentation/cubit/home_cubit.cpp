@@ -11,7 +11,7 @@
 #include "services/bluetooth_service/bluetooth_service.h"
 
 HomeCubit::HomeCubit(QObject *parent)
-    : Bloc(HomeState{}, parent)
+    : Cubit(HomeState{}, parent)
 {
     on<InternetChosen>(&HomeCubit::onInternet, EventPolicy::droppable);
     on<BluetoothChosen>(&HomeCubit::onBluetooth, EventPolicy::droppable);

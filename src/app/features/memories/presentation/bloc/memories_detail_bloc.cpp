@@ -33,11 +33,15 @@ MemoriesView MemoriesView::of(const Memory &memory)
 }
 
 MemoriesDetailBloc::MemoriesDetailBloc(QObject *parent)
-    : RecordDetailBloc([](qint64 id) { return service<MemoryService>().findOne(id); }, parent)
+    : PageMachine(parent)
+    , m_record(new RecordLoader(RecordLoader::Finder<Memory>([](qint64 id) { return service<MemoryService>().findOne(id); }),
+                                this))
 {
+    connect(m_record, &StateMachineBase::stateChanged, this, &StateMachineBase::stateChanged);
 }
 
 MemoriesView MemoriesDetailBloc::memory() const
 {
-    return record() ? MemoriesView::of(*record()) : MemoriesView{};
+    const Memory *memory = m_record->record<Memory>();
+    return memory ? MemoriesView::of(*memory) : MemoriesView{};
 }

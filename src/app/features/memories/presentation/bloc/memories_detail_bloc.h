@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "kit/page_machine.h"
 #include "kit/record_detail_bloc.h"
 #include "models/entities/memory.h"
 
@@ -43,14 +44,20 @@ public:
 };
 
 /// Loads one saved memory by its local id (detail and edit pages).
-class MemoriesDetailBloc : public RecordDetailBloc<Memory> {
+class MemoriesDetailBloc : public PageMachine {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(RecordLoader *record READ record CONSTANT)
     Q_PROPERTY(MemoriesView memory READ memory NOTIFY stateChanged)
 
 public:
     explicit MemoriesDetailBloc(QObject *parent = nullptr);
 
+    [[nodiscard]] RecordLoader *record() const { return m_record; }
+
     /// The loaded memory (empty before the first load).
     [[nodiscard]] MemoriesView memory() const;
+
+private:
+    RecordLoader *m_record;
 };

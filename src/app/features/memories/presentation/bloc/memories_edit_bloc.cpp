@@ -7,13 +7,14 @@
 #include "services/memory_service.h"
 
 MemoriesEditBloc::MemoriesEditBloc(QObject *parent)
-    : RecordEditBloc(parent)
+    : PageMachine(parent)
     , m_loader(new MemoriesDetailBloc(this))
+    , m_editor(new RecordEditBloc(
+          m_loader->record(), rules(), [this](const QVariantMap &values) { return saveAction(values); }, this))
 {
-    setLoader(m_loader, [loader = m_loader] { return loader->isLoaded(); });
 }
 
-const FormRules &MemoriesEditBloc::rules() const
+const FormRules &MemoriesEditBloc::rules()
 {
     static const FormRules form = FormRules()
                                       .field(QStringLiteral("name"), {FormRules::required(QStringLiteral("models.memory.name"))})
@@ -23,7 +24,7 @@ const FormRules &MemoriesEditBloc::rules() const
 
 std::function<QCoro::Task<void>()> MemoriesEditBloc::saveAction(const QVariantMap &values) const
 {
-    const Memory edited = m_loader->record()->copyWith({.name = values.value(QStringLiteral("name")).toString(),
+    const Memory edited = m_loader->record()->record<Memory>()->copyWith({.name = values.value(QStringLiteral("name")).toString(),
                                                         .address = values.value(QStringLiteral("address")).toString()});
     return [edited]() -> QCoro::Task<void> {
         // The memory's own row only: its remotes stay as stored.

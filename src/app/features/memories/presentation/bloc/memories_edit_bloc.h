@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "kit/page_machine.h"
 #include "kit/record_edit_bloc.h"
 #include "features/memories/presentation/bloc/memories_detail_bloc.h"
 
@@ -12,20 +13,24 @@
 /// writes the form's "name" (required) and "address" (optional, saved as
 /// typed) over the memory's own row, marked for upload; its remotes and
 /// every other field stay as they are.
-class MemoriesEditBloc : public RecordEditBloc {
+class MemoriesEditBloc : public PageMachine {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(MemoriesDetailBloc *loader READ loader CONSTANT)
+    Q_PROPERTY(RecordEditBloc *editor READ editor CONSTANT)
 
 public:
     explicit MemoriesEditBloc(QObject *parent = nullptr);
 
     [[nodiscard]] MemoriesDetailBloc *loader() const { return m_loader; }
-    [[nodiscard]] const FormRules &rules() const override;
-
-protected:
-    [[nodiscard]] std::function<QCoro::Task<void>()> saveAction(const QVariantMap &values) const override;
+    /// The form and its save.
+    [[nodiscard]] RecordEditBloc *editor() const { return m_editor; }
+    /// The form's fields and their rules.
+    static const FormRules &rules();
 
 private:
+    [[nodiscard]] std::function<QCoro::Task<void>()> saveAction(const QVariantMap &values) const;
+
     MemoriesDetailBloc *m_loader;
+    RecordEditBloc *m_editor;
 };

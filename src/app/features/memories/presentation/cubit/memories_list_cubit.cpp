@@ -48,10 +48,12 @@ MemoriesListCubit::MemoriesListCubit(QObject *parent)
 MemoriesListCubit::MemoriesListCubit(KitClock &clock, QObject *parent)
     // The user found at the first page, shared with the page requests, which
     // may outlive the list.
-    : SearchPagedList([userId = std::make_shared<std::optional<qint64>>()](PageRequest page, QString search) {
-                          return fetchSavedMemories(userId, page, std::move(search));
-                      },
-          &MemoriesRow::staticMetaObject, clock, parent)
+    : PageMachine(parent)
+    , m_list(new SearchPagedList(
+          [userId = std::make_shared<std::optional<qint64>>()](PageRequest page, QString search) {
+              return fetchSavedMemories(userId, page, std::move(search));
+          },
+          &MemoriesRow::staticMetaObject, clock, this))
 {
 }
 

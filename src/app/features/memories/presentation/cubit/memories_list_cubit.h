@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "kit/page_machine.h"
 #include "kit/search_paged_list.h"
 
 #include <QString>
@@ -38,14 +39,20 @@ public:
 /// The user is looked up at the first page and kept while the list lives; a
 /// lookup that fails fails that page, and the next page asked for tries
 /// again.
-class MemoriesListCubit : public SearchPagedList {
+class MemoriesListCubit : public PageMachine {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(SearchPagedList *list READ list CONSTANT)
 
 public:
     explicit MemoriesListCubit(QObject *parent = nullptr);
     explicit MemoriesListCubit(KitClock &clock, QObject *parent = nullptr);
 
+    [[nodiscard]] SearchPagedList *list() const { return m_list; }
+
     /// The translation key of a memory type code.
     static QString memoryTypeKey(const QString &code);
+
+private:
+    SearchPagedList *m_list;
 };

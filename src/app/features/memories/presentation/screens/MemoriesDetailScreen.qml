@@ -16,7 +16,7 @@ BaseRecordDetailScreen {
     MemoriesDetailBloc { id: machine }
 
     headingTitle: Tr.tr("features.memories.presentation.screens.detail.title")
-    loader: machine
+    loader: machine.record
     recordId: page.id
     editRoute: "MemoriesEditRoute"
 

@@ -15,7 +15,7 @@ BaseRecordEditScreen {
 
     headingTitle: Tr.tr("features.memories.presentation.screens.edit.title")
     headingSubtitle: Tr.tr("features.memories.presentation.screens.edit.subtitle")
-    editor: machine
+    editor: machine.editor
     recordId: page.id
     savedMessage: Tr.tr("features.memories.presentation.screens.edit.toasts.success.memory_saved")
 
@@ -35,7 +35,7 @@ BaseRecordEditScreen {
                     objectName: "memoriesEdit.name"
                     name: "name"
                     initialValue: machine.loader.memory.name
-                    validator: text => machine.fieldError("name", editForm.values())
+                    validator: text => machine.editor.fieldError("name", editForm.values())
                 }
             }
             LabeledField {
@@ -45,7 +45,7 @@ BaseRecordEditScreen {
                     objectName: "memoriesEdit.address"
                     name: "address"
                     initialValue: machine.loader.memory.address
-                    validator: text => machine.fieldError("address", editForm.values())
+                    validator: text => machine.editor.fieldError("address", editForm.values())
                 }
             }
         }

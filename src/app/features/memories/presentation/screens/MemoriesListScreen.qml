@@ -13,7 +13,7 @@ BaseRecordListScreen {
     MemoriesListCubit { id: machine }
 
     title: Tr.tr("features.memories.presentation.screens.list.title")
-    list: machine
+    list: machine.list
     detailRoute: "MemoriesDetailRoute"
     rowDelegate: Component {
         Item {

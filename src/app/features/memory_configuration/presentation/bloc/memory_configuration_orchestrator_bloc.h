@@ -111,7 +111,6 @@ public:
     Q_INVOKABLE bool verifyPassword(const QString &entry);
 
 Q_SIGNALS:
-    void setupChanged();
     /// The status of `operation` changed from one published state to the
     /// next (emitted once per change, before failed() for the same state).
     void statusChanged(MemoryOperation::Operation operation, ScreenStatus::Status status);

@@ -24,10 +24,10 @@ MemoryInfoSubmitted memoryInfoOf(const QVariantMap &values)
 } // namespace
 
 MemoryConfigurationInfoBloc::MemoryConfigurationInfoBloc(QObject *parent)
-    : FormBloc(
-          memoryInfoRules(), memoryInfoOf,
-          [this](const MemoryInfoSubmitted &event, Emitter<MemoryInfoState> &emit) { return onSubmitted(event, emit); },
-          parent)
+    : Cubit(MemoryInfoState{}, parent)
+    , m_form(formSending<MemoryInfoSubmitted>(
+          this, memoryInfoRules(), memoryInfoOf,
+          [this](const MemoryInfoSubmitted &event, Emitter<MemoryInfoState> &emit) { return onSubmitted(event, emit); }))
 {
 }
 

@@ -40,9 +40,10 @@ struct MemoryInfoSubmitted {
 /// toast and the page stays. A submit while one runs is dropped. Success
 /// opens the remotes add page (`navigate`), with the import offered as
 /// `showImportButton` says.
-class MemoryConfigurationInfoBloc : public FormBloc<MemoryInfoSubmitted, MemoryInfoState> {
+class MemoryConfigurationInfoBloc : public Bloc<std::variant<MemoryInfoSubmitted>, MemoryInfoState> {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(PageForm *form READ form CONSTANT)
     Q_PROPERTY(MemoryInfoState state READ state NOTIFY stateChanged)
     Q_PROPERTY(MemoryConfigurationOrchestratorBloc *bloc READ bloc WRITE setBloc NOTIFY setupChanged)
 
@@ -50,6 +51,7 @@ public:
     /// The form's fields: "name" (required), "address" (a blank one counts as
     /// none).
     explicit MemoryConfigurationInfoBloc(QObject *parent = nullptr);
+    [[nodiscard]] PageForm *form() const { return m_form; }
 
     [[nodiscard]] MemoryConfigurationOrchestratorBloc *bloc() const { return m_bloc; }
     void setBloc(MemoryConfigurationOrchestratorBloc *bloc);
@@ -58,4 +60,6 @@ private:
     QCoro::Task<void> onSubmitted(const MemoryInfoSubmitted &event, Emitter<MemoryInfoState> &emit);
 
     QPointer<MemoryConfigurationOrchestratorBloc> m_bloc;
+
+    PageForm *m_form = nullptr;
 };

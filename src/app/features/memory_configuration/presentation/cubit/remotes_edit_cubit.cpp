@@ -11,6 +11,7 @@
 RemotesEditCubit::RemotesEditCubit(QObject *parent)
     : Cubit(RemotesEditState{}, parent)
 {
+    m_form = new PageForm(rules(), [this](const QVariantMap &values) { submitValid(values); }, this);
 }
 
 QVariant RemotesEditCubit::remoteArgument() const

@@ -40,15 +40,17 @@ public:
 /// working copy through save() (in place of the remote of the same code)
 /// and leaves; leaving any other way drops them. A remote without a button
 /// shows no button card.
-class RemotesEditCubit : public Cubit<RemotesEditState, FormMachine> {
+class RemotesEditCubit : public Cubit<RemotesEditState> {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(PageForm *form READ form CONSTANT)
     Q_PROPERTY(RemotesEditState state READ state NOTIFY stateChanged)
     /// The route's Remote (a C++ value), set once.
     Q_PROPERTY(QVariant remote READ remoteArgument WRITE setRemote NOTIFY setupChanged)
 
 public:
     explicit RemotesEditCubit(QObject *parent = nullptr);
+    [[nodiscard]] PageForm *form() const { return m_form; }
 
     [[nodiscard]] QVariant remoteArgument() const;
     void setRemote(const QVariant &remote);
@@ -60,7 +62,6 @@ public:
 
     /// The form's fields: "name" (required), "code" (read-only).
     static const FormRules &rules();
-    const FormRules &formRules() const override { return rules(); }
     /// The channel chosen for the first button: the remote keeps that button
     /// alone, on that channel.
     Q_INVOKABLE void chooseChannel(int channel);
@@ -74,12 +75,13 @@ Q_SIGNALS:
     /// Push `route` with `args`; its result goes to channelChosen().
     void navigateForResult(const QString &route, const QVariantMap &args);
 
-protected:
-    /// Saves the remote with the form's name, then back().
-    void submitValid(const QVariantMap &values) override;
-
 private:
+    /// Saves the remote with the form's name, then back().
+    void submitValid(const QVariantMap &values);
+
     void refresh();
 
     std::optional<Remote> m_remote;
+
+    PageForm *m_form = nullptr;
 };

@@ -26,7 +26,7 @@ BaseSecondaryScreen {
             loading: machine.state.loading
             pressAction: machine.state.loading ? null : function () {
                 if (form.validate())
-                    machine.submit(form.values())
+                    machine.form.submit(form.values())
             }
         }
     }
@@ -59,7 +59,7 @@ BaseSecondaryScreen {
                     CustomTextField {
                         objectName: "memoryConfigurationInfo.name"
                         name: "name"
-                        validator: text => machine.fieldError("name", form.values())
+                        validator: text => machine.form.fieldError("name", form.values())
                     }
                 }
                 LabeledField {

@@ -22,7 +22,7 @@ BaseSecondaryScreen {
             text: Tr.tr("miscellaneous.buttons.save")
             pressAction: function () {
                 if (form.validate())
-                    page.machine.submit(form.values())
+                    page.machine.form.submit(form.values())
             }
         }
     }
@@ -58,7 +58,7 @@ BaseSecondaryScreen {
                         name: "name"
                         initialValue: page.machine.state.name
                         autofocus: page.machine.state.name === ""
-                        validator: text => page.machine.fieldError("name", form.values())
+                        validator: text => page.machine.form.fieldError("name", form.values())
                     }
                 }
                 LabeledField {

@@ -30,7 +30,7 @@ QString AccountState::failureText() const
 }
 
 AccountCubit::AccountCubit(QObject *parent)
-    : Bloc(AccountState{}, parent)
+    : Cubit(AccountState{}, parent)
 {
     on<AccountLoadRequested>(&AccountCubit::onLoad, EventPolicy::restartable);
     on<AccountDeleteRequested>(&AccountCubit::onDelete, EventPolicy::droppable);

@@ -35,7 +35,7 @@ QVariantList LocaleState::rows() const
 }
 
 LocaleCubit::LocaleCubit(QObject *parent)
-    : Bloc(LocaleState{}, parent)
+    : Cubit(LocaleState{}, parent)
 {
     on<LocalesRequested>(&LocaleCubit::onLoad, EventPolicy::restartable);
     on<LocaleChosen>(&LocaleCubit::onChosen, EventPolicy::droppable);

@@ -31,7 +31,7 @@ std::optional<int> RemotesConfigurationState::channelOf(int button) const
 }
 
 RemotesConfigurationCubit::RemotesConfigurationCubit(QObject *parent)
-    : Bloc(RemotesConfigurationState{}, parent)
+    : Cubit(RemotesConfigurationState{}, parent)
 {
     on<RemotesDefaultsRequested>(&RemotesConfigurationCubit::onLoad, EventPolicy::restartable);
     on<RemoteButtonEdited>(&RemotesConfigurationCubit::onEdited, EventPolicy::droppable);

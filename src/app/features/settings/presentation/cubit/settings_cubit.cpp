@@ -14,7 +14,7 @@
 #include <stdexcept>
 
 SettingsCubit::SettingsCubit(QObject *parent)
-    : Bloc(SettingsState{}, parent)
+    : Cubit(SettingsState{}, parent)
 {
     on<PasswordResetRequested>(&SettingsCubit::onPasswordReset, EventPolicy::droppable);
     on<LogoutRequested>(&SettingsCubit::onLogout, EventPolicy::droppable);

@@ -12,7 +12,7 @@
 #include "services/sync_service/sync_service.h"
 
 SyncBloc::SyncBloc(QObject *parent)
-    : Bloc(SyncState{}, parent)
+    : Cubit(SyncState{}, parent)
 {
     on<SyncOpened>([continued = m_continued](const SyncOpened &event, Emitter<SyncState> &emit) {
         return onOpened(event, emit, continued);

@@ -93,6 +93,18 @@ QString damageOf(const QFileInfo &info)
     raise(code, QStringLiteral("SQLite error %1: %2").arg(code).arg(message));
 }
 
+/// Steps a statement: true when it gives a row, false when it is done;
+/// throws on an error.
+bool nextRow(sqlite3 *db, sqlite3_stmt *st)
+{
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        throwSqlite(db, rc);
+    return false;
+}
+
 /// Whether the failure of creating or upgrading the file would come again at
 /// every try: not a full disk, a lock held by another program, a folder that
 /// cannot be written or another fault of the machine, which may pass.
@@ -196,12 +208,7 @@ SqlResult stepAll(sqlite3 *db, sqlite3_stmt *st, const std::vector<SqlValue> &pa
             names << QString::fromUtf8(sqlite3_column_name(st, c));
         result.setColumns(std::move(names));
     }
-    for (;;) {
-        const int rc = sqlite3_step(st);
-        if (rc == SQLITE_DONE)
-            break;
-        if (rc != SQLITE_ROW)
-            throwSqlite(db, rc);
+    while (nextRow(db, st)) {
         std::vector<SqlValue> row;
         row.reserve(static_cast<std::size_t>(count));
         for (int c = 0; c < count; ++c) {
@@ -235,12 +242,7 @@ SqlWrite stepWrite(sqlite3 *db, sqlite3_stmt *st, const std::vector<SqlValue> &p
 {
     const ResetStatement reset{st};
     bindAll(db, st, params);
-    for (;;) {
-        const int rc = sqlite3_step(st);
-        if (rc == SQLITE_DONE)
-            break;
-        if (rc != SQLITE_ROW)
-            throwSqlite(db, rc);
+    while (nextRow(db, st)) {
     }
     return SqlWrite{sqlite3_changes64(db), sqlite3_last_insert_rowid(db)};
 }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -176,21 +177,25 @@ inline QDateTime decode<QDateTime>(const SqlValue &v, const QString &key)
 {
     return QDateTime::fromSecsSinceEpoch(decode<qint64>(v, key));
 }
+/// An enum stored by its name; `typeName` names it in the error.
+template <typename E>
+E decodeEnumName(const SqlValue &v, const QString &key, const char *typeName)
+{
+    const QString text = decode<QString>(v, key);
+    if (const auto value = Enums::fromName<E>(text))
+        return *value;
+    throw std::invalid_argument(std::string("Unknown ") + typeName + " name \"" + text.toStdString() + "\" in "
+                                + key.toStdString());
+}
 template <>
 inline Role decode<Role>(const SqlValue &v, const QString &key)
 {
-    const QString text = decode<QString>(v, key);
-    if (const auto role = Enums::fromName<Role>(text))
-        return *role;
-    throw std::invalid_argument("Unknown Role name \"" + text.toStdString() + "\" in " + key.toStdString());
+    return decodeEnumName<Role>(v, key, "Role");
 }
 template <>
 inline FileScope decode<FileScope>(const SqlValue &v, const QString &key)
 {
-    const QString text = decode<QString>(v, key);
-    if (const auto scope = Enums::fromName<FileScope>(text))
-        return *scope;
-    throw std::invalid_argument("Unknown FileScope name \"" + text.toStdString() + "\" in " + key.toStdString());
+    return decodeEnumName<FileScope>(v, key, "FileScope");
 }
 
 /// Text form of a record's value: decimal integers, plain texts, true/false,

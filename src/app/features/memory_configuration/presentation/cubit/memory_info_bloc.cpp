@@ -37,7 +37,9 @@ QCoro::Task<void> MemoryConfigurationInfoBloc::onSubmitted(const MemoryInfoSubmi
     QPointer<MemoryConfigurationInfoBloc> self(this);
     // Read now: the page may be gone when the working copy is ready.
     const bool reachable = m_bloc && m_bloc->state().isConnected;
-    const std::shared_ptr<MemoryConfigurationUtils> copy = m_bloc ? m_bloc->workingCopyHandle() : nullptr;
+    // Held by this frame while the memory is made; the work reaches it from here.
+    const std::shared_ptr<MemoryConfigurationUtils> held = m_bloc ? m_bloc->workingCopyHandle() : nullptr;
+    MemoryConfigurationUtils *copy = held.get();
     auto request = runScreenRequest(emit, [event, reachable, copy](MemoryInfoState &success) -> QCoro::Task<void> {
         if (!copy)
             throw UnknownFailure(QStringLiteral("No memory workflow to create the memory in"));

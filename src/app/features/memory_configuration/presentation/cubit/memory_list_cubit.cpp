@@ -97,11 +97,13 @@ QCoro::Task<void> MemoryListCubit::loadMemory(qint64 id)
     safeEmit(*this, MemoryScreens::withStatus(state(), ScreenStatus::Loading));
     // Each memory loaded starts a copy of its own; the load keeps it, so a
     // late answer of a left workflow never fills a later one.
-    std::shared_ptr<MemoryConfigurationUtils> copy;
+    std::shared_ptr<MemoryConfigurationUtils> held;
     if (bloc()) {
         bloc()->startWorkingCopy();
-        copy = bloc()->workingCopyHandle();
+        held = bloc()->workingCopyHandle();
     }
+    // The work reaches the copy through this frame, which holds it.
+    MemoryConfigurationUtils *copy = held.get();
     FailurePtr failure;
     auto work = ErrorUtils::runWithErrorHandling(
         [copy, id]() -> QCoro::Task<void> {

@@ -55,7 +55,9 @@ void MemorySetupCubit::refresh()
 
 QCoro::Task<QList<Remote>> MemorySetupCubit::createVirtuals(int count)
 {
-    const std::shared_ptr<MemoryConfigurationUtils> copy = m_bloc ? m_bloc->workingCopyHandle() : nullptr;
+    // Kept in this frame while the backend answers; the work reads it there.
+    const std::shared_ptr<MemoryConfigurationUtils> held = m_bloc ? m_bloc->workingCopyHandle() : nullptr;
+    MemoryConfigurationUtils *copy = held.get();
     co_return co_await MemoryScreens::runWithStatus<QList<Remote>>(
         this, [count, copy]() -> QCoro::Task<QList<Remote>> {
             if (!copy)

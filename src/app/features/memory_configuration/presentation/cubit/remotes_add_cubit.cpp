@@ -102,7 +102,9 @@ QCoro::Task<void> RemotesAddCubit::saveRemotes(QList<Remote> found)
     safeEmit(*this, MemoryScreens::withStatus(state(), ScreenStatus::Loading));
     FailurePtr failure;
     // Kept for the whole merge: a workflow left meanwhile gets it on its own copy.
-    const std::shared_ptr<MemoryConfigurationUtils> copy = bloc() ? bloc()->workingCopyHandle() : nullptr;
+    const std::shared_ptr<MemoryConfigurationUtils> held = bloc() ? bloc()->workingCopyHandle() : nullptr;
+    // The work reaches the copy through this frame, which holds it.
+    MemoryConfigurationUtils *copy = held.get();
     auto work = ErrorUtils::runWithErrorHandling(
         [&found, copy]() -> QCoro::Task<void> {
             if (!copy || !copy->memory())

@@ -11,9 +11,9 @@
 
 /// A page machine of the memory workflow that follows the workflow's machine,
 /// `bloc` (the route argument): the page's state is read again on each of its
-/// states and each change of its working copy (refreshState()), its status changes reach onStatusChanged(), and
-/// the new failures of the operations shownFailures() names are shown as
-/// toasts. A page machine is a `Cubit<State, MemoryPageMachine>`.
+/// states and each change of its working copy (refreshState()), its status
+/// changes reach onStatusChanged(), and the new failures of the operations
+/// shownFailures() names are shown as toasts. A page machine is a `Cubit<State, MemoryPageMachine>`.
 class MemoryPageMachine : public PageMachine {
     Q_OBJECT
     Q_PROPERTY(MemoryConfigurationOrchestratorBloc *bloc READ bloc WRITE setBloc NOTIFY setupChanged)

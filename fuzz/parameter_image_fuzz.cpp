@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int i = 0; i < secondSize; ++i)
         second.append(in.byte());
     codec.initialize(HexUtils::toHexBytes(main), secondSize % 2 ? std::optional(HexUtils::toHexBytes(second)) : std::nullopt);
+    ParameterImage image = ParameterImage::main;
 
     while (!in.empty()) {
         const int op = in.byte() % 9;
@@ -32,19 +33,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         try {
             switch (op) {
             case 0:
-                codec.writeParameter(index, DataType::byte, value);
-                FUZZ_CHECK(codec.readParameter(index, DataType::byte) == value);
+                codec.writeParameter(index, DataType::byte, value, image);
+                FUZZ_CHECK(codec.readParameter(index, DataType::byte, image) == value);
                 break;
             case 1:
-                codec.writeParameter(index, DataType::word, value);
-                FUZZ_CHECK(codec.readParameter(index, DataType::word) == value);
+                codec.writeParameter(index, DataType::word, value, image);
+                FUZZ_CHECK(codec.readParameter(index, DataType::word, image) == value);
                 break;
             case 2: {
                 QList<int> bits;
                 for (int k = 0; k < (value & 0x1F); ++k)
                     bits.append(in.byte() % 3 == 2 ? 2 : (in.byte() & 1));
-                codec.writeDipSwitches(index, bits);
-                const QList<int> back = codec.readDipSwitches(index);
+                codec.writeDipSwitches(index, bits, image);
+                const QList<int> back = codec.readDipSwitches(index, image);
                 FUZZ_CHECK(back.size() == 16);
                 for (qsizetype k = 0; k < 16; ++k)
                     FUZZ_CHECK(back.at(k) == (k < bits.size() ? bits.at(k) : 0));
@@ -54,21 +55,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 QList<int> nibbles;
                 for (int k = 0; k < (value & 7); ++k)
                     nibbles.append(static_cast<int8_t>(in.byte()) / 8);
-                codec.writeOutput(index, nibbles);
-                FUZZ_CHECK(codec.readOutput(index) == nibbles);
+                codec.writeOutput(index, nibbles, image);
+                FUZZ_CHECK(codec.readOutput(index, image) == nibbles);
                 break;
             }
             case 4: {
-                const int v = codec.readParameter(index, value & 1 ? DataType::word : DataType::byte);
+                const int v = codec.readParameter(index, value & 1 ? DataType::word : DataType::byte, image);
                 FUZZ_CHECK(v >= 0 && v <= 0xFFFF);
                 break;
             }
             case 5:
-                for (const int n : codec.readOutput(index))
+                for (const int n : codec.readOutput(index, image))
                     FUZZ_CHECK(n >= 0 && n <= 15);
                 break;
             case 6:
-                codec.setUseParametersM2(value & 1);
+                image = value & 1 ? ParameterImage::secondEngine : ParameterImage::main;
                 break;
             case 7:
                 codec.clearParametersM2();

@@ -14,11 +14,9 @@
 #include "core/localization/translator.h"
 #include "core/network/api_client.h"
 #include "platform/secure_storage/secure_storage_service.h"
-#include "features/control_boards_configuration/utils/hex_configuration_codec.h"
 #include "repositories/firmware_repository/firmware_codec.h"
 #include "features/memory_configuration/utils/memory_codec.h"
 #include "features/memory_configuration/utils/remote_codec.h"
-#include "features/memory_configuration/utils/memory_configuration_utils.h"
 #include "platform/bluetooth/ble_central.h"
 #include "platform/connectivity/connectivity_checker.h"
 #include "platform/deep_links/deep_link_source.h"
@@ -86,10 +84,8 @@ const std::vector<Row> kRows = {
     row<ApiClient>("ApiClient", K::Eager),
     row<TranslationCacheService>("TranslationCacheService", K::Lazy),
     row<SecureStorageService>("SecureStorageService", K::Lazy),
-    row<HexConfigurationCodec>("HexConfigurationCodec", K::Lazy),
     row<FirmwareCodec>("FirmwareCodec", K::Lazy),
     row<MemoryCodec>("MemoryCodec", K::Lazy),
-    row<MemoryConfigurationUtils>("MemoryConfigurationUtils", K::Lazy),
     row<RemoteCodec>("RemoteCodec", K::Lazy),
     row<AppService>("AppService", K::Lazy),
     row<BluetoothService>("BluetoothService", K::Async),

@@ -22,8 +22,8 @@ TEST(HexConfigurationCodec, FreshCodecIsEmpty)
     HexConfigurationCodec codec;
     EXPECT_TRUE(codec.parameters().isEmpty());
     EXPECT_FALSE(codec.parametersM2().has_value());
-    EXPECT_FALSE(codec.useParametersM2());
     EXPECT_THROW((void)codec.readParameter(0, DataType::byte), std::out_of_range);
+    EXPECT_THROW((void)codec.readParameter(0, DataType::byte, ParameterImage::secondEngine), std::logic_error);
 }
 
 TEST(HexConfigurationCodec, AccessorsOnTheBoardsLayout)
@@ -71,16 +71,20 @@ TEST(HexConfigurationCodec, RoundTripsOnOneAndTwoEngineImages)
         SCOPED_TRACE(second ? "second engine" : "main image");
         HexConfigurationCodec codec;
         codec.initialize(image(16), second ? std::optional(image(16, {{0, "AA"}})) : std::nullopt);
-        codec.setUseParametersM2(second);
+        const ParameterImage which = second ? ParameterImage::secondEngine : ParameterImage::main;
         for (const Write &w : writes) {
-            codec.writeParameter(w.index, w.width, w.value);
-            EXPECT_EQ(codec.readParameter(w.index, w.width), w.value);
+            codec.writeParameter(w.index, w.width, w.value, which);
+            EXPECT_EQ(codec.readParameter(w.index, w.width, which), w.value);
         }
         for (int i = 0; i < 8; ++i) {
             const QList<int> out = {i % 16, (i * 3) % 16, 15, 0};
-            codec.writeOutput(i, out);
-            EXPECT_EQ(codec.readOutput(i), out);
+            codec.writeOutput(i, out, which);
+            EXPECT_EQ(codec.readOutput(i, which), out);
         }
+        QList<int> bits(16, 0);
+        bits[3] = 1;
+        codec.writeDipSwitches(2, bits, which);
+        EXPECT_EQ(codec.readDipSwitches(2, which), bits);
         // The other image is untouched.
         if (second) {
             EXPECT_EQ(codec.parameters(), DeviceBytes(16, 0));
@@ -98,17 +102,16 @@ TEST(HexConfigurationCodec, SecondImageSelectionAndLifecycle)
     ASSERT_TRUE(codec.parametersM2().has_value());
     EXPECT_EQ(codec.parametersM2()->at(0), 0x22); // kept
 
-    codec.setUseParametersM2(true);
-    EXPECT_EQ(codec.readParameter(0, DataType::byte), 0x22);
-    codec.writeParameter(1, DataType::byte, 0x44);
+    const auto second = ParameterImage::secondEngine;
+    EXPECT_EQ(codec.readParameter(0, DataType::byte, second), 0x22);
+    codec.writeParameter(1, DataType::byte, 0x44, second);
     EXPECT_EQ(codec.parametersM2(), DeviceBytes({0x22, 0x44, 0, 0}));
     EXPECT_EQ(codec.parameters(), DeviceBytes({0x33, 0, 0, 0}));
 
     codec.clearParametersM2();
     EXPECT_FALSE(codec.parametersM2().has_value());
-    EXPECT_THROW((void)codec.readParameter(0, DataType::byte), std::logic_error);
-    EXPECT_THROW(codec.writeParameter(0, DataType::byte, 1), std::logic_error);
-    codec.setUseParametersM2(false);
+    EXPECT_THROW((void)codec.readParameter(0, DataType::byte, second), std::logic_error);
+    EXPECT_THROW(codec.writeParameter(0, DataType::byte, 1, second), std::logic_error);
     EXPECT_EQ(codec.readParameter(0, DataType::byte), 0x33);
 
     // Upper-case texts are accepted and stored lower-case.
@@ -140,6 +143,7 @@ TEST(HexConfigurationCodec, RefusedValuesLeaveTheWorkingCopyUnchanged)
         {"bad main text", [](auto &c) { c.initialize(QStringList({"0g"}), std::nullopt); }},
         {"one-digit text", [](auto &c) { c.initialize(QStringList({"a"}), std::nullopt); }},
         {"bad second text with good main", [](auto &c) { c.initialize(image(2), QStringList({"123"})); }},
+        {"second image: byte beyond it", [](auto &c) { c.writeParameter(3, DataType::byte, 1, ParameterImage::secondEngine); }},
     };
     for (const Case &test : cases) {
         SCOPED_TRACE(test.name);

@@ -117,10 +117,6 @@ TEST(DeviceContainerRows, CodecsAreLazySingletons)
 {
     ScopedServiceContainer scoped;
     TestEnv::run(registerServices(*scoped));
-    EXPECT_EQ(&service<HexConfigurationCodec>(), &service<HexConfigurationCodec>());
-    EXPECT_TRUE(service<HexConfigurationCodec>().parameters().isEmpty());
-    EXPECT_FALSE(service<HexConfigurationCodec>().parametersM2().has_value());
-    EXPECT_FALSE(service<HexConfigurationCodec>().useParametersM2());
     EXPECT_EQ(&service<FirmwareCodec>(), &service<FirmwareCodec>());
     EXPECT_EQ(&service<MemoryCodec>(), &service<MemoryCodec>());
     EXPECT_EQ(&service<RemoteCodec>(), &service<RemoteCodec>());

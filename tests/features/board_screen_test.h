@@ -5,6 +5,8 @@
 
 #include "bluetooth/link_fixture.h"
 #include "kit/kit_clock.h"
+#include "features/control_boards_configuration/presentation/bloc/board_configuration_orchestrator_bloc.h"
+#include "features/control_boards_configuration/presentation/cubit/configuration_summary_cubit.h"
 #include "features/control_boards_discovery/utils/board_routes.h"
 #include "features/screen_test.h"
 #include "services/control_board_model_service.h"
@@ -23,6 +25,29 @@ protected:
         // The fixture keeps the clock; the application, which goes first,
         // only uses it.
         container.registerShared<KitClock>(std::shared_ptr<KitClock>(std::shared_ptr<void>(), &clock));
+    }
+
+    /// The workflow on screen: the summary's, or the one an editor page was given.
+    [[nodiscard]] BoardConfigurationOrchestratorBloc *workflow() const
+    {
+        QQuickItem *page = app->page();
+        if (!page)
+            return nullptr;
+        if (auto *bloc = qobject_cast<BoardConfigurationOrchestratorBloc *>(page->property("bloc").value<QObject *>()))
+            return bloc;
+        const auto *summary = page->findChild<ConfigurationSummaryCubit *>();
+        return summary ? summary->bloc() : nullptr;
+    }
+    /// The working copy of the workflow on screen.
+    HexConfigurationCodec &codec() const
+    {
+        BoardConfigurationOrchestratorBloc *bloc = workflow();
+        if (!bloc) {
+            ADD_FAILURE() << "no configuration workflow on screen";
+            static HexConfigurationCodec none;
+            return none;
+        }
+        return bloc->workingCopy();
     }
 
     /// Lets `by` pass on the screens' clock and delivers what follows.

@@ -59,7 +59,7 @@ inline void PrintTo(ConnectionType link, std::ostream *out)
 /// (kBoardId) and the backend's relay to that same board (kGatewayId), over
 /// real services on a fresh container: a temporary database with a signed-in
 /// technician and the board's model ("12.2", the fixture model), the test
-/// backend with the data and relay endpoints, the working copy and a
+/// backend with the data and relay endpoints, and a
 /// recording keep-awake.
 class BoardWorkflowTest : public ::testing::Test {
 protected:
@@ -69,7 +69,6 @@ protected:
         auto &c = *harness.container;
         c.registerSingleton<AppDatabase>(std::make_unique<AppDatabase>(dir.filePath(QStringLiteral("orvapp.sqlite"))));
         c.registerShared<KeepAwake>(keepAwakeLayer);
-        c.registerLazySingleton<HexConfigurationCodec>([] { return std::make_unique<HexConfigurationCodec>(); });
         c.registerLazySingleton<ControlBoardEntryService>([] { return std::make_unique<ControlBoardEntryService>(); });
         c.registerLazySingleton<ControlBoardModelService>([] { return std::make_unique<ControlBoardModelService>(); });
         c.registerLazySingleton<GatewayService>([] { return std::make_unique<GatewayService>(); });

@@ -62,11 +62,14 @@ QVariantMap memoryWorkflow(AppDriver &app)
     return {{QStringLiteral("bloc"), QVariant::fromValue<QObject *>(bloc)}};
 }
 
-QVariantMap sampleRemote(AppDriver &)
+/// A remote of the memory workflow's working copy, and that workflow.
+QVariantMap sampleRemote(AppDriver &app)
 {
     const Remote remote(std::nullopt, QStringLiteral("Gate"), QStringLiteral("1193046"), QStringLiteral("7"),
                         RemoteType::physical, QList<RemoteButton>{RemoteButton(std::nullopt, 1, 2, {}, {})}, {}, {});
-    return {{QStringLiteral("remote"), QVariant::fromValue(remote)}};
+    QVariantMap args = memoryWorkflow(app);
+    args.insert(QStringLiteral("remote"), QVariant::fromValue(remote));
+    return args;
 }
 
 /// A board workflow's orchestrator for the sandbox's gate board, living as

@@ -111,8 +111,8 @@ TEST_F(ListenTest, StoredMemoryWarnsForItsOwnRemotesEvenWhenNotFoundHere)
 {
     const Memory stored = newMemory(30, QList<Remote>{physicalRemote(QStringLiteral("700"), {button(1, 1)})});
     const qint64 id = run(service<MemoryService>().create(stored));
-    workingCopy().setMemory(run(service<MemoryService>().findOne(id)));
     startListening();
+    workingCopy().setMemory(run(service<MemoryService>().findOne(id)));
     countWarnings();
     // A stored memory asks the database for each new press.
     press(700);

@@ -58,7 +58,7 @@ struct KeepAwakeCounter {
 
 /// The memory workflow on a fresh container: a temporary database with the
 /// signed-in user and the memory types of 30, 120, 250 and 1000 slots, the
-/// working copy, the codecs, one simulated board reached over Bluetooth and
+/// codecs, one simulated board reached over Bluetooth and
 /// through the test backend's relay, a manual clock and shortened answer
 /// times. Each test ends by closing its orchestrator and checking that the
 /// board has no link and no subscription left.
@@ -69,8 +69,6 @@ protected:
         DataServicesTest::SetUp();
         auto &c = *harness.container;
         c.registerLazySingleton<MemoryCodec>([] { return std::make_unique<MemoryCodec>(); });
-        c.registerLazySingleton<MemoryConfigurationUtils>(
-            [] { return std::make_unique<MemoryConfigurationUtils>(MemoryConfigurationUtils::kDefaultMemoryTypeSize); });
         c.registerLazySingleton<RemoteCodec>([this] {
             auto codec = std::make_unique<RemoteCodec>();
             codec->setStoredRemoteLookup([](QString code) { return service<RemoteService>().findOneByCode(std::move(code)); });
@@ -149,7 +147,13 @@ protected:
                       std::move(remotes), {}, {}, false, locked);
     }
 
-    MemoryConfigurationUtils &workingCopy() { return service<MemoryConfigurationUtils>(); }
+    /// The working copy of the test's workflow (a Bluetooth one when none was opened yet).
+    MemoryConfigurationUtils &workingCopy()
+    {
+        if (!orchestrator)
+            open(ConnectionType::bluetooth);
+        return orchestrator->workingCopy();
+    }
 
     /// Signs in a user of the given role and makes it the current one.
     void signInAs(const QString &role)

@@ -3,15 +3,11 @@
 
 #include "memory/memory_fixture.h"
 
-#include "app/injection.h"
-#include "app/notification_module.h"
 #include "features/memory_configuration/presentation/cubit/memory_list_cubit.h"
 #include "features/memory_configuration/presentation/cubit/memory_setup_cubit.h"
 #include "features/memory_configuration/presentation/cubit/memory_type_selector_cubit.h"
 #include "features/memory_configuration/presentation/cubit/remotes_add_cubit.h"
 #include "features/memory_configuration/presentation/cubit/remotes_edit_cubit.h"
-#include "platform/notifications/recording_local_notifications.h"
-#include "support/gate.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -83,6 +79,7 @@ TEST_F(WorkingCopyTest, FoundRemotesAreMergedInFrontCompletedFromTheStoredOnes)
     for (const Case &c : cases) {
         workingCopy().setMemory(newMemory(30, c.before.value_or(QList<Remote>())).copyWith({.remotes = c.before}));
         RemotesAddCubit cubit;
+        cubit.setBloc(orchestrator.get());
         QList<ScreenStatus::Status> statuses;
         QObject::connect(&cubit, &StateMachineBase::stateChanged, &cubit, [&] { statuses.append(cubit.state().status); });
         run(cubit.saveRemotes(c.found));
@@ -100,6 +97,7 @@ TEST_F(WorkingCopyTest, FoundRemotesAreMergedInFrontCompletedFromTheStoredOnes)
     // Nothing to merge into.
     workingCopy().reset();
     RemotesAddCubit cubit;
+    cubit.setBloc(orchestrator.get());
     run(cubit.saveRemotes({physicalRemote(QStringLiteral("4"), {})}));
     EXPECT_EQ(cubit.state().status, ScreenStatus::Failure);
 }
@@ -109,6 +107,7 @@ TEST_F(WorkingCopyTest, EditPutsTheRemoteBackByCode)
     workingCopy().setMemory(newMemory(30, {physicalRemote(QStringLiteral("1"), {}), physicalRemote(QStringLiteral("2"), {}),
                                            physicalRemote(QStringLiteral("2"), {button(1, 1)})}));
     RemotesEditCubit cubit;
+    cubit.setBloc(orchestrator.get());
     QSignalSpy changed(&cubit, &StateMachineBase::stateChanged);
     cubit.save(physicalRemote(QStringLiteral("2"), {button(3, 3)}).copyWith({.name = QStringLiteral("Renamed")}));
     const QList<Remote> remotes = *workingCopy().memory()->remotes();
@@ -124,6 +123,7 @@ TEST_F(WorkingCopyTest, ListCubitLoadsAStoredMemoryOrLeavesTheWorkingCopyEmpty)
     const qint64 id = run(service<MemoryService>().create(newMemory(120, {physicalRemote(QStringLiteral("8"), {button(1, 1)})})));
     workingCopy().setMemory(newMemory(30, {}));
     MemoryListCubit cubit;
+    cubit.setBloc(orchestrator.get());
     run(cubit.loadMemory(id));
     EXPECT_EQ(cubit.state().status, ScreenStatus::Success);
     ASSERT_TRUE(workingCopy().memory());
@@ -143,6 +143,7 @@ TEST_F(WorkingCopyTest, SetupCubitCreatesVirtualRemotesWithoutTouchingTheWorking
                            DataBackend::remote(QStringLiteral("v-2"), QStringLiteral("900002"), {}, QStringLiteral("virtual"))};
     workingCopy().setMemory(newMemory(30, {physicalRemote(QStringLiteral("1"), {})}));
     MemorySetupCubit cubit;
+    cubit.setBloc(orchestrator.get());
     const QList<Remote> result = run(cubit.createVirtuals(2));
     EXPECT_EQ(cubit.state().status, ScreenStatus::Success);
     EXPECT_EQ(codesOf(result), (QStringList{QStringLiteral("1"), QStringLiteral("900001"), QStringLiteral("900002")}));
@@ -153,31 +154,6 @@ TEST_F(WorkingCopyTest, SetupCubitCreatesVirtualRemotesWithoutTouchingTheWorking
     EXPECT_TRUE(run(cubit.createVirtuals(1)).isEmpty());
     EXPECT_EQ(cubit.state().status, ScreenStatus::Failure);
     EXPECT_EQ(codesOf(*workingCopy().memory()->remotes()), QStringList{QStringLiteral("1")});
-}
-
-TEST_F(WorkingCopyTest, WhatALeftWorkflowBringsLateNeverReachesTheNextOnesMemory)
-{
-    data.virtualRemotes = {DataBackend::remote(QStringLiteral("v-1"), QStringLiteral("900001"), {}, QStringLiteral("virtual"))};
-    MemoryConfigurationUtils &utils = workingCopy();
-    utils.reset();
-    utils.setMemory(newMemory(30, {physicalRemote(QStringLiteral("1"), {})}));
-
-    // The backend's answer to the left workflow's virtual remotes is held
-    // while the next workflow starts with another memory.
-    Gate answer;
-    harness.backend.setFault("POST", QStringLiteral("/remotes/create-virtual"), {.times = 1, .holdUntil = answer.future()});
-    MemorySetupCubit setup;
-    QCoro::Task<QList<Remote>> creating = setup.createVirtuals(1);
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return harness.backend.count("POST", QStringLiteral("/remotes/create-virtual")) == 1; }));
-    utils.reset();
-    utils.setMemory(newMemory(120, {physicalRemote(QStringLiteral("2"), {})}));
-    answer.open();
-    const QList<Remote> late = run(std::move(creating));
-
-    EXPECT_TRUE(late.isEmpty()) << "nothing for the caller to store";
-    EXPECT_EQ(setup.state().status, ScreenStatus::Failure);
-    EXPECT_EQ(codesOf(*utils.memory()->remotes()), QStringList{QStringLiteral("2")});
-    EXPECT_EQ(utils.memory()->memoryType().size(), 120);
 }
 
 TEST_F(WorkingCopyTest, TypeSelectorListsEveryTypeSmallestFirst)
@@ -191,28 +167,38 @@ TEST_F(WorkingCopyTest, TypeSelectorListsEveryTypeSmallestFirst)
     EXPECT_EQ(sizes, (QList<qint64>{30, 120, 250, 1000}));
 }
 
-TEST(MemoryContainerRow, WorkingCopyStartsEmptyWithTheDefaultTypeSize)
+TEST_F(WorkingCopyTest, EachWorkflowStartsWithAnEmptyCopyOfItsOwn)
 {
-    // Its place among the rows is checked with the other rows at start-up.
-    ScopedServiceContainer container;
-    container->registerSingleton<LocalNotifications>(std::make_unique<RecordingLocalNotifications>());
-    TestEnv::run(registerServices(*container));
-    const MemoryConfigurationUtils &utils = container->get<MemoryConfigurationUtils>();
-    EXPECT_FALSE(utils.memory());
-    EXPECT_FALSE(utils.isLockStatusChanged() || utils.hasAddedRemotes());
-    EXPECT_EQ(utils.defaultMemoryTypeSize(), 30);
+    MemoryConfigurationUtils fresh;
+    EXPECT_FALSE(fresh.memory());
+    EXPECT_FALSE(fresh.isLockStatusChanged() || fresh.hasAddedRemotes());
+    EXPECT_EQ(fresh.defaultMemoryTypeSize(), 30);
+
+    auto &bloc = open(ConnectionType::bluetooth);
+    QSignalSpy changed(&bloc, &MemoryConfigurationOrchestratorBloc::workingCopyChanged);
+    const std::shared_ptr<MemoryConfigurationUtils> first = bloc.workingCopyHandle();
+    first->setMemory(newMemory(30, {}));
+    first->setLockStatusChanged(true);
+    first->setHasAddedRemotes(true);
+    EXPECT_EQ(changed.count(), 3) << "the workflow tells its pages of each change of its copy";
+    bloc.startWorkingCopy();
+    EXPECT_NE(bloc.workingCopyHandle(), first);
+    EXPECT_FALSE(bloc.workingCopy().memory());
+    EXPECT_FALSE(bloc.workingCopy().isLockStatusChanged());
+    EXPECT_TRUE(bloc.workingCopy().hasAddedRemotes()) << "set afresh by the next merge";
+    EXPECT_EQ(changed.count(), 4);
+    first->setMemory(std::nullopt);
+    EXPECT_EQ(changed.count(), 4) << "the old copy is no longer the workflow's";
 }
 
-TEST_F(WorkingCopyTest, QmlSeesTheContainersWorkingCopyAndTheOrchestratorState)
+TEST_F(WorkingCopyTest, QmlSeesTheOrchestratorState)
 {
     auto &bloc = open(ConnectionType::bluetooth);
-    workingCopy().setMemory(newMemory(30, {}));
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);
     component.setData("import QtQml\nimport OrvApp\nQtObject {\n"
                       "  property var bloc\n"
-                      "  property bool hasMemory: MemoryConfigurationUtils.hasMemory\n"
                       "  property bool listening: bloc ? bloc.state.addRemoteStatus === ScreenStatus.Loading : false\n"
                       "  property int capacity: bloc ? bloc.state.eeTypeValue : -2\n"
                       "  property bool failedSave: bloc ? bloc.state.errorOperation === MemoryOperation.SaveMemoryConfiguration : false\n"
@@ -220,10 +206,6 @@ TEST_F(WorkingCopyTest, QmlSeesTheContainersWorkingCopyAndTheOrchestratorState)
                       QUrl(QStringLiteral("file:///harness/MemoryTest.qml")));
     std::unique_ptr<QObject> object(component.create());
     ASSERT_TRUE(object) << component.errorString().toStdString();
-    EXPECT_TRUE(object->property("hasMemory").toBool());
-    workingCopy().reset();
-    EXPECT_FALSE(object->property("hasMemory").toBool());
-
     object->setProperty("bloc", QVariant::fromValue<QObject *>(&bloc));
     EXPECT_EQ(object->property("capacity").toInt(), -1);
     bloc.saveWorkingCopy(QString()); // no memory: fails at once

@@ -3,6 +3,10 @@
 
 #include "memory/memory_fixture.h"
 
+#include "features/memory_configuration/presentation/cubit/memory_list_cubit.h"
+#include "features/memory_configuration/presentation/cubit/memory_setup_cubit.h"
+#include "support/gate.h"
+
 /// The write-back and store over both links, against the simulated board's
 /// receiver memory and the local database.
 class WriteBackTest : public MemoryWorkflowTest, public ::testing::WithParamInterface<ConnectionType> {
@@ -66,6 +70,70 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(BothLinks, WriteBackTest, ::testing::Values(ConnectionType::bluetooth, ConnectionType::internet),
                          linkName);
+
+// Workflow A asks the backend for a virtual remote for its memory and its
+// answer is held; A ends; workflow B loads another memory; A's answer comes.
+// It lands on A's copy: B's copy, and what B writes to the board and stores,
+// are B's memory.
+TEST_P(WriteBackTest, EachWorkflowKeepsItsOwnMemoryWhenALateAnswerComes)
+{
+    board->eeType = QByteArray::fromHex("010001");
+    const Memory stored = newMemory(30, {physicalRemote(QStringLiteral("2"), {button(1, 1)})})
+                              .copyWith({.name = QStringLiteral("Warehouse")});
+    const qint64 storedId = run(service<MemoryService>().create(stored));
+
+    // How A ends: the operation choice starts the next workflow on the same
+    // orchestrator, or the user left it and a new one was made.
+    for (const bool sameOrchestrator : {true, false}) {
+        SCOPED_TRACE(sameOrchestrator ? "same orchestrator" : "new orchestrator");
+        // The virtual remote the backend makes for A.
+        const QString virtualCode = sameOrchestrator ? QStringLiteral("900001") : QStringLiteral("900002");
+        data.virtualRemotes = {DataBackend::remote(QStringLiteral("v-") + virtualCode, virtualCode, {}, QStringLiteral("virtual"))};
+        MemoryConfigurationOrchestratorBloc *a = &open(link());
+        a->startWorkingCopy();
+        a->workingCopy().setMemory(newMemory(30, {physicalRemote(QStringLiteral("1"), {button(1, 1)})}));
+        const std::shared_ptr<MemoryConfigurationUtils> aCopy = a->workingCopyHandle();
+
+        Gate answer;
+        harness.backend.setFault("POST", QStringLiteral("/remotes/create-virtual"), {.times = 1, .holdUntil = answer.future()});
+        const int asked = harness.backend.count("POST", QStringLiteral("/remotes/create-virtual"));
+        auto setup = std::make_unique<MemorySetupCubit>();
+        setup->setBloc(a);
+        setup->createVirtualRemotes(1);
+        ASSERT_TRUE(TestEnv::waitUntil(
+            [&] { return harness.backend.count("POST", QStringLiteral("/remotes/create-virtual")) == asked + 1; }));
+        setup.reset(); // A's page goes
+
+        MemoryConfigurationOrchestratorBloc *b = a;
+        if (sameOrchestrator) {
+            a->startWorkingCopy();
+            a->resetOrchestratorState();
+        } else {
+            b = &open(link());
+        }
+        MemoryListCubit list;
+        list.setBloc(b);
+        run(list.loadMemory(storedId));
+        ASSERT_EQ(list.state().status, ScreenStatus::Success);
+
+        answer.open();
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return aCopy->memory()->remotes()->size() == 2; }))
+            << "A's answer lands on A's copy";
+        EXPECT_EQ(codesOf(*aCopy->memory()->remotes()), (QStringList{QStringLiteral("1"), virtualCode}));
+
+        const Memory bMemory = *b->workingCopy().memory();
+        EXPECT_EQ(bMemory.name(), QStringLiteral("Warehouse"));
+        EXPECT_EQ(codesOf(*bMemory.remotes()), QStringList{QStringLiteral("2")}) << "B's copy is B's memory";
+
+        b->saveWorkingCopy(QString());
+        ASSERT_TRUE(settle(30s));
+        EXPECT_EQ(state().saveMemoryConfigurationStatus, ScreenStatus::Success) << errorMessage().toStdString();
+        EXPECT_EQ(board->memoryRecords(), expectedImage(bMemory)) << "B writes B's memory";
+        const Memory saved = run(service<MemoryService>().findOne(storedId));
+        EXPECT_EQ(codesOf(*saved.remotes()), QStringList{QStringLiteral("2")});
+        EXPECT_EQ(storedMemories(), 1);
+    }
+}
 
 TEST_P(WriteBackTest, BoardMemoryEqualsTheWorkingCopyByteForByteAndTheMemoryIsStored)
 {

@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "features/control_boards_configuration/presentation/bloc/board_configuration_orchestrator_bloc.h"
 #include "features/control_boards_configuration/presentation/cubit/board_editor.h"
+#include "features/control_boards_configuration/presentation/cubit/configuration_summary_cubit.h"
 #include "features/control_boards_configuration/utils/editor_routes.h"
 #include "features/control_boards_configuration/utils/hex_configuration_codec.h"
 #include "core/di/service_container.h"
@@ -69,6 +70,15 @@ BoardConfigurationOrchestratorBloc *readGateBoard(AppDriver &app, ConnectionType
     return bloc;
 }
 
+namespace {
+/// The image the summary opens parameter page `page` on.
+ParameterImage imageOfPage(const BoardConfigurationOrchestratorBloc &bloc, int page)
+{
+    return ConfigurationSummaryCubit::pageUsesSecondEngine(*bloc.state().boardModel, page) ? ParameterImage::secondEngine
+                                                                                          : ParameterImage::main;
+}
+} // namespace
+
 QVariantMap editorArgs(BoardConfigurationOrchestratorBloc *bloc, const QString &route, const QVariantMap &pick)
 {
     if (!bloc || !bloc->state().boardModel)
@@ -76,14 +86,15 @@ QVariantMap editorArgs(BoardConfigurationOrchestratorBloc *bloc, const QString &
     const ControlBoardModelSettings &layout = bloc->state().boardModel->settings();
     auto at = [](const auto &list, int i) { return i >= 0 && i < list.size() ? &list.at(i) : nullptr; };
     if (route == QLatin1String("ControlBoardsConfigurationParamsListRoute")) {
-        const auto *page = at(layout.parameters(), pick.value(QStringLiteral("params")).toInt());
-        return page ? EditorRoutes::paramsList(*page, bloc) : QVariantMap();
+        const int index = pick.value(QStringLiteral("params")).toInt();
+        const auto *page = at(layout.parameters(), index);
+        return page ? EditorRoutes::paramsList(*page, bloc, imageOfPage(*bloc, index)) : QVariantMap();
     }
     if (route == QLatin1String("ControlBoardsConfigurationParamsEditRoute")) {
         const QStringList place = pick.value(QStringLiteral("param")).toString().split(QLatin1Char('.'));
         const auto *page = at(layout.parameters(), place.value(0).toInt());
         const auto *param = page ? at(*page, place.value(1).toInt()) : nullptr;
-        return param ? EditorRoutes::paramEdit(*param, bloc) : QVariantMap();
+        return param ? EditorRoutes::paramEdit(*param, bloc, imageOfPage(*bloc, place.value(0).toInt())) : QVariantMap();
     }
     if (route == QLatin1String("ControlBoardsConfigurationOutputsListRoute")) {
         const auto *output = at(layout.outputs(), pick.value(QStringLiteral("output")).toInt());

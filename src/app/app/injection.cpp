@@ -13,10 +13,8 @@
 #include "kit/text_translator.h"
 #include "platform/secure_storage/secure_storage_service.h"
 #include "core/utils/async.h"
-#include "features/control_boards_configuration/utils/hex_configuration_codec.h"
 #include "repositories/firmware_repository/firmware_codec.h"
 #include "features/memory_configuration/utils/memory_codec.h"
-#include "features/memory_configuration/utils/memory_configuration_utils.h"
 #include "features/memory_configuration/utils/remote_codec.h"
 #include "platform/bluetooth/deferred_ble_central.h"
 #include "platform/bluetooth/qt_ble_central.h"
@@ -111,16 +109,12 @@ QCoro::Task<void> registerServices(ServiceContainer &container)
     container.registerLazySingleton<TranslationCacheService>([] { return std::make_unique<TranslationCacheService>(); });
     // 5: the platform's secure store.
     container.registerLazySingleton<SecureStorageService>([] { return SecureStorageService::createDefault(); });
-    // 6: the working copy of the board's parameter images, empty.
-    container.registerLazySingleton<HexConfigurationCodec>([] { return std::make_unique<HexConfigurationCodec>(); });
+    // (6, 9) The working copies (a board's parameter images, the memory being
+    // configured) are no services: each workflow's orchestrator owns its own.
     // 7: firmware files and names.
     container.registerLazySingleton<FirmwareCodec>([] { return std::make_unique<FirmwareCodec>(); });
     // 8: memory-type block, memory password and lock.
     container.registerLazySingleton<MemoryCodec>([] { return std::make_unique<MemoryCodec>(); });
-    // 9: the working copy of the memory being configured: no memory, both
-    // flags false, new memories of the type of size 30.
-    container.registerLazySingleton<MemoryConfigurationUtils>(
-        [] { return std::make_unique<MemoryConfigurationUtils>(MemoryConfigurationUtils::kDefaultMemoryTypeSize); });
     // 10: memory records, live remote frames and virtual-remote links.
     container.registerLazySingleton<RemoteCodec>([] {
         auto codec = std::make_unique<RemoteCodec>();

@@ -25,6 +25,7 @@ protected:
                          [this, b = bloc.get()] { states.push_back(b->state()); });
         QObject::connect(bloc.get(), &BoardConfigurationOrchestratorBloc::writeStatusChanged, bloc.get(),
                          [this](ScreenStatus::Status s) { writeReports.push_back(s); });
+        current = bloc.get();
         return bloc;
     }
     /// A workflow for the board found by discovery (status block and model code known).
@@ -45,8 +46,10 @@ protected:
         ASSERT_EQ(bloc.state().readStatus, ScreenStatus::Success) << bloc.state().errorText().toStdString();
     }
 
-    HexConfigurationCodec &codec() { return service<HexConfigurationCodec>(); }
+    /// The working copy of the workflow made last.
+    HexConfigurationCodec &codec() { return current->workingCopy(); }
 
+    BoardConfigurationOrchestratorBloc *current = nullptr;
     std::vector<State> states;
     std::vector<ScreenStatus::Status> writeReports;
 };
@@ -60,12 +63,12 @@ TEST_P(OrchestratorTest, ReadsOneOrTwoImagesIntoTheWorkingCopy)
     for (const int engines : {2, 1}) {
         SCOPED_TRACE(engines);
         storeModel(engines);
-        // Left by an earlier board or a loaded entry.
-        codec().initialize(QStringList{"01"}, QStringList{"02", "03"});
         relay.delivered.clear();
         board->log.clear();
-        states.clear();
         auto bloc = make();
+        // Left by an entry loaded earlier in the workflow.
+        codec().initialize(QStringList{"01"}, QStringList{"02", "03"});
+        states.clear();
 
         read(*bloc);
 
@@ -135,10 +138,10 @@ TEST_P(OrchestratorTest, AFailedReadLeavesTheWorkingCopyAsItWas)
             continue;
         SCOPED_TRACE(c.name);
         board->statusBlock = SimulatedBoard::statusBlockFor(12, 2);
-        codec().initialize(QStringList{"aa", "bb"}, QStringList{"cc"});
         c.arrange();
         auto bloc = make(ControlBoardInfo::fromHex(hexOf(board->statusBlock)),
                          ControlBoardInfo::fromHex(hexOf(board->statusBlock)).boardId);
+        codec().initialize(QStringList{"aa", "bb"}, QStringList{"cc"});
         bloc->requestConfiguration();
         settle(*bloc);
         EXPECT_EQ(bloc->state().readStatus, ScreenStatus::Failure);
@@ -366,8 +369,8 @@ TEST_P(OrchestratorTest, AReadEndingAfterItsWorkflowClosedLeavesTheWorkingCopyAl
         board->holdNextRead(QStringLiteral("cbParameters"), answer.future());
     else
         relay.script(QStringLiteral("get_parameters"), {RelayScript::heldUntil(answer.future())});
-    codec().initialize(QStringList{"77"}, std::nullopt);
     auto bloc = make();
+    codec().initialize(QStringList{"77"}, std::nullopt);
     bloc->requestConfiguration();
     ASSERT_TRUE(TestEnv::waitUntil([&] {
         return board->count(QStringLiteral("read cbParameters")) + relay.delivered.count(QStringLiteral("get_parameters ") + kGatewayId) > 0;
@@ -378,67 +381,101 @@ TEST_P(OrchestratorTest, AReadEndingAfterItsWorkflowClosedLeavesTheWorkingCopyAl
     EXPECT_EQ(codec().parameterTexts(), QStringList{"77"});
 }
 
-TEST_P(OrchestratorTest, AReadOfALeftBoardNeverReachesTheNextBoardsWorkingCopy)
+TEST_P(OrchestratorTest, EachWorkflowKeepsItsOwnWorkingCopyWhenALateAnswerComes)
 {
     // The gate board (two engines) and a door board of another model (one engine).
     storeModel(2);
     storeModel(1, QStringLiteral("14.1"), QStringLiteral("Uno"), 8);
-    board->parameters = pattern(300, 3);
-    board->parametersM2 = pattern(40, 5);
     const QString doorId = QStringLiteral("AA:BB:CC:00:00:02");
     const QString doorGateway = QStringLiteral("gw-14");
     SimulatedBoard *door = central->addBoard(doorId);
     door->statusBlock = SimulatedBoard::statusBlockFor(14, 1);
-    door->parameters = pattern(200, 9);
-    const QByteArray doorImage = door->parameters;
     relay.attach(doorGateway, door);
 
-    // The gate board's answer to its configuration read is held; its
-    // workflow has been left, but nothing has closed it yet.
-    Gate gateAnswer;
-    if (link() == ConnectionType::bluetooth)
-        board->holdNextRead(QStringLiteral("cbParameters"), gateAnswer.future());
-    else
-        relay.script(QStringLiteral("get_parameters"), {RelayScript::heldUntil(gateAnswer.future())});
-    auto gate = make();
-    gate->requestConfiguration();
-    ASSERT_TRUE(TestEnv::waitUntil([&] {
-        return board->count(QStringLiteral("read cbParameters")) + relay.delivered.count(QStringLiteral("get_parameters ") + kGatewayId) > 0;
-    }));
+    // How the gate's workflow ends before its held answer comes: closed,
+    // disposed of by its page (it goes once its read has ended), or still
+    // open (left without being closed).
+    enum class End { closed, disposed, leftOpen };
+    const std::pair<const char *, End> cases[] = {
+        {"closed", End::closed}, {"disposed", End::disposed}, {"left open", End::leftOpen}};
+    for (const auto &[name, end] : cases) {
+        SCOPED_TRACE(name);
+        board->parameters = pattern(300, 3);
+        board->parametersM2 = pattern(40, 5);
+        door->parameters = pattern(200, 9);
+        const QByteArray gateImage = board->parameters;
+        const QByteArray gateImageM2 = board->parametersM2;
+        const QByteArray doorImage = door->parameters;
 
-    // The door board's workflow reads the same characteristic, then the gate's answer comes.
-    BoardConfigurationOrchestratorBloc doorFlow(ControlBoardInfo::fromHex(hexOf(door->statusBlock)), QStringLiteral("14.1"),
-                                                link(), link() == ConnectionType::bluetooth ? doorId : doorGateway);
-    read(doorFlow);
-    EXPECT_EQ(codec().parameterTexts(), hexOf(doorImage)) << "the door's read got the door's answer";
-    gateAnswer.open();
-    settle(*gate);
+        // Workflow A reads the gate; the board's answer is held.
+        Gate gateAnswer;
+        if (link() == ConnectionType::bluetooth)
+            board->holdNextRead(QStringLiteral("cbParameters"), gateAnswer.future());
+        else
+            relay.script(QStringLiteral("get_parameters"), {RelayScript::heldUntil(gateAnswer.future())});
+        auto gate = make();
+        gate->requestConfiguration();
+        ASSERT_TRUE(TestEnv::waitUntil([&] {
+            return board->count(QStringLiteral("read cbParameters"))
+                + relay.delivered.count(QStringLiteral("get_parameters ") + kGatewayId) > 0;
+        }));
+        QPointer<BoardConfigurationOrchestratorBloc> disposed;
+        if (end == End::closed)
+            gate->close();
+        else if (end == End::disposed)
+            (disposed = gate.release())->disposeWhenIdle();
 
-    EXPECT_EQ(gate->state().readStatus, ScreenStatus::Failure) << "the left board's read is dropped";
-    EXPECT_EQ(codec().parameterTexts(), hexOf(doorImage));
-    EXPECT_FALSE(codec().parametersM2Texts().has_value());
+        // Workflow B reads the door; then A's answer comes.
+        BoardConfigurationOrchestratorBloc doorFlow(ControlBoardInfo::fromHex(hexOf(door->statusBlock)),
+                                                    QStringLiteral("14.1"), link(),
+                                                    link() == ConnectionType::bluetooth ? doorId : doorGateway);
+        read(doorFlow);
+        gateAnswer.open();
+        if (gate)
+            settle(*gate);
+        else
+            ASSERT_TRUE(TestEnv::waitUntil([&] { return disposed.isNull(); })) << "A's read has ended";
 
-    // A change written to the door reaches the door alone, without a second image.
-    codec().writeParameter(4, DataType::byte, 42);
-    QByteArray expected = doorImage;
-    expected[4] = char(42);
-    const QByteArray gateImage = board->parameters;
-    const QByteArray gateImageM2 = board->parametersM2;
-    board->log.clear();
-    relay.delivered.clear();
-    doorFlow.writeParameters();
-    settle(doorFlow);
-    EXPECT_EQ(doorFlow.state().writeStatus, ScreenStatus::Success) << doorFlow.state().errorText().toStdString();
-    EXPECT_EQ(door->parameters, expected);
-    EXPECT_EQ(door->count(QStringLiteral("write cbParametersM2")) + relay.delivered.filter(QStringLiteral("set_parametersM2")).size(), 0);
+        EXPECT_EQ(doorFlow.workingCopy().parameterTexts(), hexOf(doorImage)) << "B's copy holds the door's image";
+        EXPECT_FALSE(doorFlow.workingCopy().parametersM2Texts().has_value());
+        if (end == End::leftOpen) {
+            EXPECT_EQ(gate->state().readStatus, ScreenStatus::Success);
+            EXPECT_EQ(gate->workingCopy().parameterTexts(), hexOf(gateImage)) << "A's answer lands on A's copy";
+            EXPECT_EQ(gate->workingCopy().parametersM2Texts(), hexOf(gateImageM2));
+        } else if (end == End::closed) {
+            EXPECT_TRUE(gate->workingCopy().parameterTexts().isEmpty()) << "a closed workflow's answer is dropped";
+        }
 
-    // Nor does the left workflow send the door's image to its own board.
-    gate->writeParameters();
-    settle(*gate);
-    EXPECT_EQ(gate->state().writeStatus, ScreenStatus::Failure);
-    EXPECT_EQ(board->parameters, gateImage);
-    EXPECT_EQ(board->parametersM2, gateImageM2);
-    EXPECT_EQ(board->count(QStringLiteral("write")) + relay.delivered.filter(QStringLiteral(" ") + kGatewayId).size(), 0);
+        // What B writes is the door's image with B's change, on the door alone.
+        doorFlow.workingCopy().writeParameter(4, DataType::byte, 42);
+        QByteArray expected = doorImage;
+        expected[4] = char(42);
+        board->log.clear();
+        relay.delivered.clear();
+        doorFlow.writeParameters();
+        settle(doorFlow);
+        EXPECT_EQ(doorFlow.state().writeStatus, ScreenStatus::Success) << doorFlow.state().errorText().toStdString();
+        EXPECT_EQ(door->parameters, expected);
+        EXPECT_EQ(door->count(QStringLiteral("write cbParametersM2"))
+                      + relay.delivered.filter(QStringLiteral("set_parametersM2")).size(),
+                  0);
+        EXPECT_EQ(board->parameters, gateImage);
+        EXPECT_EQ(board->parametersM2, gateImageM2);
+        EXPECT_EQ(board->count(QStringLiteral("write")) + relay.delivered.filter(QStringLiteral(" ") + kGatewayId).size(), 0);
+
+        // A workflow left open writes its own board's images back, never the door's.
+        if (end == End::leftOpen) {
+            gate->writeParameters();
+            settle(*gate);
+            EXPECT_EQ(gate->state().writeStatus, ScreenStatus::Success);
+            EXPECT_EQ(board->parameters, gateImage);
+            EXPECT_EQ(board->parametersM2, gateImageM2);
+            EXPECT_EQ(door->parameters, expected);
+        }
+        door->log.clear();
+        board->log.clear();
+        relay.delivered.clear();
+    }
 }
 
 TEST_P(OrchestratorTest, AnOrchestratorGoingAwayDuringAWriteStillLetsTheMachineSleep)

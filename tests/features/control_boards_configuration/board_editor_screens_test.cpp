@@ -190,7 +190,7 @@ TEST_P(BoardEditorScreens, ADipSwitchIsTurnedOnAndWritten)
 // the nearer end when that lies outside the range.
 TEST_P(BoardEditorScreens, AValueOutsideItsRangeIsMarkedAndTheSliderFollowsTheTypedNumber)
 {
-    service<HexConfigurationCodec>().writeParameter(4, DataType::byte, 197); // motor force, 10-100 %
+    bloc->workingCopy().writeParameter(4, DataType::byte, 197); // motor force, 10-100 %
     const QString keys = "T:features.control_boards_configuration.presentation.screens.params.";
     open("ControlBoardsConfigurationParamsListRoute", {{"params", 0}});
     EXPECT_TRUE(shows("197 %"));

@@ -70,7 +70,8 @@ protected:
         ASSERT_TRUE(TestEnv::waitUntil([&] { return bloc->runningHandlers() == 0; }));
         deliverQueued();
     }
-    HexConfigurationCodec &codec() { return service<HexConfigurationCodec>(); }
+    /// The working copy of the workflow read last.
+    HexConfigurationCodec &codec() { return bloc->workingCopy(); }
     [[nodiscard]] int writesOfMainImage() const { return int(commands().count(QStringLiteral("set_parameters"))); }
 
     std::unique_ptr<BoardConfigurationOrchestratorBloc> bloc;
@@ -286,14 +287,15 @@ TEST_P(EditorTest, AParameterShowsWhatTheWorkingCopyHoldsAndKeepsTheLastValidVal
         QString text;
         int sliderValue;
         bool outOfRange = false;
+        ParameterImage image = ParameterImage::main;
     };
+    const auto second = ParameterImage::secondEngine;
     const Case cases[] = {
         {"byte 4", page[0], [] {}, true, "50", 50},
         {"word 9: bytes 18 and 19", page[1], [] {}, true, "300", 300},
         {"outside the image", beyond, [] {}, false, "", 0},
-        {"second engine", secondEngine, [&] { codec().setUseParametersM2(true); }, true, "1", 1},
-        {"second engine missing", secondEngine,
-         [&] { codec().clearParametersM2(); codec().setUseParametersM2(true); }, false, "", 0},
+        {"second engine", secondEngine, [] {}, true, "1", 1, false, second},
+        {"second engine missing", secondEngine, [&] { codec().clearParametersM2(); }, false, "", 0, false, second},
         {"stored below the range", page[0], [&] { codec().writeParameter(4, DataType::byte, 5); }, true, "5", 10, true},
         {"stored above the range", page[1], [&] { codec().writeParameter(9, DataType::word, 34939); }, true, "34939", 600, true},
     };
@@ -301,8 +303,8 @@ TEST_P(EditorTest, AParameterShowsWhatTheWorkingCopyHoldsAndKeepsTheLastValidVal
         SCOPED_TRACE(c.name);
         readBoard();
         c.arrange();
-        ParamEditCubit editor(bloc.get(), c.param);
-        codec().setUseParametersM2(false);
+        ParamEditCubit editor(bloc.get(), c.param, c.image);
+        EXPECT_EQ(editor.secondEngine(), c.image == second);
         EXPECT_EQ(editor.state().readable, c.readable);
         EXPECT_EQ(editor.state().text, c.text);
         EXPECT_EQ(editor.state().sliderValue(), c.sliderValue);
@@ -438,19 +440,38 @@ TEST_P(EditorTest, ADipSwitchBlockChangesOnlyItsShownSwitches)
     EXPECT_FALSE(none.state().canWrite);
 }
 
+TEST_P(EditorTest, ASecondEngineParameterIsWrittenIntoTheSecondImageOnly)
+{
+    readBoard();
+    const ControlBoardParameter param = layout().parameters()[1][0];
+    const QByteArray secondBefore = board->parametersM2;
+    ParamEditCubit editor(bloc.get(), param, ParameterImage::secondEngine);
+    ASSERT_TRUE(editor.state().readable);
+    const EditorRules::Range range = editor.state().range;
+    const int value = int(editor.state().value != range.max ? range.max : range.min); // a change within the range
+    editor.setText(QString::number(value));
+    ASSERT_TRUE(editor.write());
+    settle();
+
+    HexConfigurationCodec expected;
+    expected.initialize(hexOf(original), hexOf(secondBefore));
+    expected.writeParameter(param.accessIndex(), param.dataType().type(), value, ParameterImage::secondEngine);
+    EXPECT_EQ(hexOf(board->parametersM2), *expected.parametersM2Texts());
+    EXPECT_EQ(hexOf(board->parameters), hexOf(original)) << "the main image is untouched";
+}
+
 TEST_P(EditorTest, TheAdvancedModeReadsAndWritesTheMainImageByIndex)
 {
     ScopedMarkingTranslator keys;
     readBoard();
-    codec().setUseParametersM2(true); // whatever the summary selected
+    AdvancedModeCubit editor(bloc.get());
     const std::tuple<int, DataType, int> reads[] = {
         {4, DataType::byte, 50}, {9, DataType::word, 300}, {2, DataType::byte, 0}, {63, DataType::word, 0},
         {64, DataType::byte, 0}, // beyond the 64-byte image
     };
     for (const auto &[index, type, value] : reads)
-        EXPECT_EQ(AdvancedModeCubit::getParamValue(index, type), value) << index;
+        EXPECT_EQ(editor.getParamValue(index, type), value) << index;
 
-    AdvancedModeCubit editor(bloc.get());
     EXPECT_FALSE(editor.state().canWrite) << "no data type yet";
     // The type chooser's rows come from the machine, the first one choosing nothing.
     const QString typeKey = "T:features.control_boards_configuration.presentation.screens.advanced_mode.dropdown.data_type.";
@@ -510,8 +531,6 @@ TEST_P(EditorTest, TheAdvancedModeReadsAndWritesTheMainImageByIndex)
     editor.setIndex("");
     EXPECT_EQ(editor.state().indexError, "T:miscellaneous.validations.required{field=T:features.control_boards_configuration.presentation.screens.advanced_mode.form.index}")
         << "what is typed after it is checked again";
-    EXPECT_TRUE(codec().useParametersM2()) << "the summary's choice of image is left as it was";
-    codec().setUseParametersM2(false);
 }
 
 TEST_P(EditorTest, TheBoardPasswordIsWrittenOnlyValidAndConfirmed)
@@ -717,11 +736,18 @@ TEST_P(EditorTest, ListsShowTheWorkingCopyAndOpenTheirEditors)
     EXPECT_EQ(subtitles().mid(0, 2), (QStringList{"99 %", "601 s"}));
     EXPECT_EQ(outOfRange(), (QList<bool>{false, true, false, false})) << "601 lies above 0-600";
     EXPECT_EQ(params.rows().at(1).value<ParamRow>().maximum, 600);
+    // The second engine's page reads the second image, and its rows open
+    // edit pages of that image.
+    ParamsListModel secondPage;
+    secondPage.setBloc(bloc.get());
+    secondPage.setSecondEngine(true);
+    secondPage.setParamList(EditorRoutes::paramsList(page, bloc.get(), ParameterImage::secondEngine).value("params").toList());
+    EXPECT_EQ(secondPage.rows().at(0).value<ParamRow>().valueText, "0 %") << "byte 4 of the second image";
+    EXPECT_EQ(secondPage.editRouteArgs(0).value("secondEngine"), true);
+    EXPECT_EQ(params.editRouteArgs(0).value("secondEngine"), false);
     codec().clearParametersM2();
-    codec().setUseParametersM2(true);
-    params.refresh();
-    EXPECT_EQ(subtitles(), (QStringList{"N/A", "N/A", "N/A", "N/A"})) << "no second image";
-    codec().setUseParametersM2(false);
+    secondPage.refresh();
+    EXPECT_EQ(secondPage.rows().at(0).value<ParamRow>().valueText, "N/A") << "no second image";
 
     const QVariantMap edit = params.editRouteArgs(1);
     EXPECT_EQ(edit.value("bloc").value<QObject *>(), bloc.get());

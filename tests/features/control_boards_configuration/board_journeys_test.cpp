@@ -69,7 +69,6 @@ protected:
     {
         return app->rowWhere(kLoad + ".row.", "name", name);
     }
-    static HexConfigurationCodec &codec() { return service<HexConfigurationCodec>(); }
 };
 
 class BoardJourneyOverEachLink : public BoardJourney, public ::testing::WithParamInterface<ConnectionType> {};

@@ -78,7 +78,6 @@ protected:
     {
         return int(app->toastMessages().count(message));
     }
-    HexConfigurationCodec &codec() const { return service<HexConfigurationCodec>(); }
 };
 
 TEST_F(ConfigurationScreens, TheSummaryListsThePagesOfOneAndTwoEngineModels)
@@ -122,12 +121,11 @@ TEST_F(ConfigurationScreens, TheSummaryListsThePagesOfOneAndTwoEngineModels)
 TEST_F(ConfigurationScreens, TheSummaryOpensEachRow)
 {
     openGateSummary();
-    // The second page edits the second engine's image while it is shown.
+    // The second page edits the second engine's image.
     ASSERT_TRUE(app->click(kSummary + ".row.engine.1"));
     ASSERT_TRUE(app->waitForRoute("ControlBoardsConfigurationParamsListRoute"));
-    EXPECT_TRUE(codec().useParametersM2());
+    EXPECT_TRUE(app->page()->property("secondEngine").toBool());
     back("ControlBoardsConfigurationSummaryRoute");
-    EXPECT_TRUE(app->waitUntil([&] { return !codec().useParametersM2(); }));
 
     const std::pair<QString, QString> opens[] = {
         {".row.engine.0", "ControlBoardsConfigurationParamsListRoute"},

@@ -104,7 +104,8 @@ protected:
         EXPECT_EQ(router.router.depth(), before + 1);
         return router.top();
     }
-    HexConfigurationCodec &codec() { return service<HexConfigurationCodec>(); }
+    /// The working copy of the summary's workflow.
+    HexConfigurationCodec &codec() { return summary->bloc()->workingCopy(); }
 
     ScopedMarkingTranslator keys;
     ManualClock toastClock;
@@ -244,7 +245,7 @@ TEST_P(SummaryTest, TheMenuAndButtonsOpenTheirRoutesWithTheWorkflow)
 }
 
 // Routes are the machine's decision and the page's push: a machine nobody
-// forwards opens nothing, and the image it switched goes back when it goes.
+// forwards opens nothing.
 TEST_P(SummaryTest, TheMachineNamesItsRoutesAndPushesNone)
 {
     storeLayout(2, 2, 1, 1);
@@ -262,9 +263,6 @@ TEST_P(SummaryTest, TheMachineNamesItsRoutesAndPushesNone)
     EXPECT_EQ(named, (QStringList{"ControlBoardsConfigurationDiagnosticsRoute", "FirmwareListRoute",
                                   "ControlBoardsConfigurationParamsListRoute"}));
     EXPECT_EQ(router.router.depth(), 0);
-    EXPECT_TRUE(codec().useParametersM2()) << "the second engine's page was asked for";
-    alone.reset();
-    EXPECT_FALSE(codec().useParametersM2());
 }
 
 TEST_P(SummaryTest, TheRemotesRowTellsWhetherAMemoryIsAttached)
@@ -283,8 +281,8 @@ TEST_P(SummaryTest, TheRemotesRowTellsWhetherAMemoryIsAttached)
 }
 
 // The second engine's image is used only when the board has two engines,
-// whatever the number of pages, and only while the page is shown.
-TEST_P(SummaryTest, AParameterPageEditsItsEnginesImageWhileItIsShown)
+// whatever the number of pages; the page's route says so.
+TEST_P(SummaryTest, AParameterPageRouteNamesItsEnginesImage)
 {
     struct Case {
         int engines, pages, page;
@@ -304,10 +302,9 @@ TEST_P(SummaryTest, AParameterPageEditsItsEnginesImageWhileItIsShown)
         const QList<ControlBoardParameter> page = storedModel()->settings().parameters().at(c.page);
         ASSERT_EQ(params.size(), page.size());
         EXPECT_EQ(BoardRoutes::entityOf<ControlBoardParameter>(params.first())->accessIndex(), page.first().accessIndex());
-        EXPECT_EQ(codec().useParametersM2(), c.secondEngine);
+        EXPECT_EQ(r.args->value("secondEngine").toBool(), c.secondEngine);
         router.router.pop();
         router.settle();
-        ASSERT_TRUE(TestEnv::waitUntil([&] { return !codec().useParametersM2(); })) << "back on the main image";
     }
 }
 

@@ -48,7 +48,7 @@ protected:
         }));
         deliverQueued();
     }
-    HexConfigurationCodec &codec() { return service<HexConfigurationCodec>(); }
+    HexConfigurationCodec &codec() { return workflow->workingCopy(); }
 
     /// Stores an entry of the signed-in user; returns its local id.
     qint64 storeEntry(const QString &name, const QString &configuration, const QString &model = QStringLiteral("12.2"))

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/di/service_container.h"
+#include "features/memory_configuration/presentation/cubit/memory_operation_choice_cubit.h"
 #include "features/memory_configuration/presentation/cubit/memory_remotes_list_model.h"
 #include "core/utils/hex_utils.h"
 #include "features/memory_configuration/utils/memory_configuration_utils.h"
@@ -171,8 +172,30 @@ protected:
         ASSERT_TRUE(AppDriver::waitUntil([&] { return !app->find(QStringLiteral("pinField")); }));
     }
 
-    [[nodiscard]] static MemoryConfigurationUtils &workingCopy() { return service<MemoryConfigurationUtils>(); }
-    [[nodiscard]] static QStringList workingCodes()
+    /// The memory workflow on screen: the one the page was given, or the
+    /// operation choice's.
+    [[nodiscard]] MemoryConfigurationOrchestratorBloc *workflow() const
+    {
+        QQuickItem *page = app->page();
+        if (!page)
+            return nullptr;
+        if (auto *bloc = qobject_cast<MemoryConfigurationOrchestratorBloc *>(page->property("bloc").value<QObject *>()))
+            return bloc;
+        const auto *choice = page->findChild<MemoryOperationChoiceCubit *>();
+        return choice ? choice->bloc() : nullptr;
+    }
+    /// The working copy of the workflow on screen.
+    [[nodiscard]] MemoryConfigurationUtils &workingCopy() const
+    {
+        MemoryConfigurationOrchestratorBloc *bloc = workflow();
+        if (!bloc) {
+            ADD_FAILURE() << "no memory workflow on screen";
+            static MemoryConfigurationUtils none;
+            return none;
+        }
+        return bloc->workingCopy();
+    }
+    [[nodiscard]] QStringList workingCodes() const
     {
         QStringList codes;
         const std::optional<Memory> &memory = workingCopy().memory();
@@ -210,7 +233,7 @@ protected:
         return describe(remotes);
     }
     /// The working copy's remotes (what the pages show).
-    [[nodiscard]] static QStringList workingRemotes(bool firstButton = false)
+    [[nodiscard]] QStringList workingRemotes(bool firstButton = false) const
     {
         const std::optional<Memory> &memory = workingCopy().memory();
         return describe(memory ? memory->remotes().value_or(QList<Remote>()) : QList<Remote>(), firstButton);

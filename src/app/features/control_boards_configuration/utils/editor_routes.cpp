@@ -26,18 +26,24 @@ bool takeWorkflow(QPointer<BoardConfigurationOrchestratorBloc> &slot, BoardConfi
     return true;
 }
 
-QVariantMap paramsList(const QList<ControlBoardParameter> &params, BoardConfigurationOrchestratorBloc *bloc)
+QVariantMap paramsList(const QList<ControlBoardParameter> &params, BoardConfigurationOrchestratorBloc *bloc,
+                       ParameterImage image)
 {
     QVariantList page;
     page.reserve(params.size());
     for (const ControlBoardParameter &param : params)
         page.append(entity(param));
-    return {{QStringLiteral("params"), page}, {QStringLiteral("bloc"), blocArgument(bloc)}};
+    return {{QStringLiteral("params"), page},
+            {QStringLiteral("bloc"), blocArgument(bloc)},
+            {QStringLiteral("secondEngine"), image == ParameterImage::secondEngine}};
 }
 
-QVariantMap paramEdit(const ControlBoardParameter &param, BoardConfigurationOrchestratorBloc *bloc)
+QVariantMap paramEdit(const ControlBoardParameter &param, BoardConfigurationOrchestratorBloc *bloc,
+                      ParameterImage image)
 {
-    return {{QStringLiteral("param"), entity(param)}, {QStringLiteral("bloc"), blocArgument(bloc)}};
+    return {{QStringLiteral("param"), entity(param)},
+            {QStringLiteral("bloc"), blocArgument(bloc)},
+            {QStringLiteral("secondEngine"), image == ParameterImage::secondEngine}};
 }
 
 QVariantMap outputsList(const ControlBoardOutput &output, BoardConfigurationOrchestratorBloc *bloc)

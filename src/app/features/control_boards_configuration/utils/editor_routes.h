@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "features/control_boards_configuration/utils/hex_configuration_codec.h"
 #include "models/entities/control_board_model.h"
 
 #include <QList>
@@ -59,10 +60,13 @@ QVariant blocArgument(BoardConfigurationOrchestratorBloc *bloc);
 bool takeWorkflow(QPointer<BoardConfigurationOrchestratorBloc> &slot, BoardConfigurationOrchestratorBloc *bloc,
                   const char *page);
 
-/// ControlBoardsConfigurationParamsListRoute: one page of parameters.
-QVariantMap paramsList(const QList<ControlBoardParameter> &params, BoardConfigurationOrchestratorBloc *bloc);
-/// ControlBoardsConfigurationParamsEditRoute.
-QVariantMap paramEdit(const ControlBoardParameter &param, BoardConfigurationOrchestratorBloc *bloc);
+/// ControlBoardsConfigurationParamsListRoute: one page of parameters of
+/// the image `image`.
+QVariantMap paramsList(const QList<ControlBoardParameter> &params, BoardConfigurationOrchestratorBloc *bloc,
+                       ParameterImage image = ParameterImage::main);
+/// ControlBoardsConfigurationParamsEditRoute: a parameter of the image `image`.
+QVariantMap paramEdit(const ControlBoardParameter &param, BoardConfigurationOrchestratorBloc *bloc,
+                      ParameterImage image = ParameterImage::main);
 /// ControlBoardsConfigurationOutputsListRoute.
 QVariantMap outputsList(const ControlBoardOutput &output, BoardConfigurationOrchestratorBloc *bloc);
 /// ControlBoardsConfigurationOutputsEditRoute.

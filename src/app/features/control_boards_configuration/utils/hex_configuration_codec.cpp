@@ -42,18 +42,6 @@ void HexConfigurationCodec::initialize(const std::optional<QStringList> &paramet
         m_parametersM2 = std::move(*second);
 }
 
-bool HexConfigurationCodec::fillFromRead(quint64 ticket, const QStringList &parameters,
-                                         const std::optional<QStringList> &parametersM2)
-{
-    if (ticket == 0 || ticket != m_newestRead)
-        return false;
-    initialize(parameters, parametersM2);
-    if (!parametersM2) // one engine: no second image left from an earlier board or entry
-        clearParametersM2();
-    m_filledBy = ticket;
-    return true;
-}
-
 void HexConfigurationCodec::clearParametersM2()
 {
     m_parametersM2.reset();
@@ -71,60 +59,60 @@ std::optional<DeviceBytes> HexConfigurationCodec::parametersM2() const
     return HexUtils::parseHexBytes(*m_parametersM2);
 }
 
-const QStringList &HexConfigurationCodec::selected() const
+const QStringList &HexConfigurationCodec::table(ParameterImage image) const
 {
-    if (!m_useParametersM2)
+    if (image == ParameterImage::main)
         return m_parameters;
     if (!m_parametersM2)
         throw std::logic_error("No second-engine parameter image is loaded");
     return *m_parametersM2;
 }
 
-QStringList &HexConfigurationCodec::selected()
+QStringList &HexConfigurationCodec::table(ParameterImage image)
 {
-    return const_cast<QStringList &>(std::as_const(*this).selected());
+    return const_cast<QStringList &>(std::as_const(*this).table(image));
 }
 
-qsizetype HexConfigurationCodec::checkedByte(qint64 index) const
+qsizetype HexConfigurationCodec::checkedByte(ParameterImage image, qint64 index) const
 {
-    const QStringList &table = selected();
-    if (index < 0 || index >= table.size())
+    const QStringList &bytes = table(image);
+    if (index < 0 || index >= bytes.size())
         throw std::out_of_range("Parameter byte " + std::to_string(index) + " is outside the image ("
-                                + std::to_string(table.size()) + " bytes)");
+                                + std::to_string(bytes.size()) + " bytes)");
     return qsizetype(index);
 }
 
-int HexConfigurationCodec::byteValue(qint64 index) const
+int HexConfigurationCodec::byteValue(ParameterImage image, qint64 index) const
 {
-    return HexUtils::parseHexByte(selected().at(checkedByte(index)));
+    return HexUtils::parseHexByte(table(image).at(checkedByte(image, index)));
 }
 
-int HexConfigurationCodec::readParameter(int index, DataType width) const
+int HexConfigurationCodec::readParameter(int index, DataType width, ParameterImage image) const
 {
     if (width == DataType::byte)
-        return byteValue(index);
-    return byteValue(2 * qint64(index)) + 256 * byteValue(2 * qint64(index) + 1);
+        return byteValue(image, index);
+    return byteValue(image, 2 * qint64(index)) + 256 * byteValue(image, 2 * qint64(index) + 1);
 }
 
-void HexConfigurationCodec::writeParameter(int index, DataType width, int value)
+void HexConfigurationCodec::writeParameter(int index, DataType width, int value, ParameterImage image)
 {
     if (width == DataType::byte) {
         checkRange(value, 0xFF, "Byte parameter value");
-        const qsizetype at = checkedByte(index);
-        selected()[at] = HexUtils::toHexByte(value);
+        const qsizetype at = checkedByte(image, index);
+        table(image)[at] = HexUtils::toHexByte(value);
         return;
     }
     checkRange(value, 0xFFFF, "Word parameter value");
-    const qsizetype lo = checkedByte(2 * qint64(index));
-    const qsizetype hi = checkedByte(2 * qint64(index) + 1);
-    QStringList &table = selected();
-    table[lo] = HexUtils::toHexByte(value & 0xFF);
-    table[hi] = HexUtils::toHexByte(value >> 8);
+    const qsizetype lo = checkedByte(image, 2 * qint64(index));
+    const qsizetype hi = checkedByte(image, 2 * qint64(index) + 1);
+    QStringList &bytes = table(image);
+    bytes[lo] = HexUtils::toHexByte(value & 0xFF);
+    bytes[hi] = HexUtils::toHexByte(value >> 8);
 }
 
-QList<int> HexConfigurationCodec::readDipSwitches(int index) const
+QList<int> HexConfigurationCodec::readDipSwitches(int index, ParameterImage image) const
 {
-    const int word = readParameter(index, DataType::word);
+    const int word = readParameter(index, DataType::word, image);
     QList<int> bits;
     bits.reserve(16);
     for (int k = 0; k < 16; ++k)
@@ -132,7 +120,7 @@ QList<int> HexConfigurationCodec::readDipSwitches(int index) const
     return bits;
 }
 
-void HexConfigurationCodec::writeDipSwitches(int index, const QList<int> &bits)
+void HexConfigurationCodec::writeDipSwitches(int index, const QList<int> &bits, ParameterImage image)
 {
     if (bits.size() > 16)
         throw std::invalid_argument("A DIP-switch word holds 16 switches, not " + std::to_string(bits.size()));
@@ -143,17 +131,17 @@ void HexConfigurationCodec::writeDipSwitches(int index, const QList<int> &bits)
                                         + std::to_string(bits.at(k)));
         word |= bits.at(k) << k;
     }
-    writeParameter(index, DataType::word, word);
+    writeParameter(index, DataType::word, word, image);
 }
 
-QList<int> HexConfigurationCodec::readOutput(int index) const
+QList<int> HexConfigurationCodec::readOutput(int index, ParameterImage image) const
 {
-    const int lo = byteValue(2 * qint64(index));
-    const int hi = byteValue(2 * qint64(index) + 1);
+    const int lo = byteValue(image, 2 * qint64(index));
+    const int hi = byteValue(image, 2 * qint64(index) + 1);
     return {lo & 0xF, lo >> 4, hi & 0xF, hi >> 4};
 }
 
-void HexConfigurationCodec::writeOutput(int index, const QList<int> &nibbles)
+void HexConfigurationCodec::writeOutput(int index, const QList<int> &nibbles, ParameterImage image)
 {
     if (nibbles.size() < 4)
         throw std::out_of_range("An output needs 4 values, not " + std::to_string(nibbles.size()));
@@ -162,5 +150,5 @@ void HexConfigurationCodec::writeOutput(int index, const QList<int> &nibbles)
     for (const int n : nibbles)
         checkRange(n, 0xF, "Output value");
     const int word = (nibbles.at(1) << 4 | nibbles.at(0)) | (nibbles.at(3) << 4 | nibbles.at(2)) << 8;
-    writeParameter(index, DataType::word, word);
+    writeParameter(index, DataType::word, word, image);
 }

@@ -10,14 +10,20 @@
 
 #include <optional>
 
-/// The one working copy of a board's parameter image(s) while the user
-/// configures it: filled after reading a board or loading a saved
-/// configuration, changed by the editors through typed accessors, written
-/// back whole. Bytes are kept as two-digit lower-case hex texts.
+/// Which of a board's parameter images an accessor works on: the main one,
+/// or the second engine's (boards whose model has two or more engines).
+enum class ParameterImage { main, secondEngine };
+
+/// A board's parameter image(s) while the user configures it: filled after
+/// reading a board or loading a saved configuration, changed by the editors
+/// through typed accessors, written back whole. Bytes are kept as two-digit
+/// lower-case hex texts.
 ///
-/// Every accessor works on the selected image: the second-engine image while
-/// `useParametersM2` is on, else the main one. Writers check their values
-/// first; a refused write leaves both images as they were.
+/// A plain value: each board configuration workflow owns one for its life
+/// and hands it to its editors, so one board's images never reach another
+/// board. Every accessor names the image it works on; the second image must
+/// then be there. Writers check their values first; a refused write leaves
+/// both images as they were.
 class HexConfigurationCodec {
 public:
     HexConfigurationCodec() = default;
@@ -31,7 +37,7 @@ public:
     /// configuration of a single-engine model).
     void clearParametersM2();
 
-    /// The main image as integers (ignores the selector).
+    /// The main image as integers.
     [[nodiscard]] DeviceBytes parameters() const;
     /// The second image as integers; absent when there is none.
     [[nodiscard]] std::optional<DeviceBytes> parametersM2() const;
@@ -39,49 +45,30 @@ public:
     [[nodiscard]] const QStringList &parameterTexts() const { return m_parameters; }
     [[nodiscard]] const std::optional<QStringList> &parametersM2Texts() const { return m_parametersM2; }
 
-    [[nodiscard]] bool useParametersM2() const { return m_useParametersM2; }
-    void setUseParametersM2(bool use) { m_useParametersM2 = use; }
-
-    /// Which board's read the working copy holds. Each configuration read
-    /// takes a new ticket when it starts (`beginRead`); only the newest read
-    /// fills the copy (`fillFromRead`), so a read that ends after a later one
-    /// began, on this board or another, never replaces what that one brings.
-    /// The ticket of the read that filled it is kept: a workflow sends the
-    /// copy only while no other workflow's read has filled it since
-    /// (`filledByAnotherRead`). Tickets start at 1; 0 is "no read".
-    quint64 beginRead() { return m_newestRead = ++m_lastTicket; }
-    /// Fills the copy with a board's images (no second image: none is
-    /// kept) when `ticket` is still the newest read; false when it was
-    /// dropped. A malformed text throws HexFormatError and changes nothing.
-    bool fillFromRead(quint64 ticket, const QStringList &parameters, const std::optional<QStringList> &parametersM2);
-    /// The copy was filled by a read other than `ticket` (none: never filled by a read).
-    [[nodiscard]] bool filledByAnotherRead(quint64 ticket) const { return m_filledBy != 0 && m_filledBy != ticket; }
-
     /// byte: byte[index]; word: byte[2i] + 256 * byte[2i+1].
-    [[nodiscard]] int readParameter(int index, DataType width) const;
+    [[nodiscard]] int readParameter(int index, DataType width, ParameterImage image = ParameterImage::main) const;
     /// Throws std::invalid_argument for a value outside 0-255 (byte) or
     /// 0-65535 (word).
-    void writeParameter(int index, DataType width, int value);
+    void writeParameter(int index, DataType width, int value, ParameterImage image = ParameterImage::main);
     /// 16 values 0/1; element k is bit k of the word at `index`.
-    [[nodiscard]] QList<int> readDipSwitches(int index) const;
+    [[nodiscard]] QList<int> readDipSwitches(int index, ParameterImage image = ParameterImage::main) const;
     /// At most 16 values, each 0 or 1; element k becomes bit k.
-    void writeDipSwitches(int index, const QList<int> &bits);
+    void writeDipSwitches(int index, const QList<int> &bits, ParameterImage image = ParameterImage::main);
     /// [low nibble of byte 2i, high nibble of byte 2i, low of 2i+1, high of 2i+1].
-    [[nodiscard]] QList<int> readOutput(int index) const;
+    [[nodiscard]] QList<int> readOutput(int index, ParameterImage image = ParameterImage::main) const;
     /// Exactly four values 0-15 in readOutput's order.
-    void writeOutput(int index, const QList<int> &nibbles);
+    void writeOutput(int index, const QList<int> &nibbles, ParameterImage image = ParameterImage::main);
+
+    bool operator==(const HexConfigurationCodec &) const = default;
 
 private:
-    [[nodiscard]] const QStringList &selected() const;
-    QStringList &selected();
-    /// Checked position of byte `index` in the selected image.
-    [[nodiscard]] qsizetype checkedByte(qint64 index) const;
-    [[nodiscard]] int byteValue(qint64 index) const;
+    /// The image `image`; throws std::logic_error for a second image that is not there.
+    [[nodiscard]] const QStringList &table(ParameterImage image) const;
+    QStringList &table(ParameterImage image);
+    /// Checked position of byte `index` in `image`.
+    [[nodiscard]] qsizetype checkedByte(ParameterImage image, qint64 index) const;
+    [[nodiscard]] int byteValue(ParameterImage image, qint64 index) const;
 
     QStringList m_parameters;
     std::optional<QStringList> m_parametersM2;
-    bool m_useParametersM2 = false;
-    quint64 m_lastTicket = 0;
-    quint64 m_newestRead = 0;
-    quint64 m_filledBy = 0;
 };

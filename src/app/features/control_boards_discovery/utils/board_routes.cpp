@@ -46,13 +46,15 @@ QVariantMap connectionArgs(ConnectionType connectionType, const QString &deviceI
     };
 }
 
-QVariantMap paramsListArgs(const QList<ControlBoardParameter> &page, QObject *bloc)
+QVariantMap paramsListArgs(const QList<ControlBoardParameter> &page, QObject *bloc, bool secondEngine)
 {
     QVariantList params;
     params.reserve(page.size());
     for (const ControlBoardParameter &p : page)
         params.append(QVariant::fromValue(p));
-    return {{QStringLiteral("params"), params}, {QStringLiteral("bloc"), QVariant::fromValue(bloc)}};
+    return {{QStringLiteral("params"), params},
+            {QStringLiteral("bloc"), QVariant::fromValue(bloc)},
+            {QStringLiteral("secondEngine"), secondEngine}};
 }
 
 QVariantMap dipSwitchesArgs(const ControlBoardDipSwitch &dipSwitch, QObject *bloc)

@@ -42,8 +42,9 @@ QVariantMap connectionArgs(ConnectionType connectionType, const QString &deviceI
 // ControlBoardOutput); `bloc` is the workflow's orchestrator, which the
 // receiving screen uses and never closes.
 
-/// ControlBoardsConfigurationParamsListRoute: one parameter page.
-QVariantMap paramsListArgs(const QList<ControlBoardParameter> &page, QObject *bloc);
+/// ControlBoardsConfigurationParamsListRoute: one parameter page, of the
+/// second engine's image when `secondEngine`.
+QVariantMap paramsListArgs(const QList<ControlBoardParameter> &page, QObject *bloc, bool secondEngine = false);
 /// ControlBoardsConfigurationDipSwitchesRoute.
 QVariantMap dipSwitchesArgs(const ControlBoardDipSwitch &dipSwitch, QObject *bloc);
 /// ControlBoardsConfigurationOutputsListRoute.

@@ -8,18 +8,10 @@
 #include "services/user_service.h"
 
 #include <QPointer>
-#include <QQmlEngine>
 
 MemoryConfigurationUtils::MemoryConfigurationUtils(qint64 defaultMemoryTypeSize)
     : m_defaultMemoryTypeSize(defaultMemoryTypeSize)
 {
-}
-
-MemoryConfigurationUtils *MemoryConfigurationUtils::create(QQmlEngine *, QJSEngine *)
-{
-    MemoryConfigurationUtils *utils = &service<MemoryConfigurationUtils>();
-    QQmlEngine::setObjectOwnership(utils, QQmlEngine::CppOwnership);
-    return utils;
 }
 
 void MemoryConfigurationUtils::setMemory(std::optional<Memory> memory)
@@ -43,20 +35,18 @@ void MemoryConfigurationUtils::setHasAddedRemotes(bool added)
 QCoro::Task<void> MemoryConfigurationUtils::initialize(std::optional<QString> address, QString name)
 {
     QPointer<MemoryConfigurationUtils> self(this);
-    const quint64 generation = m_generation;
     const qint64 size = m_defaultMemoryTypeSize;
     auto findType = service<MemoryTypeService>().findOneBySize(size);
     const MemoryType type = co_await std::move(findType);
     auto findUser = service<UserService>().findMe();
     const User user = co_await std::move(findUser);
-    if (!self || !self->isCurrent(generation))
+    if (!self)
         co_return;
     setMemory(Memory(std::nullopt, std::move(name), std::move(address), type, user, std::nullopt, {}, {}, false, false));
 }
 
 void MemoryConfigurationUtils::reset()
 {
-    ++m_generation;
     m_memory.reset();
     m_isLockStatusChanged = false;
     Q_EMIT changed();

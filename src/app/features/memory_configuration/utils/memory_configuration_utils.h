@@ -8,24 +8,21 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
-class QQmlEngine;
-class QJSEngine;
-
-/// The working copy of the memory being configured: the one memory the
-/// memory workflow edits, from the first screen to the write-back. The
-/// process has exactly one (the service container's); the screens and the
-/// small state machines replace it, the orchestrator reads it, and only the
-/// write-back hands it to the memory service.
+/// The working copy of the memory being configured: the one memory a memory
+/// workflow edits, from the first screen to the write-back. The workflow's
+/// orchestrator owns it (a fresh one for each workflow and each memory
+/// loaded) and hands it to the workflow's screens; the screens and the small
+/// state machines replace the memory, the orchestrator reads it, and only
+/// the write-back hands it to the memory service. Work that waited keeps the
+/// copy it started with, so what a left workflow brings late lands on that
+/// workflow's copy, never on the next one's.
 ///
 /// Within one memory a remote is identified by its code.
 class MemoryConfigurationUtils : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(bool hasMemory READ hasMemory NOTIFY changed)
     Q_PROPERTY(bool isLockStatusChanged READ isLockStatusChanged WRITE setLockStatusChanged NOTIFY changed)
     Q_PROPERTY(bool hasAddedRemotes READ hasAddedRemotes NOTIFY changed)
@@ -35,22 +32,11 @@ public:
     static constexpr qint64 kDefaultMemoryTypeSize = 30;
 
     /// No memory, both flags false. `defaultMemoryTypeSize`: the size of the
-    /// memory type that initialize() gives a new memory. (No default
-    /// constructor: QML must reach the container's instance through create().)
-    explicit MemoryConfigurationUtils(qint64 defaultMemoryTypeSize);
-
-    /// QML reaches the container's instance.
-    static MemoryConfigurationUtils *create(QQmlEngine *, QJSEngine *);
+    /// memory type that initialize() gives a new memory.
+    explicit MemoryConfigurationUtils(qint64 defaultMemoryTypeSize = kDefaultMemoryTypeSize);
 
     [[nodiscard]] const std::optional<Memory> &memory() const { return m_memory; }
     void setMemory(std::optional<Memory> memory);
-    /// Which workflow the working copy serves: a new number at every reset()
-    /// (each workflow, and each memory loaded, starts with one). Work that
-    /// waited for a board, the backend or the database notes it before the
-    /// wait and writes only while it is unchanged (`isCurrent`), so what a
-    /// left workflow brings late never reaches the next workflow's memory.
-    [[nodiscard]] quint64 generation() const { return m_generation; }
-    [[nodiscard]] bool isCurrent(quint64 generation) const { return generation == m_generation; }
     [[nodiscard]] bool hasMemory() const { return m_memory.has_value(); }
 
     /// The user chose to lock or to unlock the memory: the write-back then
@@ -69,13 +55,13 @@ public:
     /// address, the stored memory type of the default size, the signed-in
     /// user as owner, no remotes, not deleted, not locked. Fails with the
     /// failures of the two lookups (no memory type of that size stored, no
-    /// signed-in user); the working copy is then left as it was.
-    /// A reset() while it runs leaves the working copy to the new workflow.
+    /// signed-in user); the working copy is then left as it was. A copy
+    /// destroyed while it runs is left alone.
     QCoro::Task<void> initialize(std::optional<QString> address, QString name);
 
     /// Drops the memory and the lock choice; `hasAddedRemotes` stays (the
     /// next merge of found remotes sets it afresh).
-    Q_INVOKABLE void reset();
+    void reset();
 
 Q_SIGNALS:
     void changed();
@@ -85,5 +71,4 @@ private:
     std::optional<Memory> m_memory;
     bool m_isLockStatusChanged = false;
     bool m_hasAddedRemotes = false;
-    quint64 m_generation = 0;
 };

@@ -6,7 +6,6 @@
 #include "core/di/service_container.h"
 #include "core/utils/logging.h"
 #include "features/control_boards_configuration/utils/board_link.h"
-#include "features/control_boards_configuration/utils/hex_configuration_codec.h"
 #include "features/control_boards_configuration/utils/saved_configuration.h"
 #include "models/entities/control_board_entry.h"
 #include "services/control_board_entry_service.h"
@@ -18,14 +17,6 @@
 namespace {
 
 using State = BoardConfigurationOrchestratorState;
-
-/// Refuses to send or store a working copy that another workflow's read has
-/// filled since this workflow's own read: it holds another board's images.
-void requireOwnWorkingCopy(const HexConfigurationCodec &codec, const State &workflow)
-{
-    if (codec.filledByAnotherRead(workflow.workingCopyTicket))
-        throw UnknownFailure(QStringLiteral("The working copy holds another board's configuration"));
-}
 
 } // namespace
 
@@ -57,14 +48,25 @@ BoardConfigurationOrchestratorBloc::BoardConfigurationOrchestratorBloc(std::opti
 void BoardConfigurationOrchestratorBloc::registerHandlers()
 {
     // Device work: a repeat while the same work runs is dropped.
-    on<ConfigurationRequested>(&onConfigurationRequested, EventPolicy::droppable);
+    // Each operation gets the workflow's copy to keep for its whole run.
+    on<ConfigurationRequested>(
+        [copy = m_workingCopy](const ConfigurationRequested &e, Emit &emit) {
+            return onConfigurationRequested(e, emit, copy);
+        },
+        EventPolicy::droppable);
     on<SaveParametersRequested>(
-        [this](const SaveParametersRequested &e, Emit &emit) { return onSaveParametersRequested(e, emit, keepAwake()); },
+        [this](const SaveParametersRequested &e, Emit &emit) {
+            return onSaveParametersRequested(e, emit, keepAwake(), m_workingCopy);
+        },
         EventPolicy::droppable);
     on<SavePasswordRequested>(&onSavePasswordRequested, EventPolicy::droppable);
     on<DiagnosticsRequested>(&onDiagnosticsRequested, EventPolicy::droppable);
     // A double press of "save" stores one entry.
-    on<SaveConfigurationRequested>(&onSaveConfigurationRequested, EventPolicy::droppable);
+    on<SaveConfigurationRequested>(
+        [copy = m_workingCopy](const SaveConfigurationRequested &e, Emit &emit) {
+            return onSaveConfigurationRequested(e, emit, copy);
+        },
+        EventPolicy::droppable);
 }
 
 // --- events ---------------------------------------------------------------------------------------
@@ -97,7 +99,7 @@ void BoardConfigurationOrchestratorBloc::saveConfiguration(const QString &name, 
 // --- handlers -------------------------------------------------------------------------------------
 
 QCoro::Task<void> BoardConfigurationOrchestratorBloc::onConfigurationRequested(const ConfigurationRequested &,
-                                                                               Emit &emit)
+                                                                               Emit &emit, WorkingCopy copy)
 {
     if (emit.isDone())
         co_return;
@@ -108,14 +110,6 @@ QCoro::Task<void> BoardConfigurationOrchestratorBloc::onConfigurationRequested(c
         co_return;
     const BoardLink link(start.connectionType, start.deviceId);
     const QString boardId = *start.boardId;
-    // From now on no read begun earlier, by this workflow or another one,
-    // fills the working copy.
-    quint64 ticket = 0;
-    try {
-        ticket = service<HexConfigurationCodec>().beginRead();
-    } catch (const std::exception &e) {
-        qCWarning(lcUi) << "Board configuration: no working copy:" << e.what();
-    }
 
     auto work = [&]() -> QCoro::Task<void> {
         auto lookup = service<ControlBoardModelService>().findOneByBoardId(boardId);
@@ -129,35 +123,34 @@ QCoro::Task<void> BoardConfigurationOrchestratorBloc::onConfigurationRequested(c
             auto readSecond = link.readParametersM2();
             second = HexUtils::toHexBytes(co_await std::move(readSecond));
         }
-        // A read that ends after its workflow was closed, or after another
-        // read began (another board's workflow may be using the working copy
-        // by now), must not replace the working copy.
+        // Nobody edits the copy of a workflow that was closed meanwhile.
         if (emit.isDone())
             co_return;
-        if (!service<HexConfigurationCodec>().fillFromRead(ticket, main, second))
-            throw UnknownFailure(QStringLiteral("A newer configuration read took the working copy"));
+        // Both checked before either is kept.
+        copy->initialize(main, second);
+        if (!second) // one engine: no second image left from an entry loaded earlier
+            copy->clearParametersM2();
     };
-    auto ran = run(emit, &State::readStatus, work, {.begin = [ticket](State &s) { s.workingCopyTicket = ticket; }});
+    auto ran = run(emit, &State::readStatus, work);
     co_await std::move(ran);
 }
 
 QCoro::Task<void> BoardConfigurationOrchestratorBloc::onSaveParametersRequested(const SaveParametersRequested &,
-                                                                                Emit &emit, KeepAwakeHook keepAwake)
+                                                                                Emit &emit, KeepAwakeHook keepAwake,
+                                                                                WorkingCopy copy)
 {
     if (emit.isDone())
         co_return;
     const State start = emit.state();
     const BoardLink link(start.connectionType, start.deviceId);
     auto work = [&]() -> QCoro::Task<void> {
-        HexConfigurationCodec &codec = service<HexConfigurationCodec>();
-        requireOwnWorkingCopy(codec, start);
         // Nothing read or loaded yet: there is nothing to send, and "sent" would be untrue.
-        if (codec.parameterTexts().isEmpty())
+        if (copy->parameterTexts().isEmpty())
             throw UnknownFailure(QStringLiteral("The working copy holds no parameter image"));
-        auto writeMain = link.writeParameters(codec.parameters());
+        auto writeMain = link.writeParameters(copy->parameters());
         co_await std::move(writeMain);
         // Taken only now: the second image as it is after the first write.
-        if (const std::optional<DeviceBytes> second = service<HexConfigurationCodec>().parametersM2()) {
+        if (const std::optional<DeviceBytes> second = copy->parametersM2()) {
             auto writeSecond = link.writeParametersM2(*second);
             co_await std::move(writeSecond);
         }
@@ -203,16 +196,14 @@ QCoro::Task<void> BoardConfigurationOrchestratorBloc::onDiagnosticsRequested(con
 }
 
 QCoro::Task<void> BoardConfigurationOrchestratorBloc::onSaveConfigurationRequested(
-    const SaveConfigurationRequested &event, Emit &emit)
+    const SaveConfigurationRequested &event, Emit &emit, WorkingCopy copy)
 {
     if (emit.isDone())
         co_return;
     const State start = emit.state();
     auto work = [&]() -> QCoro::Task<void> {
         // The working copy as it is now.
-        const HexConfigurationCodec &codec = service<HexConfigurationCodec>();
-        requireOwnWorkingCopy(codec, start);
-        const QString configuration = SavedConfiguration::of(codec).toText();
+        const QString configuration = SavedConfiguration::of(*copy).toText();
         auto findMe = service<UserService>().findMe();
         const User user = co_await std::move(findMe);
         if (!start.boardModel || !start.boardInfo)

@@ -5,6 +5,7 @@
 
 #include "core/enums/enums.h"
 #include "kit/screen_state.h"
+#include "features/control_boards_configuration/utils/hex_configuration_codec.h"
 #include "kit/workflow_orchestrator.h"
 #include "models/bluetooth/control_board_info.h"
 #include "models/entities/control_board_model.h"
@@ -73,9 +74,6 @@ public:
     /// The model found by the last configuration read (none until then);
     /// compared by identity.
     std::shared_ptr<const ControlBoardModel> boardModel;
-    /// The working copy's ticket of this workflow's last configuration read
-    /// (0: none yet); see HexConfigurationCodec::beginRead.
-    quint64 workingCopyTicket = 0;
 
     [[nodiscard]] QString boardIdText() const { return boardId.value_or(QString()); }
     [[nodiscard]] bool isBusy() const
@@ -92,10 +90,9 @@ public:
 };
 
 /// The state machine behind every screen of one board's configuration: reads
-/// the board's parameter image(s) into the one working copy
-/// (HexConfigurationCodec in the service container), writes the working copy
-/// and a new board password back, re-reads the status block, and stores the
-/// working copy as a saved entry. Every board operation goes over the
+/// the board's parameter image(s) into its working copy, writes the working
+/// copy and a new board password back, re-reads the status block, and stores
+/// the working copy as a saved entry. Every board operation goes over the
 /// workflow's link (Bluetooth or the backend's relay).
 ///
 /// Lifetime: the configuration summary creates it (declared in its page, or
@@ -105,11 +102,11 @@ public:
 /// runs: that work ends quietly (a started board write still switches the
 /// keep-awake off).
 ///
-/// The working copy is shared by every workflow, and a left workflow may not
-/// be closed yet when the next one starts: a read fills it only while it is
-/// the newest read begun by any workflow (an older one ends in failure), and
-/// a write or save refuses once another workflow's read has filled it, so
-/// one board's configuration never reaches another board.
+/// The working copy (workingCopy()) belongs to this workflow alone and ends
+/// with it: the editors change it through their `bloc`, and an operation
+/// keeps the copy it started with, so a read that answers after its
+/// workflow was closed lands on that workflow's copy (or nowhere), never on
+/// the next board's.
 ///
 /// Events: handlers of different events run side by side (a read does not
 /// wait for a write); a repeat of the same event while it runs is dropped, so
@@ -153,6 +150,11 @@ public:
     /// SaveConfigurationRequested (name and address as typed).
     Q_INVOKABLE void saveConfiguration(const QString &name, const QString &address);
 
+    /// The board's images as this workflow holds them: filled by the
+    /// configuration read and a loaded entry, changed by the editors.
+    [[nodiscard]] HexConfigurationCodec &workingCopy() { return *m_workingCopy; }
+    [[nodiscard]] const HexConfigurationCodec &workingCopy() const { return *m_workingCopy; }
+
     [[nodiscard]] QVariant boardInfoArgument() const;
     void setBoardInfo(const QVariant &boardInfo);
     [[nodiscard]] QVariant boardModelArgument() const { return m_boardModelArgument; }
@@ -165,14 +167,20 @@ Q_SIGNALS:
     void saveStatusChanged(ScreenStatus::Status status);
 
 private:
+    using WorkingCopy = std::shared_ptr<HexConfigurationCodec>;
+
     void registerHandlers();
 
-    static QCoro::Task<void> onConfigurationRequested(const ConfigurationRequested &, Emit &emit);
+    static QCoro::Task<void> onConfigurationRequested(const ConfigurationRequested &, Emit &emit, WorkingCopy copy);
     static QCoro::Task<void> onSaveParametersRequested(const SaveParametersRequested &, Emit &emit,
-                                                       KeepAwakeHook keepAwake);
+                                                       KeepAwakeHook keepAwake, WorkingCopy copy);
     static QCoro::Task<void> onSavePasswordRequested(const SavePasswordRequested &event, Emit &emit);
     static QCoro::Task<void> onDiagnosticsRequested(const DiagnosticsRequested &, Emit &emit);
-    static QCoro::Task<void> onSaveConfigurationRequested(const SaveConfigurationRequested &event, Emit &emit);
+    static QCoro::Task<void> onSaveConfigurationRequested(const SaveConfigurationRequested &event, Emit &emit,
+                                                          WorkingCopy copy);
 
     QVariant m_boardModelArgument;
+    /// Shared with the operations that run, so a late answer finds the copy
+    /// of its own workflow even after this object went.
+    const WorkingCopy m_workingCopy = std::make_shared<HexConfigurationCodec>();
 };

@@ -148,7 +148,7 @@ QCoro::Task<void> LoadConfigurationBloc::onChosen(const LoadConfigurationChosen 
                                                    + entry.controlBoardModel().externalCode()
                                                    + QStringLiteral(", the board is a ") + event.boardId);
         const SavedConfiguration::Read saved = readSaved(entry.configuration());
-        HexConfigurationCodec &codec = service<HexConfigurationCodec>();
+        HexConfigurationCodec &codec = orchestrator->workingCopy();
         SavedConfiguration::checkFits(saved, codec);
         // A write of the editors that still runs would swallow this one.
         if (orchestrator->state().writeStatus == ScreenStatus::Loading)

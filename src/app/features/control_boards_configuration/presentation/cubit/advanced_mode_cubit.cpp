@@ -3,7 +3,6 @@
 
 #include "features/control_boards_configuration/presentation/cubit/advanced_mode_cubit.h"
 
-#include "core/di/service_container.h"
 #include "kit/text_translator.h"
 #include "features/control_boards_configuration/utils/editor_rules.h"
 #include "features/control_boards_configuration/utils/hex_configuration_codec.h"
@@ -11,19 +10,6 @@
 namespace {
 const QString kIndexLabel = QStringLiteral("features.control_boards_configuration.presentation.screens.advanced_mode.form.index");
 const QString kValueLabel = QStringLiteral("features.control_boards_configuration.presentation.screens.advanced_mode.form.value");
-
-/// Runs `work` on the main image, whatever image the summary selected.
-template <typename F>
-auto onMainImage(HexConfigurationCodec &codec, F work)
-{
-    struct Restore {
-        HexConfigurationCodec &codec;
-        bool second;
-        ~Restore() { codec.setUseParametersM2(second); }
-    } restore{codec, codec.useParametersM2()};
-    codec.setUseParametersM2(false);
-    return work(codec);
-}
 } // namespace
 
 std::optional<DataType> AdvancedModeState::type() const
@@ -89,14 +75,9 @@ AdvancedModeCubit::AdvancedModeCubit(BoardConfigurationOrchestratorBloc *bloc, Q
     start();
 }
 
-int AdvancedModeCubit::getParamValue(int index, DataType dataType)
+int AdvancedModeCubit::getParamValue(int index, DataType dataType) const
 {
-    try {
-        return onMainImage(service<HexConfigurationCodec>(),
-                           [&](HexConfigurationCodec &c) { return c.readParameter(index, dataType); });
-    } catch (const std::exception &) {
-        return 0;
-    }
+    return tryRead([&](const HexConfigurationCodec &c) { return c.readParameter(index, dataType); }).value_or(0);
 }
 
 void AdvancedModeCubit::load()
@@ -174,7 +155,7 @@ void AdvancedModeCubit::apply(HexConfigurationCodec &workingCopy)
     const AdvancedModeState &s = state();
     const int index = int(*EditorRules::wholeNumber(s.indexText));
     const int value = int(*EditorRules::wholeNumber(s.valueText));
-    onMainImage(workingCopy, [&](HexConfigurationCodec &c) { c.writeParameter(index, *s.type(), value); });
+    workingCopy.writeParameter(index, *s.type(), value);
 }
 
 void AdvancedModeCubit::succeeded()

@@ -67,7 +67,7 @@ public:
     explicit AdvancedModeCubit(BoardConfigurationOrchestratorBloc *bloc, QObject *parent = nullptr);
 
     /// The value at `index` of the main image, or 0 when it cannot be read.
-    static int getParamValue(int index, DataType dataType);
+    [[nodiscard]] int getParamValue(int index, DataType dataType) const;
 
     /// The rows of the type chooser, in order.
     static const QStringList &dataTypeKeys();

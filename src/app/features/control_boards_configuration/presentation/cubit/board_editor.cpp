@@ -3,12 +3,10 @@
 
 #include "features/control_boards_configuration/presentation/cubit/board_editor.h"
 
-#include "core/di/service_container.h"
 #include "kit/overlay_requests.h"
 #include "core/utils/async.h"
 #include "core/utils/logging.h"
 #include "features/control_boards_configuration/exceptions/board_configuration_failures.h"
-#include "features/control_boards_configuration/utils/hex_configuration_codec.h"
 
 namespace {
 
@@ -78,11 +76,6 @@ void BoardEditor::fillShared(BoardEditorState &state) const
     state.canWrite = m_started && state.readable && state.writable && !state.busy;
 }
 
-HexConfigurationCodec &BoardEditor::workingCopy()
-{
-    return service<HexConfigurationCodec>();
-}
-
 bool BoardEditor::send(BoardConfigurationOrchestratorBloc &bloc)
 {
     bloc.writeParameters();
@@ -94,7 +87,7 @@ bool BoardEditor::write()
     if (!m_bloc || m_bloc->isClosed() || !editorState().canWrite)
         return false;
     try {
-        apply(workingCopy());
+        apply(m_bloc->workingCopy());
     } catch (const std::exception &error) {
         refuse(error);
         return false;

@@ -16,8 +16,6 @@
 #include <memory>
 #include <optional>
 
-class HexConfigurationCodec;
-
 /// What every configuration editor shows besides its own values. `status`
 /// follows the editor's own work: loading while its write (or read) runs,
 /// then success or failure of it; `exception` is set only when the working
@@ -118,15 +116,16 @@ protected:
 
     /// Recomputes busy, canWrite and status into `state` (call on each publish).
     void fillShared(BoardEditorState &state) const;
-    /// The process's working copy (service container).
-    static HexConfigurationCodec &workingCopy();
-    /// Runs `read` against the working copy; nothing when it throws (an index
-    /// outside the image, a byte that is not hexadecimal, no second image).
+    /// Runs `read` against the workflow's working copy; nothing when it
+    /// throws (an index outside the image, a byte that is not hexadecimal,
+    /// no second image) or the workflow has gone.
     template <typename F>
-    static auto tryRead(F read) -> std::optional<decltype(read(workingCopy()))>
+    auto tryRead(F read) const -> std::optional<decltype(read(std::declval<const HexConfigurationCodec &>()))>
     {
+        if (!m_bloc)
+            return std::nullopt;
         try {
-            return read(workingCopy());
+            return read(std::as_const(*m_bloc).workingCopy());
         } catch (const std::exception &) {
             return std::nullopt;
         }

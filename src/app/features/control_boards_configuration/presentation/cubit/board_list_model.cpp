@@ -23,5 +23,11 @@ void BoardListModel::setBloc(BoardConfigurationOrchestratorBloc *bloc)
     if (m_bloc == bloc)
         return;
     m_bloc = bloc;
+    refresh();
     Q_EMIT setupChanged();
+}
+
+const HexConfigurationCodec *BoardListModel::workingCopy() const
+{
+    return m_bloc ? &std::as_const(*m_bloc).workingCopy() : nullptr;
 }

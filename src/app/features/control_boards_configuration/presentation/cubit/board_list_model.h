@@ -9,10 +9,11 @@
 #include <QVariantMap>
 
 class BoardConfigurationOrchestratorBloc;
+class HexConfigurationCodec;
 
 /// A list page of the configuration editors (parameters of a page, functions
-/// of an output): rows read from the working copy, the workflow's machine
-/// the edit routes hand on, refresh() after an edit page closes.
+/// of an output): rows read from the workflow's working copy, the workflow's
+/// machine the edit routes hand on, refresh() after an edit page closes.
 /// It is the list page's machine: a tap on a row names the row's edit page
 /// (`navigateForResult`), and the page hands that page's return to refresh().
 class BoardListModel : public GadgetListModel {
@@ -39,6 +40,8 @@ Q_SIGNALS:
 protected:
     /// `editRoute`: the route a row opens.
     BoardListModel(const QMetaObject *rowType, QString editRoute, QObject *parent);
+    /// The workflow's working copy; none before the workflow is set or after it went.
+    [[nodiscard]] const HexConfigurationCodec *workingCopy() const;
 
 private:
     QString m_editRoute;

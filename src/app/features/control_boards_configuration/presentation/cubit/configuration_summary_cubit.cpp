@@ -7,10 +7,8 @@
 #include "kit/custom_toast.h"
 #include "kit/overlay_requests.h"
 #include "kit/text_translator.h"
-#include "navigation/app_router.h"
 #include "core/utils/async.h"
 #include "core/utils/logging.h"
-#include "features/control_boards_configuration/utils/hex_configuration_codec.h"
 #include "features/control_boards_discovery/utils/board_routes.h"
 #include "services/app_service.h"
 
@@ -47,16 +45,6 @@ std::pair<QString, int> splitKey(const QString &key)
     bool ok = false;
     const int index = key.mid(dot + 1).toInt(&ok);
     return {key.left(dot), ok ? index : -1};
-}
-
-void useSecondEngine(bool second)
-{
-    try {
-        service<HexConfigurationCodec>().setUseParametersM2(second);
-    } catch (const std::exception &e) {
-        // The application is going away: nothing is left to switch.
-        qCDebug(lcUi) << "Working copy gone:" << e.what();
-    }
 }
 
 /// The account's advanced-mode access code, or nothing.
@@ -103,7 +91,6 @@ ConfigurationSummaryCubit::ConfigurationSummaryCubit(std::optional<ControlBoardI
 
 ConfigurationSummaryCubit::~ConfigurationSummaryCubit()
 {
-    leaveSecondEngine();
     if (m_bloc)
         m_bloc->disposeWhenIdle();
 }
@@ -195,40 +182,9 @@ void ConfigurationSummaryCubit::openParameterPage(int page)
     const std::shared_ptr<const ControlBoardModel> boardModel = model();
     if (!boardModel || page < 0 || page >= boardModel->settings().parameters().size())
         return;
-    leaveSecondEngine();
-    const bool secondEngine = pageUsesSecondEngine(*boardModel, page);
-    useSecondEngine(secondEngine);
-    AppRouter *router = BoardRoutes::router();
-    if (secondEngine && router) {
-        // The page is on top once the router's stack is deeper than now.
-        m_parameterPageDepth = router->depth();
-        m_parameterPageShown = false;
-        m_routerFollow = connect(router, &AppRouter::stackChanged, this, &ConfigurationSummaryCubit::followParameterPage);
-    }
-    if (!push(Routes::ControlBoardsConfigurationParamsListRoute,
-              BoardRoutes::paramsListArgs(boardModel->settings().parameters().at(page), m_bloc)))
-        leaveSecondEngine();
-}
-
-void ConfigurationSummaryCubit::followParameterPage()
-{
-    AppRouter *router = BoardRoutes::router();
-    if (!router || m_parameterPageDepth < 0)
-        return;
-    if (router->depth() > m_parameterPageDepth)
-        m_parameterPageShown = true;
-    else if (m_parameterPageShown)
-        leaveSecondEngine();
-}
-
-void ConfigurationSummaryCubit::leaveSecondEngine()
-{
-    if (m_parameterPageDepth < 0)
-        return;
-    disconnect(m_routerFollow);
-    m_parameterPageDepth = -1;
-    m_parameterPageShown = false;
-    useSecondEngine(false);
+    push(Routes::ControlBoardsConfigurationParamsListRoute,
+         BoardRoutes::paramsListArgs(boardModel->settings().parameters().at(page), m_bloc,
+                                     pageUsesSecondEngine(*boardModel, page)));
 }
 
 void ConfigurationSummaryCubit::openMenuItem(const QString &key)

@@ -64,11 +64,9 @@ public:
 /// failure's text).
 ///
 /// It decides where each row and button leads and tells the page through
-/// `navigate(route, args)`, which the page pushes. A parameter page opens
-/// with the working copy switched to the second engine's image when the board
-/// has two engines and the page is not the first, and switched back once the
-/// stack of the application's router (BoardRoutes::router()) is back under
-/// that page, or when this machine goes.
+/// `navigate(route, args)`, which the page pushes. A parameter page's route
+/// says which image it edits: the second engine's when the board has two
+/// engines and the page is not the first.
 class ConfigurationSummaryCubit : public Cubit<ConfigurationSummaryState, PageMachine> {
     Q_OBJECT
     QML_ELEMENT
@@ -148,11 +146,6 @@ private:
     /// Tells the page to push `route` with `args`, once they are the route's.
     bool push(const QString &route, const QVariantMap &args);
     void openParameterPage(int page);
-    /// The router's stack changed while a parameter page on the second
-    /// engine's image is open: back under it, the working copy goes back to
-    /// the main image.
-    void followParameterPage();
-    void leaveSecondEngine();
     [[nodiscard]] std::shared_ptr<const ControlBoardModel> model() const { return m_bloc->state().boardModel; }
 
     QPointer<BoardConfigurationOrchestratorBloc> m_bloc;
@@ -160,9 +153,4 @@ private:
     Eeprom m_eeprom;
     MenuModel *m_menu;
     MenuModel *m_overflowMenu;
-    /// The router's depth under the open parameter page (-1: none open), and
-    /// whether that page has been seen on the stack.
-    int m_parameterPageDepth = -1;
-    bool m_parameterPageShown = false;
-    QMetaObject::Connection m_routerFollow;
 };

@@ -60,7 +60,8 @@ void OutputsListModel::refresh()
     }
     std::optional<QList<int>> nibbles;
     try {
-        nibbles = service<HexConfigurationCodec>().readOutput(m_output->accessIndex());
+        if (const HexConfigurationCodec *copy = workingCopy())
+            nibbles = copy->readOutput(m_output->accessIndex());
     } catch (const std::exception &) {
     }
     setItems(rowsOf(*m_output, nibbles));

@@ -15,10 +15,13 @@ ParamEditCubit::ParamEditCubit(QObject *parent)
 }
 
 ParamEditCubit::ParamEditCubit(BoardConfigurationOrchestratorBloc *bloc, const ControlBoardParameter &param,
-                               QObject *parent)
+                               ParameterImage image, QObject *parent)
     : ParamEditCubit(parent)
 {
-    setUp(bloc, [&] { setParam(EditorRoutes::entity(param)); });
+    setUp(bloc, [&] {
+        setParam(EditorRoutes::entity(param));
+        setSecondEngine(image == ParameterImage::secondEngine);
+    });
 }
 
 QVariant ParamEditCubit::paramArgument() const
@@ -31,6 +34,15 @@ void ParamEditCubit::setParam(const QVariant &param)
     takeEntity(m_param, param);
 }
 
+void ParamEditCubit::setSecondEngine(bool secondEngine)
+{
+    const ParameterImage image = secondEngine ? ParameterImage::secondEngine : ParameterImage::main;
+    if (isStarted() || image == m_image)
+        return;
+    m_image = image;
+    Q_EMIT setupChanged();
+}
+
 void ParamEditCubit::load()
 {
     if (!m_param) {
@@ -39,7 +51,7 @@ void ParamEditCubit::load()
     }
     const ControlBoardParameter &p = *m_param;
     const std::optional<int> stored =
-        tryRead([&](const HexConfigurationCodec &c) { return c.readParameter(p.accessIndex(), p.dataType().type()); });
+        tryRead([&](const HexConfigurationCodec &c) { return c.readParameter(p.accessIndex(), p.dataType().type(), m_image); });
     update([&](ParamEditState &s) {
         s.titleKey = p.text().shortText();
         s.subtitleKey = p.text().longText();
@@ -88,7 +100,7 @@ void ParamEditCubit::setSliderValue(double position)
 void ParamEditCubit::apply(HexConfigurationCodec &workingCopy)
 {
     m_written = state().value;
-    workingCopy.writeParameter(m_param->accessIndex(), m_param->dataType().type(), int(m_written));
+    workingCopy.writeParameter(m_param->accessIndex(), m_param->dataType().type(), int(m_written), m_image);
 }
 
 void ParamEditCubit::succeeded()

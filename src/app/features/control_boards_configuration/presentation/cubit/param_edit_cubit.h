@@ -56,8 +56,8 @@ public:
     bool operator==(const ParamEditState &) const = default;
 };
 
-/// One parameter of a page: reads it from the working copy (the image the
-/// summary selected), lets the user type it or set it with the slider
+/// One parameter of a page: reads it from the workflow's working copy (the
+/// image its route names), lets the user type it or set it with the slider
 /// within the parameter's range, writes it into the working copy and sends
 /// the image to the board. A text that is not a whole number in range never
 /// becomes the value.
@@ -67,15 +67,20 @@ class ParamEditCubit : public BoardEditorOf<ParamEditState> {
     Q_PROPERTY(ParamEditState state READ state NOTIFY stateChanged)
     /// The parameter (route argument `param`), set once.
     Q_PROPERTY(QVariant param READ paramArgument WRITE setParam NOTIFY setupChanged)
+    /// The parameter lives in the second engine's image (route argument
+    /// `secondEngine`), set once.
+    Q_PROPERTY(bool secondEngine READ secondEngine WRITE setSecondEngine NOTIFY setupChanged)
 
 public:
     explicit ParamEditCubit(QObject *parent = nullptr);
     /// Set up at once (C++ callers).
     ParamEditCubit(BoardConfigurationOrchestratorBloc *bloc, const ControlBoardParameter &param,
-                   QObject *parent = nullptr);
+                   ParameterImage image = ParameterImage::main, QObject *parent = nullptr);
 
     [[nodiscard]] QVariant paramArgument() const;
     void setParam(const QVariant &param);
+    [[nodiscard]] bool secondEngine() const { return m_image == ParameterImage::secondEngine; }
+    void setSecondEngine(bool secondEngine);
 
     /// The field's text changed (typed).
     Q_INVOKABLE void setText(const QString &text);
@@ -93,5 +98,6 @@ private:
     void take(const QString &text);
 
     std::shared_ptr<const ControlBoardParameter> m_param;
+    ParameterImage m_image = ParameterImage::main;
     qint64 m_written = 0;
 };

@@ -3,12 +3,10 @@
 
 #include "features/control_boards_configuration/presentation/cubit/params_list_model.h"
 
-#include "core/di/service_container.h"
 #include "navigation/route_table.h"
 #include "features/control_boards_configuration/presentation/bloc/board_configuration_orchestrator_bloc.h"
 #include "features/control_boards_configuration/utils/editor_routes.h"
 #include "features/control_boards_configuration/utils/editor_rules.h"
-#include "features/control_boards_configuration/utils/hex_configuration_codec.h"
 
 ParamsListModel::ParamsListModel(QObject *parent)
     : BoardListModel(&ParamRow::staticMetaObject, Routes::ControlBoardsConfigurationParamsEditRoute, parent)
@@ -30,12 +28,25 @@ void ParamsListModel::setParamList(const QVariantList &params)
     Q_EMIT setupChanged();
 }
 
-ParamRow ParamsListModel::rowOf(const ControlBoardParameter &param)
+void ParamsListModel::setSecondEngine(bool secondEngine)
+{
+    const ParameterImage image = secondEngine ? ParameterImage::secondEngine : ParameterImage::main;
+    if (image == m_image)
+        return;
+    m_image = image;
+    refresh();
+    Q_EMIT setupChanged();
+}
+
+ParamRow ParamsListModel::rowOf(const ControlBoardParameter &param) const
 {
     const EditorRules::Range range = EditorRules::parameterRange(param.dataType());
     ParamRow row{{}, param.text().shortText(), QStringLiteral("N/A"), false, int(range.min), int(range.max)};
+    const HexConfigurationCodec *copy = workingCopy();
+    if (!copy)
+        return row;
     try {
-        const int value = service<HexConfigurationCodec>().readParameter(param.accessIndex(), param.dataType().type());
+        const int value = copy->readParameter(param.accessIndex(), param.dataType().type(), m_image);
         row.valueText = QString::number(value) + QLatin1Char(' ') + param.dataType().unit();
         row.outOfRange = !range.contains(value);
     } catch (const std::exception &) {
@@ -58,5 +69,5 @@ QVariantMap ParamsListModel::editRouteArgs(int row) const
 {
     if (row < 0 || row >= m_params.size())
         return {};
-    return EditorRoutes::paramEdit(*m_params.at(row), bloc());
+    return EditorRoutes::paramEdit(*m_params.at(row), bloc(), m_image);
 }

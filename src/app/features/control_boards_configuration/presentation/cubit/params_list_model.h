@@ -4,6 +4,7 @@
 #pragma once
 
 #include "features/control_boards_configuration/presentation/cubit/board_list_model.h"
+#include "features/control_boards_configuration/utils/hex_configuration_codec.h"
 #include "models/entities/control_board_model.h"
 
 #include <QVariantMap>
@@ -37,13 +38,17 @@ public:
     bool operator==(const ParamRow &) const = default;
 };
 
-/// The rows of a parameter page, read from the working copy (the image the
-/// summary selected); refresh() reads them again after an edit page closes.
+/// The rows of a parameter page, read from the workflow's working copy (the
+/// image the route names); refresh() reads them again after an edit page
+/// closes.
 class ParamsListModel : public BoardListModel {
     Q_OBJECT
     QML_ELEMENT
     /// The page (route argument `params`), set once.
     Q_PROPERTY(QVariantList params READ paramList WRITE setParamList NOTIFY setupChanged)
+    /// The page is the second engine's (route argument `secondEngine`): its
+    /// values are in the second image, and its edit pages say so.
+    Q_PROPERTY(bool secondEngine READ secondEngine WRITE setSecondEngine NOTIFY setupChanged)
 
 public:
     using ParamPtr = std::shared_ptr<const ControlBoardParameter>;
@@ -52,10 +57,12 @@ public:
 
     [[nodiscard]] QVariantList paramList() const;
     void setParamList(const QVariantList &params);
+    [[nodiscard]] bool secondEngine() const { return m_image == ParameterImage::secondEngine; }
+    void setSecondEngine(bool secondEngine);
 
     /// The row of a parameter: its value and unit ("N/A" when the working
     /// copy does not hold it) and whether that value lies outside its range.
-    static ParamRow rowOf(const ControlBoardParameter &param);
+    [[nodiscard]] ParamRow rowOf(const ControlBoardParameter &param) const;
 
     void refresh() override;
     /// The arguments of ControlBoardsConfigurationParamsEditRoute for `row`.
@@ -63,4 +70,5 @@ public:
 
 private:
     QList<ParamPtr> m_params;
+    ParameterImage m_image = ParameterImage::main;
 };

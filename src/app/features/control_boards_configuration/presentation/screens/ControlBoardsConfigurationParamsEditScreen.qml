@@ -11,11 +11,13 @@ ControlBoardsConfigurationEditorFrame {
     objectName: "controlBoardsConfigurationParamsEdit"
     required property BoardConfigurationOrchestratorBloc bloc
     required property var param
+    required property bool secondEngine
 
     editor: ParamEditCubit {
         id: machine
         bloc: page.bloc
         param: page.param
+        secondEngine: page.secondEngine
     }
     readonly property var current: machine.state
     readonly property bool editable: current.readable && !current.busy

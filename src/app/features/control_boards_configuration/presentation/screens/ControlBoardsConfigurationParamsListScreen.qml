@@ -12,12 +12,14 @@ BaseSecondaryScreen {
     objectName: "controlBoardsConfigurationParamsList"
     required property var params
     required property BoardConfigurationOrchestratorBloc bloc
+    required property bool secondEngine
 
     headingTitle: Tr.tr("features.control_boards_configuration.presentation.screens.params.list.title")
 
     ParamsListModel {
         id: rows
         bloc: page.bloc
+        secondEngine: page.secondEngine
         params: page.params
     }
 

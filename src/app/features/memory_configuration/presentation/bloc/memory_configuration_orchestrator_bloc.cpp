@@ -79,6 +79,20 @@ MemoryConfigurationOrchestratorBloc::MemoryConfigurationOrchestratorBloc(QString
         if (isClosed())
             stopWaiting();
     });
+    startWorkingCopy();
+}
+
+void MemoryConfigurationOrchestratorBloc::startWorkingCopy()
+{
+    auto fresh = std::make_shared<MemoryConfigurationUtils>();
+    if (m_workingCopy) {
+        fresh->setHasAddedRemotes(m_workingCopy->hasAddedRemotes());
+        disconnect(m_workingCopyFollow);
+    }
+    m_workingCopy = std::move(fresh);
+    m_workingCopyFollow = connect(m_workingCopy.get(), &MemoryConfigurationUtils::changed, this,
+                                  &MemoryConfigurationOrchestratorBloc::workingCopyChanged);
+    Q_EMIT workingCopyChanged();
 }
 
 MemoryConfigurationOrchestratorBloc::~MemoryConfigurationOrchestratorBloc()
@@ -166,12 +180,7 @@ void MemoryConfigurationOrchestratorBloc::startVirtualRemoteLinking(const QStrin
 
 void MemoryConfigurationOrchestratorBloc::saveWorkingCopy(const QString &password)
 {
-    std::optional<Memory> memory;
-    try {
-        memory = service<MemoryConfigurationUtils>().memory();
-    } catch (const std::exception &e) {
-        qCWarning(lcMemory) << "The working copy is not available:" << e.what();
-    }
+    std::optional<Memory> memory = m_workingCopy->memory();
     if (!memory) {
         Emit emit(this);
         update(emit, [](State &s) {
@@ -203,13 +212,8 @@ void MemoryConfigurationOrchestratorBloc::fetchEeType()
 void MemoryConfigurationOrchestratorBloc::refreshFoundRemotesFromWorkingCopy()
 {
     QList<Remote> remotes;
-    try {
-        const std::optional<Memory> &memory = service<MemoryConfigurationUtils>().memory();
-        if (memory)
-            remotes = memory->remotes().value_or(QList<Remote>());
-    } catch (const std::exception &e) {
-        qCWarning(lcMemory) << "The working copy is not available:" << e.what();
-    }
+    if (const std::optional<Memory> &memory = m_workingCopy->memory())
+        remotes = memory->remotes().value_or(QList<Remote>());
     send(RefreshFoundRemotes{std::move(remotes)});
 }
 

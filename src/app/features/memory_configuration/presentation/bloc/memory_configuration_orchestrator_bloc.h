@@ -8,6 +8,7 @@
 #include "core/utils/async_primitives.h"
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_event.h"
 #include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_state.h"
+#include "features/memory_configuration/utils/memory_configuration_utils.h"
 #include "features/memory_configuration/utils/memory_link.h"
 #include "models/bluetooth/bluetooth_profile.h"
 #include "services/bluetooth_service/bluetooth_strategy.h"
@@ -55,6 +56,12 @@ struct MemoryOrchestratorTimings {
 /// object (any operation; `state.errorOperation` names it and
 /// `state.isWarning` tells a warning).
 ///
+/// The working copy: the memory this workflow edits (workingCopy()) is its
+/// own; startWorkingCopy() begins a new one for each workflow the operation
+/// choice starts and each memory loaded. Work that waits keeps the copy it
+/// began with (workingCopyHandle()), so a late answer lands there and never
+/// on a later copy.
+///
 /// Lifetime: the operation choice screen makes it (declared in its page with
 /// the three creation values, or built in C++ and given to the page) and ends
 /// it with disposeWhenIdle(): a running listen or find stops (notifications
@@ -89,6 +96,17 @@ public:
     [[nodiscard]] bool isConnected() const { return state().isConnected; }
     void setConnected(bool isConnected);
 
+    /// The memory being configured in this workflow.
+    [[nodiscard]] MemoryConfigurationUtils &workingCopy() { return *m_workingCopy; }
+    [[nodiscard]] const MemoryConfigurationUtils &workingCopy() const { return *m_workingCopy; }
+    /// The working copy, for work that waits and must keep writing to the
+    /// copy it started with.
+    [[nodiscard]] std::shared_ptr<MemoryConfigurationUtils> workingCopyHandle() const { return m_workingCopy; }
+    /// Drops the working copy and begins an empty one (a new workflow, or
+    /// a memory about to be loaded); the old one stays with whatever still
+    /// holds it. `hasAddedRemotes` is carried over.
+    void startWorkingCopy();
+
     // QML: each adds its event. None throws.
     Q_INVOKABLE void startAddRemotes();
     Q_INVOKABLE void stopAddRemotes();
@@ -111,6 +129,8 @@ public:
     Q_INVOKABLE bool verifyPassword(const QString &entry);
 
 Q_SIGNALS:
+    /// The working copy changed, or another one took its place.
+    void workingCopyChanged();
     /// The status of `operation` changed from one published state to the
     /// next (emitted once per change, before failed() for the same state).
     void statusChanged(MemoryOperation::Operation operation, ScreenStatus::Status status);
@@ -155,4 +175,6 @@ private:
     KitClock *m_clock = &KitClock::system();
     std::shared_ptr<ListenSession> m_listen;
     std::shared_ptr<FindSession> m_find;
+    std::shared_ptr<MemoryConfigurationUtils> m_workingCopy;
+    QMetaObject::Connection m_workingCopyFollow;
 };

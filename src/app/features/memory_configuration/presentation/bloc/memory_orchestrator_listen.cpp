@@ -148,7 +148,7 @@ QCoro::Task<void> MemoryConfigurationOrchestratorBloc::onFrame(std::shared_ptr<L
     session->seen.insert(remote->code(), now);
 
     bool linked = false;
-    const std::optional<Memory> &memory = service<MemoryConfigurationUtils>().memory();
+    const std::optional<Memory> &memory = self->workingCopy().memory();
     if (memory && memory->id()) {
         const qint64 memoryId = *memory->id();
         bool checked = false;

@@ -203,10 +203,10 @@ QCoro::Task<void> MemoryConfigurationOrchestratorBloc::onSaveMemoryConfiguration
     const MemoryLink memoryLink = link();
     const Memory memory = event.memory;
     const std::optional<QString> password = event.password;
+    const bool lockChanged = m_workingCopy->isLockStatusChanged();
 
     auto work = [&]() -> QCoro::Task<void> {
         if (reachable) {
-            const bool lockChanged = service<MemoryConfigurationUtils>().isLockStatusChanged();
             const MemoryImage image = imageOf(memory, password, lockChanged);
             int acknowledged = 0;
             auto write = memoryLink.write(image, [&emit, &acknowledged] {

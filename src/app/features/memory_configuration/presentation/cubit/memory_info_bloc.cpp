@@ -37,10 +37,15 @@ QCoro::Task<void> MemoryConfigurationInfoBloc::onSubmitted(const MemoryInfoSubmi
     QPointer<MemoryConfigurationInfoBloc> self(this);
     // Read now: the page may be gone when the working copy is ready.
     const bool reachable = m_bloc && m_bloc->state().isConnected;
-    auto request = runScreenRequest(emit, [event, reachable](MemoryInfoState &success) -> QCoro::Task<void> {
-        auto initialize = MemoryScreens::workingCopy().initialize(event.address, event.name);
+    // Held by this frame while the memory is made; the work reaches it from here.
+    const std::shared_ptr<MemoryConfigurationUtils> held = m_bloc ? m_bloc->workingCopyHandle() : nullptr;
+    MemoryConfigurationUtils *copy = held.get();
+    auto request = runScreenRequest(emit, [event, reachable, copy](MemoryInfoState &success) -> QCoro::Task<void> {
+        if (!copy)
+            throw UnknownFailure(QStringLiteral("No memory workflow to create the memory in"));
+        auto initialize = copy->initialize(event.address, event.name);
         co_await std::move(initialize);
-        const std::optional<Memory> &memory = MemoryScreens::memory();
+        const std::optional<Memory> &memory = copy->memory();
         success.showImportButton = memory && !memory->id() && reachable;
     });
     co_await std::move(request);

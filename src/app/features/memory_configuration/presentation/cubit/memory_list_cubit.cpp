@@ -95,18 +95,23 @@ QCoro::Task<void> MemoryListCubit::loadMemory(qint64 id)
 {
     QPointer<MemoryListCubit> self(this);
     safeEmit(*this, MemoryScreens::withStatus(state(), ScreenStatus::Loading));
-    MemoryConfigurationUtils &utils = service<MemoryConfigurationUtils>();
-    utils.reset();
-    const quint64 generation = utils.generation();
+    // Each memory loaded starts a copy of its own; the load keeps it, so a
+    // late answer of a left workflow never fills a later one.
+    std::shared_ptr<MemoryConfigurationUtils> held;
+    if (bloc()) {
+        bloc()->startWorkingCopy();
+        held = bloc()->workingCopyHandle();
+    }
+    // The work reaches the copy through this frame, which holds it.
+    MemoryConfigurationUtils *copy = held.get();
     FailurePtr failure;
     auto work = ErrorUtils::runWithErrorHandling(
-        [&utils, id, generation]() -> QCoro::Task<void> {
+        [copy, id]() -> QCoro::Task<void> {
+            if (!copy)
+                throw UnknownFailure(QStringLiteral("No memory workflow to load the memory into"));
             auto find = service<MemoryService>().findOne(id);
             Memory memory = co_await std::move(find);
-            // Another memory or workflow took the working copy meanwhile.
-            if (!utils.isCurrent(generation))
-                throw UnknownFailure(QStringLiteral("The memory being configured changed"));
-            utils.setMemory(std::move(memory));
+            copy->setMemory(std::move(memory));
         },
         [&failure](const CustomException &f, const HttpClientError *) { failure = f.clone(); });
     co_await std::move(work);

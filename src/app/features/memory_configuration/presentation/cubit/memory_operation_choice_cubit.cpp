@@ -82,8 +82,9 @@ void MemoryOperationChoiceCubit::edit()
 
 void MemoryOperationChoiceCubit::start(const QString &route)
 {
-    // Every workflow starts from an empty working copy and a fresh state.
-    MemoryScreens::workingCopy().reset();
+    // Every workflow starts from an empty working copy of its own and a
+    // fresh state.
+    m_bloc->startWorkingCopy();
     m_bloc->resetOrchestratorState();
     Q_EMIT navigate(route, MemoryScreens::blocArgs(m_bloc));
 }

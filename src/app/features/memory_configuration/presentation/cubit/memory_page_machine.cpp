@@ -15,6 +15,8 @@ void MemoryPageMachine::setBloc(MemoryConfigurationOrchestratorBloc *bloc)
     m_bloc = bloc;
     if (bloc) {
         m_connections << connect(bloc, &StateMachineBase::stateChanged, this, &MemoryPageMachine::refreshState)
+                      << connect(bloc, &MemoryConfigurationOrchestratorBloc::workingCopyChanged, this,
+                                 &MemoryPageMachine::refreshState)
                       << connect(bloc, &MemoryConfigurationOrchestratorBloc::statusChanged, this,
                                  &MemoryPageMachine::onStatusChanged)
                       << connect(bloc, &StateMachineBase::failed, this, [this, shown = shownFailures()] {

@@ -3,7 +3,6 @@
 
 #include "features/memory_configuration/presentation/cubit/memory_screen_support.h"
 
-#include "core/di/service_container.h"
 #include "kit/custom_toast.h"
 #include "kit/kit_navigation.h"
 #include "kit/overlay_requests.h"
@@ -30,14 +29,14 @@ QVariantMap blocArgs(MemoryConfigurationOrchestratorBloc *bloc, QVariantMap extr
     return extra;
 }
 
-MemoryConfigurationUtils &workingCopy()
+MemoryConfigurationUtils *workingCopyOf(MemoryConfigurationOrchestratorBloc *bloc)
 {
-    return service<MemoryConfigurationUtils>();
+    return bloc ? &bloc->workingCopy() : nullptr;
 }
 
-const std::optional<Memory> &memory()
+std::optional<Memory> memoryOf(const MemoryConfigurationOrchestratorBloc *bloc)
 {
-    return workingCopy().memory();
+    return bloc ? bloc->workingCopy().memory() : std::nullopt;
 }
 
 QList<Remote> remotesOf(const std::optional<Memory> &memory)
@@ -75,16 +74,16 @@ QList<Remote> without(const QList<Remote> &remotes, const QList<Remote> &removed
     return out;
 }
 
-void setRemotes(QList<Remote> remotes)
+void setRemotes(MemoryConfigurationUtils *copy, QList<Remote> remotes)
 {
-    MemoryConfigurationUtils &utils = workingCopy();
-    if (!utils.memory())
+    if (!copy || !copy->memory())
         return;
-    utils.setMemory(utils.memory()->copyWith({.remotes = std::optional<QList<Remote>>(std::move(remotes))}));
+    copy->setMemory(copy->memory()->copyWith({.remotes = std::optional<QList<Remote>>(std::move(remotes))}));
 }
 
 namespace {
-QCoro::Task<void> askAndDelete(QPointer<MemoryConfigurationRemotesListModel> list, QList<Remote> selected,
+QCoro::Task<void> askAndDelete(std::shared_ptr<MemoryConfigurationUtils> copy,
+                               QPointer<MemoryConfigurationRemotesListModel> list, QList<Remote> selected,
                                QString questionKey)
 {
     auto ask = ConfirmDialog::show(questionKey, QStringLiteral("miscellaneous.dialogs.confirm.title"),
@@ -92,14 +91,18 @@ QCoro::Task<void> askAndDelete(QPointer<MemoryConfigurationRemotesListModel> lis
     const std::optional<bool> answer = co_await std::move(ask);
     if (answer != true || !list)
         co_return;
-    setRemotes(without(remotesOf(memory()), selected));
+    setRemotes(copy.get(), without(remotesOf(copy->memory()), selected));
     list->setSelectionMode(false);
 }
 } // namespace
 
-void deleteSelection(MemoryConfigurationRemotesListModel *list, const QString &questionKey)
+void deleteSelection(MemoryConfigurationOrchestratorBloc *bloc, MemoryConfigurationRemotesListModel *list,
+                     const QString &questionKey)
 {
-    fireAndForget(askAndDelete(QPointer<MemoryConfigurationRemotesListModel>(list), list->selected(), questionKey));
+    if (!bloc)
+        return;
+    fireAndForget(askAndDelete(bloc->workingCopyHandle(), QPointer<MemoryConfigurationRemotesListModel>(list),
+                               list->selected(), questionKey));
 }
 
 bool isCurrentRoute(const QString &routeName)

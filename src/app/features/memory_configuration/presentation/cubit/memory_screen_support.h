@@ -22,8 +22,8 @@
 class MemoryConfigurationRemotesListModel;
 class MemoryConfigurationUtils;
 
-/// What the memory screens share: the working copy, the remotes of the
-/// memory under edit, and the answer to the memory password.
+/// What the memory screens share: their workflow's working copy, the remotes
+/// of the memory under edit, and the answer to the memory password.
 namespace MemoryScreens {
 
 /// The route arguments of a workflow page: the workflow's machine as `bloc`,
@@ -65,10 +65,16 @@ QCoro::Task<Result> runWithStatus(PageMachine *machine, std::function<QCoro::Tas
 /// and the free field `other`.
 FormRules nameForm(const QString &nameKey, const QString &other);
 
-/// The process's working copy (the service container's).
-MemoryConfigurationUtils &workingCopy();
-/// The working copy's memory, or none.
-const std::optional<Memory> &memory();
+/// The working copy of `bloc`'s workflow; none without a workflow.
+MemoryConfigurationUtils *workingCopyOf(MemoryConfigurationOrchestratorBloc *bloc);
+/// The memory of `bloc`'s working copy; none without a workflow or a memory.
+std::optional<Memory> memoryOf(const MemoryConfigurationOrchestratorBloc *bloc);
+/// Calls `refresh` on `page` whenever `bloc`'s working copy changes.
+template <typename Page>
+QMetaObject::Connection followWorkingCopy(MemoryConfigurationOrchestratorBloc *bloc, Page *page, void (Page::*refresh)())
+{
+    return QObject::connect(bloc, &MemoryConfigurationOrchestratorBloc::workingCopyChanged, page, refresh);
+}
 /// All remotes of `memory` (none: the empty list).
 QList<Remote> remotesOf(const std::optional<Memory> &memory);
 [[nodiscard]] inline bool isVirtual(const Remote &remote)
@@ -79,13 +85,15 @@ QList<Remote> physicalRemotes(const QList<Remote> &remotes);
 QList<Remote> virtualRemotes(const QList<Remote> &remotes);
 /// `remotes` without every remote equal (code and buttons) to one of `removed`.
 QList<Remote> without(const QList<Remote> &remotes, const QList<Remote> &removed);
-/// Replaces the working copy's remote list (nothing without a memory).
-void setRemotes(QList<Remote> remotes);
+/// Replaces the remote list of `copy` (nothing without a copy or a memory).
+void setRemotes(MemoryConfigurationUtils *copy, QList<Remote> remotes);
 
 /// Asks the question `questionKey`; on yes, every remote equal to one ticked
-/// in `list` (as ticked now) leaves the working copy and `list` leaves its
-/// selection mode. The list may go while the question is open.
-void deleteSelection(MemoryConfigurationRemotesListModel *list, const QString &questionKey);
+/// in `list` (as ticked now) leaves the working copy of `bloc`'s workflow
+/// and `list` leaves its selection mode. The list may go while the question
+/// is open.
+void deleteSelection(MemoryConfigurationOrchestratorBloc *bloc, MemoryConfigurationRemotesListModel *list,
+                     const QString &questionKey);
 
 /// Whether the router's current page is the route `routeName`. Two stacked
 /// screens of the workflow hear the same orchestrator; only the one on top

@@ -18,7 +18,6 @@ MemorySetupCubit::MemorySetupCubit(QObject *parent)
     : Cubit(MemorySetupState{}, parent)
     , m_remotes(new MemoryConfigurationRemotesListModel(this))
 {
-    connect(&MemoryScreens::workingCopy(), &MemoryConfigurationUtils::changed, this, &MemorySetupCubit::refresh);
     connect(m_remotes, &MemoryConfigurationRemotesListModel::selectionChanged, this, &MemorySetupCubit::refresh);
     refresh();
 }
@@ -27,7 +26,10 @@ void MemorySetupCubit::setBloc(MemoryConfigurationOrchestratorBloc *bloc)
 {
     if (m_bloc == bloc)
         return;
+    disconnect(m_follow);
     m_bloc = bloc;
+    if (bloc)
+        m_follow = MemoryScreens::followWorkingCopy(bloc, this, &MemorySetupCubit::refresh);
     refresh();
     Q_EMIT setupChanged();
 }
@@ -36,7 +38,7 @@ void MemorySetupCubit::refresh()
 {
     if (isClosed())
         return;
-    const std::optional<Memory> &memory = MemoryScreens::memory();
+    const std::optional<Memory> memory = MemoryScreens::memoryOf(m_bloc);
     const QList<Remote> all = MemoryScreens::remotesOf(memory);
     m_remotes->setRemotes(all);
     MemorySetupState next = state();
@@ -44,7 +46,7 @@ void MemorySetupCubit::refresh()
     next.virtualCount = int(MemoryScreens::virtualRemotes(all).size());
     next.capacity = memory ? int(memory->memoryType().size()) : 0;
     next.memoryTypeId = memory ? memory->memoryType().id() : -1;
-    next.canLink = memory && memory->id() && MemoryScreens::workingCopy().hasAddedRemotes() && m_bloc
+    next.canLink = memory && memory->id() && m_bloc && m_bloc->workingCopy().hasAddedRemotes()
         && m_bloc->state().connectionType != ConnectionType::internet;
     next.selectionMode = m_remotes->selectionMode();
     next.selectedCount = m_remotes->selectedCount();
@@ -53,17 +55,18 @@ void MemorySetupCubit::refresh()
 
 QCoro::Task<QList<Remote>> MemorySetupCubit::createVirtuals(int count)
 {
-    const quint64 generation = service<MemoryConfigurationUtils>().generation();
+    // Kept in this frame while the backend answers; the work reads it there.
+    const std::shared_ptr<MemoryConfigurationUtils> held = m_bloc ? m_bloc->workingCopyHandle() : nullptr;
+    MemoryConfigurationUtils *copy = held.get();
     co_return co_await MemoryScreens::runWithStatus<QList<Remote>>(
-        this, [count, generation]() -> QCoro::Task<QList<Remote>> {
+        this, [count, copy]() -> QCoro::Task<QList<Remote>> {
+            if (!copy)
+                throw UnknownFailure(QStringLiteral("No memory is being configured"));
             auto create = service<RemoteService>().createVirtuals(count);
             const std::vector<Remote> created = co_await std::move(create);
-            // The workflow was left meanwhile: these remotes are not the next memory's.
-            if (!service<MemoryConfigurationUtils>().isCurrent(generation))
-                throw UnknownFailure(QStringLiteral("The memory being configured changed"));
             // Read after the backend answered: the list the caller stores is
             // the working copy as it is now.
-            QList<Remote> all = MemoryScreens::remotesOf(service<MemoryConfigurationUtils>().memory());
+            QList<Remote> all = MemoryScreens::remotesOf(copy->memory());
             for (const Remote &remote : created)
                 all.append(remote);
             co_return all;
@@ -72,11 +75,11 @@ QCoro::Task<QList<Remote>> MemorySetupCubit::createVirtuals(int count)
 
 void MemorySetupCubit::selectMemoryType(const QVariant &memoryType)
 {
-    MemoryConfigurationUtils &utils = MemoryScreens::workingCopy();
-    if (memoryType.metaType() != QMetaType::fromType<MemoryType>() || !utils.memory())
+    MemoryConfigurationUtils *utils = MemoryScreens::workingCopyOf(m_bloc);
+    if (memoryType.metaType() != QMetaType::fromType<MemoryType>() || !utils || !utils->memory())
         return;
     // No default constructor: read the value in place (its type is checked above).
-    utils.setMemory(utils.memory()->copyWith({.memoryType = *static_cast<const MemoryType *>(memoryType.constData())}));
+    utils->setMemory(utils->memory()->copyWith({.memoryType = *static_cast<const MemoryType *>(memoryType.constData())}));
 }
 
 void MemorySetupCubit::addVirtualRemotes()
@@ -124,11 +127,13 @@ bool MemorySetupCubit::submitCount(const QString &text, int maximum)
 
 QCoro::Task<void> MemorySetupCubit::create(QPointer<MemorySetupCubit> self, int count)
 {
+    // The copy the remotes belong to, kept while the backend answers.
+    const std::shared_ptr<MemoryConfigurationUtils> copy = self->m_bloc ? self->m_bloc->workingCopyHandle() : nullptr;
     auto creating = self->createVirtuals(count);
     QList<Remote> remotes = co_await std::move(creating);
     // Stored even when the page has gone meanwhile; a failure returns none.
     if (!remotes.isEmpty())
-        MemoryScreens::setRemotes(std::move(remotes));
+        MemoryScreens::setRemotes(copy.get(), std::move(remotes));
 }
 
 void MemorySetupCubit::link()
@@ -152,7 +157,7 @@ void MemorySetupCubit::deleteSelected()
     if (!state().canConfirmDelete())
         return;
     MemoryScreens::deleteSelection(
-        m_remotes, QStringLiteral("features.memory_configuration.presentation.screens.setup.dialogs.confirm.delete_remotes"));
+        m_bloc, m_remotes, QStringLiteral("features.memory_configuration.presentation.screens.setup.dialogs.confirm.delete_remotes"));
 }
 
 void MemorySetupCubit::next()

@@ -137,5 +137,6 @@ private:
     static QCoro::Task<void> create(QPointer<MemorySetupCubit> self, int count);
 
     QPointer<MemoryConfigurationOrchestratorBloc> m_bloc;
+    QMetaObject::Connection m_follow;
     MemoryConfigurationRemotesListModel *m_remotes;
 };

@@ -52,8 +52,6 @@ MemorySummaryCubit::MemorySummaryCubit(QObject *parent)
     m_lockChoices->setItems(QList<MemoryLockChoiceRow>{{0, t.tr(keys + QStringLiteral("no_change"))},
                                                        {1, t.tr(keys + QStringLiteral("lock"))},
                                                        {2, t.tr(keys + QStringLiteral("unlock"))}});
-    connect(&MemoryScreens::workingCopy(), &MemoryConfigurationUtils::changed, this,
-            &MemorySummaryCubit::refreshState);
     refreshState();
 }
 
@@ -90,8 +88,9 @@ void MemorySummaryCubit::refreshState()
     if (isClosed())
         return;
     MemorySummaryState next = state();
-    const MemoryConfigurationUtils &utils = MemoryScreens::workingCopy();
-    const std::optional<Memory> &memory = utils.memory();
+    const MemoryConfigurationUtils *utils = workingCopy();
+    const std::optional<Memory> memory = this->memory();
+    const bool lockStatusChanged = utils && utils->isLockStatusChanged();
     const QList<Remote> all = MemoryScreens::remotesOf(memory);
     next.name = memory ? memory->name() : QString();
     next.address = memory && memory->address() && !memory->address()->isEmpty() ? *memory->address()
@@ -101,7 +100,7 @@ void MemorySummaryCubit::refreshState()
     next.capacity = memory ? int(memory->memoryType().size()) : 0;
     next.memoryTypeCode = memory ? memory->memoryType().type() : QString();
     const bool blocked = memory && memory->isBlocked();
-    next.lockChoice = !utils.isLockStatusChanged() ? 0 : (blocked ? 1 : 2);
+    next.lockChoice = !lockStatusChanged ? 0 : (blocked ? 1 : 2);
     if (bloc()) {
         const MemoryConfigurationOrchestratorState &s = bloc()->state();
         next.fetchStatus = s.fetchEeTypeStatus;
@@ -113,7 +112,7 @@ void MemorySummaryCubit::refreshState()
             || s.requestPasswordStatus == ScreenStatus::Loading;
         next.writeProgress = s.writeToMemoryProgress;
     }
-    next.showPassword = blocked && utils.isLockStatusChanged() && next.isConnected;
+    next.showPassword = blocked && lockStatusChanged && next.isConnected;
     emitState(next);
 }
 
@@ -130,21 +129,21 @@ void MemorySummaryCubit::retry()
 
 void MemorySummaryCubit::setLockChoice(int choice)
 {
-    MemoryConfigurationUtils &utils = MemoryScreens::workingCopy();
-    if (!utils.memory() || choice < 0 || choice > 2)
+    MemoryConfigurationUtils *utils = workingCopy();
+    if (!utils || !utils->memory() || choice < 0 || choice > 2)
         return;
     if (choice == 0) {
-        utils.setLockStatusChanged(false);
+        utils->setLockStatusChanged(false);
         return;
     }
-    utils.setMemory(utils.memory()->copyWith({.isBlocked = choice == 1}));
-    utils.setLockStatusChanged(true);
+    utils->setMemory(utils->memory()->copyWith({.isBlocked = choice == 1}));
+    utils->setLockStatusChanged(true);
 }
 
 void MemorySummaryCubit::write(const QVariantMap &values)
 {
     const MemorySummaryState &s = state();
-    if (!bloc() || s.busy || !MemoryScreens::memory())
+    if (!bloc() || s.busy || !memory())
         return;
     if (s.showPassword && !rules().isValid(values))
         return;

@@ -46,7 +46,6 @@ RemotesAddCubit::RemotesAddCubit(QObject *parent)
     , m_found(new MemoryConfigurationRemotesListModel(this))
 {
     m_found->setTitleIsCode(true);
-    connect(&MemoryScreens::workingCopy(), &MemoryConfigurationUtils::changed, this, &RemotesAddCubit::refreshState);
     refreshState();
 }
 
@@ -70,7 +69,7 @@ void RemotesAddCubit::refreshState()
     if (isClosed())
         return;
     RemotesAddState next = state();
-    const std::optional<Memory> &memory = MemoryScreens::memory();
+    const std::optional<Memory> memory = this->memory();
     next.newMemory = !memory || !memory->id();
     if (bloc()) {
         const MemoryConfigurationOrchestratorState &s = bloc()->state();
@@ -102,13 +101,15 @@ QCoro::Task<void> RemotesAddCubit::saveRemotes(QList<Remote> found)
     QPointer<RemotesAddCubit> self(this);
     safeEmit(*this, MemoryScreens::withStatus(state(), ScreenStatus::Loading));
     FailurePtr failure;
+    // Kept for the whole merge: a workflow left meanwhile gets it on its own copy.
+    const std::shared_ptr<MemoryConfigurationUtils> held = bloc() ? bloc()->workingCopyHandle() : nullptr;
+    // The work reaches the copy through this frame, which holds it.
+    MemoryConfigurationUtils *copy = held.get();
     auto work = ErrorUtils::runWithErrorHandling(
-        [&found]() -> QCoro::Task<void> {
-            MemoryConfigurationUtils &utils = service<MemoryConfigurationUtils>();
-            if (!utils.memory())
+        [&found, copy]() -> QCoro::Task<void> {
+            if (!copy || !copy->memory())
                 throw UnknownFailure(QStringLiteral("No memory is being configured"));
-            const quint64 generation = utils.generation();
-            const Memory memory = *utils.memory();
+            const Memory memory = *copy->memory();
             QSet<QString> foundCodes;
             for (const Remote &remote : found)
                 foundCodes.insert(remote.code());
@@ -124,10 +125,8 @@ QCoro::Task<void> RemotesAddCubit::saveRemotes(QList<Remote> found)
                 remotes.append(co_await std::move(enrich));
             }
             remotes.append(kept);
-            if (!utils.isCurrent(generation))
-                throw UnknownFailure(QStringLiteral("The memory being configured changed"));
-            utils.setHasAddedRemotes(!found.isEmpty());
-            utils.setMemory(memory.copyWith({.remotes = std::optional<QList<Remote>>(std::move(remotes))}));
+            copy->setHasAddedRemotes(!found.isEmpty());
+            copy->setMemory(memory.copyWith({.remotes = std::optional<QList<Remote>>(std::move(remotes))}));
         },
         [&failure](const CustomException &f, const HttpClientError *) { failure = f.clone(); });
     co_await std::move(work);

@@ -3,7 +3,6 @@
 
 #include "features/memory_configuration/presentation/cubit/remotes_edit_cubit.h"
 
-#include "core/di/service_container.h"
 #include "core/utils/logging.h"
 #include "features/memory_configuration/presentation/cubit/memory_screen_support.h"
 #include "features/memory_configuration/utils/memory_configuration_utils.h"
@@ -49,16 +48,21 @@ void RemotesEditCubit::refresh()
     emitState(next);
 }
 
+void RemotesEditCubit::setBloc(MemoryConfigurationOrchestratorBloc *bloc)
+{
+    setArgument(m_bloc, bloc);
+}
+
 void RemotesEditCubit::save(const Remote &remote)
 {
-    MemoryConfigurationUtils &utils = service<MemoryConfigurationUtils>();
-    if (!utils.memory() || !utils.memory()->remotes())
+    MemoryConfigurationUtils *utils = MemoryScreens::workingCopyOf(m_bloc);
+    if (!utils || !utils->memory() || !utils->memory()->remotes())
         return;
-    QList<Remote> remotes = *utils.memory()->remotes();
+    QList<Remote> remotes = *utils->memory()->remotes();
     for (Remote &candidate : remotes) {
         if (candidate.code() == remote.code()) {
             candidate = remote;
-            utils.setMemory(utils.memory()->copyWith({.remotes = std::optional<QList<Remote>>(std::move(remotes))}));
+            MemoryScreens::setRemotes(utils, std::move(remotes));
             return;
         }
     }

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "features/memory_configuration/presentation/bloc/memory_configuration_orchestrator_bloc.h"
 #include "kit/page_machine.h"
 #include "kit/screen_state.h"
 #include "models/entities/remote.h"
@@ -37,7 +38,7 @@ public:
 /// The remote edit page: the name of one remote and the channel of its
 /// first button (chosen on the association page, which openButton() asks
 /// for). Changes stay here until submit() puts the remote back into the
-/// working copy through save() (in place of the remote of the same code)
+/// workflow's working copy through save() (in place of the remote of the same code)
 /// and leaves; leaving any other way drops them. A remote without a button
 /// shows no button card.
 class RemotesEditCubit : public Cubit<RemotesEditState> {
@@ -47,6 +48,8 @@ class RemotesEditCubit : public Cubit<RemotesEditState> {
     Q_PROPERTY(RemotesEditState state READ state NOTIFY stateChanged)
     /// The route's Remote (a C++ value), set once.
     Q_PROPERTY(QVariant remote READ remoteArgument WRITE setRemote NOTIFY setupChanged)
+    /// The workflow whose working copy holds the remote (route argument `bloc`).
+    Q_PROPERTY(MemoryConfigurationOrchestratorBloc *bloc READ bloc WRITE setBloc NOTIFY setupChanged)
 
 public:
     explicit RemotesEditCubit(QObject *parent = nullptr);
@@ -55,6 +58,8 @@ public:
     [[nodiscard]] QVariant remoteArgument() const;
     void setRemote(const QVariant &remote);
     [[nodiscard]] const std::optional<Remote> &remote() const { return m_remote; }
+    [[nodiscard]] MemoryConfigurationOrchestratorBloc *bloc() const { return m_bloc; }
+    void setBloc(MemoryConfigurationOrchestratorBloc *bloc);
 
     /// Replaces the first remote of the memory with the same code; changes
     /// nothing when the memory has no such remote. Publishes nothing.
@@ -82,6 +87,7 @@ private:
     void refresh();
 
     std::optional<Remote> m_remote;
+    QPointer<MemoryConfigurationOrchestratorBloc> m_bloc;
 
     PageForm *m_form = nullptr;
 };

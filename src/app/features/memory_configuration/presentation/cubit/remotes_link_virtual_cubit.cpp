@@ -11,8 +11,6 @@ RemotesLinkVirtualCubit::RemotesLinkVirtualCubit(QObject *parent)
     : Cubit(RemotesLinkVirtualState{}, parent)
     , m_remotes(new MemoryConfigurationRemotesListModel(this))
 {
-    connect(&MemoryScreens::workingCopy(), &MemoryConfigurationUtils::changed, this,
-            &RemotesLinkVirtualCubit::refreshState);
     refreshState();
 }
 
@@ -25,7 +23,7 @@ void RemotesLinkVirtualCubit::refreshState()
 {
     if (isClosed())
         return;
-    const QList<Remote> virtuals = MemoryScreens::virtualRemotes(MemoryScreens::remotesOf(MemoryScreens::memory()));
+    const QList<Remote> virtuals = MemoryScreens::virtualRemotes(MemoryScreens::remotesOf(memory()));
     m_remotes->setRemotes(virtuals);
     RemotesLinkVirtualState next = state();
     next.virtualCount = int(virtuals.size());
@@ -37,7 +35,7 @@ void RemotesLinkVirtualCubit::start()
 {
     if (!bloc() || !state().canStart())
         return;
-    const QList<Remote> virtuals = MemoryScreens::virtualRemotes(MemoryScreens::remotesOf(MemoryScreens::memory()));
+    const QList<Remote> virtuals = MemoryScreens::virtualRemotes(MemoryScreens::remotesOf(memory()));
     m_sentCode = virtuals.last().code();
     bloc()->startVirtualRemoteLinking(*m_sentCode);
 }
@@ -49,7 +47,7 @@ void RemotesLinkVirtualCubit::onStatusChanged(MemoryOperation::Operation operati
         return;
     // The linked remote leaves the working copy: the physical remotes in
     // their order, then the virtual ones but the one just sent.
-    const QList<Remote> all = MemoryScreens::remotesOf(MemoryScreens::memory());
+    const QList<Remote> all = MemoryScreens::remotesOf(memory());
     QList<Remote> virtuals = MemoryScreens::virtualRemotes(all);
     for (qsizetype i = virtuals.size() - 1; i >= 0; --i) {
         if (virtuals.at(i).code() == *m_sentCode) {
@@ -58,7 +56,7 @@ void RemotesLinkVirtualCubit::onStatusChanged(MemoryOperation::Operation operati
         }
     }
     m_sentCode.reset();
-    MemoryScreens::setRemotes(MemoryScreens::physicalRemotes(all) + virtuals);
+    MemoryScreens::setRemotes(workingCopy(), MemoryScreens::physicalRemotes(all) + virtuals);
     FailureToast::showSuccess(
         QStringLiteral("features.memory_configuration.presentation.screens.remotes.link_virtual.toasts.success.remote_linked"));
 }

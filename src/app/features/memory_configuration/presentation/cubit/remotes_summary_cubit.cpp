@@ -12,8 +12,6 @@ RemotesSummaryCubit::RemotesSummaryCubit(QObject *parent)
 {
     m_remotes->setOpenable(true);
     connect(m_remotes, &MemoryConfigurationRemotesListModel::opened, this, &RemotesSummaryCubit::open);
-    connect(&MemoryScreens::workingCopy(), &MemoryConfigurationUtils::changed, this,
-            &RemotesSummaryCubit::refresh);
     connect(m_remotes, &MemoryConfigurationRemotesListModel::selectionChanged, this,
             &RemotesSummaryCubit::refresh);
     refresh();
@@ -21,14 +19,20 @@ RemotesSummaryCubit::RemotesSummaryCubit(QObject *parent)
 
 void RemotesSummaryCubit::setBloc(MemoryConfigurationOrchestratorBloc *bloc)
 {
+    if (m_bloc == bloc)
+        return;
+    disconnect(m_follow);
+    if (bloc)
+        m_follow = MemoryScreens::followWorkingCopy(bloc, this, &RemotesSummaryCubit::refresh);
     setArgument(m_bloc, bloc);
+    refresh();
 }
 
 void RemotesSummaryCubit::refresh()
 {
     if (isClosed())
         return;
-    const std::optional<Memory> &memory = MemoryScreens::memory();
+    const std::optional<Memory> memory = MemoryScreens::memoryOf(m_bloc);
     const QList<Remote> all = MemoryScreens::remotesOf(memory);
     const QList<Remote> shown = MemoryScreens::physicalRemotes(all);
     m_remotes->setRemotes(shown);
@@ -63,7 +67,7 @@ void RemotesSummaryCubit::deleteSelected()
         return;
     }
     MemoryScreens::deleteSelection(
-        m_remotes, QStringLiteral("features.memory_configuration.presentation.screens.remotes.summary.dialogs.confirm.delete_remotes"));
+        m_bloc, m_remotes, QStringLiteral("features.memory_configuration.presentation.screens.remotes.summary.dialogs.confirm.delete_remotes"));
 }
 
 void RemotesSummaryCubit::open(int row)
@@ -73,7 +77,7 @@ void RemotesSummaryCubit::open(int row)
     const std::optional<Remote> remote = m_remotes->remoteAt(row);
     if (remote)
         Q_EMIT navigate(Routes::MemoryConfigurationRemotesEditRoute,
-                        {{QStringLiteral("remote"), QVariant::fromValue(*remote)}});
+                        MemoryScreens::blocArgs(m_bloc, {{QStringLiteral("remote"), QVariant::fromValue(*remote)}}));
 }
 
 void RemotesSummaryCubit::next()

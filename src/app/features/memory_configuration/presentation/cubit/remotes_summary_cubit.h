@@ -75,5 +75,6 @@ private:
     void refresh();
 
     QPointer<MemoryConfigurationOrchestratorBloc> m_bloc;
+    QMetaObject::Connection m_follow;
     MemoryConfigurationRemotesListModel *m_remotes;
 };

@@ -12,8 +12,12 @@ BaseSecondaryScreen {
     id: page
     objectName: "memoryConfigurationRemotesEdit"
     required property var remote
+    required property MemoryConfigurationOrchestratorBloc bloc
 
-    readonly property RemotesEditCubit machine: RemotesEditCubit { remote: page.remote }
+    readonly property RemotesEditCubit machine: RemotesEditCubit {
+        bloc: page.bloc
+        remote: page.remote
+    }
 
     headingTitle: Tr.tr("features.memory_configuration.presentation.screens.remotes.edit.title")
     trailing: Component {

@@ -55,11 +55,12 @@ void MemorySetupCubit::refresh()
 
 QCoro::Task<QList<Remote>> MemorySetupCubit::createVirtuals(int count)
 {
-    // Kept in this frame while the backend answers; the work reads it there.
-    const std::shared_ptr<MemoryConfigurationUtils> held = m_bloc ? m_bloc->workingCopyHandle() : nullptr;
-    MemoryConfigurationUtils *copy = held.get();
-    co_return co_await MemoryScreens::runWithStatus<QList<Remote>>(
-        this, [count, copy]() -> QCoro::Task<QList<Remote>> {
+    // The copy the remotes belong to, kept while the backend answers. The
+    // task is built before it is awaited (g++ 12 may destroy a lambda made
+    // inside a co_await expression twice, and with it the handle).
+    std::shared_ptr<MemoryConfigurationUtils> copy = m_bloc ? m_bloc->workingCopyHandle() : nullptr;
+    auto run = MemoryScreens::runWithStatus<QList<Remote>>(
+        this, [count, copy = std::move(copy)]() -> QCoro::Task<QList<Remote>> {
             if (!copy)
                 throw UnknownFailure(QStringLiteral("No memory is being configured"));
             auto create = service<RemoteService>().createVirtuals(count);
@@ -71,6 +72,7 @@ QCoro::Task<QList<Remote>> MemorySetupCubit::createVirtuals(int count)
                 all.append(remote);
             co_return all;
         });
+    co_return co_await std::move(run);
 }
 
 void MemorySetupCubit::selectMemoryType(const QVariant &memoryType)

@@ -26,12 +26,12 @@ void MemoryTypeSelectorCubit::setSelectedId(qint64 id)
 
 QCoro::Task<QList<MemoryType>> MemoryTypeSelectorCubit::findAll()
 {
-    co_return co_await MemoryScreens::runWithStatus<QList<MemoryType>>(
-        this, []() -> QCoro::Task<QList<MemoryType>> {
-            auto find = service<MemoryTypeService>().findAll(FindAllRequest(-1));
-            const std::vector<MemoryType> types = co_await std::move(find);
-            co_return QList<MemoryType>(types.begin(), types.end());
-        });
+    auto run = MemoryScreens::runWithStatus<QList<MemoryType>>(this, []() -> QCoro::Task<QList<MemoryType>> {
+        auto find = service<MemoryTypeService>().findAll(FindAllRequest(-1));
+        const std::vector<MemoryType> types = co_await std::move(find);
+        co_return QList<MemoryType>(types.begin(), types.end());
+    });
+    co_return co_await std::move(run);
 }
 
 void MemoryTypeSelectorCubit::load()

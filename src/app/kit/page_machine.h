@@ -19,8 +19,8 @@
 
 /// What every page's machine shares, whatever its state: the page's set-up
 /// (its route arguments, told by setupChanged) and the next step the machine
-/// decides. The page forwards these signals to the router in its one
-/// `Connections` and decides nothing itself.
+/// decides. The router connects these signals when the page's machine is
+/// attached (AppRouter::attach); the page decides nothing itself.
 ///
 /// A page machine is a `Cubit<State, PageMachine>` or a
 /// `Bloc<Events, State, PageMachine>`.
@@ -35,6 +35,9 @@ Q_SIGNALS:
     void setupChanged();
     /// The page pushes `route` with `args`.
     void navigate(const QString &route, const QVariantMap &args);
+    /// The page pushes `route` with `args`; the value that page is popped
+    /// with comes back to returned().
+    void navigateForResult(const QString &route, const QVariantMap &args);
     /// The page puts `route` with `args` in its own place.
     void replace(const QString &route, const QVariantMap &args);
     /// The page leaves (pops itself).
@@ -44,6 +47,11 @@ Q_SIGNALS:
     /// The page clears the stack and shows `routes`, bottom first: each a
     /// map of the route's `name` and, where it has any, its `args`.
     void replaceAll(const QVariantList &routes);
+
+public Q_SLOTS:
+    /// The page pushed by navigateForResult has gone with `value` (nothing
+    /// when it went otherwise than by its own pop).
+    virtual void returned(const QVariant &value) { Q_UNUSED(value) }
 
 protected:
     /// A property the page sets from a route argument: `slot` takes `value`

@@ -60,12 +60,22 @@ public:
         if (RecordRoutes::isRefresh(popValue))
             reload();
     }
+    /// The record's edit page, given {id} (navigateForResult).
+    Q_INVOKABLE void openEdit()
+    {
+        if (m_id && !m_editRoute.isEmpty())
+            Q_EMIT navigateForResult(m_editRoute, {{QStringLiteral("id"), *m_id}});
+    }
+    void returned(const QVariant &value) override { editClosed(value); }
 
 protected:
+    /// The route of the record's edit page.
+    void setEditRoute(const QString &route) { m_editRoute = route; }
     virtual void requestRecord(qint64 id) = 0;
 
 private:
     std::optional<qint64> m_id;
+    QString m_editRoute;
 };
 
 /// A loaded record as DetailBloc holds it. Two loads are two values, even of

@@ -9,6 +9,10 @@ RecordEditBloc::RecordEditBloc(QObject *parent)
     : EditBloc(parent)
 {
     connect(this, &StateMachineBase::stateChanged, this, &RecordEditBloc::canSaveChanged);
+    reportChanges([this](const EditState &before, const EditState &now) {
+        if (now.status == ScreenStatus::Success && before.status != ScreenStatus::Success)
+            Q_EMIT back(savedResult());
+    });
 }
 
 void RecordEditBloc::setLoader(StateMachineBase *loader, std::function<bool()> loaded)

@@ -47,6 +47,8 @@ public:
 
 Q_SIGNALS:
     void canSaveChanged();
+    /// A save went through: the page goes back with `result` (savedResult).
+    void back(const QVariant &result);
 
 protected:
     /// `loader` (a RecordDetailBloc, owned by this machine) and whether it

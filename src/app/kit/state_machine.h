@@ -20,7 +20,8 @@
 #include <variant>
 
 /// Common, non-template part of the screen state machines: the change signal
-/// QML listens to, closing, and the count of handlers still running.
+/// QML listens to, closing, the count of handlers still running, and the
+/// router's word on the machine's page (shown, hidden).
 ///
 /// Closing stops every later state from being published but never cancels a
 /// running handler. An owner that goes away calls disposeWhenIdle(): the
@@ -39,6 +40,13 @@ public:
     Q_INVOKABLE void close();
     /// Closes now, deletes once no handler runs.
     Q_INVOKABLE void disposeWhenIdle();
+
+public Q_SLOTS:
+    // Called by the router for the machine of a page (AppRouter::attach).
+    /// The page became the top of the stack: pushed, or uncovered by a pop.
+    virtual void activated() {}
+    /// The page was covered by another page or sheet, or left the stack.
+    virtual void deactivated() {}
 
 Q_SIGNALS:
     void stateChanged();

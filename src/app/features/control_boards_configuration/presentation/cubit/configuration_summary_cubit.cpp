@@ -7,7 +7,6 @@
 #include "kit/custom_toast.h"
 #include "kit/overlay_requests.h"
 #include "kit/text_translator.h"
-#include "navigation/app_router.h"
 #include "core/utils/async.h"
 #include "core/utils/logging.h"
 #include "features/control_boards_configuration/utils/hex_configuration_codec.h"
@@ -198,36 +197,21 @@ void ConfigurationSummaryCubit::openParameterPage(int page)
     leaveSecondEngine();
     const bool secondEngine = pageUsesSecondEngine(*boardModel, page);
     useSecondEngine(secondEngine);
-    AppRouter *router = BoardRoutes::router();
-    if (secondEngine && router) {
-        // The page is on top once the router's stack is deeper than now.
-        m_parameterPageDepth = router->depth();
-        m_parameterPageShown = false;
-        m_routerFollow = connect(router, &AppRouter::stackChanged, this, &ConfigurationSummaryCubit::followParameterPage);
-    }
+    m_onSecondEngine = secondEngine;
     if (!push(Routes::ControlBoardsConfigurationParamsListRoute,
               BoardRoutes::paramsListArgs(boardModel->settings().parameters().at(page), m_bloc)))
         leaveSecondEngine();
 }
 
-void ConfigurationSummaryCubit::followParameterPage()
+void ConfigurationSummaryCubit::activated()
 {
-    AppRouter *router = BoardRoutes::router();
-    if (!router || m_parameterPageDepth < 0)
-        return;
-    if (router->depth() > m_parameterPageDepth)
-        m_parameterPageShown = true;
-    else if (m_parameterPageShown)
-        leaveSecondEngine();
+    leaveSecondEngine();
 }
 
 void ConfigurationSummaryCubit::leaveSecondEngine()
 {
-    if (m_parameterPageDepth < 0)
+    if (!std::exchange(m_onSecondEngine, false))
         return;
-    disconnect(m_routerFollow);
-    m_parameterPageDepth = -1;
-    m_parameterPageShown = false;
     useSecondEngine(false);
 }
 

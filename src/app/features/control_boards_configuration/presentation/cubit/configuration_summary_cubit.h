@@ -63,12 +63,11 @@ public:
 /// status (success: "parameters sent", also for a password; failure: the
 /// failure's text).
 ///
-/// It decides where each row and button leads and tells the page through
-/// `navigate(route, args)`, which the page pushes. A parameter page opens
+/// It decides where each row and button leads and asks for it through
+/// `navigate(route, args)`, which the router pushes. A parameter page opens
 /// with the working copy switched to the second engine's image when the board
 /// has two engines and the page is not the first, and switched back once the
-/// stack of the application's router (BoardRoutes::router()) is back under
-/// that page, or when this machine goes.
+/// summary is shown again (activated()), or when this machine goes.
 class ConfigurationSummaryCubit : public Cubit<ConfigurationSummaryState, PageMachine> {
     Q_OBJECT
     QML_ELEMENT
@@ -139,6 +138,9 @@ public:
     /// but the first, and only when the board has two engines.
     static bool pageUsesSecondEngine(const ControlBoardModel &model, int page);
 
+    /// Shown again: a parameter page it opened has gone.
+    void activated() override;
+
 Q_SIGNALS:
     void infoRowsChanged();
 
@@ -148,10 +150,6 @@ private:
     /// Tells the page to push `route` with `args`, once they are the route's.
     bool push(const QString &route, const QVariantMap &args);
     void openParameterPage(int page);
-    /// The router's stack changed while a parameter page on the second
-    /// engine's image is open: back under it, the working copy goes back to
-    /// the main image.
-    void followParameterPage();
     void leaveSecondEngine();
     [[nodiscard]] std::shared_ptr<const ControlBoardModel> model() const { return m_bloc->state().boardModel; }
 
@@ -160,9 +158,6 @@ private:
     Eeprom m_eeprom;
     MenuModel *m_menu;
     MenuModel *m_overflowMenu;
-    /// The router's depth under the open parameter page (-1: none open), and
-    /// whether that page has been seen on the stack.
-    int m_parameterPageDepth = -1;
-    bool m_parameterPageShown = false;
-    QMetaObject::Connection m_routerFollow;
+    /// A parameter page on the second engine's image is open.
+    bool m_onSecondEngine = false;
 };

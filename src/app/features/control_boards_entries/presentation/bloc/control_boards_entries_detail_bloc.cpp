@@ -7,6 +7,7 @@
 #include "kit/overlay_requests.h"
 #include "kit/screen_request.h"
 #include "services/control_board_entry_service.h"
+#include "navigation/route_table.h"
 
 ControlBoardsEntriesView ControlBoardsEntriesView::of(const ControlBoardEntry &entry)
 {
@@ -41,6 +42,7 @@ ControlBoardsEntriesDetailBloc::ControlBoardsEntriesDetailBloc(QObject *parent)
     : RecordDetailBloc([](qint64 id) { return service<ControlBoardEntryService>().findOne(id); }, parent)
     , m_confirm(dialog())
 {
+    setEditRoute(Routes::ControlBoardsEntriesEditRoute);
     connect(&m_deletion, &StateMachineBase::stateChanged, this, [this] {
         Q_EMIT deleteStateChanged();
         if (m_deletion.state().status == ScreenStatus::Success)

@@ -7,6 +7,7 @@
 #include "features/memories/presentation/cubit/memories_list_cubit.h"
 #include "features/memory_configuration/utils/memory_type_text.h"
 #include "services/memory_service.h"
+#include "navigation/route_table.h"
 
 #include <algorithm>
 
@@ -35,6 +36,7 @@ MemoriesView MemoriesView::of(const Memory &memory)
 MemoriesDetailBloc::MemoriesDetailBloc(QObject *parent)
     : RecordDetailBloc([](qint64 id) { return service<MemoryService>().findOne(id); }, parent)
 {
+    setEditRoute(Routes::MemoriesEditRoute);
 }
 
 MemoriesView MemoriesDetailBloc::memory() const

@@ -279,9 +279,15 @@ QCoro::Task<void> AppRouter::reevaluateOp()
 
 void AppRouter::popOp(const QVariant &value)
 {
+    if (popTop(value))
+        announce();
+}
+
+bool AppRouter::popTop(const QVariant &value)
+{
     if (m_stack.size() <= 1) {
         qCDebug(lcRouter) << "Nothing to go back to";
-        return;
+        return false;
     }
     Entry &top = m_stack.back();
     const bool guardsShownPage
@@ -289,22 +295,25 @@ void AppRouter::popOp(const QVariant &value)
     if (guardsShownPage) {
         // Going back here would show a guarded page to a signed-out user.
         qCDebug(lcRouter) << "The sign-in page stays until the user signs in";
-        return;
+        return false;
     }
     dropHeldFor(top.id);
     finish(top, value);
     m_stack.pop_back();
-    announce();
+    return true;
 }
 
 void AppRouter::popUntilOp(const QString &name)
 {
+    // One change: the pages between are taken off without being shown.
+    bool popped = false;
     while (m_stack.size() > 1 && (!m_stack.back().sheet.isEmpty() || m_stack.back().route.name != name)) {
-        const size_t before = m_stack.size();
-        popOp({});
-        if (m_stack.size() == before)
+        if (!popTop({}))
             break;
+        popped = true;
     }
+    if (popped)
+        announce();
 }
 
 AppRouter::Entry &AppRouter::append(const RouteRecord &route, std::shared_ptr<PageResult> completion)

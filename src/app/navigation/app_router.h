@@ -153,6 +153,9 @@ private:
     QCoro::Task<void> replaceAllOp(QList<RouteRecord> routes);
     QCoro::Task<void> reevaluateOp();
     void popOp(const QVariant &value);
+    /// Takes the top page off (not the last one, nor a sign-in page that
+    /// guards a shown page); false when it stays.
+    bool popTop(const QVariant &value);
     void popUntilOp(const QString &name);
     static QCoro::Task<QVariant> awaitCompletion(std::shared_ptr<PageResult> completion);
 

@@ -190,38 +190,5 @@ inline std::string linkParamName(const ::testing::TestParamInfo<ConnectionType> 
     return linkName(info.param).toStdString();
 }
 
-#include "core/di/service_container.h"
-#include "navigation/app_router.h"
-#include "navigation/application_router.h"
 #include "features/control_boards_discovery/utils/board_routes.h"
-
-/// Lets every navigation through.
-class OpenGuard : public RouteGuard {
-public:
-    QCoro::Task<GuardDecision> check(const RouteRecord &) override { co_return GuardDecision{}; }
-};
-
-/// A router of the test's own that the board routes' onConnected actions
-/// navigate with while it lives (registered in a container over the current
-/// one).
-class TestRouter {
-public:
-    TestRouter() { overlay->registerSingleton(std::make_unique<ApplicationRouter>(&router)); }
-
-    /// Opens `name` with `args` and waits until it is shown.
-    void open(const QString &name, const QVariantMap &args)
-    {
-        router.navigate(name, args);
-        settle();
-    }
-    void settle()
-    {
-        EXPECT_TRUE(TestEnv::waitUntil([&] { return router.isIdle(); }));
-    }
-    [[nodiscard]] RouteRecord top() const { return router.stack().last(); }
-
-    AppRouter router{std::make_shared<OpenGuard>(), nullptr};
-
-private:
-    ScopedServiceContainer overlay{ScopedServiceContainer::OverCurrent{}};
-};
+#include "support/test_router.h"

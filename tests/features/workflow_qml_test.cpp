@@ -101,22 +101,22 @@ TEST_F(WorkflowQmlTest, RouteArgumentsCarryTheConnectedActionThroughQml)
     auto root = create(R"(
         QtObject {
             required property var deviceList
-            required property QtObject router
             property DiscoveredDevicesModel devices: DiscoveredDevicesModel { devices: deviceList }
             property ConnectionOrchestratorBloc gate: ConnectionOrchestratorBloc {}
             property var picked
             function pick(row) {
                 picked = devices.connectionRouteArgs(row)
-                router.replaceWith("ControlBoardsConnectionRoute", picked)
+                return picked
             }
             // As the connection page does with its route argument.
             function connected() { return gate.runOnConnected(picked.onConnected, null) }
         })",
-                       {{"deviceList", QVariantList{QVariant::fromValue(std::make_shared<const CustomBluetoothDevice>(device))}},
-                        {"router", QVariant::fromValue<QObject *>(&router.router)}});
+                       {{"deviceList", QVariantList{QVariant::fromValue(std::make_shared<const CustomBluetoothDevice>(device))}}});
     ASSERT_TRUE(root);
     router.open(QStringLiteral("ControlBoardsDiscoveryBluetoothRoute"), {});
-    QMetaObject::invokeMethod(root.get(), "pick", Q_ARG(QVariant, 0));
+    QVariant picked;
+    QMetaObject::invokeMethod(root.get(), "pick", Q_RETURN_ARG(QVariant, picked), Q_ARG(QVariant, 0));
+    router.router.replaceWith(QStringLiteral("ControlBoardsConnectionRoute"), picked.toMap());
     router.settle();
     ASSERT_EQ(router.top().name, "ControlBoardsConnectionRoute");
     EXPECT_EQ(router.top().args->value("deviceName").toString(), "Duo");

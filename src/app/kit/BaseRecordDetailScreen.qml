@@ -7,22 +7,18 @@ import OrvApp
 // Frame of the detail page of one stored record: loads it by `recordId`
 // when the page shows, then shows the spinner, the retry panel or the
 // details (this frame's children, in a scrolling column 16 apart).
-// openEdit() opens the record's edit page; the record is loaded again only
-// when that page reports a save.
+// openEdit() opens the record's edit page (the loader names the route); the
+// record is loaded again only when that page reports a save.
 BaseSecondaryScreen {
     id: root
-    // The record's loader (a RecordLoader: state, load(id), retry(), editClosed(value)).
+    // The record's loader (a RecordLoader: state, load(id), retry(), openEdit()).
     property QtObject loader: null
     property int recordId: 0
-    // The route of the edit page, given {id}.
-    property string editRoute: ""
     default property alias details: column.data
 
     function openEdit() {
-        App.router.navigateForResult(editRoute, { id: recordId }, function (value) {
-            if (root.loader)
-                root.loader.editClosed(value)
-        })
+        if (root.loader)
+            root.loader.openEdit()
     }
 
     Timer { interval: 0; running: true; onTriggered: root.loader.load(root.recordId) }

@@ -48,10 +48,9 @@ BaseSecondaryScreen {
         target: root.editor
         function onFailed() { CustomToast.showFailure(root.editor.state.errorText, root.editor.state.isWarning) }
         function onStateChanged() {
-            if (root.editor.state.status === ScreenStatus.Success) {
+            // The editor then goes back with its result.
+            if (root.editor.state.status === ScreenStatus.Success)
                 CustomToast.showSuccess(root.savedMessage)
-                App.router.back(root.editor.savedResult)
-            }
         }
     }
 

@@ -7,8 +7,9 @@ import OrvApp
 // Frame of a top-level list of stored records (saved configurations, saved
 // memories): the red app bar with the menu, a search field, and the endless
 // list of the screen's SearchPagedList, rows 16 apart. Pulling the list down
-// reloads it; a row opens its detail page with openDetail(id), and the list
-// loads again from the first page when that page goes.
+// reloads it; a row opens its detail page with openDetail(id) (the list's
+// machine names the route), and the list loads again from the first page
+// when that page goes.
 BasePrimaryScreen {
     id: root
     required property SearchPagedList list
@@ -16,14 +17,9 @@ BasePrimaryScreen {
     // it sets `width: rowWidth`.
     property Component rowDelegate: null
     readonly property real rowWidth: paged.rowWidth
-    // The route of the detail page, given {id}.
-    property string detailRoute: ""
 
     function openDetail(recordId) {
-        App.router.navigateForResult(detailRoute, { id: recordId }, function () {
-            if (root.list)
-                root.list.detailClosed()
-        })
+        root.list.openDetail(recordId)
     }
 
     SearchField {

@@ -22,12 +22,15 @@ FocusScope {
     // Length of a slide in milliseconds.
     property int slideDuration: 400
 
+    // A page was made: `id` as given to change(), the page item.
+    signal pageMade(string id, Item page)
+
     // The page at `index` (0 is the bottom), made now if it was not yet.
     function get(index) {
         return index >= 0 && index < d.entries.length ? d.load(d.entries[index]) : null
     }
 
-    // Keeps the bottom `kept` pages and puts `pages` ({url, properties}) on
+    // Keeps the bottom `kept` pages and puts `pages` ({id, url, properties}) on
     // top of them. New pages slide in going forward; where only pages were
     // taken off, the page under them slides in going back. `animated` false
     // shows the new top page at once.
@@ -37,7 +40,7 @@ FocusScope {
         const leaving = d.entries.slice(keep)
         const entries = d.entries.slice(0, keep)
         for (const page of pages)
-            entries.push({ url: page.url, properties: page.properties || {}, item: null })
+            entries.push({ id: page.id, url: page.url, properties: page.properties || {}, item: null })
         d.entries = entries
         d.show(pages.length > 0 ? 1 : -1, animated, leaving)
     }
@@ -45,7 +48,7 @@ FocusScope {
     QtObject {
         id: d
 
-        // {url, properties, item}: item is null until the page is made.
+        // {id, url, properties, item}: item is null until the page is made.
         property var entries: []
         property Item current: null
         // Pages off the stack that the running slide still shows.
@@ -67,6 +70,7 @@ FocusScope {
             item.width = Qt.binding(() => view.width)
             item.height = Qt.binding(() => view.height)
             entry.item = item
+            view.pageMade(entry.id || "", item)
             return item
         }
 

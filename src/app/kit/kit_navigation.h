@@ -58,7 +58,7 @@ public:
     /// Whether the user's back is refused now (keys that go back do nothing).
     Q_INVOKABLE bool backRefused() const;
     Q_INVOKABLE void pop(const QVariant &result = {});
-    Q_INVOKABLE void pushNamed(const QString &routeName);
+    void pushNamed(const QString &routeName);
     /// CustomMenu::show.
     Q_INVOKABLE void showMenu();
 

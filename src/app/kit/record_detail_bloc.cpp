@@ -56,3 +56,9 @@ void RecordLoader::editClosed(const QVariant &popValue)
     if (RecordRoutes::isRefresh(popValue))
         reload();
 }
+
+void RecordLoader::openEdit()
+{
+    if (m_id && !m_editRoute.isEmpty())
+        Q_EMIT navigateForResult(m_editRoute, {{QStringLiteral("id"), *m_id}});
+}

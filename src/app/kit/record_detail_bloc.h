@@ -36,13 +36,16 @@ struct LoadedRecord {
 };
 
 /// Loads one stored record by its local id for a record page: `state` (the
-/// load's status and failure), load(id), retry() and editClosed(). It
+/// load's status and failure), load(id), retry(), openEdit() and
+/// editClosed(). It
 /// remembers the id, so the retry panel and the return from an edit page load
 /// the same record again. The page's machine owns one, made with the
 /// record's finder (an entity service's findOne), and shows it as its
 /// `record`; the load itself runs in a DetailBloc.
 class RecordLoader : public StateMachineBase {
     Q_OBJECT
+    // It opens pages for the page machine that owns it.
+    Q_CLASSINFO("PagePart", "true")
     QML_ELEMENT
     QML_UNCREATABLE("A record page's machine makes its loader")
     Q_PROPERTY(ScreenState state READ state NOTIFY stateChanged)
@@ -79,6 +82,11 @@ public:
     /// The edit page opened from here has gone with `popValue`: the record is
     /// loaded again only after a save there.
     Q_INVOKABLE void editClosed(const QVariant &popValue);
+    /// The record's edit page, given {id}; editClosed() once it is gone.
+    Q_INVOKABLE void openEdit();
+    void returned(const QVariant &value) override { editClosed(value); }
+    /// The route of the record's edit page.
+    void setEditRoute(const QString &route) { m_editRoute = route; }
 
 private:
     RecordLoader(const std::type_info &type, Finder<LoadedRecord> find, QObject *parent);
@@ -95,4 +103,5 @@ private:
     Finder<LoadedRecord> m_find;
     DetailBloc<LoadedRecord> *m_detail;
     std::optional<qint64> m_id;
+    QString m_editRoute;
 };

@@ -15,6 +15,13 @@ RecordEditBloc::RecordEditBloc(RecordLoader *loader, const FormRules &rules, Sav
     connect(m_save, &StateMachineBase::failed, this, &StateMachineBase::failed);
     connect(m_save, &StateMachineBase::stateChanged, this, &RecordEditBloc::canSaveChanged);
     connect(m_loader, &StateMachineBase::stateChanged, this, &RecordEditBloc::canSaveChanged);
+    // A save went through: the page goes back with the result.
+    connect(m_save, &StateMachineBase::stateChanged, this, [this, saved = false]() mutable {
+        const bool now = state().status == ScreenStatus::Success;
+        if (now && !saved)
+            Q_EMIT back(savedResult());
+        saved = now;
+    });
 }
 
 bool RecordEditBloc::canSave() const

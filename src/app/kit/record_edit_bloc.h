@@ -15,13 +15,15 @@
 /// The form of a page that edits one stored record: it holds the form's
 /// rules, and saves only a loaded record with a valid form, once per press
 /// (a press while a save runs is dropped); the save runs in its EditBloc,
-/// whose state it shows. After a successful save the page pops with
-/// `savedResult`.
+/// whose state it shows. After a successful save it goes back with
+/// `savedResult` (its `back(result)`, which the router carries).
 ///
 /// The page's machine owns one, with its record's `loader` and the save
 /// action for the form's values, and shows it as its `editor`.
 class RecordEditBloc : public StateMachineBase {
     Q_OBJECT
+    // It opens pages for the page machine that owns it.
+    Q_CLASSINFO("PagePart", "true")
     QML_ELEMENT
     QML_UNCREATABLE("A record edit page's machine makes its editor")
     Q_PROPERTY(EditState state READ state NOTIFY stateChanged)
@@ -53,6 +55,8 @@ public:
 
 Q_SIGNALS:
     void canSaveChanged();
+    /// A save went through: the page goes back with `result` (savedResult).
+    void back(const QVariant &result);
 
 private:
     RecordLoader *m_loader;

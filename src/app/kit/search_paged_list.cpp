@@ -46,3 +46,9 @@ void SearchPagedList::detailClosed()
     m_debouncer->cancel(); // the reload asks with the text of now
     refresh();
 }
+
+void SearchPagedList::openDetail(int recordId)
+{
+    if (!m_detailRoute.isEmpty())
+        Q_EMIT navigateForResult(m_detailRoute, {{QStringLiteral("id"), recordId}});
+}

@@ -24,6 +24,8 @@
 /// `list`.
 class SearchPagedList : public QObject {
     Q_OBJECT
+    // It opens pages for the page machine that owns it.
+    Q_CLASSINFO("PagePart", "true")
     QML_ELEMENT
     QML_UNCREATABLE("A list page's machine makes its list")
     Q_PROPERTY(PagedListModel *records READ records CONSTANT)
@@ -52,12 +54,21 @@ public:
     /// A detail page this list opened has gone, whatever it did: its record
     /// may have changed or gone, so the list loads again from the first page.
     Q_INVOKABLE void detailClosed();
+    /// A row was tapped: the detail page of the record `recordId`.
+    Q_INVOKABLE void openDetail(int recordId);
+    /// The detail page opened from here has gone (the router's answer).
+    Q_INVOKABLE void returned(const QVariant &) { detailClosed(); }
+    /// The route of a record's detail page, given {id}.
+    void setDetailRoute(const QString &route) { m_detailRoute = route; }
 
 Q_SIGNALS:
     void searchTextChanged();
+    /// Pushes `route` with `args`; returned() once that page is gone.
+    void navigateForResult(const QString &route, const QVariantMap &args);
 
 private:
     PagedListModel *m_records;
     Debouncer *m_debouncer;
     QString m_searchText;
+    QString m_detailRoute;
 };

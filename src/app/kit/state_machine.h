@@ -28,8 +28,10 @@ struct RouteRecord;
 /// Common, non-template part of every state machine: the change signal QML
 /// listens to, closing, the count of handlers still running, and the face a
 /// page's machine shows its page (route arguments told by setupChanged, the
-/// next step it decides). Every machine may be a page's machine; the page
-/// forwards these signals to the router and decides nothing itself.
+/// next step it decides), and the router's word on the machine's page (shown,
+/// hidden). Every machine may be a page's machine: the router connects these
+/// signals once when the page's machine is attached (AppRouter::attach); the
+/// page decides nothing itself.
 ///
 /// Closing stops every later state from being published but never cancels a
 /// running handler. An owner that goes away calls disposeWhenIdle(): the
@@ -49,6 +51,16 @@ public:
     /// Closes now, deletes once no handler runs.
     Q_INVOKABLE void disposeWhenIdle();
 
+public Q_SLOTS:
+    // Called by the router for the machine of a page (AppRouter::attach).
+    /// The page became the top of the stack: pushed, or uncovered by a pop.
+    virtual void activated() {}
+    /// The page was covered by another page or sheet, or left the stack.
+    virtual void deactivated() {}
+    /// The page pushed by navigateForResult has gone with `value` (nothing
+    /// when it went otherwise than by its own pop).
+    virtual void returned(const QVariant &value) { Q_UNUSED(value) }
+
 Q_SIGNALS:
     void stateChanged();
     void closedChanged();
@@ -63,6 +75,9 @@ Q_SIGNALS:
     void setupChanged();
     /// The page pushes `route` with `args`.
     void navigate(const QString &route, const QVariantMap &args);
+    /// The page pushes `route` with `args`; the value that page is popped
+    /// with comes back to returned().
+    void navigateForResult(const QString &route, const QVariantMap &args);
     /// The page puts `route` with `args` in its own place.
     void replace(const QString &route, const QVariantMap &args);
     /// The page leaves (pops itself).

@@ -6,6 +6,7 @@
 #include "navigation/auth_notifier.h"
 #include "navigation/busy_screens.h"
 #include "navigation/deep_links.h"
+#include "navigation/page_link.h"
 #include "navigation/page_result.h"
 #include "navigation/routing_log.h"
 #include "core/utils/async.h"
@@ -14,7 +15,7 @@
 
 #include <QCoro/QCoroSignal>
 #include <QFile>
-#include <QJSEngine>
+#include <QJSValue>
 
 Q_LOGGING_CATEGORY(lcRouter, "orvapp.router")
 
@@ -24,6 +25,15 @@ const QString kModulePath = QStringLiteral(":/qt/qml/OrvApp/");
 QString describe(const std::exception_ptr &error)
 {
     return ErrorUtils::textOf(error, ErrorUtils::FailureText::report);
+}
+
+/// Calls `hook` ("activated" or "deactivated") on a page's machine that has
+/// it (the kit's machines all do; a list model that is a page's machine may
+/// not).
+void tell(QObject *machine, const char *hook)
+{
+    if (machine && machine->metaObject()->indexOfMethod(QByteArray(hook) + "()") >= 0)
+        QMetaObject::invokeMethod(machine, hook);
 }
 } // namespace
 
@@ -115,7 +125,7 @@ void AppRouter::pushSheet(const QUrl &page)
 {
     enqueue([this, page]() -> QCoro::Task<void> {
         append(RouteRecord{}, nullptr).sheet = page;
-        Q_EMIT stackChanged();
+        announce();
         return []() -> QCoro::Task<void> { co_return; }();
     });
 }
@@ -187,7 +197,7 @@ QCoro::Task<void> AppRouter::navigateOp(RouteRecord route, std::shared_ptr<PageR
         m_held.push_back({route, completion, mode, redirectId, 0});
         qCDebug(lcRouter) << route.name << "held behind" << decision.redirect->name;
     }
-    Q_EMIT stackChanged();
+    announce();
 }
 
 QCoro::Task<void> AppRouter::replaceAllOp(QList<RouteRecord> routes)
@@ -214,7 +224,7 @@ QCoro::Task<void> AppRouter::replaceAllOp(QList<RouteRecord> routes)
         m_held.push_back({route, std::make_shared<PageResult>(), Mode::push, redirectId, 0});
         break;
     }
-    Q_EMIT stackChanged();
+    announce();
 }
 
 QCoro::Task<void> AppRouter::reevaluateOp()
@@ -264,14 +274,20 @@ QCoro::Task<void> AppRouter::reevaluateOp()
         break;
     }
     if (changed)
-        Q_EMIT stackChanged();
+        announce();
 }
 
 void AppRouter::popOp(const QVariant &value)
 {
+    if (popTop(value))
+        announce();
+}
+
+bool AppRouter::popTop(const QVariant &value)
+{
     if (m_stack.size() <= 1) {
         qCDebug(lcRouter) << "Nothing to go back to";
-        return;
+        return false;
     }
     Entry &top = m_stack.back();
     const bool guardsShownPage
@@ -279,22 +295,25 @@ void AppRouter::popOp(const QVariant &value)
     if (guardsShownPage) {
         // Going back here would show a guarded page to a signed-out user.
         qCDebug(lcRouter) << "The sign-in page stays until the user signs in";
-        return;
+        return false;
     }
     dropHeldFor(top.id);
     finish(top, value);
     m_stack.pop_back();
-    Q_EMIT stackChanged();
+    return true;
 }
 
 void AppRouter::popUntilOp(const QString &name)
 {
+    // One change: the pages between are taken off without being shown.
+    bool popped = false;
     while (m_stack.size() > 1 && (!m_stack.back().sheet.isEmpty() || m_stack.back().route.name != name)) {
-        const size_t before = m_stack.size();
-        popOp({});
-        if (m_stack.size() == before)
+        if (!popTop({}))
             break;
+        popped = true;
     }
+    if (popped)
+        announce();
 }
 
 AppRouter::Entry &AppRouter::append(const RouteRecord &route, std::shared_ptr<PageResult> completion)
@@ -467,17 +486,15 @@ void AppRouter::navigate(const QString &name, const QVariantMap &args)
     }
 }
 
-void AppRouter::navigateForResult(const QString &name, const QVariantMap &args, const QJSValue &callback)
+void AppRouter::navigateForResult(const QString &name, const QVariantMap &args,
+                                  std::function<void(const QVariant &)> done)
 {
     try {
         auto task = push(m_table->build(name, args));
-        fireAndForget([](QCoro::Task<QVariant> t, QJSValue cb, QPointer<AppRouter> self) -> QCoro::Task<void> {
+        fireAndForget([](QCoro::Task<QVariant> t, std::function<void(const QVariant &)> then) -> QCoro::Task<void> {
             const QVariant value = co_await std::move(t);
-            if (!self || !cb.isCallable())
-                co_return;
-            QJSEngine *engine = qjsEngine(self.data());
-            cb.call({engine ? engine->toScriptValue(value) : QJSValue()});
-        }(std::move(task), callback, QPointer<AppRouter>(this)));
+            then(value);
+        }(std::move(task), std::move(done)));
     } catch (const RouteError &e) {
         qCWarning(lcRouter) << "Refused navigation:" << e.what();
     }
@@ -528,6 +545,40 @@ QUrl AppRouter::pageUrl(const QString &routeName)
     if (QFile::exists(kModulePath + screen))
         return QUrl(QStringLiteral("qrc") + kModulePath + screen);
     return {};
+}
+
+void AppRouter::attach(const QString &pageId, QObject *machine)
+{
+    const quint64 id = pageId.toULongLong();
+    const auto it = std::find_if(m_stack.begin(), m_stack.end(), [&](const Entry &e) { return e.id == id; });
+    if (it == m_stack.end() || !machine)
+        return;
+    it->machine = machine;
+    PageLink::ensure(this, machine);
+    if (id == m_shownId && !m_shownMachine) {
+        m_shownMachine = machine;
+        tell(machine, "activated");
+    }
+}
+
+void AppRouter::announce()
+{
+    updateShown();
+    Q_EMIT stackChanged();
+}
+
+void AppRouter::updateShown()
+{
+    const quint64 top = m_stack.empty() ? 0 : m_stack.back().id;
+    if (top == m_shownId)
+        return;
+    const QPointer<QObject> hidden = std::exchange(m_shownMachine, m_stack.empty() ? nullptr : m_stack.back().machine);
+    m_shownId = top;
+    if (hidden)
+        tell(hidden, "deactivated");
+    // A machine may navigate from its hook: the next change tells again.
+    if (m_shownMachine && m_shownId == top)
+        tell(m_shownMachine, "activated");
 }
 
 QVariantList AppRouter::pages() const

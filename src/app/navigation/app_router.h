@@ -7,7 +7,6 @@
 #include "navigation/route_table.h"
 
 #include <QCoro/QCoroTask>
-#include <QJSValue>
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
@@ -31,6 +30,12 @@ class DeepLinkSource;
 /// the stack changes atomically even while a guard waits. A push's task
 /// completes with the value the route was popped with (only the routes that
 /// hand one back pass it on), or with nothing when the page goes otherwise.
+///
+/// Pages learn their life from here: once the window has made a page it
+/// attaches the page's machine, whose navigation signals are then connected
+/// (PageLink), and the router calls the machine's activated() when its page
+/// becomes the top of the stack (pushed, or uncovered) and deactivated()
+/// when it is covered (a page or sheet on top) or leaves the stack.
 class AppRouter : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -61,14 +66,14 @@ public:
     void replaceAll(QList<RouteRecord> routes);
     void pop(const QVariant &value = {});
     /// Pops until a route of that name is on top (or one page is left).
-    Q_INVOKABLE void popUntil(const QString &name);
+    void popUntil(const QString &name);
     /// Opens a path ("/reset-password?code=abc"). Throws RouteError at once
     /// ("Can not navigate to <path>") when no route can be opened by it.
     QCoro::Task<QVariant> pushPath(const QString &pathWithQuery);
     /// Puts a sheet (a page that is not a route, such as the navigation
     /// menu) on the stack. Sheets count for going back but are skipped by
     /// currentName.
-    Q_INVOKABLE void pushSheet(const QUrl &page);
+    void pushSheet(const QUrl &page);
     /// Runs the guards again: held navigations first, then the shown routes
     /// from the bottom up to the first one the guard lets through.
     void reevaluateGuards();
@@ -86,18 +91,26 @@ public:
     /// last is kept, and opened when none is.
     [[nodiscard]] int heldLinkCount() const { return m_heldLink ? 1 : 0; }
 
-    // QML side: no exception crosses; a refused navigation is logged.
-    Q_INVOKABLE void navigate(const QString &name, const QVariantMap &args = {});
-    /// Pushes and calls `callback` with the popped value.
-    Q_INVOKABLE void navigateForResult(const QString &name, const QVariantMap &args, const QJSValue &callback);
-    Q_INVOKABLE void replaceWith(const QString &name, const QVariantMap &args = {});
+    // By name (page machines, through their PageLink; tests): no exception
+    // leaves, a refused navigation is logged.
+    void navigate(const QString &name, const QVariantMap &args = {});
+    /// Pushes and calls `done` with the popped value.
+    void navigateForResult(const QString &name, const QVariantMap &args, std::function<void(const QVariant &)> done);
+    void replaceWith(const QString &name, const QVariantMap &args = {});
     /// `routes`: a list of {name, args} objects.
-    Q_INVOKABLE void replaceAllWith(const QVariantList &routes);
+    void replaceAllWith(const QVariantList &routes);
     /// The user's back (back control, menu close): refused while a screen is
     /// busy (see BusyScreens). Code that must leave calls pop().
-    Q_INVOKABLE void back(const QVariant &value = {});
+    void back(const QVariant &value = {});
+
+    // The window's side: it mirrors the stack and tells which machine each
+    // page it made has.
     /// The pages for the view, bottom first: {id, name, url, properties}.
     Q_INVOKABLE QVariantList pages() const;
+    /// The page `pageId` (an id of pages()) was made with `machine` (may be
+    /// null: a page without one). Its navigation is connected, and it hears
+    /// activated() at once when its page is the top one.
+    Q_INVOKABLE void attach(const QString &pageId, QObject *machine);
     /// The QML page shown for a route ("<Name without Route>Screen.qml" of
     /// the module); empty for a route without one (every route of the
     /// application's table has its page: the screen table test checks it).
@@ -118,6 +131,7 @@ private:
         RouteRecord route;
         std::shared_ptr<PageResult> completion;
         QUrl sheet; // set for a sheet, which is no route
+        QPointer<QObject> machine; // the page's, once the window has made it
     };
     /// `link`: a push that first removes every page of the same route,
     /// wherever it is in the stack, so that however many links come each
@@ -139,6 +153,9 @@ private:
     QCoro::Task<void> replaceAllOp(QList<RouteRecord> routes);
     QCoro::Task<void> reevaluateOp();
     void popOp(const QVariant &value);
+    /// Takes the top page off (not the last one, nor a sign-in page that
+    /// guards a shown page); false when it stays.
+    bool popTop(const QVariant &value);
     void popUntilOp(const QString &name);
     static QCoro::Task<QVariant> awaitCompletion(std::shared_ptr<PageResult> completion);
 
@@ -154,6 +171,11 @@ private:
     void handleLink(const QUrl &link);
     void openLink(const QUrl &link);
     void releaseHeldLinks();
+    /// The stack changed: the shown page's machine is told, then the view.
+    void announce();
+    /// Tells the machine of the page that was on top that it is hidden and
+    /// the one now on top that it is shown.
+    void updateShown();
 
     const RouteTable *m_table;
     std::shared_ptr<RouteGuard> m_guard;
@@ -165,4 +187,7 @@ private:
     std::optional<QUrl> m_heldLink;
     bool m_running = false;
     quint64 m_nextId = 1;
+    /// The top page's id and the machine told it is shown (0 / null: none).
+    quint64 m_shownId = 0;
+    QPointer<QObject> m_shownMachine;
 };

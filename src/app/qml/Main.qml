@@ -122,6 +122,9 @@ Window {
         anchors.fill: parent
         anchors.topMargin: overlay.toastBand
         Keys.onPressed: (event) => window.pageKey(event)
+        // The router tells the page's machine when the page shows and hides,
+        // and carries its navigation.
+        onPageMade: (id, page) => App.router.attach(id, page.machine || null)
     }
 
     MouseArea {

@@ -69,11 +69,10 @@ protected:
         EXPECT_EQ(summary->state().status, ScreenStatus::Success) << summary->state().errorText().toStdString();
         return *summary;
     }
-    /// `made`, whose routes are pushed on the test's router as its page does.
+    /// `made`, shown on a page of the test's router, which pushes its routes.
     std::unique_ptr<ConfigurationSummaryCubit> forwarded(std::unique_ptr<ConfigurationSummaryCubit> made)
     {
-        QObject::connect(made.get(), &ConfigurationSummaryCubit::navigate, &router.router,
-                         [this](const QString &route, const QVariantMap &args) { router.router.navigate(route, args); });
+        router.show(made.get());
         return made;
     }
     void settle()
@@ -189,7 +188,7 @@ TEST_P(SummaryTest, WithoutABoardOrItsModelOnlyFirmwareAndRemotesAreOffered)
         summary->openSaveConfiguration();
         summary->openMenuItem(QStringLiteral("engine.0"));
         router.settle();
-        EXPECT_EQ(router.router.depth(), 0);
+        EXPECT_EQ(router.router.depth(), 1) << "the summary's page alone";
     }
 }
 
@@ -415,14 +414,14 @@ TEST_P(SummaryTest, TheAdvancedModeOpensBehindTheAccountsAccessCode)
     EXPECT_FALSE(sheet->verify("987654 "));
     sheet->finish(); // closed without the code: nothing opens
     router.settle();
-    EXPECT_EQ(router.router.depth(), 0);
+    EXPECT_EQ(router.router.depth(), 1);
 
     ask();
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(sheet->verify("987654")) << "the first six characters";
     sheet->finish();
     router.settle();
-    ASSERT_EQ(router.router.depth(), 1);
+    ASSERT_EQ(router.router.depth(), 2);
     EXPECT_EQ(router.top().name, "ControlBoardsConfigurationAdvancedModeRoute");
     EXPECT_EQ(router.top().args->value("bloc").value<QObject *>(), summary->bloc());
 

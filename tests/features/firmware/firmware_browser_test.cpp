@@ -3,6 +3,7 @@
 
 #include "features/firmware/firmware_fixture.h"
 #include "support/model_checks.h"
+#include "support/test_router.h"
 
 #include "navigation/route_table.h"
 #include "features/firmware/presentation/cubit/firmware_cubit.h"
@@ -126,7 +127,7 @@ TEST_P(FirmwareBrowserTest, TapOpensTheRouteForTheEntryWithArgumentsTheRouterTak
     for (const Case &c : cases) {
         SCOPED_TRACE(c.row.toStdString());
         navigations.clear();
-        list->backInView(); // consumes an earlier flag
+        list->activated(); // consumes an earlier flag
         list->openEntry(rowNamed(*list->entries(), c.row));
         ASSERT_EQ(navigations.size(), 1u);
         EXPECT_EQ(navigations[0].route, c.route);
@@ -153,34 +154,53 @@ TEST_P(FirmwareBrowserTest, TapOpensTheRouteForTheEntryWithArgumentsTheRouterTak
     EXPECT_EQ(navigations[0].args.value("firmware").toString(), QStringLiteral("ABC_V2"));
 }
 
-// Back from a download or upload: the listing and the board's name are read
-// again; back from a sub-list or a detail: nothing is reloaded.
-TEST_P(FirmwareBrowserTest, ComingBackReloadsOnlyAfterADownloadOrUpload)
+// Shown again after a download or upload (the router pops back to the list
+// page): the listing and the board's name are read again; back from a
+// sub-list or a detail, or under a download its upload replaced: nothing is
+// reloaded until the list is on top again.
+TEST_P(FirmwareBrowserTest, ShownAgainReloadsOnlyAfterADownloadOrUpload)
 {
+    TestRouter router;
     auto list = openList();
+    router.show(list.get()); // on a page of the router, which carries its taps
     const int listed = listings();
     const int read = nameReads();
+    const auto tapThenBack = [&](const QString &row) {
+        list->openEntry(rowNamed(*list->entries(), row));
+        router.settle();
+        ASSERT_EQ(router.router.depth(), 2) << row.toStdString();
+        router.router.pop();
+        router.settle();
+        ASSERT_EQ(router.router.depth(), 1);
+    };
 
-    list->openEntry(rowNamed(*list->entries(), QStringLiteral("boards")));
-    list->backInView();
-    list->openEntry(rowNamed(*list->entries(), QStringLiteral("ABC_V2")));
-    list->backInView();
+    tapThenBack(QStringLiteral("boards"));
+    tapThenBack(QStringLiteral("ABC_V2"));
     TestEnv::drainEvents();
     EXPECT_EQ(listings(), listed);
     EXPECT_EQ(nameReads(), read);
 
-    // The board meanwhile got NEW_V9, which was downloaded on the way.
+    // The download is replaced by its upload: the list stays covered.
     list->openEntry(rowNamed(*list->entries(), QStringLiteral("NEW_V9")));
+    router.settle();
+    router.router.replaceWith(Routes::FirmwareUploadRoute, navigations.back().args);
+    router.settle();
+    TestEnv::drainEvents();
+    EXPECT_EQ(listings(), listed);
+    EXPECT_TRUE(list->state().reloadOnReturn);
+
+    // The board meanwhile got NEW_V9, which was downloaded on the way.
     setBoardName("NEW_V9");
     downloaded(QStringLiteral("VELMORA_GATE_CONTROLLER_V2.hex"), QStringLiteral("NEW_V9.hex"));
-    list->backInView();
+    router.router.pop();
+    router.settle();
     waitFor([&] { return listings() == listed + 1 && nameReads() == read + 1; }, "the reload");
     waitShown(*list);
     waitFor([&] { return list->state().firmwareName == QStringLiteral("NEW_V9"); }, "the new name");
     EXPECT_FALSE(list->state().reloadOnReturn);
     EXPECT_TRUE(rowsOf(*list->entries()).contains(QStringLiteral("NEW_V9|downloaded|installed")));
 
-    list->backInView(); // the flag was used up
+    tapThenBack(QStringLiteral("boards")); // the flag was used up
     TestEnv::drainEvents();
     EXPECT_EQ(listings(), listed + 1);
 }

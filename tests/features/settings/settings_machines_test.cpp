@@ -422,7 +422,7 @@ TEST_F(SettingsMachinesTest, RemoteDefaultsAskTheChooserPageThroughThePage)
 {
     RemotesConfigurationCubit cubit;
     QList<QPair<QString, QVariantMap>> asked;
-    QObject::connect(&cubit, &RemotesConfigurationCubit::navigate, &cubit,
+    QObject::connect(&cubit, &RemotesConfigurationCubit::navigateForResult, &cubit,
                      [&asked](const QString &route, const QVariantMap &args) { asked.append({route, args}); });
     StateRecorder states(cubit);
     cubit.load();

@@ -12,6 +12,7 @@ Rectangle {
     objectName: "emailConfirmed"
     color: Theme.surface
 
+    readonly property alias machine: machine
     EmailConfirmedCubit { id: machine }
 
     Connections {
@@ -19,8 +20,6 @@ Rectangle {
         function onFailed() {
             CustomToast.showFailure(Tr.tr("core.presentation.screens.email_confirmed.login_failed"), false)
         }
-        function onReplace(route, args) { App.router.replaceWith(route, args) }
-        function onReplaceAll(routes) { App.router.replaceAllWith(routes) }
     }
 
     KitSpinner {

@@ -11,6 +11,7 @@ BaseSecondaryScreen {
     id: page
     objectName: "forgotPassword"
 
+    readonly property alias machine: machine
     ForgotPasswordCubit { id: machine }
 
     headingTitle: Tr.tr("features.auth.presentation.screens.forgot_password.title")
@@ -20,7 +21,6 @@ BaseSecondaryScreen {
         target: machine
         // Always an error toast here, warnings included.
         function onFailed() { CustomToast.showFailure(machine.state.errorText, false) }
-        function onReplace(route, args) { App.router.replaceWith(route, args) }
     }
 
     KitForm {

@@ -12,6 +12,7 @@ BaseSecondaryScreen {
     id: page
     objectName: "login"
 
+    readonly property alias machine: machine
     LoginBloc { id: machine }
 
     headingTitle: Tr.tr("features.auth.presentation.screens.login.title")
@@ -22,8 +23,6 @@ BaseSecondaryScreen {
         function onFailed() {
             CustomToast.showFailure(machine.state.errorText, machine.state.isWarning)
         }
-        function onNavigate(route, args) { App.router.navigate(route, args) }
-        function onReplaceAll(routes) { App.router.replaceAllWith(routes) }
     }
 
     KitForm {

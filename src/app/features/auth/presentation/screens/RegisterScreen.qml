@@ -12,6 +12,7 @@ BaseSecondaryScreen {
     id: page
     objectName: "register"
 
+    readonly property alias machine: machine
     RegisterBloc { id: machine }
 
     headingTitle: Tr.tr("features.auth.presentation.screens.register.title")
@@ -22,7 +23,6 @@ BaseSecondaryScreen {
         function onFailed() {
             CustomToast.showFailure(machine.state.errorText, machine.state.isWarning)
         }
-        function onReplace(route, args) { App.router.replaceWith(route, args) }
     }
 
     KitForm {

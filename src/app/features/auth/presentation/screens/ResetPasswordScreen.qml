@@ -14,6 +14,7 @@ BaseSecondaryScreen {
     // The link's code; null when the link carried none.
     required property var code
 
+    readonly property alias machine: machine
     ResetPasswordCubit {
         id: machine
         code: page.code
@@ -29,7 +30,6 @@ BaseSecondaryScreen {
             if (machine.state.status === ScreenStatus.Success)
                 CustomToast.showSuccess(Tr.tr("features.auth.presentation.screens.reset_password.toast_success"))
         }
-        function onReplaceAll(routes) { App.router.replaceAllWith(routes) }
     }
 
     KitForm {

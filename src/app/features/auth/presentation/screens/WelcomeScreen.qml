@@ -11,12 +11,12 @@ Rectangle {
     objectName: "welcome"
     color: Theme.surface
 
+    readonly property alias machine: machine
     WelcomeCubit { id: machine }
 
     Connections {
         target: machine
         function onFailed() { CustomToast.showFailure(machine.state.errorText, machine.state.isWarning) }
-        function onReplaceAll(routes) { App.router.replaceAllWith(routes) }
     }
 
     // A plain column: the first window loads no layout module.

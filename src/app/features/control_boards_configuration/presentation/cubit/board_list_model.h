@@ -15,7 +15,8 @@ class HexConfigurationCodec;
 /// of an output): rows read from the workflow's working copy, the workflow's
 /// machine the edit routes hand on, refresh() after an edit page closes.
 /// It is the list page's machine: a tap on a row names the row's edit page
-/// (`navigateForResult`), and the page hands that page's return to refresh().
+/// (`navigateForResult`), and that page's return (returned()) reads the rows
+/// again.
 class BoardListModel : public GadgetListModel {
     Q_OBJECT
     Q_PROPERTY(BoardConfigurationOrchestratorBloc *bloc READ bloc WRITE setBloc NOTIFY setupChanged)
@@ -30,11 +31,13 @@ public:
     [[nodiscard]] virtual QVariantMap editRouteArgs(int row) const = 0;
     /// A tap on `row`: its edit page (nothing for a row that does not exist).
     Q_INVOKABLE void open(int row);
+    /// The edit page opened from here has gone.
+    Q_INVOKABLE void returned(const QVariant &) { refresh(); }
 
 Q_SIGNALS:
     /// A property the page sets from its route arguments changed.
     void setupChanged();
-    /// The page pushes `route` with `args` and calls refresh() when it is gone.
+    /// Pushes `route` with `args`; returned() once that page is gone.
     void navigateForResult(const QString &route, const QVariantMap &args);
 
 protected:

@@ -17,6 +17,7 @@ BaseSecondaryScreen {
 
     headingTitle: Tr.tr("features.control_boards_configuration.presentation.screens.load.title")
 
+    readonly property alias machine: machine
     LoadConfigurationBloc {
         id: machine
         bloc: root.bloc
@@ -33,7 +34,6 @@ BaseSecondaryScreen {
         function onFailed() {
             CustomToast.showFailure(machine.state.errorText, machine.state.isWarning)
         }
-        function onPopUntil(name) { App.router.popUntil(name) }
     }
 
     ColumnLayout {

@@ -10,6 +10,8 @@ import OrvApp
 BaseSecondaryScreen {
     id: page
     objectName: "controlBoardsConfigurationOutputsList"
+    // The list is the page's machine (its rows open the edit pages).
+    readonly property alias machine: rows
     required property var output
     required property BoardConfigurationOrchestratorBloc bloc
 
@@ -19,13 +21,6 @@ BaseSecondaryScreen {
         id: rows
         bloc: page.bloc
         output: page.output
-    }
-
-    Connections {
-        target: rows
-        function onNavigateForResult(route, args) {
-            App.router.navigateForResult(route, args, function () { rows.refresh() })
-        }
     }
 
     ControlBoardsConfigurationScrollColumn {

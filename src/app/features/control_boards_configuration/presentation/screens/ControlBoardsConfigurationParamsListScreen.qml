@@ -10,6 +10,8 @@ import OrvApp
 BaseSecondaryScreen {
     id: page
     objectName: "controlBoardsConfigurationParamsList"
+    // The list is the page's machine (its rows open the edit pages).
+    readonly property alias machine: rows
     required property var params
     required property BoardConfigurationOrchestratorBloc bloc
     required property bool secondEngine
@@ -21,13 +23,6 @@ BaseSecondaryScreen {
         bloc: page.bloc
         secondEngine: page.secondEngine
         params: page.params
-    }
-
-    Connections {
-        target: rows
-        function onNavigateForResult(route, args) {
-            App.router.navigateForResult(route, args, function () { rows.refresh() })
-        }
     }
 
     ControlBoardsConfigurationScrollColumn {

@@ -31,6 +31,7 @@ BaseSecondaryScreen {
         }
     }
 
+    readonly property alias machine: machine
     SaveConfigurationCubit {
         id: machine
         bloc: root.bloc
@@ -46,7 +47,6 @@ BaseSecondaryScreen {
             if (machine.state.status === ScreenStatus.Success)
                 CustomToast.showSuccess(Tr.tr("features.control_boards_configuration.presentation.screens.save.toasts.success.configuration_saved"))
         }
-        function onPopUntil(name) { App.router.popUntil(name) }
     }
 
     KitForm {

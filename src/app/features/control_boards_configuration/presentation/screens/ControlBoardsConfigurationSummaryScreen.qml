@@ -26,6 +26,7 @@ BaseSecondaryScreen {
     headingTitle: Tr.tr("features.control_boards_configuration.presentation.screens.summary.title")
     trailing: summary.showOverflowMenu ? overflowMenu : null
 
+    readonly property alias machine: machine
     ConfigurationSummaryCubit {
         id: machine
         boardInfo: root.boardInfo
@@ -35,11 +36,6 @@ BaseSecondaryScreen {
         eeprom: root.eeprom
     }
     Timer { interval: 0; running: true; onTriggered: machine.open() }
-
-    Connections {
-        target: machine
-        function onNavigate(route, args) { App.router.navigate(route, args) }
-    }
 
     Component {
         id: overflowMenu

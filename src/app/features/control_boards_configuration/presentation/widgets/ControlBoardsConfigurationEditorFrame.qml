@@ -14,6 +14,8 @@ import OrvApp
 BaseSecondaryScreen {
     id: frame
     property var editor: null
+    // The page's machine is its editor.
+    readonly property QtObject machine: editor
     readonly property var editorState: editor ? editor.editorState : null
     readonly property bool busy: editorState !== null && editorState.busy
     property bool showAction: true
@@ -37,7 +39,6 @@ BaseSecondaryScreen {
 
     Connections {
         target: frame.editor
-        function onBack() { KitNavigation.pop() }
         function onFailed() { CustomToast.showFailure(frame.editorState.errorText, frame.editorState.isWarning) }
     }
 

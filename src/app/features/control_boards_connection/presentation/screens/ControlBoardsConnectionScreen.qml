@@ -21,6 +21,7 @@ BaseSecondaryScreen {
         deviceId: root.deviceId
         isBoardConnected: root.isBoardConnected
     }
+    readonly property alias machine: root.bloc
     readonly property bool failed: bloc.state.status === ScreenStatus.Failure
 
     // No way back while the password is being read.

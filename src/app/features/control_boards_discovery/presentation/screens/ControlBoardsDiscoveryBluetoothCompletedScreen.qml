@@ -13,18 +13,13 @@ BaseSecondaryScreen {
     required property var devices
     required property int unknownModels
 
+    readonly property alias machine: machine
     BluetoothDiscoveryCompletedCubit {
         id: machine
         devices: root.devices
         unknownModels: root.unknownModels
     }
     readonly property DiscoveredDevicesModel found: machine.found
-
-    Connections {
-        target: machine
-        function onReplace(route, args) { App.router.replaceWith(route, args) }
-        function onReplaceAll(routes) { App.router.replaceAllWith(routes) }
-    }
 
     Flickable {
         anchors.fill: parent

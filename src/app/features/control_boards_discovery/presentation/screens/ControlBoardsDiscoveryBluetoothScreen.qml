@@ -12,15 +12,10 @@ BaseSecondaryScreen {
     objectName: "controlBoardsDiscoveryBluetooth"
 
     readonly property BluetoothDiscoveryBloc bloc: BluetoothDiscoveryBloc {}
+    readonly property alias machine: root.bloc
 
     Component.onCompleted: bloc.submit()
     Component.onDestruction: bloc.stop()
-
-    Connections {
-        target: root.bloc
-        function onReplace(route, args) { App.router.replaceWith(route, args) }
-        function onReplaceAll(routes) { App.router.replaceAllWith(routes) }
-    }
 
     ControlBoardsDiscoveryBluetoothView {
         anchors.fill: parent

@@ -14,14 +14,10 @@ BaseSecondaryScreen {
     headingTitle: Tr.tr("features.control_boards_discovery.presentation.screens.internet.title")
     headingSubtitle: Tr.tr("features.control_boards_discovery.presentation.screens.internet.subtitle")
 
+    readonly property alias machine: machine
     InternetDiscoveryCubit { id: machine }
 
     Component.onCompleted: machine.list.start()
-
-    Connections {
-        target: machine
-        function onNavigate(route, args) { App.router.navigate(route, args) }
-    }
 
     ColumnLayout {
         anchors.fill: parent

@@ -7,6 +7,7 @@
 #include "kit/overlay_requests.h"
 #include "kit/screen_request.h"
 #include "services/control_board_entry_service.h"
+#include "navigation/route_table.h"
 
 ControlBoardsEntriesView ControlBoardsEntriesView::of(const ControlBoardEntry &entry)
 {
@@ -45,6 +46,7 @@ ControlBoardsEntriesDetailBloc::ControlBoardsEntriesDetailBloc(QObject *parent)
     , m_confirm(dialog())
 {
     connect(m_record, &StateMachineBase::stateChanged, this, &StateMachineBase::stateChanged);
+    m_record->setEditRoute(Routes::ControlBoardsEntriesEditRoute);
     connect(&m_deletion, &StateMachineBase::stateChanged, this, [this] {
         Q_EMIT deleteStateChanged();
         if (m_deletion.state().status == ScreenStatus::Success)

@@ -5,6 +5,7 @@
 
 #include "core/di/service_container.h"
 #include "services/control_board_entry_service.h"
+#include "navigation/route_table.h"
 
 QCoro::Task<QVariantList> ControlBoardsEntriesRow::fetchPage(FindAllRequest request)
 {
@@ -30,4 +31,5 @@ ControlBoardsEntriesListCubit::ControlBoardsEntriesListCubit(KitClock &clock, QO
           },
           &ControlBoardsEntriesRow::staticMetaObject, clock, this))
 {
+    m_list->setDetailRoute(Routes::ControlBoardsEntriesDetailRoute);
 }

@@ -13,20 +13,19 @@ BaseRecordDetailScreen {
     objectName: "controlBoardsEntriesDetail"
     required property int id
 
+    readonly property alias machine: machine
     ControlBoardsEntriesDetailBloc { id: machine }
 
     headingTitle: Tr.tr("features.control_boards_entries.presentation.screens.detail.title")
     loader: machine.record
     recordId: page.id
-    editRoute: "ControlBoardsEntriesEditRoute"
 
     Connections {
         target: machine
         function onDeleteFailed() { CustomToast.showFailure(machine.deleteState.errorText, machine.deleteState.isWarning) }
-        // Only a finished delete sends the page back.
+        // Only a finished delete sends the page back (the machine asks the router).
         function onBack() {
             CustomToast.showSuccess(Tr.tr("features.control_boards_entries.presentation.screens.detail.toasts.success.configuration_deleted"))
-            App.router.back()
         }
     }
 

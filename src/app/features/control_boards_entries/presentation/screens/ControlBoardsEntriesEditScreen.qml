@@ -11,6 +11,7 @@ BaseRecordEditScreen {
     objectName: "controlBoardsEntriesEdit"
     required property int id
 
+    readonly property alias machine: machine
     ControlBoardsEntriesEditBloc { id: machine }
 
     headingTitle: Tr.tr("features.control_boards_entries.presentation.screens.edit.title")

@@ -10,11 +10,11 @@ BaseRecordListScreen {
     id: page
     objectName: "controlBoardsEntriesList"
 
+    readonly property alias machine: machine
     ControlBoardsEntriesListCubit { id: machine }
 
     title: Tr.tr("features.control_boards_entries.presentation.screens.list.title")
     list: machine.list
-    detailRoute: "ControlBoardsEntriesDetailRoute"
     rowDelegate: Component {
         Item {
             id: row

@@ -5,11 +5,9 @@
 
 #include "core/di/service_container.h"
 #include "kit/screen_request.h"
-#include "navigation/app_router.h"
 #include "navigation/route_table.h"
 #include "core/utils/async.h"
 #include "core/utils/logging.h"
-#include "features/control_boards_discovery/utils/board_routes.h"
 #include "features/firmware/utils/firmware_entry_value.h"
 #include "features/firmware/utils/firmware_rules.h"
 #include "repositories/firmware_repository/firmware_paths.h"
@@ -212,7 +210,7 @@ void FirmwareCubit::openEntry(int row)
         refresh();
     }
     const QString name = FirmwareRules::routeName(route);
-    push(name, argsFor(name, *entry));
+    Q_EMIT navigate(name, argsFor(name, *entry));
 }
 
 void FirmwareCubit::openStatusCard()
@@ -220,38 +218,11 @@ void FirmwareCubit::openStatusCard()
     FirmwareOrchestratorBloc *board = orchestrator();
     if (!board || !board->state().hasFirmwareName())
         return;
-    push(Routes::FirmwareDetailRoute, {{QStringLiteral("firmware"), board->state().firmwareNameText()},
+    Q_EMIT navigate(Routes::FirmwareDetailRoute, {{QStringLiteral("firmware"), board->state().firmwareNameText()},
                                        {QStringLiteral("bloc"), QVariant::fromValue(board)}});
 }
 
-void FirmwareCubit::push(const QString &route, const QVariantMap &args)
-{
-    if (AppRouter *router = BoardRoutes::router()) {
-        disconnect(m_stackFollow);
-        m_pageDepth = router->depth();
-        m_childShown = false;
-        m_stackFollow = connect(router, &AppRouter::stackChanged, this, &FirmwareCubit::followStack);
-    }
-    Q_EMIT navigate(route, args);
-}
-
-void FirmwareCubit::followStack()
-{
-    AppRouter *router = BoardRoutes::router();
-    if (!router || m_pageDepth < 0)
-        return;
-    if (router->depth() > m_pageDepth) {
-        m_childShown = true;
-        return;
-    }
-    if (!m_childShown)
-        return;
-    disconnect(m_stackFollow);
-    m_pageDepth = -1;
-    backInView();
-}
-
-void FirmwareCubit::backInView()
+void FirmwareCubit::activated()
 {
     if (!m_reload)
         return;

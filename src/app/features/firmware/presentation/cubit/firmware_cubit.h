@@ -73,11 +73,10 @@ public:
 /// the args are the route's arguments, ready for the router). A tap on a file
 /// that is not downloaded leads to the download, on a downloaded file the
 /// board does not run to the upload (both set the reload flag), on one it
-/// runs to the detail; a folder opens its sub-list. Back in view (the stack
-/// of the application's router, BoardRoutes::router(), is as deep again as
-/// when the page opened what it asked for: a page replaced by the next of
-/// its chain does not count) it lists again and re-reads the board's name
-/// when the flag is set, and clears it.
+/// runs to the detail; a folder opens its sub-list. Shown again (activated():
+/// the pages it opened have gone, however many replaced each other meanwhile)
+/// it lists again and re-reads the board's name when the flag is set, and
+/// clears it.
 ///
 /// The top folder's machine is given the link and the device: it makes the
 /// workflow's FirmwareOrchestratorBloc for its board and disposes of it when
@@ -130,9 +129,8 @@ public:
     Q_INVOKABLE void openEntry(int row);
     /// A tap on the status card (only when it is available).
     Q_INVOKABLE void openStatusCard();
-    /// The page shows again after a page it pushed went away (told by the
-    /// router's stack; tests without a router call it).
-    void backInView();
+    /// The page is shown (again): lists again when the flag says so.
+    void activated() override;
 
 Q_SIGNALS:
     void orchestratorChanged();
@@ -152,20 +150,12 @@ private:
     void findAll();
     static QCoro::Task<void> runListing(QPointer<FirmwareCubit> self, QString folder, quint64 generation);
     void finishListing(quint64 generation, std::vector<FileSystemEntry> entries, FailurePtr failure);
-    /// Emits `navigate` and watches the router's stack for the page's return.
-    void push(const QString &route, const QVariantMap &args);
-    void followStack();
 
     QString m_dir;
     bool m_listPage = true;
     bool m_reload = false;
     quint64 m_listing = 0;
     FirmwareEntriesModel *m_entries;
-    /// The router's depth while this page is on top (-1: nothing opened),
-    /// and whether a page above it has been seen since.
-    int m_pageDepth = -1;
-    bool m_childShown = false;
-    QMetaObject::Connection m_stackFollow;
     QPointer<FirmwareOrchestratorBloc> m_followed;
     QMetaObject::Connection m_following;
 

@@ -5,11 +5,9 @@
 
 #include "kit/overlay_requests.h"
 #include "kit/text_translator.h"
-#include "navigation/app_router.h"
 #include "navigation/route_table.h"
 #include "core/utils/async.h"
 #include "core/utils/logging.h"
-#include "features/control_boards_discovery/utils/board_routes.h"
 #include "features/firmware/utils/firmware_entry_value.h"
 #include "features/firmware/utils/firmware_rules.h"
 
@@ -132,11 +130,6 @@ void FirmwareTransferCubit::start()
         return;
     }
     connect(m_orchestrator, &StateMachineBase::stateChanged, this, &FirmwareTransferCubit::onBoardState);
-    if (AppRouter *router = BoardRoutes::router(); router && router->depth() > 0) {
-        m_depth = router->depth();
-        m_page = router->stack().last();
-        connect(router, &AppRouter::stackChanged, this, &FirmwareTransferCubit::followStack);
-    }
     if (m_operation == Upload)
         askBeforeUpload();
     else
@@ -172,15 +165,12 @@ void FirmwareTransferCubit::answered(bool upload)
     Q_EMIT back();
 }
 
-void FirmwareTransferCubit::followStack()
+void FirmwareTransferCubit::deactivated()
 {
-    AppRouter *router = BoardRoutes::router();
-    if (m_leftStack || !router || !m_page)
+    // Only the page's own navigation hides it while it holds: its success's
+    // replace, the update's pop (nothing else comes on top of a busy page).
+    if (m_leftStack || !m_leaving)
         return;
-    const int depth = router->depth();
-    if (depth >= m_depth && router->stack().at(m_depth - 1) == *m_page)
-        return;
-    // Replaced by the next page of the chain, or popped: the hold goes.
     m_leftStack = true;
     publish(state().status);
 }

@@ -57,7 +57,7 @@ public:
     bool asking = false;
     /// The page has asked to leave (or will once the update's dialog is closed).
     bool leaving = false;
-    /// The page is no longer on the router's stack (replaced or popped).
+    /// The page has gone by its own navigation (replaced or popped).
     bool leftStack = false;
 
     [[nodiscard]] double progressValue() const { return progress / 100.0; }
@@ -107,14 +107,15 @@ public:
     FirmwareTransferCubit(Operation operation, FirmwareOrchestratorBloc *orchestrator,
                                std::optional<FileSystemEntry> entry, QObject *parent = nullptr);
 
-    /// Sends the page's request (the upload: asks first); later calls do nothing. The page is on top
-    /// of the router's stack (BoardRoutes::router()) now: the machine follows
-    /// the stack from here to tell when it has left.
+    /// Sends the page's request (the upload: asks first); later calls do nothing.
     Q_INVOKABLE void start();
     /// Sends the request again after a failed download or upload.
     Q_INVOKABLE void retry();
     /// The update's outcome dialog was closed.
     Q_INVOKABLE void outcomeClosed();
+    /// Hidden after the page asked to leave: it has gone (replaced by the
+    /// next page of its chain, or popped), and its hold goes with it.
+    void deactivated() override;
 
     [[nodiscard]] Operation operation() const { return m_operation; }
     void setOperation(Operation operation);
@@ -143,7 +144,6 @@ private:
     void publish(ScreenStatus::Status status, FailurePtr failure = nullptr);
     void react(ScreenStatus::Status outcome);
     [[nodiscard]] bool canSetUp(const char *what) const;
-    void followStack();
 
     Operation m_operation = Download;
     QPointer<FirmwareOrchestratorBloc> m_orchestrator;
@@ -151,8 +151,5 @@ private:
     Phase m_phase = Phase::idle;
     bool m_sawLoading = false;
     bool m_leaving = false;
-    /// The page's place on the router's stack: its depth and its route.
-    int m_depth = -1;
-    std::optional<RouteRecord> m_page;
     bool m_leftStack = false;
 };

@@ -12,6 +12,7 @@ BaseSecondaryScreen {
     required property string firmware
     required property FirmwareOrchestratorBloc bloc
 
+    readonly property alias machine: machine
     FirmwareDetailCubit {
         id: machine
         orchestratorBloc: page.bloc
@@ -19,11 +20,6 @@ BaseSecondaryScreen {
 
     headingTitle: Tr.tr("features.firmware.presentation.screens.detail.title")
     headingSubtitle: Tr.tr("features.firmware.presentation.screens.detail.subtitle")
-
-    Connections {
-        target: machine
-        function onNavigate(route, args) { App.router.navigate(route, args) }
-    }
 
     SummaryCard {
         objectName: "firmwareDetail.summary"

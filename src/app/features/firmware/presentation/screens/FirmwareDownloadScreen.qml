@@ -23,9 +23,5 @@ FirmwareTransferFrame {
     // The transfer must not be cut, nor anything come between its success and
     // the replace: back refused, links held until the page has gone.
     ScreenBusy { active: page.machine.state.holding }
-    Connections {
-        target: page.machine
-        function onReplace(route, args) { App.router.replaceWith(route, args) }
-    }
     Component.onCompleted: machine.start()
 }

@@ -16,14 +16,11 @@ BaseSecondaryScreen {
     headingTitle: Tr.tr("features.firmware.presentation.screens.list.title")
     headingSubtitle: Tr.tr("features.firmware.presentation.screens.list.subtitle")
 
+    readonly property alias machine: machine
     FirmwareCubit {
         id: machine
         connectionType: page.connectionType
         deviceId: page.deviceId
-    }
-    Connections {
-        target: machine
-        function onNavigate(route, args) { App.router.navigate(route, args) }
     }
     Component.onCompleted: machine.open()
 

@@ -15,14 +15,11 @@ BaseSecondaryScreen {
     headingTitle: Tr.tr("features.firmware.presentation.screens.sub_list.title")
     breadcrumb: machine.state.breadcrumb
 
+    readonly property alias machine: machine
     FirmwareCubit {
         id: machine
         dir: page.dir
         orchestratorBloc: page.orchestratorBloc
-    }
-    Connections {
-        target: machine
-        function onNavigate(route, args) { App.router.navigate(route, args) }
     }
     Component.onCompleted: machine.open()
 

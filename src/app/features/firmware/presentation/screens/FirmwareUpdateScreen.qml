@@ -20,6 +20,7 @@ BaseLoadingScreen {
             KitNavigation.pop()
     }
 
+    readonly property alias machine: machine
     FirmwareTransferCubit {
         id: machine
         operation: FirmwareTransferCubit.Update
@@ -34,8 +35,6 @@ BaseLoadingScreen {
             OverlayRequests.confirm(messageKey, titleKey, { confirmText: confirmKey, hideCancelButton: true },
                                     function () { machine.outcomeClosed() })
         }
-        // Leaves while still holding the screen: popUntil is never refused.
-        function onPopUntil(name) { App.router.popUntil(name) }
     }
     Component.onCompleted: machine.start()
 }

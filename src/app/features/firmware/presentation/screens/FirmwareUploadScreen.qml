@@ -27,11 +27,5 @@ FirmwareTransferFrame {
     // its answer or between the success and the replace: back refused, links
     // held until the page has gone.
     ScreenBusy { active: page.machine.state.holding }
-    Connections {
-        target: page.machine
-        function onReplace(route, args) { App.router.replaceWith(route, args) }
-        // The upload was not confirmed: back to where the file was chosen.
-        function onBack() { App.router.back() }
-    }
     Component.onCompleted: machine.start()
 }

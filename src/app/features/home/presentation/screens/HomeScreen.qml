@@ -12,6 +12,7 @@ BasePrimaryScreen {
     id: page
     objectName: "home"
 
+    readonly property alias machine: machine
     HomeCubit { id: machine }
 
     title: Tr.tr("features.home.presentation.screens.home.title")
@@ -21,7 +22,6 @@ BasePrimaryScreen {
     Connections {
         target: machine
         function onFailed() { CustomToast.showFailure(machine.state.errorText, machine.state.isWarning) }
-        function onNavigate(route, args) { App.router.navigate(route, args) }
     }
 
     ColumnLayout {

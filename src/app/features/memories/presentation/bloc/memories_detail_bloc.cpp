@@ -7,6 +7,7 @@
 #include "features/memories/presentation/cubit/memories_list_cubit.h"
 #include "features/memory_configuration/utils/memory_type_text.h"
 #include "services/memory_service.h"
+#include "navigation/route_table.h"
 
 #include <algorithm>
 
@@ -38,6 +39,7 @@ MemoriesDetailBloc::MemoriesDetailBloc(QObject *parent)
                                 this))
 {
     connect(m_record, &StateMachineBase::stateChanged, this, &StateMachineBase::stateChanged);
+    m_record->setEditRoute(Routes::MemoriesEditRoute);
 }
 
 MemoriesView MemoriesDetailBloc::memory() const

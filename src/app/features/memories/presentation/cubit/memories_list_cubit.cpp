@@ -7,6 +7,7 @@
 #include "features/memory_configuration/utils/memory_type_text.h"
 #include "services/memory_service.h"
 #include "services/user_service.h"
+#include "navigation/route_table.h"
 
 #include <memory>
 #include <optional>
@@ -55,6 +56,7 @@ MemoriesListCubit::MemoriesListCubit(KitClock &clock, QObject *parent)
           },
           &MemoriesRow::staticMetaObject, clock, this))
 {
+    m_list->setDetailRoute(Routes::MemoriesDetailRoute);
 }
 
 QString MemoriesListCubit::memoryTypeKey(const QString &code)

@@ -13,12 +13,12 @@ BaseRecordDetailScreen {
     objectName: "memoriesDetail"
     required property int id
 
+    readonly property alias machine: machine
     MemoriesDetailBloc { id: machine }
 
     headingTitle: Tr.tr("features.memories.presentation.screens.detail.title")
     loader: machine.record
     recordId: page.id
-    editRoute: "MemoriesEditRoute"
 
     LabeledText {
         width: parent.width

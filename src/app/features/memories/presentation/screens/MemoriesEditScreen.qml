@@ -11,6 +11,7 @@ BaseRecordEditScreen {
     objectName: "memoriesEdit"
     required property int id
 
+    readonly property alias machine: machine
     MemoriesEditBloc { id: machine }
 
     headingTitle: Tr.tr("features.memories.presentation.screens.edit.title")

@@ -10,11 +10,11 @@ BaseRecordListScreen {
     id: page
     objectName: "memoriesList"
 
+    readonly property alias machine: machine
     MemoriesListCubit { id: machine }
 
     title: Tr.tr("features.memories.presentation.screens.list.title")
     list: machine.list
-    detailRoute: "MemoriesDetailRoute"
     rowDelegate: Component {
         Item {
             id: row

@@ -70,15 +70,12 @@ public:
     /// The channel chosen for the first button: the remote keeps that button
     /// alone, on that channel.
     Q_INVOKABLE void chooseChannel(int channel);
-    /// The button card: the association page, whose result comes back
-    /// through channelChosen().
+    /// The button card: the association page (navigateForResult), whose
+    /// result comes back through channelChosen().
     Q_INVOKABLE void openButton();
     /// What the association page returned (a channel number, or nothing).
     Q_INVOKABLE void channelChosen(const QVariant &result);
-
-Q_SIGNALS:
-    /// Push `route` with `args`; its result goes to channelChosen().
-    void navigateForResult(const QString &route, const QVariantMap &args);
+    void returned(const QVariant &value) override { channelChosen(value); }
 
 private:
     /// Saves the remote with the form's name, then back().

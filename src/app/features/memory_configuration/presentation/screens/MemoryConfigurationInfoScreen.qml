@@ -12,6 +12,7 @@ BaseSecondaryScreen {
     objectName: "memoryConfigurationInfo"
     required property MemoryConfigurationOrchestratorBloc bloc
 
+    readonly property alias machine: machine
     MemoryConfigurationInfoBloc {
         id: machine
         bloc: page.bloc
@@ -34,7 +35,6 @@ BaseSecondaryScreen {
     Connections {
         target: machine
         function onFailed() { CustomToast.showFailure(machine.state.errorText, machine.state.isWarning) }
-        function onNavigate(route, args) { App.router.navigate(route, args) }
     }
 
     KitForm {

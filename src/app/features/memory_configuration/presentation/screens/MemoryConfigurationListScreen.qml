@@ -24,8 +24,6 @@ BaseSecondaryScreen {
     Connections {
         target: page.machine
         function onFailed() { CustomToast.showFailure(page.machine.state.errorText, page.machine.state.isWarning) }
-        function onNavigate(route, args) { App.router.navigate(route, args) }
-        function onBack() { App.router.back() }
         function onSearchTextChanged() {
             if (search.text !== page.machine.searchText)
                 search.text = page.machine.searchText

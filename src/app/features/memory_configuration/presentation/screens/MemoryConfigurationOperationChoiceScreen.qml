@@ -24,11 +24,6 @@ BaseSecondaryScreen {
     headingTitle: Tr.tr("features.memory_configuration.presentation.screens.operation_choice.title")
     headingSubtitle: Tr.tr("features.memory_configuration.presentation.screens.operation_choice.subtitle")
 
-    Connections {
-        target: page.machine
-        function onNavigate(route, args) { App.router.navigate(route, args) }
-    }
-
     ColumnLayout {
         width: parent.width
         spacing: 16

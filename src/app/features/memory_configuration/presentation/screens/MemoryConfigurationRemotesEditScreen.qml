@@ -31,14 +31,6 @@ BaseSecondaryScreen {
         }
     }
 
-    Connections {
-        target: page.machine
-        function onNavigateForResult(route, args) {
-            App.router.navigateForResult(route, args, function (result) { page.machine.channelChosen(result) })
-        }
-        function onBack() { App.router.back() }
-    }
-
     KitForm {
         id: form
         anchors.fill: parent

@@ -19,11 +19,6 @@ BaseSecondaryScreen {
     backLabel: Tr.tr("features.memory_configuration.presentation.screens.remotes.link_virtual.button.back")
     backAction: function () { page.machine.leave() }
 
-    Connections {
-        target: page.machine
-        function onBack() { App.router.back() }
-    }
-
     ColumnLayout {
         anchors.fill: parent
         spacing: 16

@@ -38,12 +38,6 @@ BaseSecondaryScreen {
         }
     }
 
-    Connections {
-        target: page.machine
-        function onNavigate(route, args) { App.router.navigate(route, args) }
-        function onBack() { App.router.back() }
-    }
-
     Flickable {
         anchors.fill: parent
         contentHeight: body.implicitHeight + 72 // room under the floating button

@@ -34,8 +34,6 @@ BaseSecondaryScreen {
     Connections {
         target: page.machine
         function onFailed() { CustomToast.showFailure(page.machine.state.errorText, page.machine.state.isWarning) }
-        function onNavigate(route, args) { App.router.navigate(route, args) }
-        function onBack() { App.router.back() }
         function onAskVirtualCount(maximum) {
             countDialog.createObject(page, {
                 maximum: maximum,

@@ -26,12 +26,6 @@ BaseSecondaryScreen {
 
     Timer { interval: 0; running: true; onTriggered: page.machine.open() }
 
-    Connections {
-        target: page.machine
-        function onBack() { App.router.back() }
-        function onPopUntil(name) { App.router.popUntil(name) }
-    }
-
     KitSpinner {
         objectName: "memoryConfigurationSummary.fetching"
         anchors.centerIn: parent

@@ -39,6 +39,10 @@ LocaleCubit::LocaleCubit(QObject *parent)
 {
     on<LocalesRequested>(&LocaleCubit::onLoad, EventPolicy::restartable);
     on<LocaleChosen>(&LocaleCubit::onChosen, EventPolicy::droppable);
+    reportChanges([this](const LocaleState &before, const LocaleState &now) {
+        if (now.done && !before.done)
+            Q_EMIT back();
+    });
     ServiceContainer &container = ServiceContainer::instance();
     if (container.isRegistered<LocaleService>()) {
         // A new list from the backend while the screen is open.

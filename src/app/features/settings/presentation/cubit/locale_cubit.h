@@ -5,7 +5,7 @@
 
 #include "core/localization/locale_info.h"
 #include "kit/screen_state.h"
-#include "kit/state_machine.h"
+#include "kit/page_machine.h"
 
 #include <QPointer>
 #include <QVariantList>
@@ -58,7 +58,8 @@ struct LocaleChosen {
 /// every page follows at once. Only one switch runs at a time; one that
 /// fails (a code that is no language code, the download, the cache or the
 /// load) leaves the language as it was and fails with LocaleSwitchFailure.
-class LocaleCubit : public Bloc<std::variant<LocalesRequested, LocaleChosen>, LocaleState> {
+/// Once done (the language chosen is shown) the screen goes back, once.
+class LocaleCubit : public Bloc<std::variant<LocalesRequested, LocaleChosen>, LocaleState, PageMachine> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(LocaleState state READ state NOTIFY stateChanged)

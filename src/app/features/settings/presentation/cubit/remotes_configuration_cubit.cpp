@@ -48,7 +48,8 @@ void RemotesConfigurationCubit::edit(int button)
     if (m_choosing || !channel || now.loadStatus != ScreenStatus::Success || now.status == ScreenStatus::Loading)
         return;
     m_choosing = button;
-    navigateTo(Routes::remoteButtonAssociation(button, *channel));
+    const RouteRecord chooser = Routes::remoteButtonAssociation(button, *channel);
+    Q_EMIT navigateForResult(chooser.name, chooser.args ? chooser.args->toMap() : QVariantMap{});
 }
 
 void RemotesConfigurationCubit::chooserAnswered(const QVariant &channel)

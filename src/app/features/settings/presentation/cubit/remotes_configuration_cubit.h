@@ -54,10 +54,10 @@ struct RemoteButtonEdited {
 /// stores a changed channel. A store that fails keeps the old channel on
 /// screen and fails the request (the page tells it). One change at a time.
 ///
-/// A tapped card opens the channel chooser: the machine tells the page
-/// `navigate(RemoteButtonAssociationRoute, {buttonNumber, channelNumber})`,
-/// the page pushes it for its result and hands the popped channel to
-/// chooserAnswered() (nothing, when the user left without choosing).
+/// A tapped card opens the channel chooser:
+/// `navigateForResult(RemoteButtonAssociationRoute, {buttonNumber, channelNumber})`;
+/// the channel it is popped with comes back to chooserAnswered() (nothing,
+/// when the user left without choosing).
 class RemotesConfigurationCubit
     : public Bloc<std::variant<RemotesDefaultsRequested, RemoteButtonEdited>, RemotesConfigurationState, PageMachine> {
     Q_OBJECT
@@ -76,6 +76,7 @@ public:
     Q_INVOKABLE void edit(int button);
     /// The chooser page has gone with `channel` (a number), or with nothing.
     Q_INVOKABLE void chooserAnswered(const QVariant &channel);
+    void returned(const QVariant &value) override { chooserAnswered(value); }
     /// Stores `channel` for `button` without asking.
     Q_INVOKABLE void setChannel(int button, int channel) { add(RemoteButtonEdited{button, channel, {}}); }
 

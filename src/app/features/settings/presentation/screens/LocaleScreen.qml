@@ -11,8 +11,8 @@ import OrvApp
 BaseSecondaryScreen {
     id: page
     objectName: "locale"
-    property bool leaving: false
 
+    readonly property alias machine: machine
     LocaleCubit { id: machine }
 
     headingTitle: Tr.tr("features.settings.presentation.screens.locale.title").replace(/\\n/g, "\n")
@@ -23,12 +23,6 @@ BaseSecondaryScreen {
     Connections {
         target: machine
         function onFailed() { CustomToast.showFailure(machine.state.errorText, false) }
-        function onStateChanged() {
-            if (machine.state.done && !page.leaving) {
-                page.leaving = true
-                KitNavigation.pop()
-            }
-        }
     }
 
     Component {

@@ -11,6 +11,7 @@ BaseSecondaryScreen {
     id: page
     objectName: "settingsAccount"
 
+    readonly property alias machine: machine
     AccountCubit { id: machine }
 
     headingTitle: Tr.tr("features.settings.presentation.screens.account.title")

@@ -11,6 +11,7 @@ BaseSecondaryScreen {
     id: page
     objectName: "settingsRemotesConfiguration"
 
+    readonly property alias machine: machine
     RemotesConfigurationCubit { id: machine }
 
     headingTitle: Tr.tr("features.settings.presentation.screens.remotes_configuration.title")
@@ -22,8 +23,6 @@ BaseSecondaryScreen {
         target: machine
         // A channel that could not be stored: the old one stays on screen.
         function onFailed() { CustomToast.showFailure(machine.state.errorText, machine.state.isWarning) }
-        // The channel chooser, whose channel goes back to the machine.
-        function onNavigate(route, args) { App.router.navigateForResult(route, args, machine.chooserAnswered) }
     }
 
     KitSpinner {

@@ -12,6 +12,7 @@ BaseSecondaryScreen {
     id: page
     objectName: "settings"
 
+    readonly property alias machine: machine
     SettingsCubit { id: machine }
 
     headingTitle: Tr.tr("features.settings.presentation.screens.settings.title")
@@ -21,7 +22,6 @@ BaseSecondaryScreen {
         target: machine
         // Always an error toast here, warnings included.
         function onFailed() { CustomToast.showFailure(machine.state.errorText, false) }
-        function onNavigate(route, args) { App.router.navigate(route, args) }
     }
 
     Component {

@@ -15,12 +15,8 @@ Rectangle {
     objectName: "sync"
     color: Theme.surface
 
+    readonly property alias machine: machine
     SyncBloc { id: machine }
-
-    Connections {
-        target: machine
-        function onReplaceAll(routes) { App.router.replaceAllWith(routes) }
-    }
 
     // Once the page shows (a timer of the page: nothing runs after it is gone).
     Timer { interval: 0; running: true; onTriggered: machine.open() }

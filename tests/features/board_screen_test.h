@@ -30,13 +30,7 @@ protected:
     /// The workflow on screen: the summary's, or the one an editor page was given.
     [[nodiscard]] BoardConfigurationOrchestratorBloc *workflow() const
     {
-        QQuickItem *page = app->page();
-        if (!page)
-            return nullptr;
-        if (auto *bloc = qobject_cast<BoardConfigurationOrchestratorBloc *>(page->property("bloc").value<QObject *>()))
-            return bloc;
-        const auto *summary = page->findChild<ConfigurationSummaryCubit *>();
-        return summary ? summary->bloc() : nullptr;
+        return workflowOnScreen<BoardConfigurationOrchestratorBloc, ConfigurationSummaryCubit>(*app);
     }
     /// The working copy of the workflow on screen.
     HexConfigurationCodec &codec() const

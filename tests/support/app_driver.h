@@ -192,3 +192,18 @@ private:
     std::shared_ptr<QStringList> m_warnings = std::make_shared<QStringList>();
     ManualClock m_toastClock;
 };
+
+/// The workflow of the page `app` shows: the one the page was given (its
+/// `bloc`), else the one its machine of type `Owner` holds; null when none.
+template <typename Workflow, typename Owner>
+[[nodiscard]] Workflow *workflowOnScreen(const AppDriver &app)
+{
+    QQuickItem *page = app.page();
+    if (!page)
+        return nullptr;
+    if (auto *bloc = qobject_cast<Workflow *>(page->property("bloc").value<QObject *>()))
+        return bloc;
+    const auto *owner = page->findChild<Owner *>();
+    return owner ? owner->bloc() : nullptr;
+}
+

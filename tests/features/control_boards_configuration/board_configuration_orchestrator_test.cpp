@@ -46,6 +46,23 @@ protected:
         ASSERT_EQ(bloc.state().readStatus, ScreenStatus::Success) << bloc.state().errorText().toStdString();
     }
 
+    /// The board's answer to the next parameter read waits for `answer`.
+    void holdParameterRead(Gate &answer)
+    {
+        if (link() == ConnectionType::bluetooth)
+            board->holdNextRead(QStringLiteral("cbParameters"), answer.future());
+        else
+            relay.script(QStringLiteral("get_parameters"), {RelayScript::heldUntil(answer.future())});
+    }
+    /// Waits until the parameter read has reached the board (or the relay).
+    bool parameterReadArrived()
+    {
+        return TestEnv::waitUntil([&] {
+            return board->count(QStringLiteral("read cbParameters"))
+                + relay.delivered.count(QStringLiteral("get_parameters ") + kGatewayId) > 0;
+        });
+    }
+
     /// The working copy of the workflow made last.
     HexConfigurationCodec &codec() { return current->workingCopy(); }
 
@@ -365,16 +382,11 @@ TEST_P(OrchestratorTest, AReadEndingAfterItsWorkflowClosedLeavesTheWorkingCopyAl
 {
     // The board answers only once the workflow has been closed.
     Gate answer;
-    if (link() == ConnectionType::bluetooth)
-        board->holdNextRead(QStringLiteral("cbParameters"), answer.future());
-    else
-        relay.script(QStringLiteral("get_parameters"), {RelayScript::heldUntil(answer.future())});
+    holdParameterRead(answer);
     auto bloc = make();
     codec().initialize(QStringList{"77"}, std::nullopt);
     bloc->requestConfiguration();
-    ASSERT_TRUE(TestEnv::waitUntil([&] {
-        return board->count(QStringLiteral("read cbParameters")) + relay.delivered.count(QStringLiteral("get_parameters ") + kGatewayId) > 0;
-    }));
+    ASSERT_TRUE(parameterReadArrived());
     bloc->close();
     answer.open();
     settle(*bloc);
@@ -409,16 +421,10 @@ TEST_P(OrchestratorTest, EachWorkflowKeepsItsOwnWorkingCopyWhenALateAnswerComes)
 
         // Workflow A reads the gate; the board's answer is held.
         Gate gateAnswer;
-        if (link() == ConnectionType::bluetooth)
-            board->holdNextRead(QStringLiteral("cbParameters"), gateAnswer.future());
-        else
-            relay.script(QStringLiteral("get_parameters"), {RelayScript::heldUntil(gateAnswer.future())});
+        holdParameterRead(gateAnswer);
         auto gate = make();
         gate->requestConfiguration();
-        ASSERT_TRUE(TestEnv::waitUntil([&] {
-            return board->count(QStringLiteral("read cbParameters"))
-                + relay.delivered.count(QStringLiteral("get_parameters ") + kGatewayId) > 0;
-        }));
+        ASSERT_TRUE(parameterReadArrived());
         QPointer<BoardConfigurationOrchestratorBloc> disposed;
         if (end == End::closed)
             gate->close();

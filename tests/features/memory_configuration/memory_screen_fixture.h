@@ -176,13 +176,7 @@ protected:
     /// operation choice's.
     [[nodiscard]] MemoryConfigurationOrchestratorBloc *workflow() const
     {
-        QQuickItem *page = app->page();
-        if (!page)
-            return nullptr;
-        if (auto *bloc = qobject_cast<MemoryConfigurationOrchestratorBloc *>(page->property("bloc").value<QObject *>()))
-            return bloc;
-        const auto *choice = page->findChild<MemoryOperationChoiceCubit *>();
-        return choice ? choice->bloc() : nullptr;
+        return workflowOnScreen<MemoryConfigurationOrchestratorBloc, MemoryOperationChoiceCubit>(*app);
     }
     /// The working copy of the workflow on screen.
     [[nodiscard]] MemoryConfigurationUtils &workingCopy() const

@@ -35,13 +35,7 @@ protected:
     /// The working copy of the workflow on screen.
     HexConfigurationCodec &codec() const
     {
-        BoardConfigurationOrchestratorBloc *bloc = workflow();
-        if (!bloc) {
-            ADD_FAILURE() << "no configuration workflow on screen";
-            static HexConfigurationCodec none;
-            return none;
-        }
-        return bloc->workingCopy();
+        return workingCopyOnScreen<BoardConfigurationOrchestratorBloc, ConfigurationSummaryCubit>(*app, "configuration workflow");
     }
 
     /// Lets `by` pass on the screens' clock and delivers what follows.

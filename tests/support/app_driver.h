@@ -9,6 +9,8 @@
 #include "support/sandbox_world.h"
 
 #include <QPointer>
+#include <gtest/gtest.h>
+
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStringList>
@@ -18,6 +20,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 class App;
 class AppRouter;
@@ -205,5 +209,18 @@ template <typename Workflow, typename Owner>
         return bloc;
     const auto *owner = page->findChild<Owner *>();
     return owner ? owner->bloc() : nullptr;
+}
+
+/// The working copy of that workflow; a test failure (and an empty copy)
+/// when no `what` is on screen.
+template <typename Workflow, typename Owner>
+[[nodiscard]] auto &workingCopyOnScreen(const AppDriver &app, const char *what)
+{
+    using Copy = std::remove_reference_t<decltype(std::declval<Workflow &>().workingCopy())>;
+    if (Workflow *bloc = workflowOnScreen<Workflow, Owner>(app))
+        return bloc->workingCopy();
+    ADD_FAILURE() << "no " << what << " on screen";
+    static Copy none;
+    return none;
 }
 

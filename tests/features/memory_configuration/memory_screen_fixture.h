@@ -181,13 +181,7 @@ protected:
     /// The working copy of the workflow on screen.
     [[nodiscard]] MemoryConfigurationUtils &workingCopy() const
     {
-        MemoryConfigurationOrchestratorBloc *bloc = workflow();
-        if (!bloc) {
-            ADD_FAILURE() << "no memory workflow on screen";
-            static MemoryConfigurationUtils none;
-            return none;
-        }
-        return bloc->workingCopy();
+        return workingCopyOnScreen<MemoryConfigurationOrchestratorBloc, MemoryOperationChoiceCubit>(*app, "memory workflow");
     }
     [[nodiscard]] QStringList workingCodes() const
     {

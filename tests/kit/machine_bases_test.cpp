@@ -7,8 +7,9 @@
 // parameters (Cubit<State, Kind>) leads where the argument given for it does;
 // aliases (Bloc, PageMachine) are the class they name. A chain counts the
 // classes from a machine down to StateMachineBase, both included. A page's
-// machine is every C++ type a *Screen.qml declares, but for the visual items
-// and the busy marker.
+// machine is every C++ type a *Screen.qml declares as an object of its own,
+// but for the visual items and the busy marker; one given as a property's
+// value (`rows: ParamsListModel { ... }`) is a part of the object that takes it.
 
 #include <QDirIterator>
 #include <QFile>
@@ -23,9 +24,6 @@ namespace machine_bases {
 
 constexpr int kMostBases = 6;
 constexpr int kLongestChain = 4;
-// The board configuration's list pages are list models (BoardListModel)
-// until they get a machine of their own; nothing else may join them.
-const std::set<QString> kPagesOffTheBases = {QStringLiteral("ParamsListModel"), QStringLiteral("OutputsListModel")};
 
 const QString kRoot = QStringLiteral("StateMachineBase");
 
@@ -218,7 +216,7 @@ TEST(MachineBases, FewBasesShortChainsAndEveryPageOnThem)
         EXPECT_LE(chain.size(), kLongestChain) << chain.join(QStringLiteral(" -> ")).toStdString();
 
     // Every page's machine.
-    static const QRegularExpression declared(QStringLiteral(R"(\b([A-Z]\w*)\s*\{)"));
+    static const QRegularExpression declared(QStringLiteral(R"((:\s*)?\b([A-Z]\w*)\s*\{)"));
     const std::set<QString> notMachines = {QStringLiteral("ScreenBusy")};
     std::set<QString> pageMachines;
     QDirIterator it(app, {QStringLiteral("*Screen.qml")}, QDir::Files, QDirIterator::Subdirectories);
@@ -227,8 +225,9 @@ TEST(MachineBases, FewBasesShortChainsAndEveryPageOnThem)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QString text = withoutComments(QString::fromUtf8(file.readAll()));
         for (auto m = declared.globalMatch(text); m.hasNext();) {
-            const QString type = m.next().captured(1);
-            if (!s.classes.count(type) || notMachines.count(type))
+            const QRegularExpressionMatch match = m.next();
+            const QString type = match.captured(2);
+            if (!match.captured(1).isEmpty() || !s.classes.count(type) || notMachines.count(type))
                 continue;
             std::set<QString> seen;
             const bool item = chainOf(s, {type, {}}, &seen).isEmpty() && [&] {
@@ -238,8 +237,6 @@ TEST(MachineBases, FewBasesShortChainsAndEveryPageOnThem)
             if (item)
                 continue;
             pageMachines.insert(type);
-            if (kPagesOffTheBases.count(type))
-                continue;
             EXPECT_TRUE(machines.count(type)) << type.toStdString() << " is declared by a page and is no machine";
         }
     }

@@ -755,11 +755,13 @@ TEST_P(EditorTest, ListsShowTheWorkingCopyAndOpenTheirEditors)
     EXPECT_EQ(EditorRoutes::entityOf<ControlBoardParameter>(edit.value("param"))->accessIndex(), 9);
     EXPECT_TRUE(params.editRouteArgs(4).isEmpty());
     // A tap names the row's edit page; the page only opens it (and refreshes after).
-    QSignalSpy paramOpened(&params, &BoardListModel::navigateForResult);
-    params.open(4);
-    params.open(-1);
+    BoardListMachine paramsPage;
+    paramsPage.setRows(&params);
+    QSignalSpy paramOpened(&paramsPage, &StateMachineBase::navigateForResult);
+    paramsPage.open(4);
+    paramsPage.open(-1);
     EXPECT_EQ(paramOpened.count(), 0) << "a row that does not exist opens nothing";
-    params.open(1);
+    paramsPage.open(1);
     ASSERT_EQ(paramOpened.count(), 1);
     EXPECT_EQ(paramOpened.at(0).at(0).toString(), QStringLiteral("ControlBoardsConfigurationParamsEditRoute"));
     const QVariantMap opened = paramOpened.at(0).at(1).toMap();
@@ -793,9 +795,11 @@ TEST_P(EditorTest, ListsShowTheWorkingCopyAndOpenTheirEditors)
     EXPECT_EQ(outputEdit.value("outputFunctionIndex").toInt(), 0);
     EXPECT_TRUE(EditorRoutes::entityOf<ControlBoardOutput>(outputEdit.value("output")));
     EXPECT_TRUE(outputs.editRouteArgs(1).isEmpty());
-    QSignalSpy outputOpened(&outputs, &BoardListModel::navigateForResult);
-    outputs.open(1);
-    outputs.open(0);
+    BoardListMachine outputsPage;
+    outputsPage.setRows(&outputs);
+    QSignalSpy outputOpened(&outputsPage, &StateMachineBase::navigateForResult);
+    outputsPage.open(1);
+    outputsPage.open(0);
     ASSERT_EQ(outputOpened.count(), 1) << "the output has one function";
     EXPECT_EQ(outputOpened.at(0).at(0).toString(), QStringLiteral("ControlBoardsConfigurationOutputsEditRoute"));
     const QVariantMap outputOpenedArgs = outputOpened.at(0).at(1).toMap();

@@ -11,13 +11,6 @@ BoardListModel::BoardListModel(const QMetaObject *rowType, QString editRoute, QO
 {
 }
 
-void BoardListModel::open(int row)
-{
-    const QVariantMap args = editRouteArgs(row);
-    if (!args.isEmpty())
-        Q_EMIT navigateForResult(m_editRoute, args);
-}
-
 void BoardListModel::setBloc(BoardConfigurationOrchestratorBloc *bloc)
 {
     if (m_bloc == bloc)
@@ -30,4 +23,24 @@ void BoardListModel::setBloc(BoardConfigurationOrchestratorBloc *bloc)
 const HexConfigurationCodec *BoardListModel::workingCopy() const
 {
     return m_bloc ? &std::as_const(*m_bloc).workingCopy() : nullptr;
+}
+
+void BoardListMachine::setRows(BoardListModel *rows)
+{
+    setArgument(m_rows, QPointer<BoardListModel>(rows));
+}
+
+void BoardListMachine::open(int row)
+{
+    if (!m_rows)
+        return;
+    const QVariantMap args = m_rows->editRouteArgs(row);
+    if (!args.isEmpty())
+        Q_EMIT navigateForResult(m_rows->editRoute(), args);
+}
+
+void BoardListMachine::returned(const QVariant &)
+{
+    if (m_rows)
+        m_rows->refresh();
 }

@@ -10,23 +10,24 @@ import OrvApp
 BaseSecondaryScreen {
     id: page
     objectName: "controlBoardsConfigurationOutputsList"
-    // The list is the page's machine (its rows open the edit pages).
-    readonly property alias machine: rows
+    readonly property alias machine: machine
     required property var output
     required property BoardConfigurationOrchestratorBloc bloc
 
     headingTitle: Tr.tr("features.control_boards_configuration.presentation.screens.outputs.list.title")
 
-    OutputsListModel {
-        id: rows
-        bloc: page.bloc
-        output: page.output
+    BoardListMachine {
+        id: machine
+        rows: OutputsListModel {
+            bloc: page.bloc
+            output: page.output
+        }
     }
 
     ControlBoardsConfigurationScrollColumn {
         anchors.fill: parent
         Repeater {
-            model: rows
+            model: machine.rows
             delegate: ControlBoardsConfigurationCard {
                 required property int index
                 required property string key
@@ -38,7 +39,7 @@ BaseSecondaryScreen {
                 width: parent ? parent.width : 0
                 title: titleKey !== "" ? Tr.tr(titleKey) : ""
                 subtitle: subtitleKey !== "" ? Tr.tr(subtitleKey, subtitleArgs) : plainSubtitle
-                tapAction: function () { rows.open(index) }
+                tapAction: function () { machine.open(index) }
             }
         }
     }

@@ -10,25 +10,26 @@ import OrvApp
 BaseSecondaryScreen {
     id: page
     objectName: "controlBoardsConfigurationParamsList"
-    // The list is the page's machine (its rows open the edit pages).
-    readonly property alias machine: rows
+    readonly property alias machine: machine
     required property var params
     required property BoardConfigurationOrchestratorBloc bloc
     required property bool secondEngine
 
     headingTitle: Tr.tr("features.control_boards_configuration.presentation.screens.params.list.title")
 
-    ParamsListModel {
-        id: rows
-        bloc: page.bloc
-        secondEngine: page.secondEngine
-        params: page.params
+    BoardListMachine {
+        id: machine
+        rows: ParamsListModel {
+            bloc: page.bloc
+            secondEngine: page.secondEngine
+            params: page.params
+        }
     }
 
     ControlBoardsConfigurationScrollColumn {
         anchors.fill: parent
         Repeater {
-            model: rows
+            model: machine.rows
             delegate: ControlBoardsConfigurationCard {
                 required property int index
                 required property string key
@@ -42,7 +43,7 @@ BaseSecondaryScreen {
                 width: parent ? parent.width : 0
                 title: titleKey !== "" ? Tr.tr(titleKey) : ""
                 subtitle: valueText
-                tapAction: function () { rows.open(index) }
+                tapAction: function () { machine.open(index) }
                 extra: outOfRange ? rangeNote : null
                 Component {
                     id: rangeNote

@@ -28,8 +28,8 @@ QString describe(const std::exception_ptr &error)
 }
 
 /// Calls `hook` ("activated" or "deactivated") on a page's machine that has
-/// it (the kit's machines all do; a list model that is a page's machine may
-/// not).
+/// it. The kit's machines all do; the router, below the kit, knows a machine
+/// only as a QObject.
 void tell(QObject *machine, const char *hook)
 {
     if (machine && machine->metaObject()->indexOfMethod(QByteArray(hook) + "()") >= 0)

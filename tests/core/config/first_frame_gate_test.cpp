@@ -7,6 +7,7 @@
 #include "support/test_backend.h"
 #include "support/test_env.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QQuickWindow>
 #include <gtest/gtest.h>
@@ -95,6 +96,29 @@ TEST_F(FirstFrameGateTest, AShownWindowSlowerThanTheFallbackStillDrawsBeforeTheR
     ASSERT_TRUE(TestEnv::waitUntil([&] { return framesWhenAnswered >= 0; }));
     EXPECT_GT(framesWhenAnswered, framesBefore) << "the request went out before the shown window drew a frame";
     EXPECT_FALSE(FirstFrameGate::isHeld());
+}
+
+TEST_F(FirstFrameGateTest, TheFallbackWaitsWhileStartUpIsStillMakingItsWindow)
+{
+    // A slow start: the time-out comes round several times before start-up
+    // has its window; the request waits for that window's first frame.
+    FirstFrameGate::hold(1ms);
+    startRequest();
+    QElapsedTimer clock;
+    clock.start();
+    TestEnv::waitUntil([&] { return clock.elapsed() >= 30; });
+    EXPECT_TRUE(backend.requests().isEmpty()) << "a request went out before start-up made its window";
+    EXPECT_TRUE(FirstFrameGate::isHeld());
+
+    QQuickWindow window;
+    window.resize(200, 200);
+    std::atomic<int> frames = 0;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { ++frames; }, Qt::DirectConnection);
+    window.show();
+    FirstFrameGate::releaseOnFirstFrame(&window);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return response.has_value(); }));
+    EXPECT_GE(frames.load(), 1);
+    EXPECT_EQ(backend.requests("GET", "/locales").size(), 1);
 }
 
 TEST_F(FirstFrameGateTest, ClientClosedWhileWaitingFailsTheRequestAsCancelled)

@@ -20,6 +20,8 @@ struct Gate {
     QPointer<QTimer> fallback;
     // The window whose first frame opens the gate, once start-up made it.
     QPointer<QQuickWindow> window;
+    // Start-up has handed its window over (it may be gone since).
+    bool windowHandedOver = false;
 };
 
 Gate &gate()
@@ -46,6 +48,13 @@ void hold(std::chrono::milliseconds fallback)
     g.fallback->setSingleShot(true);
     QObject::connect(g.fallback, &QTimer::timeout, [] {
         Gate &g = gate();
+        // Start-up is still making its window (a slow or busy machine):
+        // that is no reason to let the requests compete with it. Start-up
+        // opens the gate itself where it fails to make one.
+        if (!g.windowHandedOver && g.fallback) {
+            g.fallback->start();
+            return;
+        }
         // Exposed: its frame is on the way (a slow or busy machine, a run
         // under a profiler); the time-out looks again later. The update
         // asks for a frame in case the first one was drawn before the
@@ -71,6 +80,7 @@ void release()
         timer->deleteLater();
     }
     g.window.clear();
+    g.windowHandedOver = false;
     g.opened.complete();
 }
 
@@ -93,6 +103,7 @@ void releaseOnFirstFrame(QQuickWindow *window)
         return;
     }
     gate().window = window;
+    gate().windowHandedOver = true;
     // frameSwapped may come from the render thread: the gate opens on the
     // window's own (the UI) thread.
     auto connection = std::make_shared<QMetaObject::Connection>();

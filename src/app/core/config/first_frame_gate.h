@@ -17,15 +17,17 @@ class QQuickWindow;
 /// The gate is open unless start-up holds it: programs and tests that never
 /// hold it see no change. A held gate also opens after a time-out, so that a
 /// window that is never drawn (started on another workspace, minimised) does
-/// not keep the application off the network. A window that is on screen
-/// (exposed) is drawing its first frame: the time-out waits for that frame
-/// however slow the machine is, so the requests never compete with it.
+/// not keep the application off the network. Until start-up hands its window
+/// over, and while that window is on screen (exposed, so drawing its first
+/// frame), the time-out waits however slow the machine is, so the requests
+/// never compete with the first frame. Start-up opens the gate itself where
+/// it makes no window.
 namespace FirstFrameGate {
 
-/// Closes the gate until release(); opens it anyway after `fallback`, unless
-/// the window handed to releaseOnFirstFrame() is exposed by then (it opens
-/// with that window's first frame; the time-out is checked again after
-/// another `fallback`).
+/// Closes the gate until release(); opens it anyway after `fallback` once a
+/// window was handed to releaseOnFirstFrame(), unless that window is exposed
+/// (it opens with that window's first frame). Until then the time-out is
+/// checked again after another `fallback`.
 void hold(std::chrono::milliseconds fallback = std::chrono::seconds(5));
 /// Opens the gate; waiting work resumes on the next turn of the event loop.
 void release();

@@ -17,7 +17,7 @@ MouseArea {
 
     hoverEnabled: true
     activeFocusOnTab: enabled
-    cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+    cursorShape: enabled ? KitKeys.tapCursor : KitKeys.plainCursor
     onClicked: root.tapped()
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {

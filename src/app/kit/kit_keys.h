@@ -18,6 +18,18 @@ class KitKeys : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    /// The window's pointer areas, named here rather than through QML's `Qt`
+    /// object: the first window reads them, and Qt 6.4 builds the whole
+    /// table of the Qt namespace's enumerations (about 5% of the start) the
+    /// first time QML names one of them. Bindings after the first frame use
+    /// `Qt.` as usual.
+    /// The area beside the page takes the wheel and no button.
+    Q_PROPERTY(Qt::MouseButtons noButton READ noButton CONSTANT)
+    /// The mouse's back button goes back.
+    Q_PROPERTY(Qt::MouseButtons backButton READ backButton CONSTANT)
+    /// The pointer over what can be tapped, and over what cannot (disabled).
+    Q_PROPERTY(Qt::CursorShape tapCursor READ tapCursor CONSTANT)
+    Q_PROPERTY(Qt::CursorShape plainCursor READ plainCursor CONSTANT)
 
 public:
     /// What a key does when no control of the page took it.
@@ -41,6 +53,11 @@ public:
     static constexpr qreal kRevealMargin = 16;
 
     static KitKeys *create(QQmlEngine *, QJSEngine *);
+
+    static Qt::MouseButtons noButton() { return Qt::NoButton; }
+    static Qt::MouseButtons backButton() { return Qt::BackButton; }
+    static Qt::CursorShape tapCursor() { return Qt::PointingHandCursor; }
+    static Qt::CursorShape plainCursor() { return Qt::ArrowCursor; }
 
     /// The command of a key (Qt::Key) with its modifiers (Qt::KeyboardModifiers).
     Q_INVOKABLE static int command(int key, int modifiers);

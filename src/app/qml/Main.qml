@@ -91,7 +91,7 @@ Window {
     MouseArea {
         objectName: "wheelArea"
         anchors.fill: parent
-        acceptedButtons: Qt.NoButton
+        acceptedButtons: KitKeys.noButton
         onWheel: (wheel) => { wheel.accepted = KitKeys.wheel(stack.currentItem, wheel.angleDelta.y) }
     }
 
@@ -131,7 +131,7 @@ Window {
         objectName: "mouseBack"
         anchors.fill: parent
         z: 2001
-        acceptedButtons: Qt.BackButton
+        acceptedButtons: KitKeys.backButton
         onClicked: window.goBack()
     }
 

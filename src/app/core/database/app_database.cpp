@@ -25,8 +25,6 @@
 
 namespace {
 
-std::once_flag g_temporaryDirectoryOnce;
-
 AppDatabase::Options defaultOptions(std::function<QString()> filePath)
 {
     AppDatabase::Options options;
@@ -125,11 +123,10 @@ AppDatabase::AppDatabase(Options options)
                                   Qt::QueuedConnection);
     };
     try {
-        std::call_once(g_temporaryDirectoryOnce, [this] {
-            const std::optional<QString> dir = m_options.temporaryDirectory ? m_options.temporaryDirectory() : std::nullopt;
-            if (dir && !dir->isEmpty() && !sqlite3_temp_directory)
-                sqlite3_temp_directory = sqlite3_mprintf("%s", QFile::encodeName(*dir).constData());
-        });
+        // SQLite takes it at the first file opened (on the worker): nothing
+        // of SQLite runs while the program starts.
+        const std::optional<QString> dir = m_options.temporaryDirectory ? m_options.temporaryDirectory() : std::nullopt;
+        config.temporaryDirectory = dir.value_or(QString());
         if (!m_options.filePath)
             throw std::runtime_error("No database file path");
         m_filePath = m_options.filePath();

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <mutex>
 #include <string>
 
 #include <fcntl.h>
@@ -497,6 +498,13 @@ void DatabaseWorker::open()
             ::close(fd);
     }
 
+    // Once per process, before SQLite opens its first file: every worker
+    // passes here first, so none reads it while it is written.
+    static std::once_flag temporaryDirectoryOnce;
+    std::call_once(temporaryDirectoryOnce, [this] {
+        if (!m_config.temporaryDirectory.isEmpty() && !sqlite3_temp_directory)
+            sqlite3_temp_directory = sqlite3_mprintf("%s", QFile::encodeName(m_config.temporaryDirectory).constData());
+    });
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {

@@ -172,6 +172,9 @@ struct DatabaseOpenConfig {
     std::function<void(const DamagedFileReport &)> damagedFileSetAside;
     /// How long a statement waits for another connection's lock on the file.
     int busyTimeoutMs = 5000;
+    /// Where SQLite writes its temporary files (the process's first opened
+    /// file sets it; empty: SQLite's own choice).
+    QString temporaryDirectory;
 };
 
 /// The thread that owns the only SQLite connection. Jobs run one at a time in

@@ -60,6 +60,23 @@ QString KitIcon::resolvedPath() const
     return m_name.isEmpty() ? QString() : iconPath(m_name);
 }
 
+KitIcon::Picture::Picture(const QByteArray &svg)
+    : m_renderer(svg)
+{
+    m_renderer.setAspectRatioMode(Qt::KeepAspectRatio);
+}
+
+bool KitIcon::Picture::isValid() const
+{
+    return m_renderer.isValid();
+}
+
+void KitIcon::Picture::render(QPainter *painter, const QRectF &target)
+{
+    QMutexLocker lock(&m_mutex);
+    m_renderer.render(painter, target);
+}
+
 namespace {
 
 /// Pictures larger than this (in device pixels) are not kept in the cache:
@@ -78,26 +95,29 @@ public:
         return cache;
     }
 
-    /// The SVG text at `path`, when it is a picture the renderer can draw.
-    std::shared_ptr<const QByteArray> svg(const QString &path)
+    /// The picture at `path`, parsed; none when the renderer cannot draw it.
+    std::shared_ptr<KitIcon::Picture> svg(const QString &path)
     {
         QMutexLocker lock(&m_mutex);
         const auto found = m_svgs.constFind(path);
         if (found != m_svgs.constEnd())
             return *found;
-        std::shared_ptr<const QByteArray> svg;
+        std::shared_ptr<KitIcon::Picture> svg;
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) {
-            QByteArray text = file.readAll();
-            if (!text.isEmpty() && QSvgRenderer(text).isValid())
-                svg = std::make_shared<const QByteArray>(std::move(text));
+            const QByteArray text = file.readAll();
+            if (!text.isEmpty()) {
+                svg = std::make_shared<KitIcon::Picture>(text);
+                if (!svg->isValid())
+                    svg.reset();
+            }
         }
         m_svgs.insert(path, svg);
         return svg;
     }
 
     /// `svg` drawn into `size` pixels, tinted with `color` unless transparent.
-    QImage picture(const QString &path, const QByteArray &svg, QSize size, QColor color)
+    QImage picture(const QString &path, KitIcon::Picture &svg, QSize size, QColor color)
     {
         const QString key = path + QLatin1Char('|') + QString::number(size.width()) + QLatin1Char('x')
             + QString::number(size.height()) + QLatin1Char('|')
@@ -111,9 +131,7 @@ public:
         {
             QPainter p(&image);
             p.setRenderHint(QPainter::Antialiasing);
-            QSvgRenderer renderer(svg);
-            renderer.setAspectRatioMode(Qt::KeepAspectRatio);
-            renderer.render(&p, QRectF(QPointF(0, 0), image.size()));
+            svg.render(&p, QRectF(QPointF(0, 0), image.size()));
             if (color.alpha() > 0) {
                 p.setCompositionMode(QPainter::CompositionMode_SourceIn);
                 p.fillRect(image.rect(), color);
@@ -130,7 +148,7 @@ public:
 private:
     static constexpr qsizetype kMostPictures = 512;
     QMutex m_mutex;
-    QHash<QString, std::shared_ptr<const QByteArray>> m_svgs;
+    QHash<QString, std::shared_ptr<KitIcon::Picture>> m_svgs;
     QHash<QString, QImage> m_pictures;
 };
 
@@ -166,11 +184,9 @@ void KitIcon::paint(QPainter *painter)
     // item, which keeps the result until its size changes: the same pixels
     // as through the cache, without a cached copy of its size.
     if (onePixelEach && m_color.alpha() == 0 && qint64(pixels.width()) * pixels.height() > kLargestCachedPicture) {
-        QSvgRenderer renderer(*m_svg);
-        renderer.setAspectRatioMode(Qt::KeepAspectRatio);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        renderer.render(painter, target);
+        m_svg->render(painter, target);
         painter->restore();
         return;
     }

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QColor>
+#include <QMutex>
 #include <QQuickPaintedItem>
+#include <QSvgRenderer>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -38,6 +40,20 @@ public:
     /// The resource path of a kit icon.
     static QString iconPath(const QString &name);
 
+    /// One SVG file, parsed once and drawn by every icon that shows it (from
+    /// any window's render thread: one drawing at a time).
+    class Picture {
+    public:
+        explicit Picture(const QByteArray &svg);
+        [[nodiscard]] bool isValid() const;
+        /// Drawn into `target`, its aspect ratio kept.
+        void render(QPainter *painter, const QRectF &target);
+
+    private:
+        QMutex m_mutex;
+        QSvgRenderer m_renderer;
+    };
+
 Q_SIGNALS:
     void nameChanged();
     void sourceChanged();
@@ -52,7 +68,7 @@ private:
     QUrl m_source;
     QColor m_color = Qt::black;
     QString m_path;
-    std::shared_ptr<const QByteArray> m_svg; // shared with every icon of the same file
+    std::shared_ptr<Picture> m_svg; // shared with every icon of the same file
 
     bool m_valid = false;
 };

@@ -10,6 +10,7 @@
 #include "features/screen_test.h"
 
 #include <QQuickItem>
+#include <QTest>
 #include <QWheelEvent>
 
 namespace {
@@ -68,6 +69,28 @@ TEST_F(KeyboardScreens, EscapeAndAltLeftGoBackWhereTheBackControlDoes)
         app->press(c.key, c.modifiers);
         ASSERT_TRUE(app->waitForStack({"LoginRoute"})) << app->stackNames().join(", ").toStdString();
     }
+}
+
+TEST_F(KeyboardScreens, TheMouseBackButtonGoesBackAndWhatCanBeTappedShowsTheHand)
+{
+    passWelcome();
+    ASSERT_TRUE(app->click("login.register"));
+    ASSERT_TRUE(app->waitForStack({"LoginRoute", "RegisterRoute"}));
+
+    QQuickItem *control = app->find("register.submit");
+    ASSERT_NE(control, nullptr);
+    QQuickItem *tapArea = nullptr;
+    for (QQuickItem *item : control->findChildren<QQuickItem *>())
+        if (item->property("tint").isValid() && item->property("cursorShape").isValid())
+            tapArea = item;
+    ASSERT_NE(tapArea, nullptr) << "the button's tap area";
+    EXPECT_EQ(tapArea->cursor().shape(), Qt::PointingHandCursor);
+    tapArea->setProperty("enabled", false);
+    EXPECT_EQ(tapArea->cursor().shape(), Qt::ArrowCursor);
+
+    // The mouse's back button, anywhere over the page.
+    QTest::mouseClick(app->window(), Qt::BackButton, {}, QPoint(20, 300));
+    ASSERT_TRUE(app->waitForStack({"LoginRoute"})) << app->stackNames().join(", ").toStdString();
 }
 
 TEST_F(KeyboardScreens, EscapeDoesNothingWhileThePageIsBusy)

@@ -52,8 +52,8 @@ public:
 /// answer is there before the write's response.
 class InstantCentral : public SimulatedCentral {
 public:
-    QCoro::Task<void> writeWithResponse(const QString &deviceId, const QBluetoothUuid &service,
-                                        const QBluetoothUuid &characteristic, const QByteArray &) override
+    QCoro::Task<void> writeWithResponse(const QString &deviceId, const QUuid &service,
+                                        const QUuid &characteristic, const QByteArray &) override
     {
         Q_EMIT notificationReceived(deviceId, service, characteristic, m_ack);
         co_return;

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The makers of OrvApp
 // SPDX-License-Identifier: LicenseRef-proprietary
 
-#include "platform/bluetooth/qt_ble_central.h"
+#include "platform/bluetooth/qt/qt_ble_central.h"
 #include "support/test_env.h"
 
 #include <QTimer>

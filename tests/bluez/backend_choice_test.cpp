@@ -3,8 +3,8 @@
 
 // Qt Bluetooth's BlueZ backend: D-Bus whenever BlueZ answers on the system
 // bus, whatever executables are visible, and never against the user's choice.
-#include "platform/bluetooth/bluez_backend.h"
-#include "platform/bluetooth/qt_ble_central.h"
+#include "platform/bluetooth/qt/bluez_backend.h"
+#include "platform/bluetooth/qt/qt_ble_central.h"
 #include "support/bluez_emulation.h"
 #include "support/private_session_bus.h"
 #include "support/test_env.h"

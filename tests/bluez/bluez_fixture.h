@@ -8,7 +8,7 @@
 #include "core/di/service_container.h"
 #include "services/bluetooth_service/bluetooth_utils.h"
 #include "models/bluetooth/bluetooth_failures.h"
-#include "platform/bluetooth/qt_ble_central.h"
+#include "platform/bluetooth/qt/qt_ble_central.h"
 #include "core/config/recording_crash_reporter.h"
 #include "services/bluetooth_service/ble_bluetooth_strategy.h"
 #include "services/bluetooth_service/bluetooth_service.h"

@@ -52,10 +52,10 @@ TEST(BluetoothProfile, CharacteristicTableIsTheBoardsProfile)
         EXPECT_EQ(BluetoothProfile::service(r.type), r.service);
         EXPECT_EQ(BluetoothProfile::properties(r.type), r.properties);
         // Matched as 128-bit values whatever text form the platform reports.
-        const QBluetoothUuid upper(QLatin1Char('{') + QString::fromLatin1(r.uuid).toUpper() + QLatin1Char('}'));
+        const QUuid upper(QLatin1Char('{') + QString::fromLatin1(r.uuid).toUpper() + QLatin1Char('}'));
         EXPECT_EQ(BluetoothProfile::characteristicFromUuid(upper), r.type);
     }
-    EXPECT_FALSE(BluetoothProfile::characteristicFromUuid(QBluetoothUuid(QStringLiteral(
+    EXPECT_FALSE(BluetoothProfile::characteristicFromUuid(QUuid(QStringLiteral(
                                                               "00000000-0000-0000-0000-000000000001")))
                      .has_value());
 }
@@ -69,8 +69,8 @@ TEST(BluetoothProfile, ServicesAndTextForms)
         {S::firmware, "e7e5bc43-99a0-4329-a819-e151284111a0"},
     };
     for (const auto &[type, text] : services) {
-        EXPECT_EQ(BluetoothProfile::uuid(type), QBluetoothUuid(text));
-        EXPECT_EQ(BluetoothProfile::serviceFromUuid(QBluetoothUuid(text.toUpper())), type);
+        EXPECT_EQ(BluetoothProfile::uuid(type), QUuid(text));
+        EXPECT_EQ(BluetoothProfile::serviceFromUuid(QUuid(text.toUpper())), type);
     }
     EXPECT_EQ(Enums::toString(C::fwLoad), "BluetoothCharacteristicType.fwLoad");
     EXPECT_EQ(Enums::toString(S::controlBoard), "BluetoothServiceType.controlBoard");

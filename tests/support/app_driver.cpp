@@ -3,7 +3,7 @@
 
 #include "support/app_driver.h"
 
-#include "platform/bluetooth/qt_ble_central.h"
+#include "platform/bluetooth/platform_ble_central.h"
 
 #include <memory>
 
@@ -141,7 +141,7 @@ AppDriver::AppDriver(SandboxWorld &world)
 
 AppDriver::BleCentralProvider AppDriver::realBleCentral()
 {
-    return [] { return std::shared_ptr<BleCentral>(std::make_shared<QtBleCentral>()); };
+    return [] { return PlatformBleCentral::make(); };
 }
 
 AppDriver::AppDriver(SandboxWorld &world, Options options)

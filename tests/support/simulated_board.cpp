@@ -154,8 +154,8 @@ bool SimulatedBoard::countOperation()
     return false;
 }
 
-const SimulatedBoard::Characteristic *SimulatedBoard::find(const QBluetoothUuid &service,
-                                                           const QBluetoothUuid &characteristic) const
+const SimulatedBoard::Characteristic *SimulatedBoard::find(const QUuid &service,
+                                                           const QUuid &characteristic) const
 {
     for (const Service &s : services) {
         if (s.uuid != service)
@@ -400,8 +400,8 @@ SimulatedBoard *SimulatedCentral::requireConnected(const QString &function, cons
 
 const SimulatedBoard::Characteristic *SimulatedCentral::requireCharacteristic(const QString &function,
                                                                               SimulatedBoard *board,
-                                                                              const QBluetoothUuid &service,
-                                                                              const QBluetoothUuid &characteristic) const
+                                                                              const QUuid &service,
+                                                                              const QUuid &characteristic) const
 {
     const SimulatedBoard::Characteristic *c = board->find(service, characteristic);
     if (!c)
@@ -569,8 +569,8 @@ QList<BleServiceInfo> SimulatedCentral::discoveredServices(const QString &device
     return out;
 }
 
-QCoro::Task<QByteArray> SimulatedCentral::read(const QString &deviceId, const QBluetoothUuid &service,
-                                               const QBluetoothUuid &characteristic)
+QCoro::Task<QByteArray> SimulatedCentral::read(const QString &deviceId, const QUuid &service,
+                                               const QUuid &characteristic)
 {
     const QString fn = QStringLiteral("readCharacteristic");
     SimulatedBoard *b = requireConnected(fn, deviceId);
@@ -594,8 +594,8 @@ QCoro::Task<QByteArray> SimulatedCentral::read(const QString &deviceId, const QB
     co_return co_await d;
 }
 
-QCoro::Task<void> SimulatedCentral::writeWithResponse(const QString &deviceId, const QBluetoothUuid &service,
-                                                      const QBluetoothUuid &characteristic, const QByteArray &value)
+QCoro::Task<void> SimulatedCentral::writeWithResponse(const QString &deviceId, const QUuid &service,
+                                                      const QUuid &characteristic, const QByteArray &value)
 {
     const QString fn = QStringLiteral("writeCharacteristic");
     SimulatedBoard *b = requireConnected(fn, deviceId);
@@ -678,8 +678,8 @@ QCoro::Task<void> SimulatedCentral::writeWithResponse(const QString &deviceId, c
     co_await d;
 }
 
-QCoro::Task<void> SimulatedCentral::setNotify(const QString &deviceId, const QBluetoothUuid &service,
-                                              const QBluetoothUuid &characteristic, bool enabled)
+QCoro::Task<void> SimulatedCentral::setNotify(const QString &deviceId, const QUuid &service,
+                                              const QUuid &characteristic, bool enabled)
 {
     const QString fn = QStringLiteral("setNotifyValue");
     SimulatedBoard *b = requireConnected(fn, deviceId);

@@ -199,7 +199,7 @@ private:
     friend class SimulatedCentral;
     friend class RelayBackend; // the backend's gateway drives the same board
 
-    const Characteristic *find(const QBluetoothUuid &service, const QBluetoothUuid &characteristic) const;
+    const Characteristic *find(const QUuid &service, const QUuid &characteristic) const;
     std::optional<BleClientError> takeFailure(const QString &operation, const QString &characteristic = {});
     /// Counts a GATT operation; true when the link drops here.
     bool countOperation();
@@ -263,20 +263,20 @@ public:
     bool isConnected(const QString &deviceId) const override;
     QCoro::Task<QList<BleServiceInfo>> discoverServices(const QString &deviceId) override;
     QList<BleServiceInfo> discoveredServices(const QString &deviceId) const override;
-    QCoro::Task<QByteArray> read(const QString &deviceId, const QBluetoothUuid &service,
-                                 const QBluetoothUuid &characteristic) override;
-    QCoro::Task<void> writeWithResponse(const QString &deviceId, const QBluetoothUuid &service,
-                                        const QBluetoothUuid &characteristic, const QByteArray &value) override;
-    QCoro::Task<void> setNotify(const QString &deviceId, const QBluetoothUuid &service,
-                                const QBluetoothUuid &characteristic, bool enabled) override;
+    QCoro::Task<QByteArray> read(const QString &deviceId, const QUuid &service,
+                                 const QUuid &characteristic) override;
+    QCoro::Task<void> writeWithResponse(const QString &deviceId, const QUuid &service,
+                                        const QUuid &characteristic, const QByteArray &value) override;
+    QCoro::Task<void> setNotify(const QString &deviceId, const QUuid &service,
+                                const QUuid &characteristic, bool enabled) override;
 
 private:
     friend class SimulatedBoard;
     SimulatedBoard *requireBoard(const QString &function, const QString &deviceId) const;
     SimulatedBoard *requireConnected(const QString &function, const QString &deviceId) const;
     const SimulatedBoard::Characteristic *requireCharacteristic(const QString &function, SimulatedBoard *board,
-                                                                const QBluetoothUuid &service,
-                                                                const QBluetoothUuid &characteristic) const;
+                                                                const QUuid &service,
+                                                                const QUuid &characteristic) const;
     void setScanning(bool scanning);
     void scanTick();
 

@@ -59,14 +59,14 @@ const CharacteristicRow &row(C c)
 }
 } // namespace
 
-QBluetoothUuid uuid(BluetoothServiceType s)
+QUuid uuid(BluetoothServiceType s)
 {
-    return QBluetoothUuid(QString::fromLatin1(row(s).uuid));
+    return QUuid(QLatin1String(row(s).uuid));
 }
 
-QBluetoothUuid uuid(BluetoothCharacteristicType c)
+QUuid uuid(BluetoothCharacteristicType c)
 {
-    return QBluetoothUuid(QString::fromLatin1(row(c).uuid));
+    return QUuid(QLatin1String(row(c).uuid));
 }
 
 QString uuidText(BluetoothServiceType s)
@@ -98,7 +98,7 @@ bool supports(BluetoothCharacteristicType c, BluetoothCharacteristicProperty p)
     return false;
 }
 
-std::optional<BluetoothCharacteristicType> characteristicFromUuid(const QBluetoothUuid &id)
+std::optional<BluetoothCharacteristicType> characteristicFromUuid(const QUuid &id)
 {
     for (const CharacteristicRow &r : kCharacteristics) {
         if (uuid(r.type) == id)
@@ -107,7 +107,7 @@ std::optional<BluetoothCharacteristicType> characteristicFromUuid(const QBluetoo
     return std::nullopt;
 }
 
-std::optional<BluetoothServiceType> serviceFromUuid(const QBluetoothUuid &id)
+std::optional<BluetoothServiceType> serviceFromUuid(const QUuid &id)
 {
     for (const ServiceRow &r : kServices) {
         if (uuid(r.type) == id)

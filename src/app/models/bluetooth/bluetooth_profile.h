@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include <QBluetoothUuid>
+#include <QUuid>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -41,8 +41,8 @@ enum class BluetoothCharacteristicType {
 };
 Q_ENUM_NS(BluetoothCharacteristicType)
 
-QBluetoothUuid uuid(BluetoothServiceType service);
-QBluetoothUuid uuid(BluetoothCharacteristicType characteristic);
+QUuid uuid(BluetoothServiceType service);
+QUuid uuid(BluetoothCharacteristicType characteristic);
 /// Lower-case UUID text without braces, as the link operations take it.
 QString uuidText(BluetoothServiceType service);
 QString uuidText(BluetoothCharacteristicType characteristic);
@@ -53,8 +53,8 @@ QList<BluetoothCharacteristicProperty> properties(BluetoothCharacteristicType ch
 bool supports(BluetoothCharacteristicType characteristic, BluetoothCharacteristicProperty property);
 
 /// The characteristic or service with that UUID, compared as 128-bit values.
-std::optional<BluetoothCharacteristicType> characteristicFromUuid(const QBluetoothUuid &id);
-std::optional<BluetoothServiceType> serviceFromUuid(const QBluetoothUuid &id);
+std::optional<BluetoothCharacteristicType> characteristicFromUuid(const QUuid &id);
+std::optional<BluetoothServiceType> serviceFromUuid(const QUuid &id);
 
 QList<BluetoothServiceType> allServices();
 QList<BluetoothCharacteristicType> allCharacteristics();

@@ -3,7 +3,6 @@
 
 #pragma once
 
-#include <QBluetoothUuid>
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -11,16 +10,22 @@
 #include <QString>
 #include <QUuid>
 
+#include <QtGlobal>
+
 #include <chrono>
 #include <exception>
 #include <string>
+
+/// What the Bluetooth plugin uses of the program (the central's base, its
+/// error): exported from the program, whose other symbols stay inside it.
+#define ORVAPP_BLUETOOTH_API Q_DECL_EXPORT
 
 /// An error reported by the Bluetooth LE client: which client function
 /// failed, on which platform, with the platform's numeric code and text.
 /// Its kind name must stay free of the words the retry policy looks for
 /// ("timeout", "connection", "disconnected", "gatt"), or every client error
 /// would read as transient.
-class BleClientError : public std::exception {
+class ORVAPP_BLUETOOTH_API BleClientError : public std::exception {
 public:
     BleClientError(QString function, QString platform, int code, QString description);
 
@@ -66,14 +71,14 @@ struct BleScanResult {
 };
 
 struct BleCharacteristicInfo {
-    QBluetoothUuid uuid;
+    QUuid uuid;
     bool canRead = false;
     bool canWrite = false;
     bool canNotify = false;
 };
 
 struct BleServiceInfo {
-    QBluetoothUuid uuid;
+    QUuid uuid;
     QList<BleCharacteristicInfo> characteristics;
 };
 
@@ -82,7 +87,9 @@ struct BleServiceInfo {
 /// service discovery, reads, writes with response and notifications.
 /// One implementation drives the platform's Bluetooth stack, another one
 /// (tests) a simulated board in process. Every call is made on the UI thread.
-class BleCentral : public QObject {
+/// UUIDs are QUuid (a QBluetoothUuid is one): only the platform's central, a
+/// plugin loaded when it is first needed, runs Qt Bluetooth's code.
+class ORVAPP_BLUETOOTH_API BleCentral : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
@@ -113,14 +120,14 @@ public:
     /// after a disconnect).
     [[nodiscard]] virtual QList<BleServiceInfo> discoveredServices(const QString &deviceId) const = 0;
 
-    virtual QCoro::Task<QByteArray> read(const QString &deviceId, const QBluetoothUuid &service,
-                                         const QBluetoothUuid &characteristic) = 0;
+    virtual QCoro::Task<QByteArray> read(const QString &deviceId, const QUuid &service,
+                                         const QUuid &characteristic) = 0;
     /// Writes one piece and completes on the device's write response.
-    virtual QCoro::Task<void> writeWithResponse(const QString &deviceId, const QBluetoothUuid &service,
-                                                const QBluetoothUuid &characteristic, const QByteArray &value) = 0;
+    virtual QCoro::Task<void> writeWithResponse(const QString &deviceId, const QUuid &service,
+                                                const QUuid &characteristic, const QByteArray &value) = 0;
     /// Switches notifications on or off and completes when the device confirmed.
-    virtual QCoro::Task<void> setNotify(const QString &deviceId, const QBluetoothUuid &service,
-                                        const QBluetoothUuid &characteristic, bool enabled) = 0;
+    virtual QCoro::Task<void> setNotify(const QString &deviceId, const QUuid &service,
+                                        const QUuid &characteristic, bool enabled) = 0;
 
 Q_SIGNALS:
     void adapterStateChanged(BleAdapterState state);
@@ -128,8 +135,6 @@ Q_SIGNALS:
     /// Every result seen so far in the current scan.
     void scanResultsChanged(const QList<BleScanResult> &results);
     void scanFailed(const BleClientError &error);
-    /// The UUIDs as the core module's type (a QBluetoothUuid is one): a
-    /// signal's argument types are registered where it is declared.
     void notificationReceived(const QString &deviceId, const QUuid &service, const QUuid &characteristic,
                               const QByteArray &value);
     void deviceDisconnected(const QString &deviceId);

@@ -101,20 +101,20 @@ QList<BleServiceInfo> DeferredBleCentral::discoveredServices(const QString &devi
     return m_central ? m_central->discoveredServices(deviceId) : QList<BleServiceInfo>{};
 }
 
-QCoro::Task<QByteArray> DeferredBleCentral::read(const QString &deviceId, const QBluetoothUuid &service,
-                                                 const QBluetoothUuid &characteristic)
+QCoro::Task<QByteArray> DeferredBleCentral::read(const QString &deviceId, const QUuid &service,
+                                                 const QUuid &characteristic)
 {
     return open().read(deviceId, service, characteristic);
 }
 
-QCoro::Task<void> DeferredBleCentral::writeWithResponse(const QString &deviceId, const QBluetoothUuid &service,
-                                                        const QBluetoothUuid &characteristic, const QByteArray &value)
+QCoro::Task<void> DeferredBleCentral::writeWithResponse(const QString &deviceId, const QUuid &service,
+                                                        const QUuid &characteristic, const QByteArray &value)
 {
     return open().writeWithResponse(deviceId, service, characteristic, value);
 }
 
-QCoro::Task<void> DeferredBleCentral::setNotify(const QString &deviceId, const QBluetoothUuid &service,
-                                                const QBluetoothUuid &characteristic, bool enabled)
+QCoro::Task<void> DeferredBleCentral::setNotify(const QString &deviceId, const QUuid &service,
+                                                const QUuid &characteristic, bool enabled)
 {
     return open().setNotify(deviceId, service, characteristic, enabled);
 }

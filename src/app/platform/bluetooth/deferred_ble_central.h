@@ -34,12 +34,12 @@ public:
     bool isConnected(const QString &deviceId) const override;
     QCoro::Task<QList<BleServiceInfo>> discoverServices(const QString &deviceId) override;
     QList<BleServiceInfo> discoveredServices(const QString &deviceId) const override;
-    QCoro::Task<QByteArray> read(const QString &deviceId, const QBluetoothUuid &service,
-                                 const QBluetoothUuid &characteristic) override;
-    QCoro::Task<void> writeWithResponse(const QString &deviceId, const QBluetoothUuid &service,
-                                        const QBluetoothUuid &characteristic, const QByteArray &value) override;
-    QCoro::Task<void> setNotify(const QString &deviceId, const QBluetoothUuid &service,
-                                const QBluetoothUuid &characteristic, bool enabled) override;
+    QCoro::Task<QByteArray> read(const QString &deviceId, const QUuid &service,
+                                 const QUuid &characteristic) override;
+    QCoro::Task<void> writeWithResponse(const QString &deviceId, const QUuid &service,
+                                        const QUuid &characteristic, const QByteArray &value) override;
+    QCoro::Task<void> setNotify(const QString &deviceId, const QUuid &service,
+                                const QUuid &characteristic, bool enabled) override;
 
     /// Makes the platform's central now (once) and gives it.
     BleCentral &open();

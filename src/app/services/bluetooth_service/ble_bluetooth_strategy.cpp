@@ -66,8 +66,8 @@ BleBluetoothStrategy::Target BleBluetoothStrategy::find(const QString &deviceId,
         throw BluetoothOperationFailure(m_lost.contains(deviceId)
                                             ? QStringLiteral("The connection to device %1 was lost").arg(deviceId)
                                             : QStringLiteral("Device %1 is not connected").arg(deviceId));
-    const QBluetoothUuid service(serviceUuid);
-    const QBluetoothUuid characteristic(characteristicUuid);
+    const QUuid service(serviceUuid);
+    const QUuid characteristic(characteristicUuid);
     const auto services = m_central->discoveredServices(deviceId);
     for (const BleServiceInfo &s : services) {
         if (s.uuid != service)

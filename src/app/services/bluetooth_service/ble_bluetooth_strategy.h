@@ -73,8 +73,8 @@ public:
 
 private:
     struct Target {
-        QBluetoothUuid service;
-        QBluetoothUuid characteristic;
+        QUuid service;
+        QUuid characteristic;
     };
 
     void requireAdapter() const;
@@ -102,8 +102,8 @@ private:
     QList<BleScanResult> m_processed;
     struct Subscription {
         QString deviceId;
-        QBluetoothUuid service;
-        QBluetoothUuid characteristic;
+        QUuid service;
+        QUuid characteristic;
         QPointer<NotificationStream> stream;
     };
     QList<Subscription> m_subscriptions;

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The makers of OrvApp
 // SPDX-License-Identifier: LicenseRef-proprietary
 
-#include "platform/bluetooth/bluez_backend.h"
+#include "platform/bluetooth/qt/bluez_backend.h"
 
 #include "core/utils/logging.h"
 

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The makers of OrvApp
 // SPDX-License-Identifier: LicenseRef-proprietary
 
-#include "platform/bluetooth/qt_ble_central.h"
+#include "platform/bluetooth/qt/qt_ble_central.h"
 
-#include "platform/bluetooth/bluez_backend.h"
+#include "platform/bluetooth/qt/bluez_backend.h"
 
 #include "core/utils/deferred.h"
 #include "core/utils/logging.h"
@@ -72,7 +72,7 @@ void rejectOnServiceError(QLowEnergyService *service, const WaitScope &scope, De
 
 /// The characteristic `uuid` of `service`; a client error when it has none.
 QLowEnergyCharacteristic requireCharacteristic(const QLowEnergyService &service, const QString &function,
-                                               const QBluetoothUuid &uuid)
+                                               const QUuid &uuid)
 {
     const QLowEnergyCharacteristic c = service.characteristic(uuid);
     if (!c.isValid())
@@ -493,7 +493,7 @@ QCoro::Task<QList<BleServiceInfo>> QtBleCentral::discoverServices(const QString 
     QList<QPointer<QLowEnergyService>> services;
     QList<BleServiceInfo> infos;
     const auto uuids = controller ? controller->services() : QList<QBluetoothUuid>{};
-    for (const QBluetoothUuid &serviceUuid : uuids) {
+    for (const QUuid &serviceUuid : uuids) {
         if (!controller)
             break;
         QLowEnergyService *service = controller->createServiceObject(serviceUuid, this);
@@ -545,17 +545,17 @@ QList<BleServiceInfo> QtBleCentral::discoveredServices(const QString &deviceId) 
 }
 
 QLowEnergyService *QtBleCentral::requireService(const QString &function, const QString &deviceId,
-                                                const QBluetoothUuid &serviceUuid)
+                                                const QUuid &serviceUuid)
 {
     Link &link = requireLink(function, deviceId);
     for (const auto &service : link.services)
-        if (service && service->serviceUuid() == serviceUuid)
+        if (service && QUuid(service->serviceUuid()) == serviceUuid)
             return service;
     throw BleClientError(function, platformName(), BleClientError::codeNotSupported, QStringLiteral("service not discovered"));
 }
 
-QCoro::Task<QByteArray> QtBleCentral::read(const QString &deviceId, const QBluetoothUuid &serviceUuid,
-                                           const QBluetoothUuid &characteristic)
+QCoro::Task<QByteArray> QtBleCentral::read(const QString &deviceId, const QUuid &serviceUuid,
+                                           const QUuid &characteristic)
 {
     const QString fn = QStringLiteral("readCharacteristic");
     QLowEnergyService *service = requireService(fn, deviceId, serviceUuid);
@@ -633,8 +633,8 @@ void QtBleCentral::releaseHeld(const QString &deviceId, const CharacteristicKey 
     }
 }
 
-QCoro::Task<void> QtBleCentral::writeWithResponse(const QString &deviceId, const QBluetoothUuid &serviceUuid,
-                                                  const QBluetoothUuid &characteristic, const QByteArray &value)
+QCoro::Task<void> QtBleCentral::writeWithResponse(const QString &deviceId, const QUuid &serviceUuid,
+                                                  const QUuid &characteristic, const QByteArray &value)
 {
     const QString fn = QStringLiteral("writeCharacteristic");
     QLowEnergyService *service = requireService(fn, deviceId, serviceUuid);
@@ -646,8 +646,8 @@ QCoro::Task<void> QtBleCentral::writeWithResponse(const QString &deviceId, const
     co_await std::move(request);
 }
 
-QCoro::Task<void> QtBleCentral::setNotify(const QString &deviceId, const QBluetoothUuid &serviceUuid,
-                                          const QBluetoothUuid &characteristic, bool enabled)
+QCoro::Task<void> QtBleCentral::setNotify(const QString &deviceId, const QUuid &serviceUuid,
+                                          const QUuid &characteristic, bool enabled)
 {
     const QString fn = QStringLiteral("setNotifyValue");
     QLowEnergyService *service = requireService(fn, deviceId, serviceUuid);

@@ -61,12 +61,12 @@ public:
     bool isConnected(const QString &deviceId) const override;
     QCoro::Task<QList<BleServiceInfo>> discoverServices(const QString &deviceId) override;
     QList<BleServiceInfo> discoveredServices(const QString &deviceId) const override;
-    QCoro::Task<QByteArray> read(const QString &deviceId, const QBluetoothUuid &service,
-                                 const QBluetoothUuid &characteristic) override;
-    QCoro::Task<void> writeWithResponse(const QString &deviceId, const QBluetoothUuid &service,
-                                        const QBluetoothUuid &characteristic, const QByteArray &value) override;
-    QCoro::Task<void> setNotify(const QString &deviceId, const QBluetoothUuid &service,
-                                const QBluetoothUuid &characteristic, bool enabled) override;
+    QCoro::Task<QByteArray> read(const QString &deviceId, const QUuid &service,
+                                 const QUuid &characteristic) override;
+    QCoro::Task<void> writeWithResponse(const QString &deviceId, const QUuid &service,
+                                        const QUuid &characteristic, const QByteArray &value) override;
+    QCoro::Task<void> setNotify(const QString &deviceId, const QUuid &service,
+                                const QUuid &characteristic, bool enabled) override;
 
     /// The name this platform goes by in client errors.
     static QString platformName();
@@ -104,7 +104,7 @@ private:
 
     void requireAdapter(const QString &function) const;
     Link &requireLink(const QString &function, const QString &deviceId);
-    QLowEnergyService *requireService(const QString &function, const QString &deviceId, const QBluetoothUuid &service);
+    QLowEnergyService *requireService(const QString &function, const QString &deviceId, const QUuid &service);
     void dropLink(const QString &deviceId, bool notify);
     void onValueChanged(const QString &deviceId, const QLowEnergyService *service, const QUuid &serviceUuid,
                         const QUuid &characteristic, const QByteArray &value);

@@ -82,6 +82,22 @@ struct BleServiceInfo {
     QList<BleCharacteristicInfo> characteristics;
 };
 
+/// The radio steps every central implements, declared at once in each.
+#define ORVAPP_BLE_CENTRAL_STEPS                                                                                    \
+    QCoro::Task<void> startScan(std::chrono::milliseconds duration) override;                                     \
+    QCoro::Task<void> stopScan() override;                                                                         \
+    QCoro::Task<void> connectToDevice(const QString &deviceId, std::chrono::milliseconds timeout) override;        \
+    QCoro::Task<void> disconnectFromDevice(const QString &deviceId) override;                                      \
+    bool isConnected(const QString &deviceId) const override;                                                      \
+    QCoro::Task<QList<BleServiceInfo>> discoverServices(const QString &deviceId) override;                         \
+    QList<BleServiceInfo> discoveredServices(const QString &deviceId) const override;                              \
+    QCoro::Task<QByteArray> read(const QString &deviceId, const QUuid &service, const QUuid &characteristic)       \
+        override;                                                                                                  \
+    QCoro::Task<void> writeWithResponse(const QString &deviceId, const QUuid &service, const QUuid &characteristic, \
+                                        const QByteArray &value) override;                                         \
+    QCoro::Task<void> setNotify(const QString &deviceId, const QUuid &service, const QUuid &characteristic,        \
+                                bool enabled) override;
+
 /// The Bluetooth LE central as the link needs it: adapter state, a scan that
 /// reports the cumulative list of results, connections with a time-out,
 /// service discovery, reads, writes with response and notifications.

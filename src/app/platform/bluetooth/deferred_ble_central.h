@@ -27,19 +27,7 @@ public:
     BleAdapterState adapterState() const override;
     bool isScanning() const override;
     void setVerboseLogging() override;
-    QCoro::Task<void> startScan(std::chrono::milliseconds duration) override;
-    QCoro::Task<void> stopScan() override;
-    QCoro::Task<void> connectToDevice(const QString &deviceId, std::chrono::milliseconds timeout) override;
-    QCoro::Task<void> disconnectFromDevice(const QString &deviceId) override;
-    bool isConnected(const QString &deviceId) const override;
-    QCoro::Task<QList<BleServiceInfo>> discoverServices(const QString &deviceId) override;
-    QList<BleServiceInfo> discoveredServices(const QString &deviceId) const override;
-    QCoro::Task<QByteArray> read(const QString &deviceId, const QUuid &service,
-                                 const QUuid &characteristic) override;
-    QCoro::Task<void> writeWithResponse(const QString &deviceId, const QUuid &service,
-                                        const QUuid &characteristic, const QByteArray &value) override;
-    QCoro::Task<void> setNotify(const QString &deviceId, const QUuid &service,
-                                const QUuid &characteristic, bool enabled) override;
+    ORVAPP_BLE_CENTRAL_STEPS
 
     /// Makes the platform's central now (once) and gives it.
     BleCentral &open();

@@ -9,7 +9,6 @@
 #include <QMutex>
 #include <QPainter>
 #include <QQuickWindow>
-#include <QSvgRenderer>
 
 KitIcon::KitIcon(QQuickItem *parent)
     : QQuickPaintedItem(parent)

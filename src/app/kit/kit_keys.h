@@ -18,11 +18,11 @@ class KitKeys : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    /// The window's pointer areas, named here rather than through QML's `Qt`
-    /// object: the first window reads them, and Qt 6.4 builds the whole
-    /// table of the Qt namespace's enumerations (about 5% of the start) the
-    /// first time QML names one of them. Bindings after the first frame use
-    /// `Qt.` as usual.
+    // The window's pointer areas, named here rather than through QML's `Qt`
+    // object: the first window reads them, and Qt 6.4 builds the whole table
+    // of the Qt namespace's enumerations (about 5% of the start) the first
+    // time QML names one of them. Bindings after the first frame use `Qt.`.
+
     /// The area beside the page takes the wheel and no button.
     Q_PROPERTY(Qt::MouseButtons noButton READ noButton CONSTANT)
     /// The mouse's back button goes back.

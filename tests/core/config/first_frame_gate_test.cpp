@@ -7,9 +7,9 @@
 #include "support/test_backend.h"
 #include "support/test_env.h"
 
-#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QQuickWindow>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -104,9 +104,14 @@ TEST_F(FirstFrameGateTest, TheFallbackWaitsWhileStartUpIsStillMakingItsWindow)
     // has its window; the request waits for that window's first frame.
     FirstFrameGate::hold(1ms);
     startRequest();
-    QElapsedTimer clock;
-    clock.start();
-    TestEnv::waitUntil([&] { return clock.elapsed() >= 30; });
+    // The time-out comes round as often as this timer, due with it each time.
+    QTimer round;
+    round.setInterval(1ms);
+    int rounds = 0;
+    QObject::connect(&round, &QTimer::timeout, [&] { ++rounds; });
+    round.start();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rounds >= 5; }));
+    round.stop();
     EXPECT_TRUE(backend.requests().isEmpty()) << "a request went out before start-up made its window";
     EXPECT_TRUE(FirstFrameGate::isHeld());
 

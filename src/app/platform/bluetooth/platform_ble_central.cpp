@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kPluginFile = QStringLiteral("orvapp-bluetooth.so");
+constexpr QLatin1String kPluginFile("orvapp-bluetooth.so");
 
 /// A central without Bluetooth: the plugin could not be loaded.
 class UnavailableBleCentral : public BleCentral {

@@ -7,6 +7,7 @@
 #include "core/config/env.h"
 #include "app/periodic_sync_service.h"
 #include "core/config/first_frame_gate.h"
+#include "core/utils/async_primitives.h"
 #include "core/database/app_database.h"
 #include "app/injection.h"
 #include "core/di/service_container.h"
@@ -107,6 +108,17 @@ const std::vector<Row> kRows = {
     row<DeepLinkSource>("DeepLinkSource", K::Lazy), // added by the start-up after the container
 };
 
+/// A keychain as the desktop's answers: over the session bus, on a later
+/// turn of the event loop.
+class LaterAnsweringSecureStore : public InMemorySecureStore {
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        co_await SleepFor(std::chrono::milliseconds(0));
+        co_return co_await InMemorySecureStore::read(std::move(key));
+    }
+};
+
 /// Start-up on a fresh container with its own environment file.
 /// The start-up run with its window kept from drawing until the test shows
 /// it: the first frame, and the gate that it opens, wait for the test.
@@ -114,14 +126,20 @@ struct HeldStart {
     std::unique_ptr<App> app;
     QQmlApplicationEngine engine;
     QPointer<QQuickWindow> window;
+    /// The window's pages as it was made, before it could draw anything.
+    QStringList pagesWhenMade;
 
     void run()
     {
         FirstFrameGate::hold(std::chrono::seconds(60));
         QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &engine, [this](QObject *object) {
             window = qobject_cast<QQuickWindow *>(object);
-            if (window)
-                window->setVisible(false);
+            if (!window)
+                return;
+            window->setVisible(false);
+            QVariant names;
+            QMetaObject::invokeMethod(window, "pageNames", Q_RETURN_ARG(QVariant, names));
+            pagesWhenMade = names.toStringList();
         });
         TestEnv::run(AppStartup::run(engine, app));
         TestEnv::drainEvents();
@@ -239,6 +257,19 @@ TEST_F(StartupTest, NetworkWorkOfTheStartWaitsForTheFirstFrame)
     ASSERT_TRUE(TestEnv::waitUntil([&] { return backend.requests("GET", "/i18n/locales").size() == 1; },
                                    std::chrono::seconds(20)));
     EXPECT_FALSE(FirstFrameGate::isHeld());
+}
+
+TEST_F(StartupTest, TheWindowIsMadeWithItsFirstPageSoItsFirstFrameShowsIt)
+{
+    // The first page is chosen (first start, sign-in) before the window is
+    // made: its first frame shows that page, never an empty window, however
+    // late the keychain (which holds the first-start flag) answers.
+    useEnvFile(envFile("BASE_URL=http://127.0.0.1:9\n"));
+    container->registerSingleton<SecureStore>(std::make_unique<LaterAnsweringSecureStore>());
+    HeldStart start;
+    start.run();
+    ASSERT_TRUE(start.window);
+    EXPECT_EQ(start.pagesWhenMade, QStringList{"welcome"});
 }
 
 // Qt Quick Controls is read once the first frame is drawn, with no page

@@ -11,8 +11,10 @@
 #include "core/localization/translator.h"
 #include "core/theme/theme_fonts.h"
 #include "core/utils/async.h"
+#include "navigation/app_router.h"
 
 #include <QCoreApplication>
+#include <QCoro/QCoroSignal>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -46,9 +48,16 @@ QCoro::Task<void> loadControlsAfterFirstFrame(QPointer<QQmlEngine> engine)
             component->deleteLater();
     });
 }
-} // namespace
 
-namespace {
+/// Until the router has settled its first navigation. Choosing the first page
+/// reads the keychain (the first start's flag), which answers over the
+/// session bus: a window made before would draw its first frame empty.
+QCoro::Task<void> firstPageChosen(QPointer<AppRouter> router)
+{
+    while (router && !router->isIdle())
+        co_await qCoro(router.data(), &AppRouter::idleChanged);
+}
+
 void showErrorWindow(QQmlApplicationEngine &engine, const QVariantMap &properties)
 {
     engine.setInitialProperties(properties);
@@ -95,6 +104,7 @@ QCoro::Task<void> AppStartup::run(QQmlApplicationEngine &engine, std::unique_ptr
         co_await AppConfig::initialize(engine);
         app = App::fromContainer();
         app->start();
+        co_await firstPageChosen(app->router());
     } catch (...) {
         app.reset();
         FirstFrameGate::release();

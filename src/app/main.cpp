@@ -27,21 +27,28 @@ int appMain(QGuiApplication &application)
     QLoggingCategory::setFilterRules(QStringLiteral("orvapp.*.debug=false"));
 #endif
 
-    // A later start hands its link to the running instance and ends here,
-    // before any window exists.
-    PlatformDeepLinks::Startup links = PlatformDeepLinks::create(application.arguments());
-    if (links.forwarded)
-        return 0;
-    // A start that could not hand over to a running instance (another
-    // session on the same profile) says so and touches nothing of the
-    // profile: its database and files belong to the running one.
+    // One running program per profile.
     std::unique_ptr<ProfileLock> profileLock;
     try {
         profileLock = std::make_unique<ProfileLock>(AppFolders::dataFolder());
     } catch (const std::exception &) {
         // No data folder at all: the database names that failure.
     }
-    if (profileLock && profileLock->heldByAnother()) {
+    const bool anotherRuns = profileLock && profileLock->heldByAnother();
+    PlatformDeepLinks::Instance instance = PlatformDeepLinks::Instance::unknown;
+    if (anotherRuns)
+        instance = PlatformDeepLinks::Instance::later;
+    else if (profileLock && profileLock->held())
+        instance = PlatformDeepLinks::Instance::first;
+    // A later start hands its link to the running instance and ends here,
+    // before any window exists.
+    PlatformDeepLinks::Startup links = PlatformDeepLinks::create(application.arguments(), instance);
+    if (links.forwarded)
+        return 0;
+    // A start that could not hand over to a running instance (another
+    // session on the same profile) says so and touches nothing of the
+    // profile: its database and files belong to the running one.
+    if (anotherRuns) {
         QQmlApplicationEngine engine;
         AppStartup::showAlreadyRunning(engine);
         return application.exec();

@@ -49,14 +49,16 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
-// The first instance listens; a second process started with a link hands
-// it over and exits.
+// The first instance (it holds its profile's lock) listens; a later start
+// (the lock is held) hands its link over and exits; one that finds nobody
+// listening (another session on the profile) hands nothing over.
 TEST(DeepLinkProcesses, SecondStartHandsItsLinkToTheFirst)
 {
     QTemporaryDir dir;
     const QString name = dir.filePath("links");
-    LocalSocketDeepLinkSource::Claim first
-        = LocalSocketDeepLinkSource::claim({"orvapp", "orvapp:///email-confirmed", "--verbose", "/tmp/file"}, name);
+    EXPECT_FALSE(LocalSocketDeepLinkSource::handOver({"orvapp", "orvapp:///login"}, name));
+    LocalSocketDeepLinkSource::Claim first = LocalSocketDeepLinkSource::listenAsFirst(
+        {"orvapp", "orvapp:///email-confirmed", "--verbose", "/tmp/file"}, name);
     ASSERT_TRUE(first.source);
     EXPECT_FALSE(first.forwarded);
     Received received(*first.source);
@@ -84,10 +86,7 @@ TEST(DeepLinkProcesses, DISABLED_SecondInstance)
     const QString name = qEnvironmentVariable(kServerVariable);
     if (name.isEmpty())
         GTEST_SKIP();
-    LocalSocketDeepLinkSource::Claim claim
-        = LocalSocketDeepLinkSource::claim({"orvapp", "https://orvapp.app/reset-password?code=abc"}, name);
-    EXPECT_TRUE(claim.forwarded);
-    EXPECT_FALSE(claim.source);
+    EXPECT_TRUE(LocalSocketDeepLinkSource::handOver({"orvapp", "https://orvapp.app/reset-password?code=abc"}, name));
 }
 
 TEST(DeepLinkProcesses, StaleSocketIsTakenOverAndBadMessagesAreRefused)

@@ -112,10 +112,20 @@ QList<QUrl> LocalSocketDeepLinkSource::linksFromArguments(const QStringList &arg
 
 LocalSocketDeepLinkSource::Claim LocalSocketDeepLinkSource::claim(const QStringList &arguments, const QString &serverName)
 {
-    const QList<QUrl> links = linksFromArguments(arguments);
-    if (forward(serverName, links))
+    if (handOver(arguments, serverName))
         return {nullptr, true};
+    return listenAsFirst(arguments, serverName);
+}
 
+bool LocalSocketDeepLinkSource::handOver(const QStringList &arguments, const QString &serverName)
+{
+    return forward(serverName, linksFromArguments(arguments));
+}
+
+LocalSocketDeepLinkSource::Claim LocalSocketDeepLinkSource::listenAsFirst(const QStringList &arguments,
+                                                                          const QString &serverName)
+{
+    const QList<QUrl> links = linksFromArguments(arguments);
     auto server = std::make_unique<QLocalServer>();
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(serverName)) {

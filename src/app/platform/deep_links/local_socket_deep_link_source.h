@@ -30,6 +30,14 @@ public:
     /// Becomes the first instance or forwards the links of `arguments`
     /// (program name first, as in argv) to the running one.
     static Claim claim(const QStringList &arguments, const QString &serverName = defaultServerName());
+    /// Becomes the first instance of a start that knows it is the first (it
+    /// holds its profile's lock): it listens without asking first whether
+    /// another instance does. A socket taken all the same (a program of
+    /// another profile in this session) gets the links, as claim() does.
+    static Claim listenAsFirst(const QStringList &arguments, const QString &serverName = defaultServerName());
+    /// Hands the links of `arguments` to the running instance and asks for
+    /// its window; false when none listens.
+    static bool handOver(const QStringList &arguments, const QString &serverName = defaultServerName());
     /// A socket in the user's runtime folder.
     static QString defaultServerName();
     /// The links among the arguments (schemes "orvapp", "https", "http").

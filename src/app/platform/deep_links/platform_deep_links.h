@@ -20,8 +20,19 @@ struct Startup {
     bool forwarded = false;
 };
 
+/// What the profile's lock says of this start.
+enum class Instance {
+    /// It holds the lock: no other program of its profile runs.
+    first,
+    /// Another program holds it.
+    later,
+    /// No lock could be taken (no data folder): the socket decides.
+    unknown,
+};
+
 /// macOS: open-URL events. Elsewhere: program arguments and the per-user
-/// local socket.
-Startup create(const QStringList &arguments);
+/// local socket: the first instance listens on it, a later one hands its
+/// links over (a later start that finds nobody listening gets no source).
+Startup create(const QStringList &arguments, Instance instance);
 
 } // namespace PlatformDeepLinks

@@ -4,7 +4,7 @@
 #include "kit/kit_icon.h"
 
 #include <QFile>
-#include <QPainter>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -29,19 +29,19 @@ protected:
     }
 
     /// What an icon showing `path` in `color` (transparent: its own colours)
-    /// paints at `size`.
+    /// shows at `size` pixels; transparent where it shows nothing.
     static QImage paint(const QString &path, QColor color, QSize size = {40, 30}, bool *valid = nullptr)
     {
         KitIcon icon;
         icon.setSource(QUrl::fromLocalFile(path));
         icon.setColor(color);
-        icon.setSize(size);
         if (valid)
             *valid = icon.isValid();
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        icon.paint(&painter);
+        QImage image = icon.image(size);
+        if (image.isNull()) {
+            image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+        }
         return image;
     }
 
@@ -70,6 +70,41 @@ TEST_F(KitIconTest, AFileThatIsNoPictureIsInvalidAndDrawsNothing)
     const QImage image = paint(broken, Qt::transparent, {40, 30}, &valid);
     EXPECT_FALSE(valid);
     EXPECT_EQ(image.pixelColor(20, 15).alpha(), 0);
+}
+
+// In a window the icon's image is what shows: an icon drawn through the
+// shared cache and a picture large enough to be drawn for itself alone, each
+// at its place, and drawn again when its colour changes.
+TEST_F(KitIconTest, AWindowShowsTheIconAndItsNewColour)
+{
+    const QString path = write(QStringLiteral("picture.svg"), kPicture);
+    struct Case {
+        QSize size;
+        const char *what;
+    };
+    for (const Case &c : {Case{{40, 30}, "icon"}, Case{{160, 120}, "picture"}}) {
+        SCOPED_TRACE(c.what);
+        QQuickWindow window;
+        window.resize(200, 200);
+        window.setColor(Qt::white);
+        KitIcon icon(window.contentItem());
+        icon.setSource(QUrl::fromLocalFile(path));
+        icon.setColor(Qt::transparent);
+        icon.setPosition({10, 20});
+        icon.setSize(c.size);
+        window.show();
+        const QPoint left(10 + c.size.width() / 8, 20 + c.size.height() / 2);
+        const QPoint right(10 + c.size.width() * 7 / 8, 20 + c.size.height() / 2);
+        QImage shown = window.grabWindow();
+        EXPECT_EQ(shown.pixelColor(left), QColor(Qt::red));
+        EXPECT_EQ(shown.pixelColor(right), QColor(Qt::blue));
+        EXPECT_EQ(shown.pixelColor(5, 5), QColor(Qt::white));
+
+        icon.setColor(Qt::green);
+        shown = window.grabWindow();
+        EXPECT_EQ(shown.pixelColor(left), QColor(Qt::green));
+        EXPECT_EQ(shown.pixelColor(right), QColor(Qt::green));
+    }
 }
 
 } // namespace

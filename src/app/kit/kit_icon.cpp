@@ -9,12 +9,14 @@
 #include <QMutex>
 #include <QPainter>
 #include <QQuickWindow>
+#include <QSGImageNode>
+#include <QtMath>
 
 KitIcon::KitIcon(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : QQuickItem(parent)
 {
+    setFlag(ItemHasContents, true);
     setImplicitSize(24, 24);
-    setAntialiasing(true);
 }
 
 QString KitIcon::iconPath(const QString &name)
@@ -46,7 +48,7 @@ void KitIcon::setColor(const QColor &color)
         return;
     m_color = color;
     Q_EMIT colorChanged();
-    update();
+    redraw();
 }
 
 QString KitIcon::resolvedPath() const
@@ -162,43 +164,75 @@ void KitIcon::reload()
         m_valid = valid;
         Q_EMIT validChanged();
     }
+    redraw();
+}
+
+void KitIcon::redraw()
+{
+    m_imageDirty = true;
     update();
 }
 
-void KitIcon::paint(QPainter *painter)
+void KitIcon::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    if (!m_valid || width() <= 0 || height() <= 0)
-        return;
-    const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        redraw();
+}
+
+void KitIcon::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemDevicePixelRatioHasChanged || change == ItemSceneChange)
+        redraw();
+}
+
+QImage KitIcon::image(QSize pixels) const
+{
+    if (!m_valid || pixels.isEmpty())
+        return {};
+    // A picture (not an icon) in its own colours is drawn for this icon
+    // alone: pictures are shown once or twice, in sizes of their own.
+    if (m_color.alpha() == 0 && qint64(pixels.width()) * pixels.height() > kLargestCachedPicture) {
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        m_svg->render(&painter, QRectF(QPointF(0, 0), pixels));
+        return image;
+    }
+    return IconCache::instance().picture(m_path, *m_svg, pixels, m_color);
+}
+
+QSGNode *KitIcon::updatePaintNode(QSGNode *node, UpdatePaintNodeData *)
+{
+    auto *imageNode = static_cast<QSGImageNode *>(node);
+    if (!m_valid || width() <= 0 || height() <= 0 || !window()) {
+        delete imageNode;
+        return nullptr;
+    }
+    // Drawn at the device's size, so that the image is shown pixel for
+    // pixel, neither scaled nor filtered where the item sits on whole pixels.
+    const qreal dpr = window()->effectiveDevicePixelRatio();
     const QSize pixels(qCeil(width() * dpr), qCeil(height() * dpr));
-    const QRectF target(0, 0, width(), height());
-    // Drawn pixel for pixel: the picture has the device's size, and nothing
-    // scales it or shifts it by a fraction of a pixel.
-    const QTransform &transform = painter->deviceTransform();
-    const bool onePixelEach = transform.type() <= QTransform::TxTranslate && transform.dx() == qRound(transform.dx())
-        && transform.dy() == qRound(transform.dy()) && qFuzzyCompare(width() * dpr, qreal(pixels.width()))
-        && qFuzzyCompare(height() * dpr, qreal(pixels.height()))
-        && qFuzzyCompare(dpr, painter->device()->devicePixelRatio());
-    // A picture (not an icon) in its own colours is drawn straight into the
-    // item, which keeps the result until its size changes: the same pixels
-    // as through the cache, without a cached copy of its size.
-    if (onePixelEach && m_color.alpha() == 0 && qint64(pixels.width()) * pixels.height() > kLargestCachedPicture) {
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        m_svg->render(painter, target);
-        painter->restore();
-        return;
+    if (m_imageDirty || !imageNode) {
+        m_imageDirty = false;
+        delete imageNode;
+        imageNode = nullptr;
+        const QImage drawn = image(pixels);
+        if (drawn.isNull())
+            return nullptr;
+        imageNode = window()->createImageNode();
+        imageNode->setOwnsTexture(true);
+        imageNode->setTexture(window()->createTextureFromImage(drawn));
     }
-    QImage image = IconCache::instance().picture(m_path, *m_svg, pixels, m_color);
-    image.setDevicePixelRatio(dpr);
-    // Smoothing would change no pixel of a copy pixel for pixel, but it sends
-    // the copy through the raster engine's filtered path, which starts a pool
-    // of threads for it.
-    if (onePixelEach && painter->testRenderHint(QPainter::SmoothPixmapTransform)) {
-        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter->drawImage(target, image);
-        painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-        return;
-    }
-    painter->drawImage(target, image);
+    // Shown at its own size, the image needs no filtering, which would send
+    // it through the software renderer's scaling path (and the pool of
+    // threads that path starts); scaled (a press, a transition), it does.
+    const QRectF rect(QPointF(0, 0), QSizeF(pixels) / dpr);
+    const bool ownSize = qFuzzyCompare(mapRectToScene(rect).width(), rect.width())
+        && qFuzzyCompare(mapRectToScene(rect).height(), rect.height());
+    imageNode->setFiltering(ownSize || !smooth() ? QSGTexture::Nearest : QSGTexture::Linear);
+    imageNode->setRect(rect);
+    return imageNode;
 }

@@ -5,7 +5,8 @@
 
 #include <QColor>
 #include <QMutex>
-#include <QQuickPaintedItem>
+#include <QImage>
+#include <QQuickItem>
 #include <QSvgRenderer>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -15,8 +16,10 @@
 /// An SVG icon drawn in one colour. `name` picks one of the kit's icons
 /// (assets/icons/<name>.svg); `source` any other SVG. A transparent colour
 /// keeps the picture's own colours. Tinting happens here, not in a shader,
-/// so the software renderer draws it too.
-class KitIcon : public QQuickPaintedItem {
+/// so the software renderer draws it too. The icon is drawn once per size
+/// and colour into an image that the scene shows as it is (one copy of its
+/// pixels, shared with every icon that shows the same image).
+class KitIcon : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
@@ -35,7 +38,10 @@ public:
     void setColor(const QColor &color);
     [[nodiscard]] bool isValid() const { return m_valid; }
 
-    void paint(QPainter *painter) override;
+    /// The icon as the scene shows it, `pixels` device pixels large: its
+    /// picture fitted in, tinted unless the colour is transparent; a null
+    /// image while the file is no picture.
+    [[nodiscard]] QImage image(QSize pixels) const;
 
     /// The resource path of a kit icon.
     static QString iconPath(const QString &name);
@@ -60,9 +66,16 @@ Q_SIGNALS:
     void colorChanged();
     void validChanged();
 
+protected:
+    QSGNode *updatePaintNode(QSGNode *node, UpdatePaintNodeData *data) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+
 private:
     QString resolvedPath() const;
     void reload();
+    /// The image changed (picture, colour, size): drawn again at the next frame.
+    void redraw();
 
     QString m_name;
     QUrl m_source;
@@ -71,4 +84,5 @@ private:
     std::shared_ptr<Picture> m_svg; // shared with every icon of the same file
 
     bool m_valid = false;
+    bool m_imageDirty = true;
 };

@@ -40,6 +40,10 @@ int appMain(QGuiApplication &application)
         instance = PlatformDeepLinks::Instance::later;
     else if (profileLock && profileLock->held())
         instance = PlatformDeepLinks::Instance::first;
+    // Work that start-up begins and its first frame does not need (the
+    // network, taking the link socket over) waits for that frame.
+    if (!anotherRuns)
+        FirstFrameGate::hold();
     // A later start hands its link to the running instance and ends here,
     // before any window exists.
     PlatformDeepLinks::Startup links = PlatformDeepLinks::create(application.arguments(), instance);
@@ -57,8 +61,6 @@ int appMain(QGuiApplication &application)
     ThemeFonts::prepare();
     qml_register_types_OrvApp();
 
-    // Network work that start-up begins goes out after the first frame.
-    FirstFrameGate::hold();
     PluginRegistrant::registerAll(PluginRegistrant::plugins(std::move(links.source)));
 
     // The root object outlives the engine's windows that show it.

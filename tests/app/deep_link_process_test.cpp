@@ -1,15 +1,18 @@
 // SPDX-FileCopyrightText: 2026 The makers of OrvApp
 // SPDX-License-Identifier: LicenseRef-proprietary
 
+#include "core/config/first_frame_gate.h"
 #include "platform/deep_links/local_socket_deep_link_source.h"
 #include "platform/deep_links/open_url_deep_link_source.h"
 #include "support/test_env.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -87,6 +90,40 @@ TEST(DeepLinkProcesses, DISABLED_SecondInstance)
     if (name.isEmpty())
         GTEST_SKIP();
     EXPECT_TRUE(LocalSocketDeepLinkSource::handOver({"orvapp", "https://orvapp.app/reset-password?code=abc"}, name));
+}
+
+// The first instance's socket takes connections from its start on; what a
+// later start hands over before the first frame is read once it is drawn.
+// Only its user may open the socket.
+TEST(DeepLinkProcesses, ALinkHandedOverBeforeTheFirstFrameIsReadOnceItIsDrawn)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath("links");
+    FirstFrameGate::hold(std::chrono::hours(1));
+    const auto open = qScopeGuard([] { FirstFrameGate::release(); });
+    LocalSocketDeepLinkSource::Claim first = LocalSocketDeepLinkSource::listenAsFirst({"orvapp"}, name);
+    ASSERT_TRUE(first.source);
+    Received received(*first.source);
+    first.source->activate();
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+        | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFileInfo(name).permissions() & others, QFile::Permissions());
+
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kServerVariable, name);
+    second.setProcessEnvironment(env);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_filter=DeepLinkProcesses.DISABLED_SecondInstance", "--gtest_also_run_disabled_tests"});
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return second.state() == QProcess::NotRunning; }, std::chrono::seconds(20)));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
+    EXPECT_TRUE(received.links.isEmpty());
+
+    FirstFrameGate::release();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !received.links.isEmpty(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(received.links, QList<QUrl>{QUrl("https://orvapp.app/reset-password?code=abc")});
+    EXPECT_EQ(first.source->serverName(), name);
 }
 
 TEST(DeepLinkProcesses, StaleSocketIsTakenOverAndBadMessagesAreRefused)

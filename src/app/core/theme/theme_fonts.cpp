@@ -22,17 +22,32 @@ namespace {
 bool g_loaded = false;
 bool g_poppins = false;
 #ifdef ORVAPP_HAVE_FONTCONFIG
-// The set-up started by prepare(), which registers the embedded fonts too;
-// waited for by load() (and, at the latest, when the program ends: a future
-// of std::async waits in its destructor).
-std::future<bool> g_fontsRegistered;
+// The set-up started by prepare(); waited for by load() (and, at the latest,
+// when the program ends: a future of std::async waits in its destructor).
+std::future<void> g_fontconfigReady;
 #endif
+} // namespace
 
-/// Registers the embedded font files with the font database (whose functions
-/// are safe on any thread); true when Poppins is among them.
-bool registerEmbeddedFonts()
+void ThemeFonts::prepare()
 {
-    bool poppins = false;
+#ifdef ORVAPP_HAVE_FONTCONFIG
+    if (g_loaded || g_fontconfigReady.valid())
+        return;
+    // FcInit is safe on any thread; a later call (Qt's) finds the
+    // configuration made and returns at once.
+    g_fontconfigReady = std::async(std::launch::async, [] { FcInit(); });
+#endif
+}
+
+void ThemeFonts::load()
+{
+    if (g_loaded)
+        return;
+    g_loaded = true;
+#ifdef ORVAPP_HAVE_FONTCONFIG
+    if (g_fontconfigReady.valid())
+        g_fontconfigReady.get();
+#endif
     const QDir dir(QStringLiteral(":/orvapp/fonts"));
     // Matched by hand: a name filter would compile a regular expression
     // while the program starts.
@@ -50,40 +65,8 @@ bool registerEmbeddedFonts()
         if (id < 0)
             qCWarning(lcUi) << "Font file could not be loaded:" << file;
         else if (QFontDatabase::applicationFontFamilies(id).contains(QStringLiteral("Poppins")))
-            poppins = true;
+            g_poppins = true;
     }
-    return poppins;
-}
-} // namespace
-
-void ThemeFonts::prepare()
-{
-#ifdef ORVAPP_HAVE_FONTCONFIG
-    if (g_loaded || g_fontsRegistered.valid())
-        return;
-    // FcInit is safe on any thread; a later call (Qt's) finds the
-    // configuration made and returns at once. The font database is filled
-    // and the embedded faces registered there too, off the main thread.
-    g_fontsRegistered = std::async(std::launch::async, [] {
-        FcInit();
-        return registerEmbeddedFonts();
-    });
-#endif
-}
-
-void ThemeFonts::load()
-{
-    if (g_loaded)
-        return;
-    g_loaded = true;
-#ifdef ORVAPP_HAVE_FONTCONFIG
-    if (g_fontsRegistered.valid())
-        g_poppins = g_fontsRegistered.get();
-    else
-        g_poppins = registerEmbeddedFonts();
-#else
-    g_poppins = registerEmbeddedFonts();
-#endif
     if (!g_poppins)
         qCInfo(lcUi) << "Poppins not embedded: using the system sans font";
     useBodyFontAsDefault();

@@ -25,10 +25,9 @@ public:
     static ThemeFonts *create(QQmlEngine *, QJSEngine *);
 
     /// Starts the platform's font set-up (fontconfig reading its
-    /// configuration, the slowest part of the first text) and the embedded
-    /// fonts' registration on a thread of its own, so that they run while the
-    /// program does its other start-up work. load() waits for it. Does
-    /// nothing where the platform has no such step.
+    /// configuration, the slowest part of the first text) on a thread of its
+    /// own, so that it runs while the program does its other start-up work.
+    /// load() waits for it. Does nothing where the platform has no such step.
     static void prepare();
 
     /// Registers the embedded font files once, and makes the theme's body

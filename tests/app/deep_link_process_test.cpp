@@ -52,6 +52,18 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
+/// Starts this test program as a later start that hands the reset-password
+/// link to the instance listening on `name` (DISABLED_SecondInstance).
+void startSecondInstance(QProcess &second, const QString &name)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kServerVariable, name);
+    second.setProcessEnvironment(env);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_filter=DeepLinkProcesses.DISABLED_SecondInstance", "--gtest_also_run_disabled_tests"});
+}
+
 // The first instance (it holds its profile's lock) listens; a later start
 // (the lock is held) hands its link over and exits; one that finds nobody
 // listening (another session on the profile) hands nothing over.
@@ -69,12 +81,7 @@ TEST(DeepLinkProcesses, SecondStartHandsItsLinkToTheFirst)
     ASSERT_EQ(received.links, QList<QUrl>{QUrl("orvapp:///email-confirmed")});
 
     QProcess second;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kServerVariable, name);
-    second.setProcessEnvironment(env);
-    second.setProcessChannelMode(QProcess::MergedChannels);
-    second.start(QCoreApplication::applicationFilePath(),
-                 {"--gtest_filter=DeepLinkProcesses.DISABLED_SecondInstance", "--gtest_also_run_disabled_tests"});
+    startSecondInstance(second, name);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return received.links.size() == 2; }, std::chrono::seconds(20)))
         << second.readAll().toStdString();
     EXPECT_EQ(received.links[1], QUrl("https://orvapp.app/reset-password?code=abc"));
@@ -110,12 +117,7 @@ TEST(DeepLinkProcesses, ALinkHandedOverBeforeTheFirstFrameIsReadOnceItIsDrawn)
     EXPECT_EQ(QFileInfo(name).permissions() & others, QFile::Permissions());
 
     QProcess second;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kServerVariable, name);
-    second.setProcessEnvironment(env);
-    second.setProcessChannelMode(QProcess::MergedChannels);
-    second.start(QCoreApplication::applicationFilePath(),
-                 {"--gtest_filter=DeepLinkProcesses.DISABLED_SecondInstance", "--gtest_also_run_disabled_tests"});
+    startSecondInstance(second, name);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return second.state() == QProcess::NotRunning; }, std::chrono::seconds(20)));
     EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
     EXPECT_TRUE(received.links.isEmpty());

@@ -72,10 +72,22 @@ bool KitIcon::Picture::isValid() const
     return m_renderer.isValid();
 }
 
-void KitIcon::Picture::render(QPainter *painter, const QRectF &target)
+QImage KitIcon::Picture::image(QSize size, QColor color)
 {
-    QMutexLocker lock(&m_mutex);
-    m_renderer.render(painter, target);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    {
+        QMutexLocker lock(&m_mutex);
+        m_renderer.render(&painter, QRectF(QPointF(0, 0), size));
+    }
+    if (color.alpha() > 0) {
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(image.rect(), color);
+    }
+    painter.end();
+    return image;
 }
 
 namespace {
@@ -127,17 +139,7 @@ public:
         const auto found = m_pictures.constFind(key);
         if (found != m_pictures.constEnd())
             return *found;
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        {
-            QPainter p(&image);
-            p.setRenderHint(QPainter::Antialiasing);
-            svg.render(&p, QRectF(QPointF(0, 0), image.size()));
-            if (color.alpha() > 0) {
-                p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-                p.fillRect(image.rect(), color);
-            }
-        }
+        const QImage image = svg.image(size, color);
         // Sizes and colours in use are few; a window resized many times
         // starts the pictures afresh instead of keeping every size.
         if (m_pictures.size() >= kMostPictures)
@@ -193,14 +195,8 @@ QImage KitIcon::image(QSize pixels) const
         return {};
     // A picture (not an icon) in its own colours is drawn for this icon
     // alone: pictures are shown once or twice, in sizes of their own.
-    if (m_color.alpha() == 0 && qint64(pixels.width()) * pixels.height() > kLargestCachedPicture) {
-        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        m_svg->render(&painter, QRectF(QPointF(0, 0), pixels));
-        return image;
-    }
+    if (m_color.alpha() == 0 && qint64(pixels.width()) * pixels.height() > kLargestCachedPicture)
+        return m_svg->image(pixels, m_color);
     return IconCache::instance().picture(m_path, *m_svg, pixels, m_color);
 }
 
@@ -230,8 +226,8 @@ QSGNode *KitIcon::updatePaintNode(QSGNode *node, UpdatePaintNodeData *)
     // it through the software renderer's scaling path (and the pool of
     // threads that path starts); scaled (a press, a transition), it does.
     const QRectF rect(QPointF(0, 0), QSizeF(pixels) / dpr);
-    const bool ownSize = qFuzzyCompare(mapRectToScene(rect).width(), rect.width())
-        && qFuzzyCompare(mapRectToScene(rect).height(), rect.height());
+    const QRectF shown = mapRectToScene(rect);
+    const bool ownSize = qFuzzyCompare(shown.width(), rect.width()) && qFuzzyCompare(shown.height(), rect.height());
     imageNode->setFiltering(ownSize || !smooth() ? QSGTexture::Nearest : QSGTexture::Linear);
     imageNode->setRect(rect);
     return imageNode;

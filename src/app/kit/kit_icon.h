@@ -52,8 +52,9 @@ public:
     public:
         explicit Picture(const QByteArray &svg);
         [[nodiscard]] bool isValid() const;
-        /// Drawn into `target`, its aspect ratio kept.
-        void render(QPainter *painter, const QRectF &target);
+        /// Drawn into an image of `size` pixels, its aspect ratio kept, and
+        /// tinted whole with `color` unless that is transparent.
+        [[nodiscard]] QImage image(QSize size, QColor color);
 
     private:
         QMutex m_mutex;

@@ -1,5 +1,5 @@
 // SPDX-FileCopyrightText: 2026 The makers of OrvApp
-// SPDX-License-Identifier: LicenseRef-proprietary
+// SPDX-License-Identifier: GPL-3.0-or-later
 
 // Pull of saved board entries from the test backend: 10,000 entries in pages
 // of 2,000, into an empty database and again into a full one, beside a raw

@@ -1,5 +1,5 @@
 // SPDX-FileCopyrightText: 2026 The makers of OrvApp
-// SPDX-License-Identifier: LicenseRef-proprietary
+// SPDX-License-Identifier: GPL-3.0-or-later
 
 // Device codecs on realistic sizes: a 2 MB Intel HEX file (about 45,000
 // records, aim: well under 50 ms to check and group) and the parameter

@@ -1,5 +1,5 @@
 # SPDX-FileCopyrightText: 2026 The makers of OrvApp
-# SPDX-License-Identifier: LicenseRef-proprietary
+# SPDX-License-Identifier: GPL-3.0-or-later
 
 # The Poppins weights the theme uses. scripts/setup fetches them into
 # third_party/fonts/poppins; without them the program falls back to another

@@ -1,5 +1,5 @@
 // SPDX-FileCopyrightText: 2026 The makers of OrvApp
-// SPDX-License-Identifier: LicenseRef-proprietary
+// SPDX-License-Identifier: GPL-3.0-or-later
 
 // The decoders of outside JSON: the backend's records, sign-in answers,
 // pages and firmware check, the relay's answers, the language list, the

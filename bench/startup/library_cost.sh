@@ -1,6 +1,6 @@
 #!/bin/bash
 # SPDX-FileCopyrightText: 2026 The makers of OrvApp
-# SPDX-License-Identifier: LicenseRef-proprietary
+# SPDX-License-Identifier: GPL-3.0-or-later
 
 # What each library the program names costs at load time, before its first
 # frame: the bare window of the start-up benchmark is linked again with the

@@ -1,5 +1,5 @@
 // SPDX-FileCopyrightText: 2026 The makers of OrvApp
-// SPDX-License-Identifier: LicenseRef-proprietary
+// SPDX-License-Identifier: GPL-3.0-or-later
 
 // The folders of the application include each other in the order written in
 // docs/ARCHITECTURE.md ("Layers"): a folder includes only folders on lines

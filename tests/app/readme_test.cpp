@@ -1,5 +1,5 @@
 // SPDX-FileCopyrightText: 2026 The makers of OrvApp
-// SPDX-License-Identifier: LicenseRef-proprietary
+// SPDX-License-Identifier: GPL-3.0-or-later
 
 // The README, the sandbox's page (docs/SANDBOX.md) and the sandbox's own help
 // tell the same story as the program: the texts they quote are the ones

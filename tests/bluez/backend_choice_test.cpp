@@ -1,5 +1,5 @@
 // SPDX-FileCopyrightText: 2026 The makers of OrvApp
-// SPDX-License-Identifier: LicenseRef-proprietary
+// SPDX-License-Identifier: GPL-3.0-or-later
 
 // Qt Bluetooth's BlueZ backend: D-Bus whenever BlueZ answers on the system
 // bus, whatever executables are visible, and never against the user's choice.

@@ -1,5 +1,5 @@
 // SPDX-FileCopyrightText: 2026 The makers of OrvApp
-// SPDX-License-Identifier: LicenseRef-proprietary
+// SPDX-License-Identifier: GPL-3.0-or-later
 
 // The faults of a real radio, as BlueZ reports them over D-Bus: each ends in
 // the failure the link layer promises, and nothing waits longer than its

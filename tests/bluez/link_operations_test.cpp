@@ -1,5 +1,5 @@
 // SPDX-FileCopyrightText: 2026 The makers of OrvApp
-// SPDX-License-Identifier: LicenseRef-proprietary
+// SPDX-License-Identifier: GPL-3.0-or-later
 
 // Every link operation the workflows use, through the Qt central and BlueZ
 // over D-Bus (emulated, with the simulated board behind it).

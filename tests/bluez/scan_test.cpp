@@ -1,5 +1,5 @@
 // SPDX-FileCopyrightText: 2026 The makers of OrvApp
-// SPDX-License-Identifier: LicenseRef-proprietary
+// SPDX-License-Identifier: GPL-3.0-or-later
 
 // The scan through BlueZ: discovery with its filter, the devices' advertising
 // data, and the scan pipeline's decision on each device.

@@ -1,5 +1,5 @@
 // SPDX-FileCopyrightText: 2026 The makers of OrvApp
-// SPDX-License-Identifier: LicenseRef-proprietary
+// SPDX-License-Identifier: GPL-3.0-or-later
 
 // What BlueZ does besides answering calls, and what the Qt central makes of
 // it: a read's value told as a change, Connect answered before the services

@@ -1,5 +1,5 @@
 // SPDX-FileCopyrightText: 2026 The makers of OrvApp
-// SPDX-License-Identifier: LicenseRef-proprietary
+// SPDX-License-Identifier: GPL-3.0-or-later
 
 // The process's system bus is a private D-Bus daemon, from before the first
 // test: Qt keeps the system bus connection it makes first for the whole

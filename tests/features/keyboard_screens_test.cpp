@@ -1,5 +1,5 @@
 // SPDX-FileCopyrightText: 2026 The makers of OrvApp
-// SPDX-License-Identifier: LicenseRef-proprietary
+// SPDX-License-Identifier: GPL-3.0-or-later
 
 // The keyboard on the real application, as desktop programs behave: Return
 // sends the form being typed in, Escape and Alt+Left do what the page's back

@@ -1,5 +1,5 @@
 // SPDX-FileCopyrightText: 2026 The makers of OrvApp
-// SPDX-License-Identifier: LicenseRef-proprietary
+// SPDX-License-Identifier: GPL-3.0-or-later
 
 // The machines stand on few bases, in short chains, and every page's machine
 // is one of them. Read from the sources: a machine is a class whose bases

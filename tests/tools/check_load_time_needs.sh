@@ -1,6 +1,6 @@
 #!/bin/sh
 # SPDX-FileCopyrightText: 2026 The makers of OrvApp
-# SPDX-License-Identifier: LicenseRef-proprietary
+# SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Usage: check_load_time_needs.sh <program> <bluetooth plugin>
 #

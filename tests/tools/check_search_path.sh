@@ -1,6 +1,6 @@
 #!/bin/sh
 # SPDX-FileCopyrightText: 2026 The makers of OrvApp
-# SPDX-License-Identifier: LicenseRef-proprietary
+# SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Fails when a program's library search path (RUNPATH or RPATH) has an entry
 # that depends on the folder it is started from: an empty entry (the loader

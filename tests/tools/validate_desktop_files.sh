@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The makers of OrvApp
-# SPDX-License-Identifier: LicenseRef-proprietary
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Validates the desktop entry and the AppStream description with the
 # freedesktop tools that are installed (desktop-file-utils, appstream).
 # Exits 77 (skipped) when neither tool is there.

@@ -1,5 +1,5 @@
 // SPDX-FileCopyrightText: 2026 The makers of OrvApp
-// SPDX-License-Identifier: LicenseRef-proprietary
+// SPDX-License-Identifier: GPL-3.0-or-later
 
 // An installer's way through a gate board's configuration, over Bluetooth and
 // through the cloud relay: from the home screen to the board (discovery, the

@@ -1,5 +1,5 @@
 // SPDX-FileCopyrightText: 2026 The makers of OrvApp
-// SPDX-License-Identifier: LicenseRef-proprietary
+// SPDX-License-Identifier: GPL-3.0-or-later
 
 // Journeys of the board workflows in the sandbox world, through the real
 // screens from the home screen: to the gate board's summary over Bluetooth

@@ -1,5 +1,5 @@
 // SPDX-FileCopyrightText: 2026 The makers of OrvApp
-// SPDX-License-Identifier: LicenseRef-proprietary
+// SPDX-License-Identifier: GPL-3.0-or-later
 
 // The machines of the saved memories: the list (the signed-in user's only,
 // paging, search, the user looked up once), the detail (occupancy) and the

@@ -1,5 +1,5 @@
 // SPDX-FileCopyrightText: 2026 The makers of OrvApp
-// SPDX-License-Identifier: LicenseRef-proprietary
+// SPDX-License-Identifier: GPL-3.0-or-later
 
 // The memory workflow from the home screen and back through the real pages:
 // a new memory built from remotes pressed near a receiver over Bluetooth,

@@ -1,5 +1,5 @@
 // SPDX-FileCopyrightText: 2026 The makers of OrvApp
-// SPDX-License-Identifier: LicenseRef-proprietary
+// SPDX-License-Identifier: GPL-3.0-or-later
 
 // The rules of the memory workflow's pages, without the application: which
 // buttons react, when a page may go on or be left, what the progress and

@@ -1,5 +1,5 @@
 // SPDX-FileCopyrightText: 2026 The makers of OrvApp
-// SPDX-License-Identifier: LicenseRef-proprietary
+// SPDX-License-Identifier: GPL-3.0-or-later
 
 // BlueZ played by simulated boards on a D-Bus daemon of the caller's choice:
 // the Qt central of the application (or of a test) meets it there as the

@@ -1,5 +1,5 @@
 // SPDX-FileCopyrightText: 2026 The makers of OrvApp
-// SPDX-License-Identifier: LicenseRef-proprietary
+// SPDX-License-Identifier: GPL-3.0-or-later
 
 // Built on macOS only (see src/app/CMakeLists.txt).
 #include "platform/notifications/macos_local_notifications.h"

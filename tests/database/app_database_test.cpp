@@ -14,6 +14,7 @@
 #include "core/config/recording_crash_reporter.h"
 #include "core/exceptions/custom_exception.h"
 #include "support/damaged_database.h"
+#include "support/failing_disk.h"
 #include "support/gate.h"
 #include "support/read_only_folder.h"
 
@@ -231,7 +232,7 @@ TEST_F(OpeningTest, CreationThatMayPassIsTriedAgainAtTheNextStatement)
              readOnly = std::make_unique<ReadOnlyFolder>(folder);
              return [&] { readOnly->release(); };
          }},
-        {"another program's lock", QStringLiteral("SQLite 5"),
+        {"another program's lock", QStringLiteral("StorageBusyFailure"),
          [&]() -> std::function<void()> {
              other = std::make_unique<RawDb>(path());
              other->exec(QStringLiteral("BEGIN IMMEDIATE"));
@@ -264,6 +265,103 @@ TEST_F(OpeningTest, CreationThatMayPassIsTriedAgainAtTheNextStatement)
         EXPECT_TRUE(raw.tables().contains(QStringLiteral("memory_remote_relation")));
         readOnly.reset();
         other.reset();
+    }
+}
+
+// Causes outside the data reach the person by name, not as an unexpected
+// error, and each may pass: the statement after it works once it has.
+TEST_F(OpeningTest, FailuresOfTheDiskAndOfAnotherProgramAreNamedAndPass)
+{
+    struct Case {
+        const char *what;
+        QString failure;
+        QString key;
+        /// Sets the fault up; gives what mends it.
+        std::function<std::function<void()>()> fault;
+    };
+    std::unique_ptr<RawDb> other;
+    FailingDisk disk;
+    const std::vector<Case> cases = {
+        {"another program holds the file past the wait", QStringLiteral("StorageBusyFailure"),
+         QStringLiteral("failures.storage_busy"),
+         [&]() -> std::function<void()> {
+             other = std::make_unique<RawDb>(path());
+             other->exec(QStringLiteral("BEGIN EXCLUSIVE"));
+             other->exec(QStringLiteral("INSERT INTO sync_status (entity) VALUES ('theirs')"));
+             return [&] { other->exec(QStringLiteral("COMMIT")); };
+         }},
+        {"the disk fails", QStringLiteral("StorageIoFailure"), QStringLiteral("failures.storage_io"),
+         [&]() -> std::function<void()> {
+             disk.setFailing(true);
+             return [&] { disk.setFailing(false); };
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db.reset();
+        QDir(QFileInfo(path()).absolutePath()).removeRecursively();
+        db = makeDbWith([](AppDatabase::Options &options) { options.busyTimeout = std::chrono::milliseconds(50); });
+        sql(QStringLiteral("INSERT INTO sync_status (entity) VALUES ('mine')"));
+        const std::function<void()> mend = c.fault();
+        QString key;
+        EXPECT_EQ(failureOf([&] {
+                      try {
+                          sql(QStringLiteral("INSERT INTO sync_status (entity) VALUES ('more')"));
+                      } catch (const CustomException &e) {
+                          key = e.toString();
+                          throw;
+                      }
+                  }),
+                  c.failure);
+        EXPECT_EQ(key, c.key);
+        mend();
+        sql(QStringLiteral("INSERT INTO sync_status (entity) VALUES ('more')"));
+        EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM sync_status WHERE entity IN ('mine', 'more')")), 2);
+        db.reset();
+        other.reset();
+    }
+}
+
+// The data folder removed while the program runs (by the person, or by a
+// tool that cleans folders up): the next statement makes the folder and a
+// new file in it, holding everything the open connection still reads of
+// the old one, and goes on there. A change that was being made when the
+// folder went is lost, and said so by name.
+TEST_F(OpeningTest, DataFolderRemovedWhileOpenIsMadeAgainWithWhatItHeld)
+{
+    const QString folder = QFileInfo(path()).absolutePath();
+    for (const bool duringATransaction : {false, true}) {
+        SCOPED_TRACE(duringATransaction ? "during a transaction" : "between two statements");
+        db.reset();
+        QDir(folder).removeRecursively();
+        db = makeDb();
+        sql(QStringLiteral("INSERT INTO sync_status (entity) VALUES ('a'), ('b')"));
+        if (duringATransaction) {
+            EXPECT_EQ(failureOf([&] {
+                          run(db->transaction([&](Tx &tx) -> QCoro::Task<void> {
+                              co_await tx.execute(QStringLiteral("SELECT count(*) FROM sync_status"));
+                              QDir(folder).removeRecursively();
+                              co_await tx.execute(QStringLiteral("INSERT INTO sync_status (entity) VALUES ('lost')"));
+                          }));
+                      }),
+                      QStringLiteral("StorageMovedFailure"));
+        } else {
+            ASSERT_TRUE(QDir(folder).removeRecursively());
+        }
+        sql(QStringLiteral("INSERT INTO sync_status (entity) VALUES ('c')"));
+        QStringList entities;
+        for (const auto &row : sql(QStringLiteral("SELECT entity FROM sync_status ORDER BY id")).rows)
+            entities << std::get<QString>(row.at(0));
+        EXPECT_EQ(entities, (QStringList{"a", "b", "c"}));
+
+        ASSERT_TRUE(QFileInfo::exists(path()));
+        EXPECT_EQ(QFile::permissions(folder) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        EXPECT_EQ(QFile::permissions(path()) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        db.reset();
+        RawDb raw(path());
+        EXPECT_EQ(raw.userVersion(), 16);
+        EXPECT_EQ(raw.tables(), kAllTables);
+        EXPECT_EQ(raw.integer(QStringLiteral("SELECT count(*) FROM sync_status")), 3);
     }
 }
 
@@ -340,6 +438,60 @@ TEST_F(OpeningTest, DamagedTableIsFoundAndItsRowsNeverUploadedAreCarried)
     QFile kept(report.keptAt);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), before);
+}
+
+// A damaged file of any version the upgrade knows gives its rows never
+// uploaded as well: they are read through that version's own tables and
+// brought to the current ones as the whole file would have been, whichever
+// table the damage lies in (even one that an upgrade step rewrites).
+TEST_F(OpeningTest, DamagedFileOfAnOlderVersionGivesItsRowsNeverUploaded)
+{
+    struct Case {
+        int version;
+        QString damaged;
+    };
+    std::vector<Case> cases;
+    for (int version = 2; version <= 16; ++version)
+        cases.push_back({version, QStringLiteral("control_board_entry")});
+    // 15 -> 16 rewrites the gateways table; 3 is its first version.
+    for (int version : {3, 15, 16})
+        cases.push_back({version, QStringLiteral("gateways")});
+    const auto ids = [this](const QString &query) {
+        QStringList out;
+        for (const auto &row : sql(query).rows) {
+            QStringList values;
+            for (const SqlValue &v : row)
+                values << (std::holds_alternative<std::monostate>(v) ? QStringLiteral("null") : QString::number(std::get<qint64>(v)));
+            out << values.join(QLatin1Char('/'));
+        }
+        return out.join(QLatin1Char(' ')).toStdString();
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("version %1, %2 damaged").arg(c.version).arg(c.damaged).toStdString());
+        db.reset();
+        QDir(QFileInfo(path()).absolutePath()).removeRecursively();
+        ASSERT_TRUE(DamagedDatabase::writeAtVersion(path(), c.version, c.damaged));
+
+        db = makeDb();
+        EXPECT_EQ(ids(QStringLiteral("SELECT id, to_export FROM control_board_entry ORDER BY id")), "2/1 59/1");
+        EXPECT_EQ(ids(QStringLiteral("SELECT * FROM control_board_entry_user_relation ORDER BY 1")), "2/1 59/1");
+        EXPECT_EQ(ids(QStringLiteral("SELECT * FROM control_board_entry_model_relation ORDER BY 1")), "2/1 59/1");
+        EXPECT_EQ(ids(QStringLiteral("SELECT id FROM user")), "1");
+        EXPECT_EQ(ids(QStringLiteral("SELECT id FROM control_board_model")), "1");
+        EXPECT_EQ(sql(QStringLiteral("SELECT name, address FROM control_board_entry WHERE id = 59")).rows.at(0),
+                  (std::vector<SqlValue>{QStringLiteral("Entry 59"), QString(900, QLatin1Char('x'))}));
+        if (c.version >= 3) {
+            EXPECT_EQ(ids(QStringLiteral("SELECT id, control_board_model FROM gateways ORDER BY id")), "2/null 59/null");
+            EXPECT_EQ(sql(QStringLiteral("SELECT gateway_id FROM gateways WHERE id = 2")).rows.at(0).at(0),
+                      SqlValue(QStringLiteral("GW2-") + QString(900, QLatin1Char('g'))));
+        }
+        const DamagedFileReport report = db->damagedFile();
+        EXPECT_EQ(report.read, DamagedFileReport::Read::Partly);
+        EXPECT_EQ(report.unsentKept, c.version >= 3 ? 4 : 2);
+        EXPECT_TRUE(QFileInfo::exists(report.keptAt));
+        RawDb raw(path());
+        EXPECT_EQ(raw.userVersion(), 16);
+    }
 }
 
 // Damage that a statement meets while the program runs is handled as at

@@ -148,6 +148,7 @@ TEST(IntelHex, GroupsAndLineEnds)
 TEST(IntelHex, MalformedFilesAreRefused)
 {
     const QString data = record(0, 0, {1, 2, 3});
+    const QString start = record(0, 5, {0x08, 0x00, 0x01, 0x35});
     QString badSum = data;
     badSum.back() = badSum.back() == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
     struct Case {
@@ -169,6 +170,15 @@ TEST(IntelHex, MalformedFilesAreRefused)
         {"not hexadecimal", file({":0300000001G203F7", kEnd}), "not hexadecimal"},
         {"trailing blank", file({data + " ", kEnd}), "odd length"},
         {"address record length", file({data, record(0, 4, {1}), kEnd}), "must carry 2 bytes"},
+        // An extended address record's own address field is always 0000.
+        {"segment address record with an address", file({record(0x0010, 2, {0x10, 0}), data, kEnd}),
+         "line 1: address record with an address field other than 0000"},
+        {"linear address record with an address", file({data, record(0x8000, 4, {0x08, 0}), data, kEnd}),
+         "line 2: address record with an address field other than 0000"},
+        // One image has one entry point.
+        {"two linear start addresses", file({data, start, start, kEnd}), "line 3: a second start-address record"},
+        {"a segment start and a linear one", file({record(0, 3, {0, 0, 1, 0}), data, start, kEnd}),
+         "line 3: a second start-address record"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,6 +187,8 @@ TEST(IntelHex, MalformedFilesAreRefused)
         EXPECT_NE(std::string(refusal->what()).find(c.message), std::string::npos) << refusal->what();
     }
     EXPECT_THROW(FirmwareCodec::parseFirmwareText(QByteArray("; \xff\xfe\n") + file({data, kEnd})), FirmwareFileError);
+    // What the refused ones lack: address fields 0000 and one start address.
+    EXPECT_FALSE(refusalOf(file({record(0, 4, {0x08, 0}), data, record(0, 2, {0x10, 0}), data, start, kEnd})));
 }
 
 TEST(FirmwareFiles, ReadsBelowTheFirmwareFolderOnly)

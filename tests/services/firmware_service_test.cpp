@@ -197,46 +197,57 @@ TEST_F(FirmwareServiceTest, OnlyACompleteIntelHexBodyIsKept)
     EXPECT_EQ(QDir(docs + QStringLiteral("/firmware")).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
-// A download killed half-way leaves its part file behind for good: the next
-// download sweeps every such part away, in any folder, but not the part of a
-// download running beside it, nor a file that only looks a little like one.
+// A download killed half-way leaves its part file behind for good, and where
+// the system cannot make a file without a name, the body the HTTP client was
+// writing beside it ("<part>.XXXXXX"): the next download sweeps every such
+// file away, in any folder, but not those of a download running beside it,
+// nor a file that only looks a little like one.
 TEST_F(FirmwareServiceTest, PartsOfDownloadsCutShortAreSweptByTheNextOne)
 {
     const QString root = docs + QStringLiteral("/firmware");
-    data.firmwareFiles = {{QStringLiteral("a/held.hex"), hexFile(20)}, {QStringLiteral("b.hex"), hexFile(30)}};
+    data.firmwareFiles = {{QStringLiteral("a/held.hex"), hexFile(20)},
+                          {QStringLiteral("b.hex"), hexFile(30)},
+                          {QStringLiteral("c.hex"), hexFile(10)}};
     Gate answer;
     harness.backend.setFault("GET", QStringLiteral("/firmware/download"), {.times = 1, .holdUntil = answer.future()});
     QCoro::Task<void> held = firmware().download(QStringLiteral("a/held.hex"));
     ASSERT_TRUE(TestEnv::waitUntil([&] { return harness.backend.count("GET", QStringLiteral("/firmware/download")) == 1; }));
 
-    const QStringList cutShort = {root + QStringLiteral("/.download-Ab12Cd"), root + QStringLiteral("/a/.download-x9Y8z7")};
+    const auto parts = [&] {
+        QStringList found;
+        QDirIterator it(root, {QStringLiteral(".download-*")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        found.sort();
+        return found;
+    };
+    const QStringList runningParts = parts();
+    ASSERT_EQ(runningParts.size(), 1) << "the running download's part";
+    // The body of the running download, as the client names it where it must.
+    const QString runningBody = runningParts.first() + QStringLiteral(".Kj7Hg6");
+    const QStringList cutShort = {root + QStringLiteral("/.download-Ab12Cd"), root + QStringLiteral("/a/.download-x9Y8z7"),
+                                  root + QStringLiteral("/a/.download-x9Y8z7.Qw3Er4"),
+                                  root + QStringLiteral("/.download-Zz1Yy2.Ab12Cd")};
     const QString unrelated = root + QStringLiteral("/a/.download-notes.txt");
-    for (const QString &name : cutShort + QStringList{unrelated}) {
+    for (const QString &name : cutShort + QStringList{unrelated, runningBody}) {
         QFile file(name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(":10000000");
     }
-    const auto parts = [&] {
-        QStringList found;
-        QDirIterator it(root, {QStringLiteral(".download-??????")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            found << it.next();
-        return found;
-    };
-    ASSERT_EQ(parts().size(), 3) << "the running download's part beside the two left behind";
 
     run(firmware().download(QStringLiteral("b.hex")));
-    const QStringList running = parts();
-    ASSERT_EQ(running.size(), 1);
-    EXPECT_FALSE(cutShort.contains(running.first()));
-    EXPECT_TRUE(QFile::exists(unrelated));
+    QStringList left = runningParts + QStringList{runningBody, unrelated};
+    left.sort();
+    EXPECT_EQ(parts(), left) << "the running download's files and the unrelated one";
 
     answer.open();
     run(std::move(held));
     QFile file(fileAt(QStringLiteral("a/held.hex")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), hexFile(20));
-    EXPECT_TRUE(parts().isEmpty());
+    // Its download over, the body left beside its part goes with the next.
+    run(firmware().download(QStringLiteral("c.hex")));
+    EXPECT_EQ(parts(), QStringList{unrelated});
 }
 
 TEST_F(FirmwareServiceTest, CompressedDownloadReportsAnUnknownTotal)

@@ -4,6 +4,7 @@
 #include "support/damaged_database.h"
 
 #include "core/database/app_database.h"
+#include "support/historical_schema.h"
 #include "support/test_env.h"
 
 #include <QDir>
@@ -63,15 +64,54 @@ bool writeWhole(const QString &path)
     return written;
 }
 
-bool damage(const QString &path)
+bool writeAtVersion(const QString &path, int version, const QString &damagedTable)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return false;
+    }
+    bool written = true;
+    try {
+        const auto run = [db](const QString &sql, const std::vector<SqlValue> &params = {}) {
+            return DatabaseWorker::run(db, sql, params);
+        };
+        run(QStringLiteral("BEGIN"));
+        for (const QString &statement : HistoricalSchema::tablesAt(version))
+            run(statement);
+        run(QStringLiteral("INSERT INTO user (id, server_document_id, username, firstname, lastname, email, role) "
+                           "VALUES (1, 'u1', 'ann@example.com', 'Ann', 'Lee', 'ann@example.com', 'technician')"));
+        run(QStringLiteral("INSERT INTO control_board_model (id, external_code, settings, name) VALUES (1, 'M1', '{}', 'Gate')"));
+        for (qint64 id = 1; id <= 60; ++id) {
+            const qint64 unsent = id == 2 || id == 59;
+            run(QStringLiteral("INSERT INTO control_board_entry (id, name, address, to_export) VALUES (?, ?, ?, ?)"),
+                {id, QStringLiteral("Entry %1").arg(id), QString(900, QLatin1Char('x')), unsent});
+            run(QStringLiteral("INSERT INTO control_board_entry_user_relation VALUES (?, 1)"), {id});
+            run(QStringLiteral("INSERT INTO control_board_entry_model_relation VALUES (?, 1)"), {id});
+            if (version >= 3)
+                run(QStringLiteral("INSERT INTO gateways (id, gateway_id, to_export) VALUES (?, ?, ?)"),
+                    {id, QStringLiteral("GW%1-").arg(id) + QString(900, QLatin1Char('g')), unsent});
+        }
+        run(QStringLiteral("COMMIT"));
+        DatabaseWorker::setUserVersion(db, version);
+    } catch (const std::exception &) {
+        written = false;
+    }
+    sqlite3_close_v2(db);
+    return written && damage(path, damagedTable);
+}
+
+bool damage(const QString &path, const QString &table)
 {
     sqlite3 *db = nullptr;
     qint64 damaged = 0;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         try {
-            const SqlResult leaves = DatabaseWorker::run(db, QStringLiteral("SELECT pageno FROM dbstat WHERE name = "
-                                                                            "'control_board_entry' AND pagetype = 'leaf' "
-                                                                            "ORDER BY pageno"));
+            const SqlResult leaves = DatabaseWorker::run(
+                db, QStringLiteral("SELECT pageno FROM dbstat WHERE name = ? AND pagetype = 'leaf' ORDER BY pageno"), {table});
             if (leaves.size() >= 10)
                 damaged = std::get<qint64>(leaves.rows[leaves.size() / 2][0]);
         } catch (const std::exception &) {

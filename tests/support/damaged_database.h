@@ -20,7 +20,16 @@ bool write(const QString &path);
 bool writeWhole(const QString &path);
 /// Damages the file written by writeWhole(), as a disk would while a
 /// program has it open (its change counter moves, so the program reads the
-/// damaged page again rather than its copy in memory).
-bool damage(const QString &path);
+/// damaged page again rather than its copy in memory): a page in the middle
+/// of `table`.
+bool damage(const QString &path, const QString &table = QStringLiteral("control_board_entry"));
+
+/// A file of schema `version` (2..16) with the tables as the release of that
+/// version wrote them, damaged in the middle of `damagedTable`. What it
+/// holds: user 1, board model 1; entries 1 to 60 of about a quarter of a page
+/// each (each with its user and model relations), of which only 2 and 59
+/// were never uploaded; from version 3, gateways 1 to 60 of the same size,
+/// of which only 2 and 59 were never uploaded.
+bool writeAtVersion(const QString &path, int version, const QString &damagedTable);
 
 } // namespace DamagedDatabase

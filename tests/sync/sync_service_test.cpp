@@ -2,8 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "core/database/daos/memory_dao.h"
+#include "core/database/database_worker.h"
+#include "core/exceptions/custom_exception.h"
 #include "core/storage/preferences.h"
+#include "services/pull_loop.h"
 #include "sync/sync_fixture.h"
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -146,6 +151,31 @@ TEST_F(SyncServiceTest, AnotherAccountStartsThePullMarksAgain)
     EXPECT_EQ(markNow(), std::nullopt);
     // The address itself is not kept in the preferences.
     EXPECT_FALSE(Preferences::open()->value(SyncService::kMarksOwnerKey).toString().contains("bob"));
+}
+
+// A cause of the storage that every later item would meet as well ends the
+// whole pull or upload, to be told to the person; the fault of one record
+// (or a change lost once, as a moved data folder) skips that record only.
+TEST(PullLoopFailures, CausesOfTheStorageEndTheSyncAndOthersSkipOneItem)
+{
+    struct Case {
+        const char *what;
+        std::exception_ptr error;
+        bool endsTheSync;
+    };
+    const Case cases[] = {
+        {"full disk", std::make_exception_ptr(StorageFullFailure()), true},
+        {"folder that cannot be written", std::make_exception_ptr(StorageNotWritableFailure()), true},
+        {"another program holding the database", std::make_exception_ptr(StorageBusyFailure()), true},
+        {"failing disk", std::make_exception_ptr(StorageIoFailure()), true},
+        {"data folder moved during a change", std::make_exception_ptr(StorageMovedFailure()), false},
+        {"a record the table refuses", std::make_exception_ptr(SqliteError(SQLITE_CONSTRAINT, QStringLiteral("UNIQUE"))), false},
+        {"a malformed record", std::make_exception_ptr(std::runtime_error("bad JSON")), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PullLoop::endsTheSync(c.error), c.endsTheSync);
+    }
 }
 
 } // namespace

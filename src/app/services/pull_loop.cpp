@@ -32,6 +32,10 @@ bool endsTheSync(std::exception_ptr error)
         return true;
     } catch (const StorageNotWritableFailure &) {
         return true;
+    } catch (const StorageBusyFailure &) {
+        return true;
+    } catch (const StorageIoFailure &) {
+        return true;
     } catch (...) {
         return false;
     }

@@ -86,8 +86,9 @@ private:
 /// The text of a failure for the log.
 QString describe(std::exception_ptr error);
 /// Whether `error` ends the whole pull or upload instead of skipping one
-/// item: a full disk or a folder that cannot be written fails every later
-/// item as well, and the user must hear of it.
+/// item: a full disk, a folder that cannot be written, another program
+/// holding the database or a failing disk fails every later item as well
+/// (each after the wait for the lock), and the user must hear of it.
 bool endsTheSync(std::exception_ptr error);
 
 /// The ids for the log: "[1, 2, 3]".

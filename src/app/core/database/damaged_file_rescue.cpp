@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <limits>
 
 namespace {
@@ -90,12 +91,76 @@ qint64 integerOr(const SqlValue &value, qint64 fallback)
     return n ? *n : fallback;
 }
 
+struct CloseConnection {
+    sqlite3 *db;
+    ~CloseConnection() { sqlite3_close_v2(db); }
+};
+
+/// How much of the damaged file's tables could be read.
+struct Salvaged {
+    bool anything = false; ///< some table of it could be read at all
+    bool whole = true;     ///< every table of it was read to its end
+};
+
+/// Copies every readable row of every table of `source` (a file of schema
+/// `version`) into `copy`, a new database, under the tables' own definitions
+/// and row ids, then brings `copy` to the current schema with `upgrade`
+/// (nothing when `version` is the current one). Throws when the copy cannot
+/// be made or upgraded.
+Salvaged salvage(sqlite3 *source, sqlite3 *copy, int version, int schemaVersion,
+                 const std::function<void(sqlite3 *, int)> &upgrade)
+{
+    Salvaged out;
+    // The schema page is readable (the file would not have opened otherwise).
+    const SqlResult schema = DatabaseWorker::run(
+        source, QStringLiteral("SELECT name, sql FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+    DatabaseWorker::run(copy, QStringLiteral("BEGIN"));
+    for (const std::vector<SqlValue> &row : schema.rows) {
+        const auto *name = std::get_if<QString>(&row.at(0));
+        const auto *definition = std::get_if<QString>(&row.at(1));
+        if (!name || !definition)
+            continue;
+        RescueTable table{*name, {}, -1, {}};
+        try {
+            DatabaseWorker::run(copy, *definition);
+            const SqlResult columns = DatabaseWorker::run(copy, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {*name});
+            for (const std::vector<SqlValue> &column : columns.rows)
+                table.columns << SqlCodec::decode<QString>(column.at(0), QStringLiteral("column"));
+        } catch (const std::exception &) {
+            out.whole = false;
+            continue;
+        }
+        const ReadRows rows = readTable(source, table);
+        out.anything = out.anything || rows.any;
+        out.whole = out.whole && rows.whole && rows.any;
+        QStringList marks{QStringLiteral("?")};
+        for (qsizetype i = 0; i < table.columns.size(); ++i)
+            marks << QStringLiteral("?");
+        const QString insert = QStringLiteral("INSERT OR IGNORE INTO \"%1\" (rowid, %2) VALUES (%3)")
+                                   .arg(table.name, quotedList(table.columns), marks.join(QStringLiteral(", ")));
+        for (const auto &[rowid, values] : rows.rows) {
+            std::vector<SqlValue> params{rowid};
+            params.insert(params.end(), values.begin(), values.end());
+            try {
+                DatabaseWorker::run(copy, insert, params);
+            } catch (const std::exception &) {
+                out.whole = false; // a value its own table refuses
+            }
+        }
+    }
+    DatabaseWorker::run(copy, QStringLiteral("COMMIT"));
+    DatabaseWorker::setUserVersion(copy, version);
+    if (version != schemaVersion)
+        upgrade(copy, version);
+    return out;
+}
+
 } // namespace
 
 namespace DamagedFileRescue {
 
 DamagedFileReport carry(const QString &keptAt, sqlite3 *target, const std::vector<RescueTable> &tables,
-                        int schemaVersion)
+                        int schemaVersion, const std::function<void(sqlite3 *, int fromVersion)> &upgrade)
 {
     DamagedFileReport report;
     report.keptAt = keptAt;
@@ -103,34 +168,46 @@ DamagedFileReport carry(const QString &keptAt, sqlite3 *target, const std::vecto
     // Opened as it lies: no journal is applied to it and nothing is written.
     sqlite3 *source = nullptr;
     const QByteArray uri = QUrl::fromLocalFile(keptAt).toString(QUrl::FullyEncoded).toUtf8() + "?immutable=1";
-    if (sqlite3_open_v2(uri.constData(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
-        sqlite3_close_v2(source);
+    const int opened = sqlite3_open_v2(uri.constData(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    const CloseConnection closeSource{source};
+    if (opened != SQLITE_OK)
         return report;
-    }
-    struct Close {
-        sqlite3 *db;
-        ~Close() { sqlite3_close_v2(db); }
-    } close{source};
+    int version = 0;
     try {
-        if (DatabaseWorker::userVersion(source) != schemaVersion)
-            return report;
+        version = DatabaseWorker::userVersion(source);
     } catch (const std::exception &) {
         return report;
     }
-
-    // What can be read, table by table.
-    QHash<QString, ReadRows> read;
-    bool anything = false;
-    bool whole = true;
-    for (const RescueTable &table : tables) {
-        ReadRows rows = readTable(source, table);
-        anything = anything || rows.any;
-        whole = whole && rows.whole && rows.any;
-        read.insert(table.name, std::move(rows));
-    }
-    if (!anything)
+    // A version the upgrade does not know (newer, or none at all).
+    if (version <= 0 || version > schemaVersion || (version < schemaVersion && !upgrade))
         return report;
-    report.read = whole ? DamagedFileReport::Read::Whole : DamagedFileReport::Read::Partly;
+
+    // What can be read, copied into a private temporary database and
+    // brought to the current schema there: rows of an older version are
+    // read through that version's own columns, and the upgrade never
+    // meets a damaged page.
+    sqlite3 *copy = nullptr;
+    const int made = sqlite3_open_v2("", &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const CloseConnection closeCopy{copy};
+    if (made != SQLITE_OK)
+        return report;
+    Salvaged salvaged;
+    try {
+        salvaged = salvage(source, copy, version, schemaVersion, upgrade);
+    } catch (const std::exception &e) {
+        qCWarning(lcDb).noquote() << QStringLiteral("The rows of the damaged file (version %1) could not be brought to "
+                                                    "the current schema: %2")
+                                         .arg(version)
+                                         .arg(QString::fromUtf8(e.what()));
+        return report;
+    }
+    if (!salvaged.anything)
+        return report;
+    report.read = salvaged.whole ? DamagedFileReport::Read::Whole : DamagedFileReport::Read::Partly;
+
+    QHash<QString, ReadRows> read;
+    for (const RescueTable &table : tables)
+        read.insert(table.name, readTable(copy, table));
 
     // Which rows go: marked ones and the rows that belong to them ("owned"),
     // then whatever a carried row refers to.
@@ -204,7 +281,7 @@ DamagedFileReport carry(const QString &keptAt, sqlite3 *target, const std::vecto
     }
     qCWarning(lcDb).noquote() << QStringLiteral("Carried %1 rows never uploaded from the damaged file (read %2)")
                                      .arg(report.unsentKept)
-                                     .arg(whole ? QStringLiteral("whole") : QStringLiteral("in part"));
+                                     .arg(salvaged.whole ? QStringLiteral("whole") : QStringLiteral("in part"));
     return report;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 struct sqlite3;
@@ -26,9 +27,12 @@ namespace DamagedFileRescue {
 /// - the rows that refer to a row carried for that reason (the buttons and
 ///   relation rows of a memory or an entry), in turn;
 /// - the rows that any carried row refers to (its user, model, type).
-/// A file of another schema version gives nothing. Throws only what writing
-/// to `target` throws (a full disk), after undoing its inserts.
+/// A file of an older version is read through its own tables and its rows
+/// brought to `schemaVersion` by `upgrade` (as the file itself would have
+/// been) before they are chosen. A file of a version `upgrade` does not know
+/// gives nothing. Throws only what writing to `target` throws (a full disk),
+/// after undoing its inserts.
 DamagedFileReport carry(const QString &keptAt, sqlite3 *target, const std::vector<RescueTable> &tables,
-                        int schemaVersion);
+                        int schemaVersion, const std::function<void(sqlite3 *, int fromVersion)> &upgrade);
 
 } // namespace DamagedFileRescue

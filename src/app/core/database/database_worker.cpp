@@ -14,6 +14,7 @@
 
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -70,19 +71,27 @@ QString damageOf(const QFileInfo &info)
     return {};
 }
 
-/// Throws the failure of SQLite result `code` with `text`.
+/// Throws the failure of SQLite result `code` (extended where known) with `text`.
 [[noreturn]] void raise(int code, const QString &text)
 {
-    // A full disk and a folder that cannot be written are the user's to
-    // mend: they travel as failures that the screens name and that the
-    // synchronisation tells apart from a fault of the data.
+    // Causes outside the data (a full disk, a folder that cannot be written,
+    // another program holding the file, a failing disk) are the user's to
+    // mend or to wait out: they travel as failures that the screens name and
+    // that the synchronisation tells apart from a fault of the data.
     switch (code & 0xff) {
     case SQLITE_FULL:
         throw StorageFullFailure(text);
     case SQLITE_READONLY:
+        if (code == SQLITE_READONLY_DBMOVED)
+            throw StorageMovedFailure(text);
+        throw StorageNotWritableFailure(text);
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
         throw StorageNotWritableFailure(text);
+    case SQLITE_BUSY:
+        throw StorageBusyFailure(text);
+    case SQLITE_IOERR:
+        throw StorageIoFailure(text);
     default:
         throw SqliteError(code, text);
     }
@@ -90,8 +99,29 @@ QString damageOf(const QFileInfo &info)
 
 [[noreturn]] void throwSqlite(sqlite3 *db, int code)
 {
+    // The extended code tells apart causes that share a primary one (a file
+    // moved away under its connection is "read-only").
+    if (db && (sqlite3_extended_errcode(db) & 0xff) == (code & 0xff))
+        code = sqlite3_extended_errcode(db);
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
     raise(code, QStringLiteral("SQLite error %1: %2").arg(code).arg(message));
+}
+
+/// Whether the file of `db`'s connection is no longer at its path (moved,
+/// deleted, or its folder removed): every write to it would fail.
+bool fileMovedAway(sqlite3 *db)
+{
+    int moved = 0;
+    return sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
+}
+
+/// Makes the file at `path` readable by its owner only, when there is none.
+void createOwnerOnlyFile(const QByteArray &path)
+{
+    // SQLite's journals copy the file's mode.
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 /// Steps a statement: true when it gives a row, false when it is done;
@@ -116,6 +146,12 @@ bool repeatsByNature(const std::exception_ptr &error)
     } catch (const StorageFullFailure &) {
         return false;
     } catch (const StorageNotWritableFailure &) {
+        return false;
+    } catch (const StorageBusyFailure &) {
+        return false;
+    } catch (const StorageIoFailure &) {
+        return false;
+    } catch (const StorageMovedFailure &) {
         return false;
     } catch (const SqliteError &e) {
         switch (e.code() & 0xff) {
@@ -316,6 +352,7 @@ void DatabaseWorker::loop()
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
+    sqlite3_close_v2(std::exchange(m_movedAway, nullptr));
 }
 
 void DatabaseWorker::execute(DbJob &job)
@@ -448,6 +485,19 @@ void DatabaseWorker::ensureOpen()
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
+    // The file went from under the connection (its folder was removed, or
+    // it was moved): the connection can still read it but never write it
+    // again. It is kept aside to fill the new file made at the path.
+    if (m_db && sqlite3_get_autocommit(m_db) && fileMovedAway(m_db)) {
+        qCWarning(lcDb) << "The database file was moved or deleted while open: a new one is made in its place";
+        for (sqlite3_stmt *st : std::as_const(m_statements))
+            sqlite3_finalize(st);
+        m_statements.clear();
+        sqlite3_close_v2(m_movedAway);
+        m_movedAway = std::exchange(m_db, nullptr);
+        // Damage met in it stays with it.
+        m_damageSeen = false;
+    }
     if (!m_db) {
         const QFileInfo info(m_config.filePath);
         const QString folder = info.absolutePath();
@@ -456,6 +506,8 @@ void DatabaseWorker::ensureOpen()
                 raise(SQLITE_CANTOPEN, QStringLiteral("The folder of the database file cannot be created"));
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
+        if (m_movedAway)
+            carryMovedAway();
         try {
             open();
         } catch (const DamagedFile &e) {
@@ -472,11 +524,50 @@ void DatabaseWorker::ensureOpen()
         rescue();
 }
 
+void DatabaseWorker::carryMovedAway()
+{
+    const QFileInfo info(m_config.filePath);
+    if (info.exists() && (!info.isFile() || info.size() > 0)) {
+        // Another file took its place: that one is opened, and the old one
+        // keeps its rows wherever it went.
+        qCWarning(lcDb) << "Another database file took the place of the one moved away: it is opened instead";
+        sqlite3_close_v2(std::exchange(m_movedAway, nullptr));
+        return;
+    }
+    const QByteArray path = QFile::encodeName(info.absoluteFilePath());
+    createOwnerOnlyFile(path);
+    sqlite3 *target = nullptr;
+    int rc = sqlite3_open_v2(path.constData(), &target, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(target, m_config.busyTimeoutMs);
+        // Every page as the connection still reads it, in one transaction of
+        // the new file: all of it or, on a failure, nothing.
+        sqlite3_backup *backup = sqlite3_backup_init(target, "main", m_movedAway, "main");
+        if (!backup) {
+            rc = sqlite3_extended_errcode(target);
+        } else {
+            rc = sqlite3_backup_step(backup, -1);
+            const int finished = sqlite3_backup_finish(backup);
+            rc = rc == SQLITE_DONE ? finished : rc;
+        }
+    }
+    if (rc != SQLITE_OK) {
+        // Kept for the next statement to try again (a full disk may pass).
+        const QString message = target ? QString::fromUtf8(sqlite3_errmsg(target)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close_v2(target);
+        raise(rc, QStringLiteral("SQLite error %1: %2 (copying the database moved away)").arg(rc).arg(message));
+    }
+    sqlite3_close_v2(target);
+    sqlite3_close_v2(std::exchange(m_movedAway, nullptr));
+    qCWarning(lcDb) << "The new database file holds what the one moved away held";
+}
+
 void DatabaseWorker::rescue()
 {
     const std::vector<RescueTable> tables = m_config.rescueTables ? m_config.rescueTables() : std::vector<RescueTable>();
     // A full disk here fails this statement; the next one tries again.
-    const DamagedFileReport report = DamagedFileRescue::carry(m_pendingRescue, m_db, tables, m_config.schemaVersion);
+    const DamagedFileReport report = DamagedFileRescue::carry(m_pendingRescue, m_db, tables, m_config.schemaVersion,
+                                                                      m_config.upgrade);
     m_pendingRescue.clear();
     if (m_config.damagedFileSetAside)
         m_config.damagedFileSetAside(report);
@@ -490,13 +581,8 @@ void DatabaseWorker::open()
     if (const QString damage = damageOf(info); !damage.isEmpty())
         throw DamagedFile(damage.toStdString());
     const QByteArray path = QFile::encodeName(info.absoluteFilePath());
-    if (!info.exists()) {
-        // Created here so that the file (and SQLite's journals, which copy its
-        // mode) is readable by its owner only.
-        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0)
-            ::close(fd);
-    }
+    if (!info.exists())
+        createOwnerOnlyFile(path);
 
     // Once per process, before SQLite opens its first file: every worker
     // passes here first, so none reads it while it is written.

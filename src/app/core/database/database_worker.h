@@ -141,7 +141,7 @@ struct DamagedFileReport {
     enum class Read {
         Whole,   ///< every table was read to its end
         Partly,  ///< some rows could not be read
-        Nothing, ///< nothing could be read (not a database of this schema)
+        Nothing, ///< nothing could be read (not a database of a known version)
     };
     /// Where the file lies now (renamed, never deleted).
     QString keptAt;
@@ -183,7 +183,12 @@ struct DatabaseOpenConfig {
 /// A failure that would repeat at every try (a failed preparation, a version
 /// it cannot upgrade, a failed upgrade step) fails every later job. One that
 /// may pass (a full disk, a lock held by another program, a folder that
-/// cannot be written) fails its job only: the next one opens the file again.
+/// cannot be written, a failing disk) fails its job only: the next one opens
+/// the file again.
+///
+/// A file moved away under the connection (its folder removed) is replaced
+/// before the next job that starts outside a transaction: the folder and a
+/// new file are made, holding what the connection still reads of the old.
 ///
 /// A damaged file (found when opening, by its header, its schema or a check
 /// of every page; or met by any statement) is renamed aside, a new one is
@@ -222,6 +227,9 @@ private:
     bool setAside(const QString &why);
     /// Carries what can be saved from the file set aside into the new one.
     void rescue();
+    /// Fills the new file at the path with what the connection to the file
+    /// moved away holds; throws (keeping that connection) when it cannot.
+    void carryMovedAway();
     /// Remembers that a statement met a damaged page: the file is set aside
     /// before the next job runs outside a transaction.
     void noteDamage(const std::exception_ptr &error);
@@ -249,6 +257,9 @@ private:
 
     // Worker-thread state.
     sqlite3 *m_db = nullptr;
+    /// The connection to a file moved away from the path, until its pages
+    /// are carried into the new file there.
+    sqlite3 *m_movedAway = nullptr;
     std::exception_ptr m_latched;
     bool m_damageSeen = false;
     /// The file set aside whose rows are still to be carried over.

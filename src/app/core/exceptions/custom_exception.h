@@ -84,6 +84,14 @@ ORV_DECLARE_CUSTOM_EXCEPTION(StorageFullFailure, "failures.storage_full", true)
 /// The folder of the local database cannot be written (read-only, not ours,
 /// or it cannot be made): nothing can be stored until that is mended.
 ORV_DECLARE_CUSTOM_EXCEPTION(StorageNotWritableFailure, "failures.storage_not_writable", true)
+/// Another program (another copy of this one) held the local database for
+/// longer than a statement waits for it.
+ORV_DECLARE_CUSTOM_EXCEPTION(StorageBusyFailure, "failures.storage_busy", true)
+/// The disk failed to read or write the local database.
+ORV_DECLARE_CUSTOM_EXCEPTION(StorageIoFailure, "failures.storage_io", true)
+/// The local database was moved or deleted (its folder removed) during a
+/// change: that change is lost, the next one goes to a new file.
+ORV_DECLARE_CUSTOM_EXCEPTION(StorageMovedFailure, "failures.storage_moved", true)
 ORV_DECLARE_CUSTOM_EXCEPTION(StorageNotFoundFailure, "failures.storage_not_found", true)
 ORV_DECLARE_CUSTOM_EXCEPTION(FirmwareDownloadFailure, "failures.firmware_download_failure", true)
 ORV_DECLARE_CUSTOM_EXCEPTION(PasswordVerificationFailure, "failures.password_verification", true)

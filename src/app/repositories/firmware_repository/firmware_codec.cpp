@@ -67,6 +67,10 @@ Record checkRecord(const QString &line, qsizetype lineNumber)
     case 0x04:
         if (count != 2)
             throw FirmwareFormatError(lineRef(lineNumber) + "address record must carry 2 bytes");
+        // Its address field is unused and always 0000: a file whose tool put
+        // something there means something this reader does not know.
+        if (record.offset != 0)
+            throw FirmwareFormatError(lineRef(lineNumber) + "address record with an address field other than 0000");
         break;
     case 0x03:
     case 0x05:
@@ -233,6 +237,7 @@ QStringList FirmwareCodec::parseFirmwareText(const QByteArray &content, int line
     LoadMap loadMap;
     bool sawData = false;
     bool sawEnd = false;
+    bool sawStart = false;
     qsizetype lineNumber = 0;
     qsizetype start = 0;
     while (start <= text.size()) {
@@ -246,10 +251,24 @@ QStringList FirmwareCodec::parseFirmwareText(const QByteArray &content, int line
                 throw FirmwareFormatError(lineRef(lineNumber) + "record after the end-of-file record");
             const QString record = line.toString();
             const Record parsed = checkRecord(record, lineNumber);
-            if (parsed.type == 0x00)
+            switch (parsed.type) {
+            case 0x00:
                 loadMap.add(parsed, lineNumber);
-            else if (parsed.type == 0x02 || parsed.type == 0x04)
+                break;
+            case 0x02:
+            case 0x04:
                 loadMap.setBase(parsed);
+                break;
+            case 0x03:
+            case 0x05:
+                // One image has one entry point.
+                if (sawStart)
+                    throw FirmwareFormatError(lineRef(lineNumber) + "a second start-address record");
+                sawStart = true;
+                break;
+            default:
+                break;
+            }
             sawData = sawData || parsed.type == 0x00;
             sawEnd = parsed.type == 0x01;
             records.append(record);

@@ -75,9 +75,11 @@ public:
     /// lines are skipped, and so is one end-of-file character (Ctrl-Z) that
     /// old tools put after the last line; any other line must be a record
     /// (begin with ':'). Every record must carry a valid length, type (00-05)
-    /// and checksum; the end-of-file record must come last and at least one
-    /// data record before it; no two data records may cover the same address
-    /// (extended segment and linear addresses applied).
+    /// and checksum; an extended address record (02, 04) has the address
+    /// field 0000; at most one start-address record (03 or 05); the
+    /// end-of-file record must come last and at least one data record before
+    /// it; no two data records may cover the same address (extended segment
+    /// and linear addresses applied).
     static QStringList parseFirmwareText(const QByteArray &content, int linesPerItem = 1);
     /// `lines` in groups of `linesPerItem`, each joined by CR LF (the lines
     /// themselves for one or less).

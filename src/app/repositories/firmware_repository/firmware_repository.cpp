@@ -86,16 +86,31 @@ private:
     QString m_name;
 };
 
-/// Removes the part files that downloads cut short left behind (the program
-/// was killed half-way): every ".download-XXXXXX" below the firmware folder
-/// but those of the downloads running now. Links are not followed.
+/// The part file a file of a download belongs to: the part itself
+/// (".download-XXXXXX"), or the file the HTTP client writes the body to
+/// before it takes the part's name (".download-XXXXXX.YYYYYY", made where
+/// the system cannot make a file without a name).
+QString partOwning(const QString &file)
+{
+    static const qsizetype partLength = kPartPrefix.size() + 6;
+    const QString name = QFileInfo(file).fileName();
+    if (name.size() == partLength)
+        return file;
+    return file.left(file.size() - (name.size() - partLength));
+}
+
+/// Removes the files that downloads cut short left behind (the program was
+/// killed half-way): every part file below the firmware folder, and what the
+/// HTTP client wrote beside it, but those of the downloads running now.
+/// Links are not followed.
 void sweepPartFiles()
 {
-    QDirIterator it(FirmwarePaths::firmwareFolder(), {kPartPrefix + QStringLiteral("??????")},
+    QDirIterator it(FirmwarePaths::firmwareFolder(),
+                    {kPartPrefix + QStringLiteral("??????"), kPartPrefix + QStringLiteral("??????.??????")},
                     QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString part = it.next();
-        if (partsInUse().contains(QFileInfo(part).canonicalFilePath()))
+        if (partsInUse().contains(QFileInfo(partOwning(part)).canonicalFilePath()))
             continue;
         if (QFile::remove(part))
             qCInfo(lcData) << "Removed the part of a download cut short:" << it.fileName();

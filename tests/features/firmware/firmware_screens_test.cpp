@@ -466,8 +466,7 @@ TEST_F(FirmwareScreens, StartTellsItsOutcomeAndReturnsToTheDetail)
         EXPECT_TRUE(shows(QStringLiteral("DUO_V1_5")));
         EXPECT_TRUE(shows(SandboxWorld::kGateBoard)) << "the board is named";
         if (c.started) {
-            ASSERT_TRUE(waitForText(t(detail + QStringLiteral("installed_subtitle")) + QStringLiteral("{board=")
-                                    + SandboxWorld::kGateBoard + QStringLiteral(",firmware=DUO_V1_5}")));
+            ASSERT_TRUE(waitForText(t(detail + QStringLiteral("installed_subtitle")) + QStringLiteral("{firmware=DUO_V1_5}")));
             EXPECT_TRUE(shows(t(detail + QStringLiteral("running"))));
             EXPECT_FALSE(shows(t(detail + QStringLiteral("subtitle"))));
             EXPECT_EQ(app->find(QStringLiteral("firmwareDetail.update")), nullptr) << "not offered to start it again";

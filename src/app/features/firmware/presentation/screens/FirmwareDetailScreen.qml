@@ -22,8 +22,7 @@ BaseSecondaryScreen {
 
     headingTitle: Tr.tr("features.firmware.presentation.screens.detail.title")
     headingSubtitle: page.installed
-        ? Tr.tr("features.firmware.presentation.screens.detail.installed_subtitle",
-                { firmware: page.firmware, board: machine.state.board })
+        ? Tr.tr("features.firmware.presentation.screens.detail.installed_subtitle", { firmware: page.firmware })
         : Tr.tr("features.firmware.presentation.screens.detail.subtitle")
 
     SummaryCard {

@@ -5,10 +5,12 @@ import QtQuick
 import OrvApp
 
 // Stands in for a screen's content after a failed load: the text as given
-// (already translated) and a retry button.
+// (already translated) and a retry button (its label `retryText` where the
+// retry does something more telling than trying again).
 Item {
     id: root
     property string text
+    property string retryText: Tr.tr("miscellaneous.buttons.retry")
     property var retryAction: null
 
     implicitWidth: 320
@@ -33,7 +35,7 @@ Item {
         CustomPrimaryButton {
             objectName: "retryButton"
             width: parent.width
-            text: Tr.tr("miscellaneous.buttons.retry")
+            text: root.retryText
             pressAction: function () { if (typeof root.retryAction === "function") root.retryAction() }
         }
     }

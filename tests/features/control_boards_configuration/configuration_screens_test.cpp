@@ -297,7 +297,10 @@ TEST_F(ConfigurationScreens, LoadingRefusesWhatDoesNotFitAndWritesWhatDoes)
     ASSERT_TRUE(app->waitUntil([&] { return !cardNamed("Carried configuration").isEmpty(); }));
     ASSERT_TRUE(app->click(cardNamed("Carried configuration")));
     ASSERT_TRUE(app->waitForItem("confirmButton"));
-    EXPECT_EQ(textOf("dialogContent"), t("features.control_boards_configuration.presentation.screens.load.dialogs.confirm.write_configuration"));
+    // The question names the saved configuration and the board it goes to.
+    EXPECT_EQ(textOf("dialogContent"), t("features.control_boards_configuration.presentation.screens.load.dialogs.confirm.write_configuration")
+                                           + "{address=Via Garibaldi 7, Verona,board=" + SandboxWorld::kGateBoard
+                                           + ",model=Duo 230V,name=Carried configuration}");
     ASSERT_TRUE(app->click("confirmButton"));
     ASSERT_TRUE(app->waitForStack({"HomeRoute", "ControlBoardsConfigurationSummaryRoute"}));
     ASSERT_TRUE(app->waitForToast(t(kSummaryKeys + "toasts.success.parameters_sent")));

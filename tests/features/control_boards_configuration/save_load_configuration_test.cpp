@@ -430,8 +430,11 @@ TEST_P(SaveLoadTest, ATapAsksFirstAndLoadsOneEntryAtATime)
         EXPECT_EQ(commands(), (QStringList{"get_parameters", "get_parametersM2"})) << "the board is left alone";
     }
     ASSERT_EQ(asked.size(), 2);
+    // It names what is written where: the entry, and the board with its model.
+    const QString model = workflow->state().hasBoardModel() ? workflow->state().boardModelName() : QStringLiteral("M");
     EXPECT_EQ(asked.first(), "T:miscellaneous.dialogs.confirm.title | "
                              "T:features.control_boards_configuration.presentation.screens.load.dialogs.confirm.write_configuration"
+                             "{address=Via Po 3,board=" + deviceId() + ",model=" + model + ",name=First}"
                              " | T:miscellaneous.buttons.write | T:miscellaneous.buttons.cancel");
 
     answer = true;

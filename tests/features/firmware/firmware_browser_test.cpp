@@ -154,6 +154,45 @@ TEST_P(FirmwareBrowserTest, TapOpensTheRouteForTheEntryWithArgumentsTheRouterTak
     EXPECT_EQ(navigations[0].args.value("firmware").toString(), QStringLiteral("ABC_V2"));
 }
 
+// A downloaded file whose HEX file was deleted by hand has nothing to
+// upload: it shows no mark and its tap downloads it again, whether it went
+// before the folder was listed or after. The download fetches it anew and
+// keeps its record; listed again, it is downloaded (and installed) again.
+TEST_P(FirmwareBrowserTest, ADownloadedFileGoneFromItsFolderIsDownloadedAgain)
+{
+    const auto removeFile = [](const QString &path) {
+        ASSERT_TRUE(QFile::remove(FirmwarePaths::firmwareFolder() + QLatin1Char('/') + path));
+    };
+    removeFile(QStringLiteral("ABC_V3.hex"));
+    auto list = openList();
+    QStringList local = rowsOf(*list->entries()).mid(0, 2);
+    local.sort();
+    EXPECT_EQ(local, (QStringList{"ABC_V2|downloaded|installed", "ABC_V3"}));
+
+    removeFile(QStringLiteral("ABC_V2.hex")); // after the listing
+    for (const QString &row : {QStringLiteral("ABC_V3"), QStringLiteral("ABC_V2")}) {
+        SCOPED_TRACE(row.toStdString());
+        navigations.clear();
+        list->activated();
+        list->openEntry(rowNamed(*list->entries(), row));
+        ASSERT_EQ(navigations.size(), 1u);
+        EXPECT_EQ(navigations[0].route, Routes::FirmwareDownloadRoute);
+        EXPECT_TRUE(list->state().reloadOnReturn);
+        EXPECT_EQ(FirmwareEntryValue::fromVariant(navigations[0].args.value("entry"))->path(), row + QStringLiteral(".hex"));
+    }
+
+    // The download the tap leads to fetches ABC_V2 again (the backend has it).
+    const int fetched = harness.backend.count("GET", QStringLiteral("/firmware/download"));
+    ASSERT_TRUE(list->orchestrator()->requestDownload(QStringLiteral("ABC_V2.hex")));
+    waitFor([&] { return list->orchestrator()->state().firmwareDownloadStatus == ScreenStatus::Success; }, "the download");
+    EXPECT_EQ(harness.backend.count("GET", QStringLiteral("/firmware/download")), fetched + 1);
+    EXPECT_TRUE(QFile::exists(FirmwarePaths::firmwareFolder() + QStringLiteral("/ABC_V2.hex")));
+    list->open();
+    waitFor([&] { return rowsOf(*list->entries()).contains(QStringLiteral("ABC_V2|downloaded|installed")); }, "the mark again");
+    EXPECT_EQ(TestEnv::run(FileSystemRepository::offline().findAll(QStringLiteral("ABC_V2"))).size(), 1u)
+        << "the file's record was kept, not doubled";
+}
+
 // Shown again after a download or upload (the router pops back to the list
 // page): the listing and the board's name are read again; back from a
 // sub-list or a detail, or under a download its upload replaced: nothing is

@@ -12,6 +12,7 @@
 #include "models/bluetooth/control_board_info.h"
 #include "repositories/firmware_repository/firmware_codec.h"
 #include "platform/keep_awake/recording_keep_awake.h"
+#include "repositories/firmware_repository/firmware_paths.h"
 #include "services/firmware_service.h"
 
 #include <QRegularExpression>
@@ -384,9 +385,10 @@ TEST_F(FirmwareScreens, CutDownloadOffersRetryAndLeavesNoDownloadedFile)
     EXPECT_EQ(world.gateBoard->firmwareLines, records(kNewer));
 }
 
-// A damaged file is refused by its download: the retry panel tells why, with
-// the line that is no record; nothing is kept as downloaded and nothing
-// reaches the board.
+// A damaged file is refused by its download: the panel says the file is
+// damaged and why, with the line that is no record, and offers to download it
+// again (which fetches it anew) and the way back to the list; nothing is kept
+// as downloaded and nothing reaches the board.
 TEST_F(FirmwareScreens, DamagedFileIsRefusedOnItsDownloadPage)
 {
     openFirmware();
@@ -394,12 +396,20 @@ TEST_F(FirmwareScreens, DamagedFileIsRefusedOnItsDownloadPage)
     ASSERT_TRUE(app->waitForItem(row(kDamaged)));
     ASSERT_TRUE(app->click(row(kDamaged)));
     ASSERT_TRUE(app->waitForItem(QStringLiteral("firmwareDownload.retry")));
-    EXPECT_EQ(app->find(QStringLiteral("retryText"))->property("text").toString(),
-              t("failures.firmware_download_failure") + QStringLiteral("\nT:failures.firmware_file.not_a_record{line=23}"));
+    const QString told = t("failures.damaged_firmware_file") + QStringLiteral("\nT:failures.firmware_file.not_a_record{line=23}");
+    EXPECT_EQ(app->find(QStringLiteral("retryText"))->property("text").toString(), told);
+    EXPECT_EQ(app->find(QStringLiteral("retryButton"))->property("text").toString(),
+              t("features.firmware.presentation.screens.download.download_again"));
     EXPECT_TRUE(world.gateBoard->firmwareLines.isEmpty());
     EXPECT_EQ(boardName(), QStringLiteral("DUO_V1_5"));
 
-    ASSERT_TRUE(app->click(QStringLiteral("backControl")));
+    const int fetched = requests("GET", "/firmware/download");
+    ASSERT_TRUE(app->click(QStringLiteral("retryButton")));
+    ASSERT_TRUE(app->waitUntil([&] { return requests("GET", "/firmware/download") == fetched + 1; })) << "fetched anew";
+    ASSERT_TRUE(app->waitForItem(QStringLiteral("firmwareDownload.retry")));
+    EXPECT_EQ(app->find(QStringLiteral("retryText"))->property("text").toString(), told);
+
+    ASSERT_TRUE(app->click(QStringLiteral("firmwareDownload.backToList")));
     ASSERT_TRUE(app->waitForStack({"HomeRoute", "FirmwareListRoute", "FirmwareSubListRoute"}));
     ASSERT_TRUE(app->waitForItem(row(kDamaged)));
     TestEnv::drainEvents();
@@ -407,7 +417,10 @@ TEST_F(FirmwareScreens, DamagedFileIsRefusedOnItsDownloadPage)
 }
 
 // The start: back refused while the board starts; the dialog tells how it
-// went (no cancel button), and closing it returns to the detail.
+// went (no cancel button), and closing it returns to the detail. After a
+// refusal the detail offers the start again; once the board has started it,
+// the detail says which firmware now runs on which board and leads back to
+// the list instead.
 TEST_F(FirmwareScreens, StartTellsItsOutcomeAndReturnsToTheDetail)
 {
     struct Case {
@@ -419,11 +432,12 @@ TEST_F(FirmwareScreens, StartTellsItsOutcomeAndReturnsToTheDetail)
     };
     Gate boardStarts; // holds the board's acknowledgement while back is tried
     const std::vector<Case> cases{
-        {"acknowledged", SimAnswer::heldUntil(boardStarts.future()), t("miscellaneous.toasts.success.title"),
-         t("features.firmware.presentation.screens.update.success_message"), true},
         {"refused", SimAnswer(SimAnswer::nack), t("features.firmware.presentation.screens.update.failure_title"),
          t("features.firmware.presentation.screens.update.failure_message"), false},
+        {"acknowledged", SimAnswer::heldUntil(boardStarts.future()), t("miscellaneous.toasts.success.title"),
+         t("features.firmware.presentation.screens.update.success_message"), true},
     };
+    const QString detail = QStringLiteral("features.firmware.presentation.screens.detail.");
     openFirmware();
     ASSERT_TRUE(app->click(QStringLiteral("firmwareList.statusCard")));
     ASSERT_TRUE(app->waitForStack({"HomeRoute", "FirmwareListRoute", "FirmwareDetailRoute"}));
@@ -449,7 +463,41 @@ TEST_F(FirmwareScreens, StartTellsItsOutcomeAndReturnsToTheDetail)
         if (c.started) {
             EXPECT_TRUE(world.gateBoard->firmwareStarted);
         }
+        EXPECT_TRUE(shows(QStringLiteral("DUO_V1_5")));
+        EXPECT_TRUE(shows(SandboxWorld::kGateBoard)) << "the board is named";
+        if (c.started) {
+            ASSERT_TRUE(waitForText(t(detail + QStringLiteral("installed_subtitle")) + QStringLiteral("{firmware=DUO_V1_5}")));
+            EXPECT_TRUE(shows(t(detail + QStringLiteral("running"))));
+            EXPECT_FALSE(shows(t(detail + QStringLiteral("subtitle"))));
+            EXPECT_EQ(app->find(QStringLiteral("firmwareDetail.update")), nullptr) << "not offered to start it again";
+        } else {
+            EXPECT_TRUE(shows(t(detail + QStringLiteral("subtitle"))));
+            EXPECT_FALSE(shows(t(detail + QStringLiteral("running"))));
+            EXPECT_NE(app->find(QStringLiteral("firmwareDetail.update")), nullptr) << "the start can be asked for again";
+            EXPECT_EQ(app->find(QStringLiteral("firmwareDetail.backToList")), nullptr);
+        }
     }
+    ASSERT_TRUE(app->click(QStringLiteral("firmwareDetail.backToList")));
+    ASSERT_TRUE(app->waitForStack({"HomeRoute", "FirmwareListRoute"}));
+}
+
+// A downloaded file whose HEX file was deleted by hand is no longer marked
+// downloaded, and its tap downloads it again (nothing to upload otherwise),
+// then the chain goes on as for any file.
+TEST_F(FirmwareScreens, AFileDeletedByHandIsDownloadedAgain)
+{
+    downloadBefore(kNewer);
+    ASSERT_TRUE(QFile::remove(FirmwarePaths::resolve(kNewer)));
+    openFirmware();
+    openDuo();
+    TestEnv::drainEvents();
+    EXPECT_EQ(app->find(chip(kNewer)), nullptr);
+    ASSERT_TRUE(app->click(row(kNewer)));
+    ASSERT_TRUE(app->waitForRoute(QStringLiteral("FirmwareDownloadRoute")));
+    ASSERT_TRUE(confirmUpload());
+    ASSERT_TRUE(waitForDetail());
+    EXPECT_EQ(requests("GET", "/firmware/download"), 2) << "downloaded before, and again";
+    EXPECT_EQ(world.gateBoard->firmwareLines, records(kNewer));
 }
 
 // One journey per link: from home into the firmware list, through a folder,

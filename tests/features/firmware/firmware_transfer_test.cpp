@@ -301,6 +301,115 @@ TEST_P(FirmwareTransferTest, DetailLeadsToTheUpdateOfItsWorkflow)
     EXPECT_NO_THROW(RouteTable::application().build(Routes::FirmwareUpdateRoute, args));
 }
 
+// After the start it asked for, the detail says the firmware runs on the
+// board and leads back to the list instead of starting it again; a refused
+// start leaves the page as it was, and a start it did not ask for counts for
+// nothing.
+TEST_P(FirmwareTransferTest, DetailTellsThatTheFirmwareRunsOnceItsStartSucceeded)
+{
+    struct Case {
+        const char *name;
+        bool refused;
+        bool startedElsewhereFirst;
+        bool installed;
+    };
+    const std::vector<Case> cases{
+        {"acknowledged", false, false, true},
+        {"refused", true, false, false},
+        {"an earlier start, not asked for here", false, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        steps.clear();
+        FirmwareDetailCubit detail;
+        detail.setOrchestrator(machine.get());
+        EXPECT_EQ(detail.state().board, deviceIdOn(link()));
+        EXPECT_FALSE(detail.state().installed);
+        QSignalSpy opened(&detail, &FirmwareDetailCubit::navigate);
+        QSignalSpy left(&detail, &FirmwareDetailCubit::back);
+        if (c.startedElsewhereFirst) {
+            auto earlier = page(Op::Update, std::nullopt);
+            earlier->start();
+            waitEnded(*earlier);
+        }
+        if (c.refused && bluetooth())
+            board->scriptAnswers(QStringLiteral("fwStart"), {SimAnswer(SimAnswer::nack)});
+        if (c.refused && !bluetooth())
+            relay.script(QStringLiteral("start_firmware"), {RelayScript::patched({{"Ret", 3}})});
+
+        detail.startUpdate();
+        ASSERT_EQ(opened.count(), 1);
+        if (!c.startedElsewhereFirst) {
+            // The update page the button opens runs the start.
+            auto update = page(Op::Update, std::nullopt);
+            update->start();
+            waitEnded(*update);
+            update->outcomeClosed();
+        }
+        TestEnv::drainEvents();
+        EXPECT_EQ(detail.state().installed, c.installed);
+
+        detail.startUpdate();
+        EXPECT_EQ(opened.count(), c.installed ? 1 : 2) << "a running firmware is not started again";
+        detail.backToList();
+        EXPECT_EQ(left.count(), c.installed ? 1 : 0) << "the way back is the button only once it runs";
+    }
+}
+
+// A damaged file is told as such, with its reason; the retry fetches it
+// again and the page offers the way back to the list. Another failure of the
+// download is no damaged file.
+TEST_P(FirmwareTransferTest, DamagedDownloadSaysSoAndOffersToFetchItAgainOrGoBack)
+{
+    ScopedMarkingTranslator marked;
+    data.firmwareFiles.insert(kPath, fixtureBytes(QStringLiteral("sandbox/uno/UNO_V2_2_DAMAGED.hex")));
+    auto download = page(Op::Download, kNotDownloaded);
+    download->start();
+    waitEnded(*download);
+    ASSERT_EQ(download->state().status, ScreenStatus::Failure);
+    EXPECT_NE(dynamic_cast<const DamagedFirmwareFileFailure *>(download->state().exception.get()), nullptr);
+    EXPECT_TRUE(download->state().damagedFile);
+    EXPECT_TRUE(download->state().canRetry);
+    EXPECT_EQ(download->state().errorText(),
+              QStringLiteral("T:failures.damaged_firmware_file\nT:failures.firmware_file.not_a_record{line=23}"));
+    EXPECT_FALSE(QFile::exists(FirmwarePaths::resolve(kPath)));
+    EXPECT_TRUE(boardUntouched());
+
+    // Downloaded again: the backend now serves it whole.
+    const int fetched = harness.backend.count("GET", QStringLiteral("/firmware/download"));
+    data.firmwareFiles.insert(kPath, fixtureBytes(kFixture));
+    download->retry();
+    waitEnded(*download);
+    EXPECT_EQ(harness.backend.count("GET", QStringLiteral("/firmware/download")), fetched + 1);
+    EXPECT_FALSE(download->state().damagedFile);
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].route, Routes::FirmwareUploadRoute);
+
+    // Damaged again, then back to the list.
+    steps.clear();
+    const QString other = QStringLiteral("boards/gate/GATE_V3.hex");
+    data.firmwareFiles.insert(other, fixtureBytes(QStringLiteral("sandbox/uno/UNO_V2_2_DAMAGED.hex")));
+    auto again = page(Op::Download, FileSystemEntry(std::nullopt, other, FileSystemEntryType::file));
+    again->start();
+    waitEnded(*again);
+    ASSERT_TRUE(again->state().damagedFile);
+    again->backToList();
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].action, QStringLiteral("back"));
+
+    // Offline: the download fails, but not for a damaged file.
+    steps.clear();
+    connectivity->kinds = {ConnectivityKind::none};
+    auto offline = page(Op::Download, FileSystemEntry(std::nullopt, QStringLiteral("NEW.hex"), FileSystemEntryType::file));
+    offline->start();
+    waitEnded(*offline);
+    EXPECT_EQ(offline->state().status, ScreenStatus::Failure);
+    EXPECT_TRUE(offline->state().canRetry);
+    EXPECT_FALSE(offline->state().damagedFile);
+    offline->backToList();
+    EXPECT_EQ(steps.size(), 1u) << "every failed transfer leads back to the list";
+}
+
 // A page acts only on its own run: an earlier upload's success does not
 // send the next upload page away before its own upload has ended.
 TEST_P(FirmwareTransferTest, EarlierOutcomeIsNotTakenForThePagesOwn)

@@ -94,5 +94,8 @@ ORV_DECLARE_CUSTOM_EXCEPTION(StorageIoFailure, "failures.storage_io", true)
 ORV_DECLARE_CUSTOM_EXCEPTION(StorageMovedFailure, "failures.storage_moved", true)
 ORV_DECLARE_CUSTOM_EXCEPTION(StorageNotFoundFailure, "failures.storage_not_found", true)
 ORV_DECLARE_CUSTOM_EXCEPTION(FirmwareDownloadFailure, "failures.firmware_download_failure", true)
+/// A downloaded firmware file is not a whole, well-formed Intel HEX text: it
+/// was not kept. Its reason, where the person can act on it, is its detail.
+ORV_DECLARE_CUSTOM_EXCEPTION(DamagedFirmwareFileFailure, "failures.damaged_firmware_file", true)
 ORV_DECLARE_CUSTOM_EXCEPTION(PasswordVerificationFailure, "failures.password_verification", true)
 ORV_DECLARE_CUSTOM_EXCEPTION(PasswordVerificationFailedFailure, "failures.password_verification_failed", true)

@@ -40,16 +40,17 @@ QCoro::Task<CheckFirmwareApiResponse> FirmwareOnlineRepository::check(QStringLis
 
 namespace {
 
-/// Throws FirmwareDownloadFailure unless `file` holds a whole Intel HEX text,
-/// every record checked and the end-of-file record last.
+/// Throws DamagedFirmwareFileFailure unless `file` holds a whole Intel HEX
+/// text, every record checked and the end-of-file record last
+/// (FirmwareDownloadFailure when it cannot be read back at all).
 void checkIntelHex(const QString &file, const QString &path)
 {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         throw FirmwareDownloadFailure(QStringLiteral("The downloaded firmware ") + path + QStringLiteral(" cannot be read"));
     const auto refused = [&path](const std::exception &e) {
-        return FirmwareDownloadFailure(QStringLiteral("The downloaded firmware ") + path
-                                       + QStringLiteral(" is not a whole Intel HEX file: ") + QString::fromUtf8(e.what()));
+        return DamagedFirmwareFileFailure(QStringLiteral("The downloaded firmware ") + path
+                                          + QStringLiteral(" is not a whole Intel HEX file: ") + QString::fromUtf8(e.what()));
     };
     try {
         (void)FirmwareCodec::parseFirmwareText(in.readAll());

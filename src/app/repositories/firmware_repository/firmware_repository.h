@@ -24,7 +24,9 @@ public:
     QCoro::Task<CheckFirmwareApiResponse> check(QStringList paths);
     /// GET /firmware/download?path=<path> into the firmware folder at the same
     /// relative path (folders created). The file appears only complete: an
-    /// error status or a broken stream leaves no file under that name. A path
+    /// error status or a broken stream leaves no file under that name, and a
+    /// body that is no whole Intel HEX text is not kept
+    /// (DamagedFirmwareFileFailure, its reason as the detail). A path
     /// that is absolute, holds "." or ".." or leads outside the folder is
     /// refused (FirmwareDownloadFailure) before anything is sent or written.
     /// Returns "firmware" + separator + `path`.

@@ -31,10 +31,14 @@ SavedConfiguration::Read readSaved(const QString &text)
     }
 }
 
-QCoro::Task<void> confirmThenLoad(QPointer<LoadConfigurationBloc> self, qint64 id)
+/// Asks before the entry is written, naming what is written where: the
+/// saved configuration (its name and address) and the board (its id and
+/// model).
+QCoro::Task<void> confirmThenLoad(QPointer<LoadConfigurationBloc> self, qint64 id, QVariantMap names)
 {
     ConfirmDialogOptions options;
     options.confirmText = QStringLiteral("miscellaneous.buttons.write");
+    options.contentArgs = std::move(names);
     auto asked = ConfirmDialog::show(
         QStringLiteral("features.control_boards_configuration.presentation.screens.load.dialogs.confirm.write_configuration"),
         QStringLiteral("miscellaneous.dialogs.confirm.title"), options);
@@ -91,8 +95,17 @@ void LoadConfigurationBloc::choose(int row)
         return;
     if (!items.at(row).canConvert<ControlBoardsEntriesRow>())
         return;
-    const qint64 id = items.at(row).value<ControlBoardsEntriesRow>().id;
-    fireAndForget(confirmThenLoad(QPointer<LoadConfigurationBloc>(this), id));
+    const ControlBoardsEntriesRow entry = items.at(row).value<ControlBoardsEntriesRow>();
+    // The board's model as the workflow read it; the entry's (the same
+    // model: only its entries are listed) until then.
+    const QString model = m_orchestrator && m_orchestrator->state().hasBoardModel()
+        ? m_orchestrator->state().boardModelName()
+        : entry.modelName;
+    const QVariantMap names{{QStringLiteral("name"), entry.name},
+                            {QStringLiteral("address"), entry.address},
+                            {QStringLiteral("board"), m_orchestrator ? m_orchestrator->state().deviceId : QString()},
+                            {QStringLiteral("model"), model}};
+    fireAndForget(confirmThenLoad(QPointer<LoadConfigurationBloc>(this), entry.id, names));
 }
 
 void LoadConfigurationBloc::load(qint64 id)

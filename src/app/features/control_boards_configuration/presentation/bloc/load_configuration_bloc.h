@@ -77,7 +77,8 @@ public:
     void setBoardId(const QString &boardId);
 
     /// A tap on the entry in `row`: nothing while an entry is being loaded;
-    /// otherwise the confirmation dialog, and the entry is loaded only when
+    /// otherwise the confirmation dialog, which names the entry (name,
+    /// address) and the board (id, model), and the entry is loaded only when
     /// the user confirms and this screen is still there.
     Q_INVOKABLE void choose(int row);
     /// Loads entry `id` without asking (the confirmed tap).

@@ -13,6 +13,7 @@
 #include "repositories/firmware_repository/firmware_paths.h"
 #include "services/firmware_service.h"
 
+#include <QFileInfo>
 #include <QQmlEngine>
 
 #include <algorithm>
@@ -30,6 +31,25 @@ bool staysInFirmwareFolder(const FileSystemEntry &entry)
         qCWarning(lcUi) << "Firmware listing: entry left out:" << e.what();
         return false;
     }
+}
+
+/// `entry` as the disk has it: a file recorded as downloaded whose HEX file
+/// has gone from the firmware folder (deleted by hand) counts as not
+/// downloaded, so it shows no mark and its tap downloads it again (the
+/// download fetches a recorded file that has gone, keeping its record)
+/// instead of opening an upload with nothing to upload.
+FileSystemEntry asOnDisk(const FileSystemEntry &entry)
+{
+    if (!FirmwareRules::isDownloaded(entry))
+        return entry;
+    try {
+        if (QFileInfo(FirmwarePaths::resolve(entry.path())).isFile())
+            return entry;
+    } catch (const std::exception &) {
+        // A path outside the folder has no file there either.
+    }
+    qCInfo(lcUi) << "Firmware listing: a downloaded file is no longer in the firmware folder";
+    return FileSystemEntry(std::nullopt, entry.path(), entry.type());
 }
 
 } // namespace
@@ -113,7 +133,10 @@ void FirmwareCubit::finishListing(quint64 generation, std::vector<FileSystemEntr
     } else {
         next.folderStatus = ScreenStatus::Success;
         next.entries.clear();
-        std::copy_if(entries.begin(), entries.end(), std::back_inserter(next.entries), staysInFirmwareFolder);
+        for (const FileSystemEntry &entry : entries) {
+            if (staysInFirmwareFolder(entry))
+                next.entries.push_back(asOnDisk(entry));
+        }
     }
     publish(std::move(next));
 }
@@ -198,12 +221,14 @@ void FirmwareCubit::retry()
 
 void FirmwareCubit::openEntry(int row)
 {
-    const std::optional<FileSystemEntry> entry = m_entries->entryAt(row);
+    std::optional<FileSystemEntry> entry = m_entries->entryAt(row);
     FirmwareOrchestratorBloc *board = orchestrator();
     if (!entry || !board) {
         qCWarning(lcUi) << "Firmware browser: no entry at row" << row << "or no workflow";
         return;
     }
+    // The file may have gone since the folder was listed.
+    entry = asOnDisk(*entry);
     const FirmwareRules::EntryRoute route = FirmwareRules::routeFor(*entry, board->state().firmwareName);
     if (FirmwareRules::reloadsOnReturn(route)) {
         m_reload = true;

@@ -71,7 +71,8 @@ public:
 ///
 /// Navigation is asked for through `navigate(route, args)` (always a push;
 /// the args are the route's arguments, ready for the router). A tap on a file
-/// that is not downloaded leads to the download, on a downloaded file the
+/// that is not downloaded (or whose downloaded HEX file is no longer in the
+/// firmware folder) leads to the download, on a downloaded file the
 /// board does not run to the upload (both set the reload flag), on one it
 /// runs to the detail; a folder opens its sub-list. Shown again (activated():
 /// the pages it opened have gone, however many replaced each other meanwhile)

@@ -3,6 +3,7 @@
 
 #include "features/firmware/presentation/cubit/firmware_transfer_cubit.h"
 
+#include "core/exceptions/custom_exception.h"
 #include "kit/overlay_requests.h"
 #include "kit/text_translator.h"
 #include "navigation/route_table.h"
@@ -182,6 +183,13 @@ void FirmwareTransferCubit::retry()
     send();
 }
 
+void FirmwareTransferCubit::backToList()
+{
+    if (!state().canRetry || m_phase != Phase::done)
+        return;
+    Q_EMIT back();
+}
+
 void FirmwareTransferCubit::outcomeClosed()
 {
     if (m_operation == Update && m_phase == Phase::done)
@@ -312,6 +320,8 @@ void FirmwareTransferCubit::publish(ScreenStatus::Status status, FailurePtr fail
     next.progress = ownProgress();
     next.indeterminate = m_operation == Update;
     next.canRetry = m_operation != Update && status == ScreenStatus::Failure;
+    next.damagedFile = next.canRetry && m_operation == Download
+        && dynamic_cast<const DamagedFirmwareFileFailure *>(next.exception.get()) != nullptr;
     next.asking = m_phase == Phase::asking;
     next.leaving = m_leaving;
     next.leftStack = m_leftStack;

@@ -40,8 +40,12 @@ struct FirmwareTransferState : ScreenState {
     /// and the page's replace or pop. Not after a failed download or upload,
     /// which stays on the page with its retry.
     Q_PROPERTY(bool holding READ isHolding)
-    /// A retry control is offered (download and upload, after a failure).
+    /// A retry control is offered (download and upload, after a failure),
+    /// with the way back to the list beside it.
     Q_PROPERTY(bool canRetry MEMBER canRetry)
+    /// The downloaded file was damaged and not kept (the failure's text says
+    /// why): the retry downloads it again.
+    Q_PROPERTY(bool damagedFile MEMBER damagedFile)
     /// The upload waits for the user's answer to its question; nothing has
     /// reached the board yet.
     Q_PROPERTY(bool asking MEMBER asking)
@@ -54,6 +58,7 @@ public:
     int progress = 0;
     bool indeterminate = false;
     bool canRetry = false;
+    bool damagedFile = false;
     bool asking = false;
     /// The page has asked to leave (or will once the update's dialog is closed).
     bool leaving = false;
@@ -84,7 +89,9 @@ public:
 ///   characters, `replace("FirmwareDetailRoute", ...)`, else
 ///   `replace("FirmwareUploadRoute", ...)` (which uploads at once);
 /// - upload done: `replace("FirmwareDetailRoute", ...)`;
-/// - download or upload failed: status failure with its text; `retry()`;
+/// - download or upload failed: status failure with its text; `retry()`
+///   sends the request again (a damaged download: fetches the file again),
+///   `backToList()` leaves the page (back());
 /// - update done or failed: `outcome(title, message, confirm)` (translation
 ///   keys of the dialog); once it is closed, `outcomeClosed()` gives
 ///   `popUntil("FirmwareDetailRoute")`: back to the detail
@@ -111,6 +118,8 @@ public:
     Q_INVOKABLE void start();
     /// Sends the request again after a failed download or upload.
     Q_INVOKABLE void retry();
+    /// Leaves a failed download or upload for the list that opened it.
+    Q_INVOKABLE void backToList();
     /// The update's outcome dialog was closed.
     Q_INVOKABLE void outcomeClosed();
     /// Hidden after the page asked to leave: it has gone (replaced by the

@@ -5,8 +5,8 @@ import QtQuick
 import OrvApp
 
 // The frame of the download and upload pages: the heading over the progress
-// ring while the transfer runs (back shown disabled), the retry panel after a
-// failure.
+// ring while the transfer runs (back shown disabled), the retry panel and the
+// way back to the list after a failure.
 Item {
     id: root
     property FirmwareTransferCubit machine: null
@@ -36,12 +36,28 @@ Item {
         anchors.fill: parent
         visible: root.failed
         backAction: root.leave
-        RetryError {
-            objectName: root.objectPrefix + ".retry"
+        Column {
             anchors.centerIn: parent
             width: parent.width
-            text: root.machine ? root.machine.state.errorText : ""
-            retryAction: function () { root.machine.retry() }
+            spacing: 16
+            RetryError {
+                objectName: root.objectPrefix + ".retry"
+                width: parent.width
+                text: root.machine ? root.machine.state.errorText : ""
+                // A damaged file is fetched anew: the button says so.
+                retryText: root.machine && root.machine.state.damagedFile
+                           ? Tr.tr("features.firmware.presentation.screens.download.download_again")
+                           : Tr.tr("miscellaneous.buttons.retry")
+                retryAction: function () { root.machine.retry() }
+            }
+            CustomElevatedButton {
+                objectName: root.objectPrefix + ".backToList"
+                width: parent.width
+                text: Tr.tr("features.firmware.presentation.buttons.back_to_list")
+                backgroundColor: Theme.divider
+                foregroundColor: Theme.colorOnSurface
+                pressAction: function () { if (root.machine) root.machine.backToList() }
+            }
         }
     }
 }

@@ -9,8 +9,10 @@
 
 #include "models/bluetooth/bluetooth_profile.h"
 #include "support/emulated_bluez.h"
+#include "support/log_capture.h"
 
 #include <QDBusMessage>
+#include <QLowEnergyController>
 #include <QSet>
 
 #include <algorithm>
@@ -178,6 +180,30 @@ TEST_F(BluezStackTest, ConnectIsAnsweredOnceTheLinkIsUpAndTheServicesFollow)
         EXPECT_TRUE(TestEnv::waitUntil([this] { return boardIdle(); }, 30s));
         EXPECT_EQ(TestEnv::run(service->readCharacteristic(kBoard, C::eeType)), bytesOf({1, 0, 0}));
     }
+}
+
+// The central goes (the program ends) with a board connected: Qt's
+// controller is deleted only once BlueZ has closed its link, so Qt has no
+// "Low Energy Controller deleted while connected" to say.
+TEST_F(BluezStackTest, ACentralThatGoesWhileConnectedClosesTheLinkBeforeTheControllerGoes)
+{
+    TestEnv::run(central->connectToDevice(kBoard, 30s));
+    TestEnv::run(service->discoverServices(kBoard));
+    ASSERT_TRUE(central->isConnected(kBoard));
+    QList<QPointer<QLowEnergyController>> controllers;
+    for (QLowEnergyController *controller : central->findChildren<QLowEnergyController *>())
+        controllers.append(controller);
+    ASSERT_EQ(controllers.size(), 1);
+
+    const LogCapture log("qt.bluetooth");
+    service.reset();
+    central.reset();
+    ASSERT_TRUE(TestEnv::waitUntil([this] { return boardIdle(); }, 30s)) << "the link was closed";
+    ASSERT_TRUE(TestEnv::waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return std::all_of(controllers.begin(), controllers.end(), [](const auto &c) { return c.isNull(); });
+    }, 30s)) << "the controller goes once its link is closed";
+    EXPECT_EQ(log.atLeast(QtWarningMsg), QStringList{});
 }
 
 TEST_F(BluezStackTest, BlueZKeepsTheAttributesOfADeviceThatIsAway)

@@ -4,6 +4,7 @@
 #include "memory/memory_fixture.h"
 
 #include "features/memory_configuration/exceptions/memory_configuration_failures.h"
+#include "support/log_capture.h"
 
 /// The memory import over both links, against the simulated board's receiver
 /// memory.
@@ -191,8 +192,12 @@ TEST_P(ImportTest, SlotWithoutAnswerEndsTheImportAndDropsWhatWasRead)
     EXPECT_TRUE(board->isIdle());
 }
 
+// An empty slot is no failure: it is skipped without a word, while a record
+// that cannot be decoded is skipped with a warning. (A memory of 30 slots
+// with 5 remotes once logged 25 "Failed to parse" lines.)
 TEST_P(ImportTest, EmptySlotsAndBadRecordsAreSkipped)
 {
+    const LogCapture log("orvapp.memory");
     board->eeType = QByteArray::fromHex("010000");
     board->storeRemote(0, 1001, 0x40, 0, 1);
     board->slots[1] = QByteArray::fromHex("0102034000010000"); // one byte too many: a 10-byte record
@@ -205,6 +210,11 @@ TEST_P(ImportTest, EmptySlotsAndBadRecordsAreSkipped)
     EXPECT_EQ(codesOf(state().foundRemotes), (QStringList{QStringLiteral("1001"), QStringLiteral("1004"), QStringLiteral("1005")}));
     EXPECT_EQ(state().foundRemotes.at(1).remoteButtons(), (QList<RemoteButton>{button(4, 3)}));
     EXPECT_EQ(state().foundRemotes.at(2).remoteButtons(), (QList<RemoteButton>{button(-1, 1)}));
+    const QStringList failures = log.messages().filter(QStringLiteral("Failed to parse remote"));
+    ASSERT_EQ(failures.size(), 1) << failures.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(failures.first().startsWith(QStringLiteral("Failed to parse remote from memory code [1, 0, 1, 2, 3, 64, 0, 1, 0, 0]: ")))
+        << failures.first().toStdString();
+    EXPECT_EQ(log.atLeast(QtWarningMsg), failures) << "the bad record, as a warning";
 }
 
 TEST_P(ImportTest, EmptyMemoryWarnsOverBluetoothAndImportsNothingOverTheRelay)

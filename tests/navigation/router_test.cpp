@@ -363,20 +363,63 @@ TEST_F(RouterTest, LinksLeaveOnePagePerRoute)
     EXPECT_EQ(router.stackNames(), (QStringList{"LoginRoute", "EmailConfirmedRoute", "ResetPasswordRoute"}));
     EXPECT_EQ(router.stack().last().args->value("code"), QVariant("last"));
 
-    // Guarded routes wait behind the sign-in: one waiting navigation and one
-    // sign-in page per route, however often their links come.
+    // Guarded routes wait behind the sign-in: one waiting navigation per
+    // route, however often their links come, and one sign-in page for all of
+    // them, on top (the older one leaves).
     for (int i = 0; i < 50; ++i) {
         links.send(QUrl("orvapp:///settings-route"));
         links.send(QUrl("orvapp:///locale-route"));
     }
     settle();
-    EXPECT_EQ(router.stackNames(), (QStringList{"LoginRoute", "EmailConfirmedRoute", "ResetPasswordRoute", "LoginRoute",
-                                                "LoginRoute"}));
+    EXPECT_EQ(router.stackNames(), (QStringList{"EmailConfirmedRoute", "ResetPasswordRoute", "LoginRoute"}));
     EXPECT_EQ(router.heldCount(), 2);
     session.announce(Status::authenticated);
     settle();
-    EXPECT_EQ(router.stackNames(), (QStringList{"LoginRoute", "EmailConfirmedRoute", "ResetPasswordRoute",
-                                                "SettingsRoute", "LocaleRoute"}));
+    EXPECT_EQ(router.stackNames(),
+              (QStringList{"EmailConfirmedRoute", "ResetPasswordRoute", "SettingsRoute", "LocaleRoute"}));
+}
+
+// The stack holds one sign-in page whatever puts one up. A page that replaces
+// itself with the login (the e-mail confirmed page without kept
+// credentials) over a login once left two, and links alternating with it
+// grew the stack by one a round. The navigation held behind the older page
+// waits behind the new one.
+TEST_F(RouterTest, OneSignInPageWhateverPutsItUp)
+{
+    session.current = Status::unauthenticated;
+    session.storedFirstLaunch = false;
+    router.start();
+    settle();
+    ASSERT_EQ(router.stackNames(), QStringList{"LoginRoute"});
+    ASSERT_EQ(router.heldCount(), 1) << "the start-up synchronisation";
+
+    for (int round = 0; round < 50; ++round) {
+        links.send(QUrl(QStringLiteral("orvapp:///reset-password?code=%1").arg(round)));
+        links.send(QUrl("orvapp:///email-confirmed"));
+        settle();
+        ASSERT_EQ(router.stackNames(), (QStringList{"LoginRoute", "ResetPasswordRoute", "EmailConfirmedRoute"}))
+            << "round " << round;
+        track(router.replace(Routes::plain(Routes::LoginRoute)), std::make_shared<Result>());
+        settle();
+        ASSERT_EQ(router.stackNames(), (QStringList{"ResetPasswordRoute", "LoginRoute"})) << "round " << round;
+    }
+    ASSERT_EQ(router.heldCount(), 1);
+    session.announce(Status::authenticated);
+    settle();
+    EXPECT_EQ(router.stackNames(), (QStringList{"ResetPasswordRoute", "SyncRoute"}));
+
+    // A push and a whole new stack keep one as well.
+    for (int i = 0; i < 2; ++i) {
+        push(Routes::plain(Routes::RegisterRoute));
+        push(Routes::plain(Routes::LoginRoute));
+    }
+    settle();
+    EXPECT_EQ(router.stackNames(),
+              (QStringList{"ResetPasswordRoute", "SyncRoute", "RegisterRoute", "RegisterRoute", "LoginRoute"}));
+    router.replaceAll({Routes::plain(Routes::LoginRoute), Routes::plain(Routes::WelcomeRoute),
+                       Routes::plain(Routes::LoginRoute)});
+    settle();
+    EXPECT_EQ(router.stackNames(), (QStringList{"WelcomeRoute", "LoginRoute"}));
 }
 
 // The entry page a link replaces keeps guarding what is under it: back from
@@ -410,7 +453,8 @@ TEST_F(RouterTest, GuardedLinksWaitForSignIn)
     settle();
     links.send(QUrl("orvapp:///settings-route"));
     settle();
-    EXPECT_EQ(router.stackNames(), (QStringList{"LoginRoute", "LoginRoute"}));
+    EXPECT_EQ(router.stackNames(), QStringList{"LoginRoute"}) << "the sign-in page already shown waits for both";
+    EXPECT_EQ(router.heldCount(), 2);
     session.announce(Status::authenticated);
     settle();
     EXPECT_EQ(router.stackNames(), (QStringList{"SyncRoute", "SettingsRoute"}));

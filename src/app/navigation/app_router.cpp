@@ -193,7 +193,7 @@ QCoro::Task<void> AppRouter::navigateOp(RouteRecord route, std::shared_ptr<PageR
     } else {
         // Held redirect: the redirect page goes on top, the navigation waits
         // for the guard to let it through.
-        const quint64 redirectId = append(*decision.redirect, std::make_shared<PageResult>()).id;
+        const quint64 redirectId = appendRedirect(*decision.redirect);
         m_held.push_back({route, completion, mode, redirectId, 0});
         qCDebug(lcRouter) << route.name << "held behind" << decision.redirect->name;
     }
@@ -216,11 +216,11 @@ QCoro::Task<void> AppRouter::replaceAllOp(QList<RouteRecord> routes)
         if (!self)
             co_return;
         if (decision.proceeds()) {
-            append(route, std::make_shared<PageResult>());
+            appendPage(route, std::make_shared<PageResult>(), hasOnePage(route));
             continue;
         }
         // The rest of the list waits for nothing: the user has to sign in first.
-        const quint64 redirectId = append(*decision.redirect, std::make_shared<PageResult>()).id;
+        const quint64 redirectId = appendRedirect(*decision.redirect);
         m_held.push_back({route, std::make_shared<PageResult>(), Mode::push, redirectId, 0});
         break;
     }
@@ -249,7 +249,7 @@ QCoro::Task<void> AppRouter::reevaluateOp()
                 place(released.route, released.completion, released.mode);
             changed = true;
         } else if (!contains(it->redirectId)) {
-            it->redirectId = append(*decision.redirect, std::make_shared<PageResult>()).id;
+            it->redirectId = appendRedirect(*decision.redirect);
             changed = true;
         }
     }
@@ -268,7 +268,7 @@ QCoro::Task<void> AppRouter::reevaluateOp()
             co_return;
         if (decision.proceeds() || !contains(id))
             break;
-        const quint64 redirectId = append(*decision.redirect, std::make_shared<PageResult>()).id;
+        const quint64 redirectId = appendRedirect(*decision.redirect);
         m_held.push_back({route, nullptr, Mode::push, redirectId, id});
         changed = true;
         break;
@@ -324,23 +324,29 @@ AppRouter::Entry &AppRouter::append(const RouteRecord &route, std::shared_ptr<Pa
 
 void AppRouter::place(const RouteRecord &route, std::shared_ptr<PageResult> completion, Mode mode)
 {
-    if (mode == Mode::link) {
-        placeLink(route, std::move(completion));
-        return;
-    }
     if (mode == Mode::replaceTop && !m_stack.empty()) {
         dropHeldFor(m_stack.back().id);
         finish(m_stack.back(), {});
         m_stack.pop_back();
     }
-    append(route, std::move(completion));
+    appendPage(route, std::move(completion), mode == Mode::link || hasOnePage(route));
 }
 
-void AppRouter::placeLink(const RouteRecord &route, std::shared_ptr<PageResult> completion)
+bool AppRouter::hasOnePage(const RouteRecord &route) const
 {
+    const RouteDefinition *definition = m_table->find(route.name);
+    return definition && definition->onePage;
+}
+
+quint64 AppRouter::appendPage(const RouteRecord &route, std::shared_ptr<PageResult> completion, bool alone)
+{
+    if (!alone)
+        return append(route, std::move(completion)).id;
     // However many links come, and in whatever order, each route they open
-    // has one page: the older one leaves, wherever it is, and the new page
-    // takes its place in the navigations held behind it.
+    // has one page, and the stack has one sign-in page whatever leads to it
+    // (a link, a guard, the page a confirmation link replaces itself with):
+    // the older one leaves, wherever it is, and the new page takes its place
+    // in the navigations held behind it.
     std::vector<quint64> older;
     for (auto it = m_stack.begin(); it != m_stack.end();) {
         if (!it->sheet.isEmpty() || it->route.name != route.name) {
@@ -362,6 +368,16 @@ void AppRouter::placeLink(const RouteRecord &route, std::shared_ptr<PageResult> 
         if (replaced(held.shownId))
             held.shownId = id;
     }
+    return id;
+}
+
+quint64 AppRouter::appendRedirect(const RouteRecord &redirect)
+{
+    // The user may be typing into it: a sign-in page already shown stays.
+    if (hasOnePage(redirect) && !m_stack.empty() && m_stack.back().sheet.isEmpty()
+        && m_stack.back().route.name == redirect.name)
+        return m_stack.back().id;
+    return appendPage(redirect, std::make_shared<PageResult>(), hasOnePage(redirect));
 }
 
 AppRouter::Held *AppRouter::heldLinkTo(const QString &routeName)

@@ -135,7 +135,7 @@ private:
     };
     /// `link`: a push that first removes every page of the same route,
     /// wherever it is in the stack, so that however many links come each
-    /// route they open has one page (placeLink).
+    /// route they open has one page (appendPage).
     enum class Mode { push, replaceTop, link };
     struct Held {
         RouteRecord route;
@@ -161,7 +161,15 @@ private:
 
     Entry &append(const RouteRecord &route, std::shared_ptr<PageResult> completion);
     void place(const RouteRecord &route, std::shared_ptr<PageResult> completion, Mode mode);
-    void placeLink(const RouteRecord &route, std::shared_ptr<PageResult> completion);
+    /// Puts a page of `route` on top; with `alone`, the route's older pages
+    /// leave first, wherever they are, and the new page takes their place in
+    /// the navigations held behind them. Returns the new page's id.
+    quint64 appendPage(const RouteRecord &route, std::shared_ptr<PageResult> completion, bool alone);
+    /// The sign-in page a guard redirects to, on top: the one already on top
+    /// when it is that page, else a new one (appendPage). Returns its id.
+    quint64 appendRedirect(const RouteRecord &redirect);
+    /// Whether the stack keeps one page of `route` at most.
+    [[nodiscard]] bool hasOnePage(const RouteRecord &route) const;
     /// The navigation of a link to `routeName` waiting behind the guard.
     Held *heldLinkTo(const QString &routeName);
     void removeEntry(quint64 id);

@@ -40,6 +40,12 @@ RouteDefinition withPath(RouteDefinition d, const char *path)
     return d;
 }
 
+RouteDefinition onePage(RouteDefinition d)
+{
+    d.onePage = true;
+    return d;
+}
+
 constexpr bool G = true;
 constexpr bool open = false;
 
@@ -112,8 +118,8 @@ std::vector<RouteDefinition> RouteTable::applicationDefinitions()
     const auto orchestrator = [] { return arg("orchestratorBloc", K::stateMachine); };
     return {
         route(HomeRoute, G),
-        route(WelcomeRoute, open),
-        route(LoginRoute, open),
+        onePage(route(WelcomeRoute, open)),
+        onePage(route(LoginRoute, open)),
         route(RegisterRoute, open),
         route(ForgotPasswordRoute, open),
         route(EmailSentRoute, open, {arg("subtitle", K::text)}),

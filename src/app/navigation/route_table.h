@@ -49,6 +49,10 @@ struct RouteDefinition {
     bool guarded = false;
     std::vector<RouteArgSpec> args;
     RoutePopValue popValue = RoutePopValue::none;
+    /// The stack holds one page of the route at most (the entry pages): a
+    /// new one takes the older one's place, wherever it was, and the sign-in
+    /// shown for a guarded route is the one already on top.
+    bool onePage = false;
 
     /// A required argument exists: only a caller in code can open the route.
     [[nodiscard]] bool requiresArgs() const;

@@ -307,6 +307,48 @@ TEST_F(AuthScreens, ConfirmationLinkWithoutKeptCredentialsLeadsToTheLogin)
     EXPECT_EQ(requests("POST", "/auth/local"), 0);
 }
 
+// Links while signed out: reset-password and e-mail-confirmed links in turn
+// (no credentials kept on this computer, so each confirmation page gives way
+// to the login). Each round once left one more sign-in page and grew the
+// window's pages; the stack now stays the reset page and one sign-in page,
+// and the window holds no more objects after 200 links than after 20.
+TEST_F(AuthScreens, AlternatingLinksWhileSignedOutLeaveOneSignInPage)
+{
+    passWelcome();
+    ASSERT_TRUE(app->waitForStack({"LoginRoute"}));
+    QQuickItem *pages = app->window()->findChild<QQuickItem *>(QStringLiteral("routerStack"));
+    ASSERT_NE(pages, nullptr);
+    const auto objectsInWindow = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return app->window()->contentItem()->findChildren<QObject *>().size();
+    };
+    qsizetype objectsAfterTen = 0;
+    qsizetype pagesAfterTen = 0;
+    for (int round = 1; round <= 100; ++round) {
+        app->sendLink(QStringLiteral("orvapp:///reset-password?code=c%1").arg(round));
+        app->sendLink("https://orvapp.app/email-confirmed");
+        ASSERT_TRUE(app->waitForStack({"ResetPasswordRoute", "LoginRoute"}))
+            << "round " << round << ": " << app->stackNames().join(", ").toStdString();
+        if (round == 10) {
+            objectsAfterTen = objectsInWindow();
+            pagesAfterTen = pages->childItems().size();
+        }
+    }
+    EXPECT_EQ(app->router().stack().first().args->value("code"), QVariant("c100"));
+    // The window makes a page when it is first shown: the sign-in page, and
+    // the reset page only once it is uncovered.
+    EXPECT_GE(pagesAfterTen, 1);
+    EXPECT_LE(pagesAfterTen, 2);
+    EXPECT_EQ(pages->childItems().size(), pagesAfterTen) << "the pages the window made";
+    EXPECT_EQ(objectsInWindow(), objectsAfterTen);
+    EXPECT_TRUE(app->toasts().isEmpty());
+    EXPECT_EQ(requests("POST", "/auth/local"), 0);
+
+    // The one sign-in page signs in.
+    submitLogin(SandboxWorld::kEmail, SandboxWorld::kPassword);
+    ASSERT_TRUE(app->waitForStack({"HomeRoute"})) << app->stackNames().join(", ").toStdString();
+}
+
 TEST_F(AuthScreens, ConfirmationLinkWhoseSignInFailsSaysSoAndLeadsToTheLogin)
 {
     TestEnv::run(app->secureStore().write(SecureKeys::pendingEmail, SandboxWorld::kEmail));

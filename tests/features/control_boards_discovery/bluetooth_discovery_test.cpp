@@ -9,7 +9,9 @@
 #include "support/page_routes.h"
 #include "navigation/route_table.h"
 
+#include "kit/custom_toast.h"
 #include "kit/kit_clock.h"
+#include "platform/connectivity/connectivity_checker.h"
 
 #include <QCoreApplication>
 
@@ -161,10 +163,37 @@ TEST_F(BluetoothDiscoveryTest, BoardsOfUnknownModelsAreCountedForTheNotice)
     EXPECT_FALSE(list.showsUnknownModelsNotice());
     list.setUnknownModels(completed.value("unknownModels").toInt());
     EXPECT_TRUE(list.showsUnknownModelsNotice());
+
+    // Offline, a synchronisation would bring nothing: the pages stay and a
+    // warning says why. Online, the synchronisation takes the stack.
+    auto connectivity = std::make_shared<FakeConnectivityChecker>();
+    harness.container->registerShared<ConnectivityChecker>(connectivity);
+    ManualClock toastClock; // the toasts stay until cleared below
+    harness.container->registerSingleton(std::make_unique<ToastClock>(ToastClock{toastClock}));
+    connectivity->kinds = {ConnectivityKind::none};
+    CustomToast::instance().clear();
     list.synchronise();
     bloc->synchronise();
+    ASSERT_TRUE(TestEnv::waitUntil([] { return CustomToast::instance().toasts().size() == 2; }));
+    for (const CustomToast::Toast &toast : CustomToast::instance().toasts()) {
+        EXPECT_EQ(toast.kind, CustomToast::Warning);
+        EXPECT_EQ(toast.message, TextTranslator::current().tr(QStringLiteral(
+                                     "features.control_boards_discovery.presentation.widgets.unknown_models_notice.offline")));
+    }
+    CustomToast::instance().clear();
+    EXPECT_EQ(listRoutes.steps(), QStringList{});
+    EXPECT_EQ(routes.steps().size(), 1);
+
+    connectivity->kinds = {ConnectivityKind::wifi};
+    list.synchronise();
+    list.synchronise(); // a repeat: the page is on its way out
+    bloc->synchronise();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return listRoutes.steps().size() == 1 && routes.steps().size() == 2; }))
+        << listRoutes.steps().join(", ").toStdString() << " / " << routes.steps().join(", ").toStdString();
+    deliverQueued();
     EXPECT_EQ(listRoutes.steps(), QStringList{"replaceAll SyncRoute"});
     EXPECT_EQ(routes.steps().last(), QStringLiteral("replaceAll SyncRoute"));
+    EXPECT_TRUE(CustomToast::instance().toasts().isEmpty());
 }
 
 TEST_F(BluetoothDiscoveryTest, AScanThatFindsNothingEndsAfterTheIdleTimeWithAnEmptyList)

@@ -6,6 +6,7 @@
 // board-password gate in front of the summary.
 #include "features/board_screen_test.h"
 #include "kit/paged_list_model.h"
+#include "platform/connectivity/connectivity_checker.h"
 #include "services/bluetooth_service/bluetooth_service.h"
 #include "support/gate.h"
 
@@ -128,6 +129,57 @@ TEST_F(DiscoveryScreens, BoardsOfModelsNotSynchronisedAreToldOfAndLeadToTheSynch
     ASSERT_TRUE(app->click("home.bluetooth"));
     ASSERT_TRUE(waitForRows(kScan, allBoards)) << "every board, once the models are here";
     EXPECT_FALSE(visible(kScan + ".unknownModels"));
+}
+
+// Offline, the synchronisation cannot bring the models: pressing "Synchronise
+// now" used to end on the home screen with nothing said and the scan gone.
+// Both pages say there is no connection and keep what they show.
+TEST_F(DiscoveryScreens, SynchroniseNowWhileOfflineSaysSoAndKeepsTheScan)
+{
+    const QString offline = t("features.control_boards_discovery.presentation.widgets.unknown_models_notice.offline");
+    world.backend.setFault("GET", "/control-board-models", {.status = 500});
+    ASSERT_TRUE(app->signIn());
+    ASSERT_TRUE(app->click("sync.failed.continue"));
+    ASSERT_TRUE(app->waitForStack({"HomeRoute"}));
+    world.backend.clearFaults();
+    app->connectivity().kinds = {ConnectivityKind::none};
+    const int synchronised = requests("GET", "/control-board-models");
+    ASSERT_TRUE(app->click("home.bluetooth"));
+    ASSERT_TRUE(app->waitForStack({"HomeRoute", "ControlBoardsDiscoveryBluetoothRoute"}));
+    ASSERT_TRUE(waitForRows(kScan, {SandboxWorld::kMemoryOnlyBoard}));
+    ASSERT_TRUE(app->waitUntil([&] {
+        QQuickItem *notice = app->find(kScan + ".unknownModels");
+        return notice && notice->property("count").toInt() == 3;
+    }));
+
+    // While scanning: the scan goes on.
+    ASSERT_TRUE(app->click(kScan + ".unknownModels.synchronise"));
+    ASSERT_TRUE(app->waitForToast(offline)) << app->toasts().join(" | ").toStdString();
+    EXPECT_EQ(app->toasts(), QStringList{"warning: " + offline});
+    app->settle();
+    EXPECT_EQ(app->stackNames(), (QStringList{"HomeRoute", "ControlBoardsDiscoveryBluetoothRoute"}));
+    EXPECT_TRUE(scanning());
+    EXPECT_TRUE(visible(kScan + ".row." + SandboxWorld::kMemoryOnlyBoard));
+    app->dismissToasts();
+
+    // On the result: the list and the notice stay.
+    pass(10s);
+    ASSERT_TRUE(app->waitForStack({"HomeRoute", "ControlBoardsDiscoveryBluetoothCompletedRoute"}));
+    ASSERT_TRUE(app->click(kFound + ".unknownModels.synchronise"));
+    ASSERT_TRUE(app->waitForToast(offline));
+    app->settle();
+    EXPECT_EQ(app->stackNames(), (QStringList{"HomeRoute", "ControlBoardsDiscoveryBluetoothCompletedRoute"}));
+    EXPECT_TRUE(waitForRows(kFound, {SandboxWorld::kMemoryOnlyBoard}));
+    EXPECT_EQ(app->find(kFound + ".unknownModels")->property("count").toInt(), 3);
+    EXPECT_EQ(requests("GET", "/control-board-models"), synchronised) << "nothing was tried";
+    app->dismissToasts();
+
+    // Online again, the same button synchronises.
+    app->connectivity().kinds = {ConnectivityKind::wifi};
+    ASSERT_TRUE(app->click(kFound + ".unknownModels.synchronise"));
+    ASSERT_TRUE(app->waitForStack({"HomeRoute"}));
+    EXPECT_GT(requests("GET", "/control-board-models"), synchronised);
+    EXPECT_TRUE(app->toasts().isEmpty());
 }
 
 TEST_F(DiscoveryScreens, ATapOpensTheBoardItsRowShowedWhileTheListFills)

@@ -184,6 +184,18 @@ QtBleCentral::~QtBleCentral()
     const auto ids = m_links.keys();
     for (const QString &id : ids)
         dropLink(id, false);
+    // Every link has been asked to close. A controller deleted before the
+    // system has answered that would be deleted connected (which Qt says on
+    // the log, and asks for the disconnection once more): the controllers
+    // still closing outlive this object and go once closed or when their
+    // time is up (dropLink). When the program ends, no event loop brings the
+    // answer: the request has gone out, and the process's end frees them.
+    for (const QList<QPointer<QLowEnergyController>> &closing : std::as_const(m_closing)) {
+        for (const QPointer<QLowEnergyController> &controller : closing) {
+            if (controller && controller->state() != QLowEnergyController::UnconnectedState)
+                controller->setParent(nullptr);
+        }
+    }
 }
 
 QString QtBleCentral::platformName()

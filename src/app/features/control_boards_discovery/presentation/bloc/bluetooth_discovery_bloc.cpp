@@ -194,7 +194,7 @@ QVariantMap BluetoothDiscoveryBloc::completedRouteArgs() const
 
 void BluetoothDiscoveryBloc::synchronise()
 {
-    replaceAllWith({Routes::plain(Routes::SyncRoute)});
+    m_synchronisation.request(this, [this] { replaceAllWith({Routes::plain(Routes::SyncRoute)}); });
 }
 
 void BluetoothDiscoveryBloc::pick(int row)

@@ -7,6 +7,7 @@
 #include "kit/screen_state.h"
 #include "kit/page_machine.h"
 #include "features/control_boards_discovery/presentation/bloc/discovered_devices_model.h"
+#include "features/control_boards_discovery/utils/models_synchronisation.h"
 #include "models/bluetooth/custom_bluetooth_device.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -82,8 +83,9 @@ public:
     Q_INVOKABLE QVariantMap completedRouteArgs() const;
     /// The board in `row` of `devices`: its connection takes the page's place.
     Q_INVOKABLE void pick(int row);
-    /// The notice's way to the missing boards: the start-up synchronisation
-    /// page takes the whole stack (it synchronises, then shows home).
+    /// The notice's way to the missing boards: online, the start-up
+    /// synchronisation page takes the whole stack (it synchronises, then
+    /// shows home); offline, a warning says so and the scan goes on.
     Q_INVOKABLE void synchronise();
 
 private:
@@ -94,4 +96,5 @@ private:
     std::chrono::milliseconds m_idleTimeout;
     DiscoveredDevicesModel *m_devices;
     bool m_scanStopped = false;
+    ModelsSynchronisation m_synchronisation;
 };

@@ -36,5 +36,5 @@ void BluetoothDiscoveryCompletedCubit::setUnknownModels(int count)
 
 void BluetoothDiscoveryCompletedCubit::synchronise()
 {
-    replaceAllWith({Routes::plain(Routes::SyncRoute)});
+    m_synchronisation.request(this, [this] { replaceAllWith({Routes::plain(Routes::SyncRoute)}); });
 }

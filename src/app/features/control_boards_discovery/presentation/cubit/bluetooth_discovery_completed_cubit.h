@@ -5,6 +5,7 @@
 
 #include "kit/page_machine.h"
 #include "features/control_boards_discovery/presentation/bloc/discovered_devices_model.h"
+#include "features/control_boards_discovery/utils/models_synchronisation.h"
 
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -37,8 +38,9 @@ public:
     Q_INVOKABLE void pick(int row);
     /// No board wanted among these: scan again.
     Q_INVOKABLE void scanAgain();
-    /// The notice's way to the missing boards: the start-up synchronisation
-    /// page takes the whole stack (it synchronises, then shows home).
+    /// The notice's way to the missing boards: online, the start-up
+    /// synchronisation page takes the whole stack (it synchronises, then
+    /// shows home); offline, a warning says so and the list stays.
     Q_INVOKABLE void synchronise();
 
     [[nodiscard]] int unknownModels() const { return m_unknownModels; }
@@ -48,4 +50,5 @@ public:
 private:
     DiscoveredDevicesModel *m_found;
     int m_unknownModels = 0;
+    ModelsSynchronisation m_synchronisation;
 };

@@ -158,10 +158,12 @@ QCoro::Task<void> MemoryConfigurationOrchestratorBloc::onStartMemoryImport(const
         QSet<Remote> listed(remotes.cbegin(), remotes.cend());
         const RemoteCodec &codec = service<RemoteCodec>();
         for (const DeviceBytes &record : std::as_const(records)) {
+            // Most slots of a memory hold no remote: nothing to decode, and
+            // nothing worth a line of the log.
+            if (isEmptySlot(record))
+                continue;
             FailurePtr reason;
             try {
-                if (RemoteCodec::isEmptyData(record))
-                    throw InvalidRemoteDataFailure(MemoryFailureMessages::invalidRemoteData);
                 auto parse = codec.parseRemoteData(record, true, true);
                 Remote remote = co_await std::move(parse);
                 if (!listed.contains(remote)) {
@@ -171,15 +173,9 @@ QCoro::Task<void> MemoryConfigurationOrchestratorBloc::onStartMemoryImport(const
             } catch (...) {
                 reason = ErrorUtils::failureFromCurrentException();
             }
-            if (reason) {
-                const QString line = QStringLiteral("Failed to parse remote from memory code [") + bytesText(record)
-                    + QStringLiteral("]: ") + reason->toDebugString();
-                // Empty slots are the normal case: only a malformed record is worth a warning.
-                if (isEmptySlot(record))
-                    qCDebug(lcMemory).noquote() << line;
-                else
-                    qCWarning(lcMemory).noquote() << line;
-            }
+            if (reason)
+                qCWarning(lcMemory).noquote() << QStringLiteral("Failed to parse remote from memory code [")
+                        + bytesText(record) + QStringLiteral("]: ") + reason->toDebugString();
         }
         update(emit, [&remotes](State &s) { s.foundRemotes = remotes; });
     };

@@ -7,7 +7,8 @@
 // page takes each route argument as a required property of the same name,
 // nothing prints a QML warning, and every control a person drives lies in
 // the window, in its page's column and under no other control, a toast
-// included (ScreenLayout).
+// included (ScreenLayout); the app bar's back control and actions keep to
+// the column too.
 //
 // Adding a screen: add one row to kScreens below (route name and sample
 // arguments; a `makeArgs` function for arguments that are objects, such as
@@ -34,6 +35,7 @@
 #include <QMetaProperty>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -251,6 +253,30 @@ private:
 const QSize kPhone{420, 820};
 const std::vector<QSize> kSizes = {kPhone, WindowFrame::kPreferredSize};
 
+/// The app bar's controls (back, a step's main action such as Save or Next,
+/// the menu) that lie outside the page's column. The app bar keeps them to
+/// the column on every width, so that on a wide window the main action
+/// stands at the column's right edge, beside the form it acts on, and not in
+/// the window's far corner.
+QStringList appBarControlsOutsideColumn(QQuickWindow *window, QQuickItem *page)
+{
+    constexpr qreal slack = 0.5; // rounding of the layout
+    const QRectF column = ScreenLayout::column(window, page);
+    QStringList out;
+    for (const ScreenLayout::Control &c : ScreenLayout::controls(window, page)) {
+        if (!c.inAppBar || c.inToast || c.shown.isEmpty())
+            continue;
+        if (c.rect.left() < column.left() - slack || c.rect.right() > column.right() + slack)
+            out << QStringLiteral("%1 at x %2 to %3 lies outside the page's column x %4 to %5")
+                       .arg(c.name)
+                       .arg(c.rect.left())
+                       .arg(c.rect.right())
+                       .arg(column.left())
+                       .arg(column.right());
+    }
+    return out;
+}
+
 class ScreenTable : public ::testing::TestWithParam<std::tuple<ScreenRow, QSize>> {};
 
 TEST_P(ScreenTable, RouteShowsItsScreenWithItsArgumentsNoWarningAndItsControlsInPlace)
@@ -337,6 +363,7 @@ TEST_P(ScreenTable, RouteShowsItsScreenWithItsArgumentsNoWarningAndItsControlsIn
     }
     app.settleLayout();
     EXPECT_EQ(ScreenLayout::faults(app.window(), app.page()), QStringList()) << app.currentRoute().toStdString();
+    EXPECT_EQ(appBarControlsOutsideColumn(app.window(), app.page()), QStringList()) << app.currentRoute().toStdString();
     CustomToast::instance().show(CustomToast::Error, QStringLiteral("Error"),
                                  QStringLiteral("The board did not answer. Move closer to it and try again."));
     app.settleLayout();

@@ -5,8 +5,9 @@ import QtQuick
 import OrvApp
 
 // Frame of the long device operations: app bar, then heading and progress
-// view centred together with 64 between them. The progress view defaults to
-// the ring; a screen may put its own as the content.
+// view centred together with 64 between them, all in the centred column
+// (its back control at the column's left edge). The progress view defaults
+// to the ring; a screen may put its own as the content.
 Rectangle {
     id: root
     property bool showBack: true
@@ -30,9 +31,12 @@ Rectangle {
             appBar.goBack()
     }
 
+    readonly property real columnWidth: Math.max(0, Math.min(width - 32, Theme.readableWidth))
+
     BaseSecondaryAppBar {
         id: appBar
-        anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 16; rightMargin: 16; topMargin: 16 }
+        anchors { horizontalCenter: parent.horizontalCenter; top: parent.top; topMargin: 16 }
+        width: root.columnWidth
         showBack: root.showBack
         backAction: root.backAction
         backEnabled: root.backEnabled
@@ -40,7 +44,7 @@ Rectangle {
     }
     Item {
         anchors { horizontalCenter: parent.horizontalCenter; top: appBar.bottom; bottom: parent.bottom; margins: 16 }
-        width: Math.min(parent.width - 32, Theme.readableWidth)
+        width: root.columnWidth
         Column {
             anchors.centerIn: parent
             width: parent.width

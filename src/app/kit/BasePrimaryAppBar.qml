@@ -7,12 +7,23 @@ import OrvApp
 
 // App bar of the top-level screens: brand red, 76 high, bottom-right corner
 // rounded 32, title in headlineHeavy white (2 lines at most), and the menu
-// button that opens the navigation menu.
+// button that opens the navigation menu. The red spans the window; the back
+// arrow, the title and the menu button keep to the page's column (given as
+// `columnLeft` and `columnWidth`), so that on a wide window they stand over
+// the content they belong to.
 Item {
     id: root
     property string title
     property bool automaticallyImplyLeading: true
     readonly property bool backShown: automaticallyImplyLeading && KitNavigation.canPop
+    // The page's column, in this bar's coordinates (default: the whole bar).
+    property real columnLeft: 0
+    property real columnWidth: width
+    // The band of the row: the column and up to 16 beside it on each side
+    // (as much as the window has), so that the title lines up with the
+    // column's edge and the menu button ends on it.
+    readonly property real bandLeft: Math.max(0, columnLeft - 16)
+    readonly property real bandRight: Math.min(width, columnLeft + columnWidth + 16)
 
     implicitHeight: 76
     implicitWidth: 320
@@ -23,8 +34,12 @@ Item {
         bottomRightRadius: 32
     }
     RowLayout {
-        anchors.fill: parent
-        anchors.leftMargin: root.backShown ? 4 : 16
+        // The back arrow's round target starts at the column's edge, or 4
+        // from the window's where the column touches it; the title 16 in.
+        readonly property real leftInset: root.backShown ? Math.max(4, root.columnLeft - root.bandLeft) : 16
+        x: root.bandLeft + leftInset
+        width: Math.max(0, root.bandRight - x)
+        height: parent.height
         spacing: 8
         Item {
             visible: root.backShown

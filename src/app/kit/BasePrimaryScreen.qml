@@ -6,7 +6,8 @@ import OrvApp
 
 // Frame of the top-level screens: the red app bar and a body with the given
 // insets filling the rest; in a wide window the body keeps to a centred
-// column `contentMaxWidth` wide at most, the app bar spans the window.
+// column `contentMaxWidth` wide at most; the app bar's red spans the window,
+// its back arrow, title and menu button keep to the column.
 Rectangle {
     id: root
     property string title
@@ -28,6 +29,8 @@ Rectangle {
         anchors { left: parent.left; right: parent.right; top: parent.top }
         title: root.title
         automaticallyImplyLeading: root.automaticallyImplyLeading
+        columnLeft: body.x
+        columnWidth: body.width
     }
     Item {
         id: body

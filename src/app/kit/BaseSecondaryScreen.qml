@@ -6,9 +6,11 @@ import OrvApp
 
 // Frame of every screen reached from another one: app bar with the back
 // control, optional heading (16 above the body), the body, an optional
-// floating action button; margin 16 all round. In a wide window the heading
-// and the body keep to a centred column `contentMaxWidth` wide at most,
-// while the app bar spans the window.
+// floating action button; margin 16 all round. In a wide window the app
+// bar, the heading and the body keep to a centred column `contentMaxWidth`
+// wide at most: the back control stands at the column's left edge and the
+// trailing action (Save, Next, Write) at its right edge, beside the form it
+// acts on.
 Rectangle {
     id: root
     property bool showBack: true
@@ -38,7 +40,8 @@ Rectangle {
 
     BaseSecondaryAppBar {
         id: appBar
-        anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 16; rightMargin: 16; topMargin: 16 }
+        anchors { horizontalCenter: parent.horizontalCenter; top: parent.top; topMargin: 16 }
+        width: root.columnWidth
         showBack: root.showBack
         backAction: root.backAction
         backLabel: root.backLabel

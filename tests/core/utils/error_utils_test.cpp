@@ -3,6 +3,8 @@
 
 #include "core/di/service_container.h"
 #include "kit/error_message.h"
+#include "kit/kit_test_support.h"
+#include "kit/screen_state.h"
 #include "core/utils/error_utils.h"
 #include "services/app_service.h"
 #include "support/test_env.h"
@@ -67,6 +69,45 @@ TEST(ErrorUtils, ClassifiesFailures)
         EXPECT_EQ(o.key, c.key) << c.name;
         EXPECT_EQ(o.message, c.message) << c.name;
         EXPECT_EQ(o.hadHttpError, c.http) << c.name;
+    }
+}
+
+// A request the server answered with a failure status is told as the
+// server's failure, with its status, after the unknown failure's text (a
+// server error 500 says more than "An unexpected error occurred").
+TEST(ErrorUtils, AnHttpFailureNamesTheServersAnswer)
+{
+    ScopedMarkingTranslator keys;
+    const auto answered = [](HttpClientError::Kind kind, std::optional<int> status) {
+        std::optional<HttpClientError::Response> response;
+        if (status)
+            response = HttpClientError::Response{*status, {}};
+        return HttpClientError(kind, {"GET", "/memory-types", {}}, response, QStringLiteral("failed"));
+    };
+    struct Case {
+        const char *name;
+        HttpClientError error;
+        QString shown;
+    };
+    const std::vector<Case> cases = {
+        {"server error", answered(HttpClientError::Kind::BadResponse, 500),
+         "T:failures.unknown\nT:failures.http.server_error{status=500}"},
+        {"server unavailable", answered(HttpClientError::Kind::BadResponse, 503),
+         "T:failures.unknown\nT:failures.http.server_error{status=503}"},
+        {"refused", answered(HttpClientError::Kind::BadResponse, 404), "T:failures.unknown\nT:failures.http.refused{status=404}"},
+        {"no answer", answered(HttpClientError::Kind::ConnectionError, std::nullopt), "T:failures.unknown"},
+        {"timed out", answered(HttpClientError::Kind::ReceiveTimeout, std::nullopt), "T:failures.unknown"},
+    };
+    for (const Case &c : cases) {
+        FailurePtr failure;
+        TestEnv::run(ErrorUtils::runWithErrorHandling([&] { return throwing([&] { throw c.error; }); },
+                                                      [&failure](const CustomException &f, const HttpClientError *) {
+                                                          failure = f.clone();
+                                                      }));
+        ASSERT_NE(failure, nullptr) << c.name;
+        EXPECT_EQ(failure->toString(), "failures.unknown") << c.name << ": still the unknown failure";
+        EXPECT_EQ(failure->message(), "failed") << c.name;
+        EXPECT_EQ(screenErrorText(failure.get()), c.shown) << c.name;
     }
 }
 

@@ -262,7 +262,7 @@ TEST_P(BoardEditorScreens, DiagnosticsShowTheBlockAndReadItAgain)
     // Warnings 0 and 3, an obstacle; inputs of the Duo layout.
     EXPECT_TRUE(shows("T:diagnostics.warnings.0\nT:diagnostics.warnings.3"));
     EXPECT_TRUE(shows("T:diagnostics.errors1.1"));
-    EXPECT_TRUE(shows("N/A"));
+    EXPECT_TRUE(shows(t("features.control_boards_configuration.presentation.screens.diagnostics.text.not_available")));
     EXPECT_TRUE(shows("Duo 230V Plus")) << "the sub-model's name, as the model gives it";
     EXPECT_TRUE(shows("T:Photocell 1 (1)"));
     EXPECT_TRUE(shows("T:Open (1)"));

@@ -595,9 +595,9 @@ TEST_P(EditorTest, DiagnosticsShowTheLastBlockAndReadItAgain)
     EXPECT_EQ(s.warningKeys, (QStringList{"diagnostics.warnings.0", "diagnostics.warnings.7"}));
     EXPECT_TRUE(s.error1Keys.isEmpty());
     EXPECT_EQ(s.error2Keys, QStringList{"diagnostics.errors2.2"});
-    // As the page shows them: translated, one per line, "N/A" for none.
+    // As the page shows them: translated, one per line, "N/A" (translated) for none.
     EXPECT_EQ(s.warningsText, "T:diagnostics.warnings.0\nT:diagnostics.warnings.7");
-    EXPECT_EQ(s.errors1Text, "N/A");
+    EXPECT_EQ(s.errors1Text, "T:features.control_boards_configuration.presentation.screens.diagnostics.text.not_available");
     EXPECT_EQ(s.errors2Text, "T:diagnostics.errors2.2");
     ASSERT_TRUE(s.hasLayout);
     ASSERT_EQ(diagnostics.inputs()->count(), 2);

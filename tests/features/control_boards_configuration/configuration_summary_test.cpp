@@ -145,10 +145,11 @@ TEST_P(SummaryTest, MenuRowsFollowTheModelsLayout)
         EXPECT_EQ(info[2].toMap().value("label").toString(), "T:models.control_board_model.name");
         EXPECT_EQ(info[2].toMap().value("value").toString(), "Duo 24 Plus") << "sub-model 1 of the block";
     }
-    // A sub-model the model does not list.
+    // A sub-model the model does not list: said in words, with the board's code.
     board->statusBlock[5] = 7;
     open();
-    EXPECT_EQ(summary->state().infoRows.value(2).toMap().value("value").toString(), "-");
+    EXPECT_EQ(summary->state().infoRows.value(2).toMap().value("value").toString(),
+              "T:features.control_boards_configuration.presentation.screens.summary.info.unknown_model{code=7}");
 }
 
 TEST_P(SummaryTest, WithoutABoardOrItsModelOnlyFirmwareAndRemotesAreOffered)

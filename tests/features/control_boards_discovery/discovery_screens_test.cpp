@@ -267,7 +267,10 @@ TEST_F(DiscoveryScreens, TheGatewayListPagesAndSearchesAfterTheTypingStops)
     ASSERT_FALSE(pages.isEmpty());
     for (int i = 0; i < pages.size(); ++i)
         EXPECT_EQ(pages[i].queryItemValue("offset"), QString::number(i));
-    EXPECT_TRUE(app->visibleTexts().contains("12.2")) << "the registered model's code";
+    EXPECT_TRUE(app->visibleTexts().contains(
+        t("features.control_boards_discovery.presentation.screens.internet.list.board_id") + "{boardId=12.2}"))
+        << "the registered model's board ID, labelled";
+    EXPECT_FALSE(app->visibleTexts().contains("12.2")) << "no bare figure";
 
     ASSERT_TRUE(app->type(kGateways + ".search", "0002 "));
     pass(499ms);

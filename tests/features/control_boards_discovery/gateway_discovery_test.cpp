@@ -5,6 +5,7 @@
 #include "features/control_boards_discovery/presentation/cubit/internet_discovery_cubit.h"
 
 #include "kit/kit_clock.h"
+#include "kit/kit_test_support.h"
 
 namespace {
 
@@ -102,6 +103,24 @@ TEST_F(GatewayDiscoveryTest, PagesAreAskedByOffsetUntilAnEmptyPage)
     const GatewayRow first = list.items().first().value<GatewayRow>();
     EXPECT_EQ(first.gatewayId, "gw-00");
     EXPECT_EQ(first.modelCode, "12.2");
+}
+
+// A row says what its figure is: the board ID of the model the gateway is
+// registered with, or in words that there is none.
+TEST_F(GatewayDiscoveryTest, ARowNamesTheBoardIdOfItsModel)
+{
+    ScopedMarkingTranslator keys;
+    const QString list = QStringLiteral("T:features.control_boards_discovery.presentation.screens.internet.list.");
+    const struct {
+        QString modelCode;
+        QString expected;
+    } cases[] = {
+        {"12.2", list + "board_id{boardId=12.2}"},
+        {" 14.1 ", list + "board_id{boardId=14.1}"},
+        {"", list + "no_board_id"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ((GatewayRow{"gw-1", c.modelCode, "Duo"}.boardIdText()), c.expected) << c.modelCode.toStdString();
 }
 
 TEST_F(GatewayDiscoveryTest, TypingRefreshesOnce500msAfterTheLastChangeAndFinishingRefreshesAtOnce)

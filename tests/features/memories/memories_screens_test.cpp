@@ -57,12 +57,14 @@ TEST_F(MemoriesScreens, TheMenuOpensTheListOfTheAccountsMemoriesOnly)
     search("memoriesList", "Via Roma 3, Padova");
     EXPECT_EQ(scrollToEnd("memoriesList"), QStringList{"Bakery Bianchi"});
 
-    // A card shows the memory type; without an address, no location row.
+    // A card shows the memory type, labelled; without an address, no location row.
     search("memoriesList", "Office park");
     ASSERT_TRUE(app->waitForItem(row(idOf("Office park")))) << "the list shows what it found";
     QQuickItem *card = app->find(row(idOf("Office park")));
     ASSERT_NE(card, nullptr);
-    EXPECT_EQ(card->property("subtitle").toString(), "30 • " + t("models.memory_type.type.std"));
+    EXPECT_EQ(card->property("subtitle").toString(),
+              t("features.memories.presentation.screens.list.memory_type") + "{type=30 • " + t("models.memory_type.type.std") + "}")
+        << "the memory type, labelled";
     EXPECT_FALSE(card->findChild<QQuickItem *>("memoryCardLocation")->isVisible());
 }
 

@@ -35,7 +35,8 @@ TEST_F(SyncScreen, FailedSynchronisationOffersRetryThenGoesHome)
     ASSERT_TRUE(app->signIn());
     ASSERT_TRUE(app->waitForItem("sync.retry"));
     EXPECT_EQ(app->currentRoute(), "SyncRoute");
-    EXPECT_TRUE(app->visibleTexts().contains(t("failures.unknown")));
+    EXPECT_TRUE(app->visibleTexts().contains(t("failures.unknown") + "\n" + t("failures.http.server_error") + "{status=500}"))
+        << "the server's failure named, with its status: " << app->visibleTexts().join(", ").toStdString();
     EXPECT_EQ(app->find("sync.animation"), nullptr) << "the panel replaces the animation";
 
     world.backend.clearFaults();
@@ -74,7 +75,7 @@ TEST_F(SyncScreen, GoingOnLeavesItRunningAndAFailureAfterwardsIsToldByAToast)
     EXPECT_TRUE(app->toasts().isEmpty());
 
     held.open();
-    ASSERT_TRUE(app->waitForToast(t("failures.unknown")));
+    ASSERT_TRUE(app->waitForToast(t("failures.unknown") + "\n" + t("failures.http.server_error") + "{status=500}"));
     EXPECT_FALSE(service<SyncService>().isRunning());
     EXPECT_EQ(app->currentRoute(), "HomeRoute");
     EXPECT_FALSE(app->router().canPop());

@@ -8,6 +8,21 @@
 namespace ErrorUtils {
 
 namespace {
+/// An HTTP-client error as the user is told it: an UnknownFailure that, when
+/// the server answered, names what its status says (a fault of the server
+/// or a refusal of the request) and the status itself.
+std::shared_ptr<const CustomException> failureOfHttp(const HttpClientError &e)
+{
+    auto failure = std::make_shared<UnknownFailure>(e.message().value_or(QString()));
+    const int status = e.statusCode();
+    const QVariantMap arguments{{QStringLiteral("status"), status}};
+    if (status >= 500 && status <= 599)
+        failure->setDetail(QStringLiteral("failures.http.server_error"), arguments);
+    else if (status >= 400 && status <= 499)
+        failure->setDetail(QStringLiteral("failures.http.refused"), arguments);
+    return failure;
+}
+
 struct Classified {
     std::shared_ptr<const CustomException> failure;
     std::optional<HttpClientError> httpError;
@@ -20,7 +35,7 @@ Classified classify(std::exception_ptr error)
     } catch (const CustomException &e) {
         return {e.clone(), std::nullopt};
     } catch (const HttpClientError &e) {
-        return {std::make_shared<UnknownFailure>(e.message().value_or(QString())), e};
+        return {failureOfHttp(e), e};
     } catch (const std::exception &e) {
         return {std::make_shared<UnknownFailure>(QString::fromUtf8(e.what())), std::nullopt};
     } catch (...) {

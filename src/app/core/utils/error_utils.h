@@ -23,7 +23,8 @@ using OnError = std::function<void(const CustomException &failure, const HttpCli
 using OnFinally = std::function<void()>;
 
 /// Runs `action`; every failure of it reaches `onError` as a CustomException
-/// (an HTTP-client error or any other error becomes UnknownFailure).
+/// (an HTTP-client error or any other error becomes UnknownFailure; one the
+/// server answered with a 4xx or 5xx status carries a detail naming it).
 /// `onFinally` runs once afterwards. Only an error raised by `onError` itself
 /// escapes, after `onFinally` has run.
 QCoro::Task<void> runWithErrorHandling(Action action, OnError onError, OnFinally onFinally = {});

@@ -118,7 +118,12 @@ void ConfigurationSummaryCubit::rebuild()
     if (!next.boardNotConnected) {
         const QStringList &subModels = boardModel->settings().models();
         const int index = m_boardInfo->modelIndex;
-        const QString subModel = index >= 0 && index < subModels.size() ? subModels.at(index) : QStringLiteral("-");
+        // A sub-model the model does not list is said to be unknown, with the
+        // code the board gave, rather than left as a bare mark.
+        const QString subModel = index >= 0 && index < subModels.size()
+            ? subModels.at(index)
+            : translated(QStringLiteral("features.control_boards_configuration.presentation.screens.summary.info.unknown_model"),
+                         {{QStringLiteral("code"), index}});
         const auto row = [](const QString &labelKey, const QString &value) {
             return QVariantMap{{QStringLiteral("label"), translated(labelKey)}, {QStringLiteral("value"), value}};
         };

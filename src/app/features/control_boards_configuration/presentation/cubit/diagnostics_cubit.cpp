@@ -17,11 +17,12 @@ QStringList flagKeys(const QString &prefix, const QList<Flag> &flags)
     return keys;
 }
 
-/// The active flags one per line, translated; "N/A" without any.
+/// The active flags one per line, translated; "N/A" (translated) without any.
 QString flagLines(const QStringList &keys)
 {
     if (keys.isEmpty())
-        return QStringLiteral("N/A");
+        return TextTranslator::current().tr(
+            QStringLiteral("features.control_boards_configuration.presentation.screens.diagnostics.text.not_available"));
     QStringList lines;
     for (const QString &key : keys)
         lines << TextTranslator::current().tr(key);

@@ -8,6 +8,7 @@
 #include "core/utils/async.h"
 #include "features/control_boards_discovery/utils/board_routes.h"
 #include "features/control_boards_discovery/utils/internet_discovery_utils.h"
+#include "kit/text_translator.h"
 #include "services/gateway_service.h"
 
 #include <QPointer>
@@ -44,6 +45,15 @@ QCoro::Task<void> open(QPointer<InternetDiscoveryCubit> self, GatewaySimple gate
 }
 
 } // namespace
+
+QString GatewayRow::boardIdText() const
+{
+    const QString code = modelCode.trimmed();
+    if (code.isEmpty())
+        return TextTranslator::current().tr(QStringLiteral("features.control_boards_discovery.presentation.screens.internet.list.no_board_id"));
+    return TextTranslator::current().tr(QStringLiteral("features.control_boards_discovery.presentation.screens.internet.list.board_id"),
+                                        {{QStringLiteral("boardId"), code}});
+}
 
 InternetDiscoveryCubit::InternetDiscoveryCubit(QObject *parent)
     : InternetDiscoveryCubit(KitClock::screens(), parent)

@@ -18,11 +18,15 @@ struct GatewayRow {
     /// The external code of the board model the gateway is registered with.
     Q_PROPERTY(QString modelCode MEMBER modelCode)
     Q_PROPERTY(QString modelName MEMBER modelName)
+    /// What the row says of the model, translated: "Board ID 12.2", or in
+    /// words that the gateway names no board ID.
+    Q_PROPERTY(QString boardIdText READ boardIdText)
 
 public:
     QString gatewayId;
     QString modelCode;
     QString modelName;
+    [[nodiscard]] QString boardIdText() const;
     bool operator==(const GatewayRow &) const = default;
 };
 

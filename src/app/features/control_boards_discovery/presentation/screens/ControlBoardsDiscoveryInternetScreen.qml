@@ -43,7 +43,7 @@ BaseSecondaryScreen {
                     id: row
                     required property int index
                     required property string gatewayId
-                    required property string modelCode
+                    required property string boardIdText
                     width: gateways.rowWidth
                     implicitHeight: card.implicitHeight
                     height: implicitHeight
@@ -52,7 +52,7 @@ BaseSecondaryScreen {
                         objectName: "controlBoardsDiscoveryInternet.row." + row.gatewayId
                         width: parent.width
                         title: row.gatewayId
-                        subtitle: row.modelCode
+                        subtitle: row.boardIdText
                         busy: machine.selectedGatewayId !== "" && machine.selectedGatewayId === row.gatewayId
                         pickAction: function () { machine.select(row.index) }
                     }

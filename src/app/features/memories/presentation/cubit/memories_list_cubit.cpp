@@ -5,6 +5,7 @@
 
 #include "core/di/service_container.h"
 #include "features/memory_configuration/utils/memory_type_text.h"
+#include "kit/text_translator.h"
 #include "services/memory_service.h"
 #include "services/user_service.h"
 #include "navigation/route_table.h"
@@ -39,6 +40,12 @@ QCoro::Task<QVariantList> fetchSavedMemories(std::shared_ptr<std::optional<qint6
 QString MemoriesRow::typeText() const
 {
     return MemoryTypeText::ofKey(memoryTypeSize, memoryTypeKey);
+}
+
+QString MemoriesRow::typeLine() const
+{
+    return TextTranslator::current().tr(QStringLiteral("features.memories.presentation.screens.list.memory_type"),
+                                        {{QStringLiteral("type"), typeText()}});
 }
 
 MemoriesListCubit::MemoriesListCubit(QObject *parent)

@@ -10,8 +10,8 @@
 #include <QtQml/qqmlregistration.h>
 
 /// One saved memory in the list (the rows' named roles). The memory type
-/// shows as `typeText`: its size, " • " and the translation of
-/// `memoryTypeKey`.
+/// reads as `typeText`: its size, " • " and the translation of
+/// `memoryTypeKey`; the card shows it labelled, as `typeLine`.
 struct MemoriesRow {
     Q_GADGET
     QML_ANONYMOUS
@@ -23,6 +23,8 @@ struct MemoriesRow {
     Q_PROPERTY(int memoryTypeSize MEMBER memoryTypeSize)
     Q_PROPERTY(QString memoryTypeKey MEMBER memoryTypeKey)
     Q_PROPERTY(QString typeText READ typeText)
+    /// "Memory type 30 • Standard": the card's subtitle.
+    Q_PROPERTY(QString typeLine READ typeLine)
 
 public:
     int id = 0;
@@ -31,6 +33,7 @@ public:
     int memoryTypeSize = 0;
     QString memoryTypeKey;
     [[nodiscard]] QString typeText() const;
+    [[nodiscard]] QString typeLine() const;
     bool operator==(const MemoriesRow &) const = default;
 };
 

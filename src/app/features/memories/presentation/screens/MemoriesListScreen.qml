@@ -21,7 +21,7 @@ BaseRecordListScreen {
             required property int recordId
             required property string name
             required property string address
-            required property string typeText
+            required property string typeLine
             width: page.rowWidth
             implicitHeight: card.implicitHeight
             height: implicitHeight
@@ -30,7 +30,7 @@ BaseRecordListScreen {
                 objectName: "memoriesList.row." + row.recordId
                 width: parent.width
                 title: row.name
-                subtitle: row.typeText
+                subtitle: row.typeLine
                 address: row.address
                 tapAction: function () { page.openDetail(row.recordId) }
             }

@@ -14,6 +14,7 @@
 #include "support/held_keep_awake.h"
 #include "support/board_editor_driver.h"
 #include "support/gate.h"
+#include "kit/qml_harness.h"
 
 #include <QQuickItem>
 
@@ -273,6 +274,9 @@ TEST_P(BoardEditorScreens, DiagnosticsShowTheBlockAndReadItAgain)
     }
     EXPECT_TRUE(shows("8 (1)"));
     EXPECT_TRUE(shows("180"));
+    // What the lamps' colours mean, and that these switches are the board's own.
+    EXPECT_TRUE(shows("T:features.control_boards_configuration.presentation.widgets.diagnostics_input.legend"));
+    EXPECT_TRUE(shows("T:features.control_boards_configuration.presentation.widgets.diagnostics_dip_switches.note"));
 
     // The counter grouped with full stops, in every language.
     Translator &translator = Translator::instance();
@@ -287,7 +291,24 @@ TEST_P(BoardEditorScreens, DiagnosticsShowTheBlockAndReadItAgain)
     world.gateBoard->statusBlock[1] = char(0xe2);
     world.gateBoard->statusBlock[2] = char(0x01);
     world.gateBoard->statusBlock[20] = 0;
-    ASSERT_TRUE(reloadDiagnostics(*app));
+    // "Read again" at work looks as it does at rest, not disabled.
+    const QString reload = "controlBoardsConfigurationDiagnostics.write";
+    const auto fillOf = [&] {
+        return QmlHarness::findIn<QQuickItem>(app->find(reload), "elevatedFill")->property("color").value<QColor>();
+    };
+    const QColor atRest = fillOf();
+    Gate answer;
+    if (GetParam() == ConnectionType::bluetooth)
+        world.gateBoard->holdNextRead(QStringLiteral("cbDiagnostics"), answer.future());
+    else
+        world.relay.script(QStringLiteral("get_diagnostics"), {RelayScript::heldUntil(answer.future())});
+    ASSERT_TRUE(canWrite(*app));
+    ASSERT_TRUE(app->click(reload));
+    ASSERT_TRUE(app->waitUntil([&] { return app->find(reload)->property("loading").toBool(); }));
+    app->settleLayout();
+    EXPECT_EQ(fillOf(), atRest) << "a working button never looks disabled";
+    EXPECT_FALSE(app->find(reload)->property("interactive").toBool()) << "and takes no second press";
+    answer.open();
     EXPECT_TRUE(app->waitForToast("T:features.control_boards_configuration.presentation.screens.diagnostics.toasts.success.diagnostics_reloaded"));
     EXPECT_TRUE(app->waitUntil([&] { return shows("123.456"); }));
     EXPECT_FALSE(shows("T:diagnostics.warnings.0\nT:diagnostics.warnings.3"));

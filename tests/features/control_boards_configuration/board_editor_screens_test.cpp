@@ -94,6 +94,103 @@ TEST_P(BoardEditorScreens, AParameterIsTypedCheckedWrittenAndShownInItsList)
     EXPECT_TRUE(app->qmlWarnings().isEmpty());
 }
 
+/// How a form field looks: what marks its focus, an error or being disabled.
+struct FieldLook {
+    QColor border;
+    qreal borderWidth = 0;
+    QColor fill;
+    QColor text;
+    bool errorSign = false;
+    bool focusRing = false;
+    bool operator==(const FieldLook &) const = default;
+};
+
+FieldLook lookOf(const AppDriver &app, const QString &field)
+{
+    QQuickItem *item = app.find(field);
+    if (!item)
+        return {};
+    QQuickItem *frame = QmlHarness::findIn<QQuickItem>(item, "fieldFrame");
+    QQuickItem *sign = QmlHarness::findIn<QQuickItem>(item, "fieldErrorSign");
+    QQuickItem *ring = QmlHarness::findIn<QQuickItem>(item, "fieldFocusRing");
+    QObject *border = frame ? frame->property("border").value<QObject *>() : nullptr;
+    FieldLook look;
+    if (frame && border) {
+        look.border = border->property("color").value<QColor>();
+        look.borderWidth = border->property("width").toReal();
+        look.fill = frame->property("color").value<QColor>();
+    }
+    look.text = item->property("input").value<QQuickItem *>()->property("color").value<QColor>();
+    look.errorSign = sign && sign->isVisible();
+    look.focusRing = ring && ring->isVisible();
+    return look;
+}
+
+/// Red as the error colour is: a strong colour of hue near 0.
+bool isReddish(const QColor &c)
+{
+    const int hue = c.hslHue();
+    return c.alpha() > 0 && c.hslSaturation() > 100 && (hue >= 340 || (hue >= 0 && hue <= 20));
+}
+
+// A valid value being typed, a wrong one, and a field that cannot be typed
+// in each look their own way: red marks only the wrong value.
+TEST_P(BoardEditorScreens, FocusErrorAndDisabledFieldsLookDifferent)
+{
+    const QString field = "controlBoardsConfigurationParamsEdit.value";
+    open("ControlBoardsConfigurationParamsListRoute", {{"params", 0}});
+    ASSERT_TRUE(app->click("controlBoardsConfigurationParamsList.row.0"));
+    ASSERT_TRUE(app->waitForRoute("ControlBoardsConfigurationParamsEditRoute"));
+
+    ASSERT_TRUE(app->type(field, "45"));
+    app->settleLayout();
+    ASSERT_EQ(app->fieldError(field), "");
+    const FieldLook focusedValid = lookOf(*app, field);
+    ASSERT_TRUE(app->type(field, "150"));
+    app->settleLayout();
+    ASSERT_NE(app->fieldError(field), "");
+    const FieldLook focusedWrong = lookOf(*app, field);
+    app->leaveField();
+    app->settleLayout();
+    const FieldLook wrong = lookOf(*app, field);
+    ASSERT_TRUE(app->type(field, "45"));
+    app->leaveField();
+    app->settleLayout();
+    const FieldLook valid = lookOf(*app, field);
+
+    EXPECT_FALSE(isReddish(focusedValid.border)) << "the focus wears no error colour: " << focusedValid.border.name().toStdString();
+    EXPECT_FALSE(focusedValid.errorSign);
+    EXPECT_TRUE(isReddish(focusedWrong.border));
+    EXPECT_TRUE(focusedWrong.errorSign);
+    EXPECT_TRUE(focusedWrong.focusRing) << "the focus still shows on a wrong value";
+    EXPECT_FALSE(isReddish(valid.border));
+    EXPECT_TRUE(isReddish(wrong.border));
+    EXPECT_TRUE(wrong.errorSign);
+    EXPECT_FALSE(wrong.focusRing);
+
+    // While the value is written the field takes nothing.
+    keepAwake->hold = std::make_shared<Gate>();
+    ASSERT_TRUE(app->click("controlBoardsConfigurationParamsEdit.write"));
+    ASSERT_TRUE(app->waitUntil([&] { return !app->find(field)->property("input").value<QQuickItem *>()->isEnabled(); }));
+    app->settleLayout();
+    const FieldLook disabled = lookOf(*app, field);
+    keepAwake->hold->open();
+    ASSERT_TRUE(app->waitUntil([&] { return editorStatus(*app) == ScreenStatus::Success; }));
+    keepAwake->hold.reset();
+
+    const std::pair<const char *, FieldLook> looks[] = {
+        {"focused", focusedValid}, {"wrong", wrong}, {"disabled", disabled}, {"at rest", valid}, {"focused and wrong", focusedWrong}};
+    for (const auto &[a, lookA] : looks) {
+        for (const auto &[b, lookB] : looks) {
+            if (a != b) {
+                EXPECT_FALSE(lookA == lookB) << a << " and " << b << " look alike";
+            }
+        }
+    }
+    EXPECT_NE(disabled.fill, valid.fill);
+    EXPECT_NE(disabled.text, valid.text);
+}
+
 /// The frame every confirming editor shares: leaving with a change not
 /// written asks first; while the write runs, back is refused and asks nothing.
 TEST_P(BoardEditorScreens, LeavingAsksFirstAndWaitsForAWrite)

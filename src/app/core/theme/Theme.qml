@@ -40,7 +40,9 @@ QtObject {
     readonly property color inputFill: "#FFFFFF"
     readonly property color inputLabel: grey
     readonly property color inputBorder: lightGrey
-    readonly property color inputFocusedBorder: primary
+    // The focus is blue, as on every control the keyboard reaches: red is
+    // the mark of a wrong value alone.
+    readonly property color inputFocusedBorder: focusRing
     readonly property int inputRadius: 16
 
     // Wide windows: a page's forms and cards stay in a centred column this

@@ -10,6 +10,8 @@ import OrvApp
 // button that opens the navigation menu.
 Item {
     id: root
+    // Toasts never cover the app bar (the menu, Back).
+    readonly property bool keepClearOfToasts: true
     property string title
     property bool automaticallyImplyLeading: true
     readonly property bool backShown: automaticallyImplyLeading && KitNavigation.canPop

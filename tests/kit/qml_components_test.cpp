@@ -10,6 +10,8 @@
 #include "kit_test_support.h"
 #include "qml_harness.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -96,6 +98,10 @@ TEST_F(QmlKitTest, AToastToKeepStaysUntilClosedAndItsTextCanBeSelected)
     EXPECT_TRUE(TestEnv::waitUntil([&] { return message->property("selectedText").toString().contains(path); }))
         << message->property("selectedText").toString().toStdString();
     EXPECT_EQ(CustomToast::instance().count(), 1) << "selecting does not dismiss it";
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(h.window(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return QGuiApplication::clipboard()->text().contains(path); }))
+        << QGuiApplication::clipboard()->text().toStdString();
 
     // Its close button dismisses it.
     QQuickItem *close = h.find(QStringLiteral("toastClose"));

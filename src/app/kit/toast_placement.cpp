@@ -30,11 +30,11 @@ void collect(QQuickItem *item, QQuickItem *area, const QRectF &shownBy, QList<QR
         collect(child, area, inner, out);
 }
 
-qreal covered(const QRectF &group, const QList<QRectF> &keepClear)
+qreal covered(const QRectF &toast, const QList<QRectF> &keepClear)
 {
     qreal sum = 0;
     for (const QRectF &r : keepClear) {
-        const QRectF common = group.intersected(r);
+        const QRectF common = toast.intersected(r);
         if (common.width() > 0.5 && common.height() > 0.5)
             sum += common.width() * common.height();
     }

@@ -5,10 +5,11 @@
 // sample arguments, in a phone-wide window (420x820) and at the window's
 // first-start size: the route shows its own page (not the placeholder), the
 // page takes each route argument as a required property of the same name,
-// nothing prints a QML warning, and every control a person drives lies in
-// the window, in its page's column and under no other control, a toast
-// included (ScreenLayout); the app bar's back control and actions keep to
-// the column too.
+// nothing prints a QML warning, every control a person drives lies in the
+// window, in its page's column and under no other control, what a person
+// reads lies in the column clear of the scroll bars, the app bar's back
+// control and actions keep to the column, and toasts neither move the page
+// nor cover Back or the main action (ScreenLayout).
 //
 // Adding a screen: add one row to kScreens below (route name and sample
 // arguments; a `makeArgs` function for arguments that are objects, such as
@@ -248,6 +249,14 @@ private:
     std::function<void()> m_fn;
 };
 
+/// A toast as long as the longest the program shows: what was kept of a
+/// damaged database, and the path of the file set aside.
+const QString kLongToast = QStringLiteral(
+    "The data on this computer was damaged and could be read only in part. What could be read of the records not "
+    "uploaded yet was kept (12); any others remain only in the damaged file, kept at "
+    "/home/technician/.local/share/OrvApp/orvapp.sqlite.damaged-20260114-093512. The next synchronisation brings back "
+    "what was uploaded.");
+
 /// The window sizes every screen is shown at: a phone's width, and the size
 /// the program first opens at.
 const QSize kPhone{420, 820};
@@ -357,17 +366,22 @@ TEST_P(ScreenTable, RouteShowsItsScreenWithItsArgumentsNoWarningAndItsControlsIn
     app.settle();
     EXPECT_TRUE(app.qmlWarnings().isEmpty()) << app.qmlWarnings().join(QLatin1Char('\n')).toStdString();
 
-    // Where its controls lie: as the page opens, and with a toast on screen.
+    // Where its controls lie: as the page opens, and with toasts on screen
+    // (a short one, and a long one kept until dismissed): the page does not
+    // move, and Back and the main action stay clear.
     if (!row.ready.isEmpty()) {
         ASSERT_TRUE(app.waitForItem(row.ready)) << row.ready.toStdString();
     }
     app.settleLayout();
     EXPECT_EQ(ScreenLayout::faults(app.window(), app.page()), QStringList()) << app.currentRoute().toStdString();
     EXPECT_EQ(appBarControlsOutsideColumn(app.window(), app.page()), QStringList()) << app.currentRoute().toStdString();
+    const QList<ScreenLayout::Control> before = ScreenLayout::controls(app.window(), app.page());
     CustomToast::instance().show(CustomToast::Error, QStringLiteral("Error"),
                                  QStringLiteral("The board did not answer. Move closer to it and try again."));
+    CustomToast::instance().show(CustomToast::Error, QStringLiteral("Error"), kLongToast, CustomToast::UntilDismissed);
     app.settleLayout();
-    EXPECT_EQ(ScreenLayout::faults(app.window(), app.page()), QStringList()) << "with a toast, " << app.currentRoute().toStdString();
+    EXPECT_EQ(ScreenLayout::faults(app.window(), app.page()), QStringList()) << "with toasts, " << app.currentRoute().toStdString();
+    EXPECT_EQ(ScreenLayout::toastFaults(app.window(), app.page(), before), QStringList()) << app.currentRoute().toStdString();
     app.dismissToasts();
 }
 

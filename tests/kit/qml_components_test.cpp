@@ -4,14 +4,18 @@
 #include "core/di/service_container.h"
 #include "kit/custom_toast.h"
 #include "kit/overlay_requests.h"
+#include "kit/toast_placement.h"
 #include "kit/paged_list_model.h"
 #include "core/utils/async.h"
 #include "kit_test_support.h"
 #include "qml_harness.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPointer>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 
 using namespace std::chrono_literals;
@@ -58,6 +62,114 @@ TEST_F(QmlKitTest, ToastAppearsWithItsTitleAndGoesAfterThreeSeconds)
     clock.advance(1ms);
     EXPECT_TRUE(goes(QStringLiteral("toastTitle")));
     CustomToast::instance().clear();
+}
+
+// A toast that carries something to read or copy stays until it is closed,
+// and its text can be selected; "Done" still goes after its 3 seconds.
+TEST_F(QmlKitTest, AToastToKeepStaysUntilClosedAndItsTextCanBeSelected)
+{
+    ManualClock clock;
+    ScopedServiceContainer toastClock(ScopedServiceContainer::OverCurrent{});
+    toastClock->registerSingleton(std::make_unique<ToastClock>(ToastClock{clock}));
+    CustomToast::instance().clear();
+    ASSERT_TRUE(h.load("AppOverlay { anchors.fill: parent }"));
+
+    const QString path = QStringLiteral("/home/technician/.local/share/OrvApp/orvapp.sqlite.damaged-20260114");
+    const QString kept = CustomToast::instance().show(CustomToast::Error, QStringLiteral("Error"),
+                                                      QStringLiteral("The damaged file is kept at ") + path,
+                                                      CustomToast::UntilDismissed);
+    CustomToast::instance().show(CustomToast::Success, QStringLiteral("Success"), QStringLiteral("Done"));
+    ASSERT_TRUE(appears(QStringLiteral("toastClose")));
+
+    clock.advance(std::chrono::hours(1));
+    TestEnv::drainEvents();
+    ASSERT_EQ(CustomToast::instance().count(), 1) << "Done has gone";
+    EXPECT_EQ(CustomToast::instance().toasts().first().id, kept);
+
+    // The path is selected with the mouse, as a person copies it.
+    QQuickItem *message = h.find(QStringLiteral("toastMessage"));
+    ASSERT_NE(message, nullptr);
+    const QPoint from = message->mapToScene(QPointF(1, 2)).toPoint();
+    const QPoint to = message->mapToScene(QPointF(message->width() - 1, message->height() - 2)).toPoint();
+    QTest::mousePress(h.window(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(h.window(), (from + to) / 2);
+    QTest::mouseMove(h.window(), to);
+    QTest::mouseRelease(h.window(), Qt::LeftButton, {}, to);
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return message->property("selectedText").toString().contains(path); }))
+        << message->property("selectedText").toString().toStdString();
+    EXPECT_EQ(CustomToast::instance().count(), 1) << "selecting does not dismiss it";
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(h.window(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return QGuiApplication::clipboard()->text().contains(path); }))
+        << QGuiApplication::clipboard()->text().toStdString();
+
+    // Its close button dismisses it.
+    QQuickItem *close = h.find(QStringLiteral("toastClose"));
+    ASSERT_NE(close, nullptr);
+    h.click(close);
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return CustomToast::instance().count() == 0; }));
+    EXPECT_TRUE(goes(QStringLiteral("toastMessage")));
+}
+
+// Where the toasts stand: the highest place that covers nothing to keep
+// clear, and where none is free the one that covers the least.
+TEST(ToastPlacementTest, TheHighestPlaceClearOfTheAppBarAndTheActions)
+{
+    const QRectF window(0, 0, 420, 820);
+    const QRectF appBar(16, 16, 388, 56);
+    const QRectF form(16, 200, 388, 56); // a Save right under a short form
+    const QRectF bottomBar(16, 748, 388, 56);
+    struct Case {
+        const char *what;
+        qreal height;
+        QList<QRectF> keepClear;
+        qreal top;
+    };
+    const Case cases[] = {
+        {"nothing to keep clear: the top", 100, {}, 0},
+        {"below the app bar", 100, {appBar}, 72},
+        {"between the app bar and the action when it fits", 120, {appBar, form, bottomBar}, 72},
+        {"below the action when it does not", 300, {appBar, form, bottomBar}, 256},
+        {"above the bottom bar when only that is free", 480, {appBar, form, bottomBar}, 256},
+        {"taller than any free place: the least covered", 700, {appBar, form, bottomBar}, 48},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(ToastPlacement::topWithin(window, 0, 420, c.height, c.keepClear), c.top) << c.what;
+    }
+}
+
+// A button at work never looks disabled: the grey "Read again" keeps its
+// colours while it reads, and differs from a button that cannot be pressed.
+TEST_F(QmlKitTest, AWorkingButtonLooksLikeAButtonNotADisabledOne)
+{
+    ASSERT_TRUE(h.load(R"(
+        Column {
+            CustomElevatedButton { objectName: "idle"; text: "Read again"; backgroundColor: Theme.greyAction
+                                   pressAction: function () {} }
+            CustomElevatedButton { objectName: "working"; text: "Read again"; backgroundColor: Theme.greyAction
+                                   loading: true }
+            CustomElevatedButton { objectName: "disabled"; text: "Read again"; backgroundColor: Theme.greyAction }
+        })"));
+    const auto fill = [&](const char *name) {
+        return under(h.find(QString::fromLatin1(name)), QStringLiteral("elevatedFill"))->property("color").value<QColor>();
+    };
+    const auto label = [&](const char *name) {
+        return under(h.find(QString::fromLatin1(name)), QStringLiteral("elevatedLabel"))->property("color").value<QColor>();
+    };
+    EXPECT_EQ(fill("working"), fill("idle"));
+    EXPECT_EQ(label("working"), label("idle"));
+    EXPECT_NE(fill("idle"), fill("disabled"));
+    EXPECT_NE(label("idle"), label("disabled"));
+    // The grey button's label reads on its fill as a button's does (contrast
+    // of at least 4.5 to 1): a pale grey one reads as disabled.
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](qreal v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const qreal a = luminance(fill("idle")), b = luminance(label("idle"));
+    EXPECT_GE((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05), 4.5);
+    // The one at work takes no press.
+    EXPECT_FALSE(under(h.find(QStringLiteral("working")), QStringLiteral("tapArea"))->property("enabled").toBool());
 }
 
 TEST_F(QmlKitTest, PinSheetReturnsWhatIsTypedAndNothingWhenDismissed)
@@ -400,10 +512,11 @@ TEST_F(QmlKitTest, TextsFollowAnewlyInstalledTranslator)
 
 namespace {
 
-/// Every Text below `item` (the popups' content included, through the window).
+/// Every Text (and read-only TextEdit) below `item` (the popups' content
+/// included, through the window).
 void collectTexts(QQuickItem *item, QList<QQuickItem *> &out)
 {
-    if (qstrcmp(item->metaObject()->className(), "QQuickText") == 0)
+    if (qstrcmp(item->metaObject()->className(), "QQuickText") == 0 || qstrcmp(item->metaObject()->className(), "QQuickTextEdit") == 0)
         out << item;
     for (QQuickItem *child : item->childItems())
         collectTexts(child, out);

@@ -7,6 +7,7 @@
 #include <QQuickWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ScreenLayout {
 namespace {
@@ -82,6 +83,16 @@ bool within(qreal from, qreal to, qreal min, qreal max)
     return from >= min - kSlack && to <= max + kSlack;
 }
 
+/// A step's main action, by its name: "<page>.submit", ".save", ".next", ".write".
+bool isMainActionName(const QString &name)
+{
+    for (const char *suffix : {".submit", ".save", ".next", ".write"}) {
+        if (name.endsWith(QLatin1String(suffix)))
+            return true;
+    }
+    return false;
+}
+
 QString describe(const QRectF &r)
 {
     return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -116,6 +127,10 @@ void collect(QQuickItem *item, QQuickItem *top, bool inToast, QList<Control> &ou
             if (isTypeNamed(p, "BaseSecondaryAppBar") || isTypeNamed(p, "BasePrimaryAppBar"))
                 c.inAppBar = true;
         }
+        for (QQuickItem *p = item; p && p != top; p = p->parentItem()) {
+            if (p->property("keepClearOfToasts").toBool() || isMainActionName(p->objectName()))
+                c.mainAction = true;
+        }
         c.rect = sceneRect(item);
         c.shown = c.rect;
         for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
@@ -142,6 +157,63 @@ QQuickItem *findNamed(QQuickItem *item, const QString &name)
             return found;
     }
     return nullptr;
+}
+
+/// What of a text item is drawn: its glyphs' extent across, at its alignment.
+QRectF drawnPart(const QQuickItem *item)
+{
+    const auto number = [&](const char *name) { return item->property(name).toReal(); };
+    const qreal left = number("leftPadding");
+    const qreal room = item->width() - left - number("rightPadding");
+    const qreal drawn = std::min(number("contentWidth"), std::max<qreal>(0, room));
+    const int alignment = item->property("effectiveHorizontalAlignment").toInt();
+    qreal x = left;
+    if (alignment & Qt::AlignRight)
+        x = left + room - drawn;
+    else if (alignment & Qt::AlignHCenter)
+        x = left + (room - drawn) / 2;
+    return item->mapRectToScene(QRectF(x, 0, drawn, item->height()));
+}
+
+bool isText(const QQuickItem *item)
+{
+    return inherits(item, "QQuickText") || inherits(item, "QQuickTextEdit") || inherits(item, "QQuickTextInput");
+}
+
+void collectReadouts(QQuickItem *item, QList<Readout> &out)
+{
+    if (!item->isVisible() || item->opacity() <= 0)
+        return;
+    if (isTypeNamed(item, "BaseSecondaryAppBar") || isTypeNamed(item, "BasePrimaryAppBar"))
+        return;
+    const bool marked = item->property("readout").toBool();
+    if (marked || (isText(item) && !item->property("text").toString().trimmed().isEmpty())) {
+        Readout r;
+        r.item = item;
+        r.rect = marked ? sceneRect(item) : drawnPart(item);
+        for (QQuickItem *p = item; p && r.name.isEmpty(); p = p->parentItem())
+            r.name = p->objectName();
+        r.name += QLatin1Char('/') + (marked ? QString::fromLatin1(item->metaObject()->className())
+                                             : QStringLiteral("\"%1\"").arg(item->property("text").toString().left(24)));
+        if (r.rect.width() >= 1 && r.rect.height() >= 1)
+            out.append(r);
+        if (marked)
+            return;
+    }
+    for (QQuickItem *child : item->childItems())
+        collectReadouts(child, out);
+}
+
+void collectScrollBars(QQuickItem *item, QList<QRectF> &out)
+{
+    if (!item->isVisible() || item->opacity() <= 0)
+        return;
+    if (isTypeNamed(item, "KitScrollBar")) {
+        out.append(sceneRect(item));
+        return;
+    }
+    for (QQuickItem *child : item->childItems())
+        collectScrollBars(child, out);
 }
 
 /// Lists and pages of `item` that scroll up and down inside themselves
@@ -177,6 +249,14 @@ QList<Control> controls(QQuickWindow *window, QQuickItem *page)
         collect(page, page, false, out);
     if (QQuickItem *toasts = findNamed(window->contentItem(), QStringLiteral("toastLayer")))
         collect(toasts, toasts, true, out);
+    return out;
+}
+
+QList<Readout> readouts(QQuickItem *page)
+{
+    QList<Readout> out;
+    if (page)
+        collectReadouts(page, out);
     return out;
 }
 
@@ -232,11 +312,46 @@ QStringList faults(QQuickWindow *window, QQuickItem *page)
     }
     if (page)
         collectHiddenScrolling(page, out);
-    // Under another control: two controls share a place, and neither holds the other.
+    // What a person reads: whole at the sides, in the column, clear of the scroll bars.
+    QList<QRectF> scrollBars;
+    if (page)
+        collectScrollBars(page, scrollBars);
+    for (const Readout &r : readouts(page)) {
+        const QString where = r.name + QLatin1Char(' ') + describe(r.rect);
+        QRectF seen = r.rect;
+        bool cut = false;
+        for (QQuickItem *p = r.item->parentItem(); p && !cut && !seen.isEmpty(); p = p->parentItem()) {
+            if (!p->clip())
+                continue;
+            const QRectF box = sceneRect(p);
+            if (!scrolls(p, Qt::Horizontal) && !within(seen.left(), seen.right(), box.left(), box.right())) {
+                out << where + QStringLiteral(" is cut off at the side by ") + describe(box);
+                cut = true;
+            }
+            seen = seen.intersected(box);
+        }
+        if (cut || seen.isEmpty())
+            continue; // scrolled away: scrolling shows it
+        if (!within(r.rect.left(), r.rect.right(), pageColumn.left(), pageColumn.right())) {
+            out << where + QStringLiteral(" lies outside the page's column x %1 to %2").arg(pageColumn.left()).arg(pageColumn.right());
+            continue;
+        }
+        for (const QRectF &bar : scrollBars) {
+            const QRectF common = seen.intersected(bar);
+            if (common.width() > kSlack && common.height() > kSlack) {
+                out << where + QStringLiteral(" lies under the scroll bar ") + describe(bar);
+                break;
+            }
+        }
+    }
+    // Under another control: two controls share a place, and neither holds
+    // the other. A toast lies over the page (toastFaults).
     for (qsizetype i = 0; i < all.size(); ++i) {
         for (qsizetype j = i + 1; j < all.size(); ++j) {
             const Control &a = all.at(i);
             const Control &b = all.at(j);
+            if (a.inToast != b.inToast)
+                continue;
             if (isAncestorOrSelf(a.owner, b.input) || isAncestorOrSelf(b.owner, a.input)
                 || isAncestorOrSelf(a.input, b.input) || isAncestorOrSelf(b.input, a.input))
                 continue;
@@ -244,6 +359,46 @@ QStringList faults(QQuickWindow *window, QQuickItem *page)
             if (common.width() > 1 && common.height() > 1)
                 out << a.name + QLatin1Char(' ') + describe(a.shown) + QStringLiteral(" and ") + b.name + QLatin1Char(' ')
                         + describe(b.shown) + QStringLiteral(" lie over each other");
+        }
+    }
+    return out;
+}
+
+QStringList toastFaults(QQuickWindow *window, QQuickItem *page, const QList<Control> &before)
+{
+    QStringList out;
+    const QList<Control> now = controls(window, page);
+    QList<Control> toasts;
+    for (const Control &c : now) {
+        if (c.inToast)
+            toasts.append(c);
+    }
+    if (toasts.isEmpty())
+        out << QStringLiteral("no toast on screen");
+    // The page stays where it was.
+    for (const Control &b : before) {
+        if (b.inToast)
+            continue;
+        for (const Control &c : now) {
+            if (c.input != b.input)
+                continue;
+            if (std::abs(c.rect.x() - b.rect.x()) > kSlack || std::abs(c.rect.y() - b.rect.y()) > kSlack
+                || std::abs(c.rect.width() - b.rect.width()) > kSlack || std::abs(c.rect.height() - b.rect.height()) > kSlack)
+                out << b.name + QLatin1Char(' ') + describe(b.rect) + QStringLiteral(" moved to ") + describe(c.rect)
+                        + QStringLiteral(" when a toast showed");
+            break;
+        }
+    }
+    // Back, the app bar's action and the step's main action stay clear.
+    for (const Control &c : now) {
+        if (c.inToast || !(c.inAppBar || c.mainAction) || c.shown.isEmpty())
+            continue;
+        for (const Control &t : toasts) {
+            const QRectF common = c.shown.intersected(t.shown);
+            if (common.width() > 1 && common.height() > 1) {
+                out << c.name + QLatin1Char(' ') + describe(c.shown) + QStringLiteral(" lies under the toast ") + describe(t.shown);
+                break;
+            }
         }
     }
     return out;

@@ -57,7 +57,8 @@ private:
             return;
         m_told = true;
         CustomToast::instance().showFailure(
-            TextTranslator::current().tr(QStringLiteral("miscellaneous.texts.sign_in_kept_for_this_run")), true);
+            TextTranslator::current().tr(QStringLiteral("miscellaneous.texts.sign_in_kept_for_this_run")), true,
+            CustomToast::UntilDismissed);
     }
 
     const SecureStore &m_store;

@@ -70,7 +70,8 @@ QCoro::Task<void> tellLocalDataDamaged(DamagedFileReport report)
     }
     const QVariantMap args{{QStringLiteral("count"), report.unsentKept},
                            {QStringLiteral("path"), QDir::toNativeSeparators(report.keptAt)}};
-    CustomToast::instance().showFailure(TextTranslator::current().tr(key, args));
+    // A long text with a path to copy: it stays until the user closes it.
+    CustomToast::instance().showFailure(TextTranslator::current().tr(key, args), false, CustomToast::UntilDismissed);
 }
 
 /// The platform layers the application looks up in the container, each the

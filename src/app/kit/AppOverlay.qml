@@ -10,9 +10,8 @@ import OrvApp
 Item {
     id: root
     z: 1000
-    // The height the toasts on screen take at the top of the window (the
-    // window keeps its pages below it).
-    readonly property real toastBand: toastLayer.item ? toastLayer.item.groupHeight : 0
+    // The page on screen: the toasts keep clear of its app bar and actions.
+    property Item page: null
 
     // Made at the first toast, and kept: the toast group and its cards are
     // not loaded before the first frame.
@@ -23,6 +22,12 @@ Item {
         z: 2
         active: false
         source: "ToastOverlay.qml"
+    }
+    Binding {
+        target: toastLayer.item
+        property: "page"
+        value: root.page
+        when: toastLayer.item !== null
     }
     Connections {
         target: CustomToast

@@ -13,6 +13,8 @@ import OrvApp
 // the content they belong to.
 Item {
     id: root
+    // Toasts never cover the app bar (the menu, Back).
+    readonly property bool keepClearOfToasts: true
     property string title
     property bool automaticallyImplyLeading: true
     readonly property bool backShown: automaticallyImplyLeading && KitNavigation.canPop

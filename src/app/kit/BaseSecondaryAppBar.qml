@@ -9,6 +9,8 @@ import OrvApp
 // at the end. Height 56.
 Item {
     id: root
+    // Toasts never cover the app bar (Back, the trailing action).
+    readonly property bool keepClearOfToasts: true
     property bool showBack: true
     property var backAction: null       // default: pop one page
     // False: the back control is shown greyed and does nothing (the page

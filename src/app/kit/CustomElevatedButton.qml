@@ -5,10 +5,14 @@ import QtQuick
 import OrvApp
 
 // An elevated button rounded 16: icon (or a 16×16 spinner while loading), 12,
-// then the label in bodyHeavy. Without a press action the label is
-// 0xFFC2C9D1 and it cannot be pressed; loading alone does not disable it.
+// then the label in bodyHeavy. Without a press action it looks disabled (a
+// pale fill, the label 0xFFC2C9D1, no shadow) and cannot be pressed; while
+// loading it cannot be pressed either but keeps its colours and shadow: a
+// button at work never looks disabled.
 Item {
     id: root
+    // An action a person came to press: toasts keep clear of it.
+    readonly property bool keepClearOfToasts: true
     property string text
     property string icon: ""
     property color iconColor: foregroundColor
@@ -17,16 +21,20 @@ Item {
     property color foregroundColor: Theme.colorOnPrimary
     property bool loading: false
     readonly property bool interactive: typeof pressAction === "function" && enabled
-    readonly property color labelColor: interactive ? foregroundColor : Theme.disabledLabel
+    // Drawn as a button that can be pressed: it can, or it is at work.
+    readonly property bool looksEnabled: interactive || (loading && enabled)
+    readonly property color fillColor: looksEnabled ? backgroundColor : Theme.disabledFill
+    readonly property color labelColor: looksEnabled ? foregroundColor : Theme.disabledLabel
 
     implicitWidth: row.implicitWidth + 48
     implicitHeight: Math.max(label.implicitHeight, 16) + 32
 
-    KitShadow { anchors.fill: parent; radius: 16; visible: root.interactive }
+    KitShadow { anchors.fill: parent; radius: 16; visible: root.looksEnabled }
     Rectangle {
+        objectName: "elevatedFill"
         anchors.fill: parent
         radius: 16
-        color: root.interactive ? root.backgroundColor : "#1F000000"
+        color: root.fillColor
     }
     Rectangle { anchors.fill: parent; radius: 16; color: "white"; opacity: tap.pressed ? 0.15 : 0 }
     Row {
@@ -44,7 +52,7 @@ Item {
             visible: !root.loading && root.icon !== ""
             name: root.icon
             width: 24; height: 24
-            color: root.interactive ? root.iconColor : Theme.disabledLabel
+            color: root.looksEnabled ? root.iconColor : Theme.disabledLabel
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {

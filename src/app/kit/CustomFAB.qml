@@ -10,6 +10,8 @@ import OrvApp
 Item {
     id: root
     enum Kind { Regular, Large, Small }
+    // An action a person came to press: toasts keep clear of it.
+    readonly property bool keepClearOfToasts: true
 
     property int kind: CustomFAB.Regular
     property string icon: ""

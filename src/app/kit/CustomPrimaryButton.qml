@@ -10,6 +10,8 @@ import OrvApp
 // loading).
 Item {
     id: root
+    // An action a person came to press: toasts keep clear of it.
+    readonly property bool keepClearOfToasts: true
     property string text
     property var pressAction: null
     property bool loading: false

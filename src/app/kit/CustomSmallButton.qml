@@ -8,6 +8,8 @@ import OrvApp
 // While loading it shows a spinner and cannot be pressed.
 Item {
     id: root
+    // An action a person came to press: toasts keep clear of it.
+    readonly property bool keepClearOfToasts: true
     property string text
     property string icon: ""
     property var pressAction: null

@@ -8,6 +8,10 @@ import OrvApp
 // A form text field registered under `name` in the enclosing KitForm. It
 // validates when it loses the focus and when the form validates; the
 // validator returns the error text, or ""/null/undefined when the text passes.
+// Focus, error and disabled each have their own marks: the focus a blue
+// border (a blue ring round the red one when the text is wrong), an error a
+// red border with an error sign at the end and the text under the field, a
+// disabled field a grey fill and grey text.
 Column {
     id: root
     required property string name
@@ -24,6 +28,7 @@ Column {
     property var textFont: Theme.subheaderLight
     property var inputFilter: null // function(previous, next) -> accepted text
     property string errorText: ""
+    readonly property bool hasError: errorText !== ""
     readonly property alias input: field
     property Item _form: null
 
@@ -41,7 +46,7 @@ Column {
         width: root.width
         text: root.initialValue
         font: root.textFont
-        color: Theme.colorOnSurface
+        color: enabled ? Theme.colorOnSurface : Theme.grey
         enabled: root.enabled
         readOnly: root.readOnly
         echoMode: root.obscure ? TextInput.Password : TextInput.Normal
@@ -50,16 +55,28 @@ Column {
         placeholderText: root.label
         placeholderTextColor: Theme.inputLabel
         leftPadding: 16
-        rightPadding: suffixLoader.item ? suffixLoader.width + 24 : 16
+        rightPadding: (suffixLoader.item ? suffixLoader.width + 12 : 0) + (root.hasError ? errorSign.width + 12 : 0) + 16
         topPadding: 16
         bottomPadding: 16
         property string _previous: text
         background: Rectangle {
+            objectName: "fieldFrame"
             radius: Theme.inputRadius
-            color: Theme.inputFill
-            border.width: field.activeFocus ? 2 : 1
-            border.color: root.errorText !== "" ? Theme.error
+            color: field.enabled ? Theme.inputFill : Theme.disabledFill
+            border.width: root.hasError || field.activeFocus ? 2 : 1
+            border.color: root.hasError ? Theme.error
                          : field.activeFocus ? Theme.inputFocusedBorder : Theme.inputBorder
+            // The focus on a field whose text is wrong: a ring round the red border.
+            Rectangle {
+                objectName: "fieldFocusRing"
+                anchors.fill: parent
+                anchors.margins: -3
+                radius: parent.radius + 3
+                color: "transparent"
+                border.width: 2
+                border.color: Theme.inputFocusedBorder
+                visible: root.hasError && field.activeFocus
+            }
         }
         onTextEdited: {
             if (typeof root.inputFilter === "function") {
@@ -75,10 +92,21 @@ Column {
         onActiveFocusChanged: if (!activeFocus) root.validate()
         Loader {
             id: suffixLoader
-            anchors.right: parent.right
+            anchors.right: errorSign.visible ? errorSign.left : parent.right
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
             sourceComponent: root.suffix
+        }
+        KitIcon {
+            id: errorSign
+            objectName: "fieldErrorSign"
+            visible: root.hasError
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            width: 20; height: 20
+            name: "error"
+            color: Theme.error
         }
     }
     Text {
@@ -86,10 +114,10 @@ Column {
         objectName: "fieldError"
         width: root.width
         leftPadding: 16
-        visible: root.errorText !== ""
+        visible: root.hasError
         text: root.errorText
         font: Theme.captionLight
-        color: "#F03738"
+        color: Theme.error
         wrapMode: Text.Wrap
     }
 

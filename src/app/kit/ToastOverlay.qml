@@ -4,32 +4,58 @@
 import QtQuick
 import OrvApp
 
-// The top-centre group where every toast of the application shows, above the
-// pages (which the window moves below it); toasts shown together stack in
-// order of arrival. Only a toast's card takes the pointer.
+// Where every toast of the application shows, above the pages. The toasts lie
+// over the page without moving it, each in order of arrival at the highest
+// place where it covers neither the app bar (Back) nor the page's action
+// buttons nor an earlier toast (ToastPlacement). Only a toast's card takes
+// the pointer.
 Item {
     id: root
     readonly property int maxToastWidth: 560
-    // The height of the toasts on screen (0 when none shows).
-    readonly property real groupHeight: group.height
+    // The page under the toasts (the window's current page).
+    property Item page: null
 
-    Column {
+    ToastPlacement { id: placement }
+
+    // Where the toasts stand: worked out again whenever the toasts, the page
+    // or the window change.
+    function place() {
+        const cards = []
+        for (let i = 0; i < toasts.count; ++i) {
+            const card = toasts.itemAt(i)
+            if (card)
+                cards.push(card)
+        }
+        const tops = placement.tops(root, root.page, group.x, group.width, cards.map(card => card.height))
+        for (let i = 0; i < cards.length; ++i)
+            cards[i].y = tops[i]
+    }
+    onPageChanged: Qt.callLater(root.place)
+    onWidthChanged: Qt.callLater(root.place)
+    onHeightChanged: Qt.callLater(root.place)
+
+    Item {
         id: group
         objectName: "toastColumn"
-        anchors.top: parent.top
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(root.width, root.maxToastWidth)
+        height: root.height
         Repeater {
+            id: toasts
             model: CustomToast
+            onItemAdded: root.place()
+            onItemRemoved: root.place()
             ToastCard {
                 required property var model
-                width: parent ? parent.width : 0
+                width: group.width
                 toastId: model.toastId
                 kind: model.kind
                 title: model.title
                 message: model.message
+                untilDismissed: model.untilDismissed
+                onHeightChanged: root.place()
             }
         }
-        move: Transition { NumberAnimation { properties: "y"; duration: 150 } }
     }
+    Component.onCompleted: place()
 }

@@ -11,15 +11,16 @@
 #include <QQmlEngine>
 #include <QUuid>
 
-QString CustomToast::show(Kind kind, const QString &title, const QString &message)
+QString CustomToast::show(Kind kind, const QString &title, const QString &message, Lifetime lifetime)
 {
-    Toast toast{QUuid::createUuid().toString(QUuid::WithoutBraces), kind, title, message};
+    Toast toast{QUuid::createUuid().toString(QUuid::WithoutBraces), kind, title, message, lifetime};
     toast.remainingMs = kDuration.count();
     const int row = int(m_toasts.size());
     beginInsertRows({}, row, row);
     m_toasts.append(toast);
     endInsertRows();
-    startTimer(m_toasts.last());
+    if (lifetime == Timed)
+        startTimer(m_toasts.last());
     Q_EMIT countChanged();
     return toast.id;
 }
@@ -64,7 +65,7 @@ void CustomToast::pause(const QString &id)
 void CustomToast::resume(const QString &id)
 {
     const int i = indexOf(id);
-    if (i < 0 || m_toasts[i].timer)
+    if (i < 0 || m_toasts[i].timer || m_toasts[i].lifetime != Timed)
         return;
     startTimer(m_toasts[i]);
 }
@@ -113,21 +114,23 @@ QVariant CustomToast::data(const QModelIndex &index, int role) const
     case KindRole: return int(t.kind);
     case TitleRole: return t.title;
     case MessageRole: return t.message;
+    case UntilDismissedRole: return t.lifetime == UntilDismissed;
     default: return {};
     }
 }
 
 QHash<int, QByteArray> CustomToast::roleNames() const
 {
-    return {{IdRole, "toastId"}, {KindRole, "kind"}, {TitleRole, "title"}, {MessageRole, "message"}};
+    return {{IdRole, "toastId"}, {KindRole, "kind"}, {TitleRole, "title"}, {MessageRole, "message"},
+            {UntilDismissedRole, "untilDismissed"}};
 }
 
-QString CustomToast::showFailure(const QString &text, bool warning)
+QString CustomToast::showFailure(const QString &text, bool warning, Lifetime lifetime)
 {
     const TextTranslator &t = TextTranslator::current();
     if (warning)
-        return show(Warning, t.tr(QStringLiteral("miscellaneous.toasts.warning.title")), text);
-    return show(Error, t.tr(QStringLiteral("miscellaneous.toasts.error.title")), text);
+        return show(Warning, t.tr(QStringLiteral("miscellaneous.toasts.warning.title")), text, lifetime);
+    return show(Error, t.tr(QStringLiteral("miscellaneous.toasts.error.title")), text, lifetime);
 }
 
 QString CustomToast::showSuccess(const QString &text)

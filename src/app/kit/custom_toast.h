@@ -15,9 +15,10 @@
 class QQmlEngine;
 class QJSEngine;
 
-/// The application-wide toasts: short messages shown at the top centre of the
-/// window above every page, each closing by itself after 3 s (the timer
-/// pauses while the pointer rests on the toast) or when swiped up. The model
+/// The application-wide toasts: short messages shown above every page, each
+/// closing by itself after 3 s (the timer pauses while the pointer rests on
+/// the toast) or when swiped up. A toast that carries something to read or
+/// copy (a path, a count) stays until it is dismissed instead. The model
 /// lives outside the pages, so a toast shown just before a navigation stays.
 class CustomToast : public QAbstractListModel, public QmlSingleton<CustomToast> {
     Q_OBJECT
@@ -29,18 +30,23 @@ public:
     enum Kind { Error, Success, Info, Warning };
     Q_ENUM(Kind)
 
-    enum Roles { IdRole = Qt::UserRole + 1, KindRole, TitleRole, MessageRole };
+    /// How long a toast stays: its 3 s, or until the user dismisses it (a
+    /// message to read at leisure or to copy from).
+    enum Lifetime { Timed, UntilDismissed };
+    Q_ENUM(Lifetime)
+
+    enum Roles { IdRole = Qt::UserRole + 1, KindRole, TitleRole, MessageRole, UntilDismissedRole };
 
     static constexpr std::chrono::milliseconds kDuration{3000};
 
 
     /// Shows a toast of `kind` with display texts `title` and `message`;
     /// returns its id at once.
-    Q_INVOKABLE QString show(Kind kind, const QString &title, const QString &message);
+    Q_INVOKABLE QString show(Kind kind, const QString &title, const QString &message, Lifetime lifetime = Timed);
     /// A failure as every screen shows it (`text` already translated, e.g. a
     /// state's errorText): an error toast, or a warning toast for a warning,
     /// titled with the kind's translated title.
-    Q_INVOKABLE QString showFailure(const QString &text, bool warning = false);
+    Q_INVOKABLE QString showFailure(const QString &text, bool warning = false, Lifetime lifetime = Timed);
     /// A success toast with the translated title and `text` (already translated).
     Q_INVOKABLE QString showSuccess(const QString &text);
     /// Removes the toast at once (swipe up).
@@ -60,6 +66,7 @@ public:
         Kind kind;
         QString title;
         QString message;
+        Lifetime lifetime = Timed;
         KitClock::TimerId timer = 0;
         qint64 remainingMs = 0;
         qint64 startedAt = 0;

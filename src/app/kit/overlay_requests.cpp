@@ -148,3 +148,39 @@ void PasswordBottomSheet::show(const QString &errorText, std::function<void()> o
     }
     Q_EMIT overlay.pinSheetRequested(request);
 }
+
+PasswordBottomSheet::Texts PasswordBottomSheet::texts(PinSheetCode code)
+{
+    struct Keys {
+        const char *title;
+        const char *subtitle;
+        const char *error;
+    };
+    const Keys keys = [code]() -> Keys {
+        switch (code) {
+        case PinSheetCode::boardPassword:
+            return {"core.presentation.widgets.password_bottom_sheet.board_password.title",
+                    "core.presentation.widgets.password_bottom_sheet.board_password.subtitle",
+                    "core.presentation.widgets.password_bottom_sheet.board_password.error"};
+        case PinSheetCode::advancedModeCode:
+            return {"core.presentation.widgets.password_bottom_sheet.advanced_mode_code.title",
+                    "core.presentation.widgets.password_bottom_sheet.advanced_mode_code.subtitle",
+                    "core.presentation.widgets.password_bottom_sheet.advanced_mode_code.error"};
+        case PinSheetCode::memoryPassword:
+            break;
+        }
+        return {"core.presentation.widgets.password_bottom_sheet.memory_password.title",
+                "core.presentation.widgets.password_bottom_sheet.memory_password.subtitle",
+                "core.presentation.widgets.password_bottom_sheet.memory_password.error"};
+    }();
+    const TextTranslator &t = TextTranslator::current();
+    return {t.tr(QString::fromLatin1(keys.title)), t.tr(QString::fromLatin1(keys.subtitle)),
+            t.tr(QString::fromLatin1(keys.error))};
+}
+
+void PasswordBottomSheet::show(PinSheetCode code, std::function<void()> onSuccess, const QString &expectedCode,
+                               std::function<void()> onPop)
+{
+    const Texts shown = texts(code);
+    show(shown.error, std::move(onSuccess), expectedCode, shown.subtitle, shown.title, std::move(onPop));
+}

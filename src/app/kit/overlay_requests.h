@@ -136,12 +136,32 @@ public:
     static ConfirmRequest *makeRequest(const QString &content, const QString &title, const ConfirmDialogOptions &options);
 };
 
+/// The codes the PIN sheet asks for. Each names itself on the sheet, so that
+/// the person knows which of the three to type.
+enum class PinSheetCode {
+    boardPassword,    ///< the board password, when connecting to a board
+    advancedModeCode, ///< the account's access code of the advanced mode
+    memoryPassword,   ///< the password of a locked receiver memory
+};
+
 /// The six-character PIN sheet. Returns at once; the outcome arrives through
 /// `onSuccess` (correct entry, after the sheet closed) or `onPop` (closed any
-/// other way). Texts are display texts. Without an overlay on screen the
-/// sheet counts as abandoned and `onPop` runs.
+/// other way). Without an overlay on screen the sheet counts as abandoned and
+/// `onPop` runs.
 class PasswordBottomSheet {
 public:
+    /// The sheet with the given display texts.
     static void show(const QString &errorText, std::function<void()> onSuccess, const QString &expectedCode,
                      const QString &subtitle, const QString &title, std::function<void()> onPop = {});
+    /// The sheet asking for `code`, with its own title, subtitle and error text.
+    static void show(PinSheetCode code, std::function<void()> onSuccess, const QString &expectedCode,
+                     std::function<void()> onPop = {});
+
+    /// The translated texts of the sheet asking for `code`.
+    struct Texts {
+        QString title;
+        QString subtitle;
+        QString error;
+    };
+    [[nodiscard]] static Texts texts(PinSheetCode code);
 };

@@ -114,13 +114,11 @@ Window {
         }
     }
 
-    // While toasts show, the page stands below them: a toast covers no
-    // control and takes no click meant for the page.
+    // Toasts lie over the page and never move it (AppOverlay).
     PageStack {
         id: stack
         objectName: "routerStack"
         anchors.fill: parent
-        anchors.topMargin: overlay.toastBand
         Keys.onPressed: (event) => window.pageKey(event)
         // The router tells the page's machine when the page shows and hides,
         // and carries its navigation.
@@ -140,6 +138,7 @@ Window {
         id: overlay
         objectName: "appOverlay"
         anchors.fill: parent
+        page: stack.currentItem
     }
 
     Connections {

@@ -53,8 +53,14 @@ TEST_F(AuthScreens, UnreadableLocalDataIsSaidKeptAsideAndMadeAgainBySignIn)
     EXPECT_EQ(requests("GET", "/control-board-models"), 1) << "the synchronisation fills the new database";
     const QString keptAt = service<AppDatabase>().damagedFileKeptAt();
     ASSERT_FALSE(keptAt.isEmpty());
-    EXPECT_TRUE(app->waitForToast(t("failures.local_data_damaged.unreadable") + "{count=0,path=" + keptAt + "}"))
-        << app->toastMessages().join("\n").toStdString();
+    const QString told = t("failures.local_data_damaged.unreadable") + "{count=0,path=" + keptAt + "}";
+    EXPECT_TRUE(app->waitForToast(told)) << app->toastMessages().join("\n").toStdString();
+    // A long text with a path to copy stays until it is closed; a passing
+    // toast shown meanwhile goes after its time.
+    CustomToast::instance().showSuccess(QStringLiteral("Done"));
+    app->toastClock().advance(std::chrono::minutes(10));
+    TestEnv::drainEvents();
+    EXPECT_EQ(app->toastMessages(), QStringList{told});
     QFile kept(keptAt);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("not a database at all\n").repeated(200));

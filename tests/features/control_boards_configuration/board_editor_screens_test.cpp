@@ -14,6 +14,7 @@
 #include "support/held_keep_awake.h"
 #include "support/board_editor_driver.h"
 #include "support/gate.h"
+#include "kit/qml_harness.h"
 
 #include <QQuickItem>
 
@@ -91,6 +92,103 @@ TEST_P(BoardEditorScreens, AParameterIsTypedCheckedWrittenAndShownInItsList)
     ASSERT_TRUE(app->waitForStack({"HomeRoute", "ControlBoardsConfigurationParamsListRoute"}));
     EXPECT_TRUE(shows("80 %")) << "the list reads the working copy again";
     EXPECT_TRUE(app->qmlWarnings().isEmpty());
+}
+
+/// How a form field looks: what marks its focus, an error or being disabled.
+struct FieldLook {
+    QColor border;
+    qreal borderWidth = 0;
+    QColor fill;
+    QColor text;
+    bool errorSign = false;
+    bool focusRing = false;
+    bool operator==(const FieldLook &) const = default;
+};
+
+FieldLook lookOf(const AppDriver &app, const QString &field)
+{
+    QQuickItem *item = app.find(field);
+    if (!item)
+        return {};
+    QQuickItem *frame = QmlHarness::findIn<QQuickItem>(item, "fieldFrame");
+    QQuickItem *sign = QmlHarness::findIn<QQuickItem>(item, "fieldErrorSign");
+    QQuickItem *ring = QmlHarness::findIn<QQuickItem>(item, "fieldFocusRing");
+    QObject *border = frame ? frame->property("border").value<QObject *>() : nullptr;
+    FieldLook look;
+    if (frame && border) {
+        look.border = border->property("color").value<QColor>();
+        look.borderWidth = border->property("width").toReal();
+        look.fill = frame->property("color").value<QColor>();
+    }
+    look.text = item->property("input").value<QQuickItem *>()->property("color").value<QColor>();
+    look.errorSign = sign && sign->isVisible();
+    look.focusRing = ring && ring->isVisible();
+    return look;
+}
+
+/// Red as the error colour is: a strong colour of hue near 0.
+bool isReddish(const QColor &c)
+{
+    const int hue = c.hslHue();
+    return c.alpha() > 0 && c.hslSaturation() > 100 && (hue >= 340 || (hue >= 0 && hue <= 20));
+}
+
+// A valid value being typed, a wrong one, and a field that cannot be typed
+// in each look their own way: red marks only the wrong value.
+TEST_P(BoardEditorScreens, FocusErrorAndDisabledFieldsLookDifferent)
+{
+    const QString field = "controlBoardsConfigurationParamsEdit.value";
+    open("ControlBoardsConfigurationParamsListRoute", {{"params", 0}});
+    ASSERT_TRUE(app->click("controlBoardsConfigurationParamsList.row.0"));
+    ASSERT_TRUE(app->waitForRoute("ControlBoardsConfigurationParamsEditRoute"));
+
+    ASSERT_TRUE(app->type(field, "45"));
+    app->settleLayout();
+    ASSERT_EQ(app->fieldError(field), "");
+    const FieldLook focusedValid = lookOf(*app, field);
+    ASSERT_TRUE(app->type(field, "150"));
+    app->settleLayout();
+    ASSERT_NE(app->fieldError(field), "");
+    const FieldLook focusedWrong = lookOf(*app, field);
+    app->leaveField();
+    app->settleLayout();
+    const FieldLook wrong = lookOf(*app, field);
+    ASSERT_TRUE(app->type(field, "45"));
+    app->leaveField();
+    app->settleLayout();
+    const FieldLook valid = lookOf(*app, field);
+
+    EXPECT_FALSE(isReddish(focusedValid.border)) << "the focus wears no error colour: " << focusedValid.border.name().toStdString();
+    EXPECT_FALSE(focusedValid.errorSign);
+    EXPECT_TRUE(isReddish(focusedWrong.border));
+    EXPECT_TRUE(focusedWrong.errorSign);
+    EXPECT_TRUE(focusedWrong.focusRing) << "the focus still shows on a wrong value";
+    EXPECT_FALSE(isReddish(valid.border));
+    EXPECT_TRUE(isReddish(wrong.border));
+    EXPECT_TRUE(wrong.errorSign);
+    EXPECT_FALSE(wrong.focusRing);
+
+    // While the value is written the field takes nothing.
+    keepAwake->hold = std::make_shared<Gate>();
+    ASSERT_TRUE(app->click("controlBoardsConfigurationParamsEdit.write"));
+    ASSERT_TRUE(app->waitUntil([&] { return !app->find(field)->property("input").value<QQuickItem *>()->isEnabled(); }));
+    app->settleLayout();
+    const FieldLook disabled = lookOf(*app, field);
+    keepAwake->hold->open();
+    ASSERT_TRUE(app->waitUntil([&] { return editorStatus(*app) == ScreenStatus::Success; }));
+    keepAwake->hold.reset();
+
+    const std::pair<const char *, FieldLook> looks[] = {
+        {"focused", focusedValid}, {"wrong", wrong}, {"disabled", disabled}, {"at rest", valid}, {"focused and wrong", focusedWrong}};
+    for (const auto &[a, lookA] : looks) {
+        for (const auto &[b, lookB] : looks) {
+            if (a != b) {
+                EXPECT_FALSE(lookA == lookB) << a << " and " << b << " look alike";
+            }
+        }
+    }
+    EXPECT_NE(disabled.fill, valid.fill);
+    EXPECT_NE(disabled.text, valid.text);
 }
 
 /// The frame every confirming editor shares: leaving with a change not
@@ -273,6 +371,9 @@ TEST_P(BoardEditorScreens, DiagnosticsShowTheBlockAndReadItAgain)
     }
     EXPECT_TRUE(shows("8 (1)"));
     EXPECT_TRUE(shows("180"));
+    // What the lamps' colours mean, and that these switches are the board's own.
+    EXPECT_TRUE(shows("T:features.control_boards_configuration.presentation.widgets.diagnostics_input.legend"));
+    EXPECT_TRUE(shows("T:features.control_boards_configuration.presentation.widgets.diagnostics_dip_switches.note"));
 
     // The counter grouped with full stops, in every language.
     Translator &translator = Translator::instance();
@@ -287,7 +388,24 @@ TEST_P(BoardEditorScreens, DiagnosticsShowTheBlockAndReadItAgain)
     world.gateBoard->statusBlock[1] = char(0xe2);
     world.gateBoard->statusBlock[2] = char(0x01);
     world.gateBoard->statusBlock[20] = 0;
-    ASSERT_TRUE(reloadDiagnostics(*app));
+    // "Read again" at work looks as it does at rest, not disabled.
+    const QString reload = "controlBoardsConfigurationDiagnostics.write";
+    const auto fillOf = [&] {
+        return QmlHarness::findIn<QQuickItem>(app->find(reload), "elevatedFill")->property("color").value<QColor>();
+    };
+    const QColor atRest = fillOf();
+    Gate answer;
+    if (GetParam() == ConnectionType::bluetooth)
+        world.gateBoard->holdNextRead(QStringLiteral("cbDiagnostics"), answer.future());
+    else
+        world.relay.script(QStringLiteral("get_diagnostics"), {RelayScript::heldUntil(answer.future())});
+    ASSERT_TRUE(canWrite(*app));
+    ASSERT_TRUE(app->click(reload));
+    ASSERT_TRUE(app->waitUntil([&] { return app->find(reload)->property("loading").toBool(); }));
+    app->settleLayout();
+    EXPECT_EQ(fillOf(), atRest) << "a working button never looks disabled";
+    EXPECT_FALSE(app->find(reload)->property("interactive").toBool()) << "and takes no second press";
+    answer.open();
     EXPECT_TRUE(app->waitForToast("T:features.control_boards_configuration.presentation.screens.diagnostics.toasts.success.diagnostics_reloaded"));
     EXPECT_TRUE(app->waitUntil([&] { return shows("123.456"); }));
     EXPECT_FALSE(shows("T:diagnostics.warnings.0\nT:diagnostics.warnings.3"));

@@ -212,7 +212,7 @@ TEST_F(ConfigurationScreens, TheAdvancedModeOpensWithTheAccountsAccessCode)
     EXPECT_EQ(holdersOf(SandboxWorld::kAdvancedModeCode), QStringList{}) << "the access code is no QML property";
     app->type("pinInput", "741853");
     ASSERT_TRUE(app->waitUntil([&] { return visible("sheetError"); }));
-    EXPECT_EQ(textOf("sheetError"), t("core.presentation.widgets.password_bottom_sheet.error"));
+    EXPECT_EQ(textOf("sheetError"), t("core.presentation.widgets.password_bottom_sheet.advanced_mode_code.error"));
     EXPECT_EQ(app->currentRoute(), "ControlBoardsConfigurationSummaryRoute");
     app->type("pinInput", SandboxWorld::kAdvancedModeCode);
     ASSERT_TRUE(app->waitForStack({"HomeRoute", "ControlBoardsConfigurationSummaryRoute", "ControlBoardsConfigurationAdvancedModeRoute"}));

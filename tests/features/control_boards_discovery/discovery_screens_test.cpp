@@ -358,7 +358,7 @@ TEST_F(ConnectionScreen, TheBoardPasswordIsAskedAndComparedOutsideQml)
         EXPECT_FALSE(holdersOf("A1B2C").isEmpty()) << "the search does see what the user typed";
         app->type("pinInput", "A1B2C4");
         ASSERT_TRUE(app->waitUntil([&] { return visible("sheetError"); }));
-        EXPECT_EQ(textOf("sheetError"), t("core.presentation.widgets.password_bottom_sheet.error"));
+        EXPECT_EQ(textOf("sheetError"), t("core.presentation.widgets.password_bottom_sheet.board_password.error"));
         EXPECT_EQ(holdersOf("A1B2C4"), QStringList{}) << "a refused entry is cleared";
         EXPECT_EQ(app->currentRoute(), "ControlBoardsConnectionRoute");
 

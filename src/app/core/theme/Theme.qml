@@ -22,6 +22,11 @@ QtObject {
     readonly property color grey: "#91979D"          // secondary text, captions, field icons
     readonly property color lightGrey: "#E0E4E8"     // borders, dividers, splashes
     readonly property color disabledLabel: "#C2C9D1" // disabled elevated button label, shadows
+    readonly property color disabledFill: "#1F000000" // disabled elevated button, disabled field
+    // The grey action button (a secondary action such as "Read again"): dark
+    // enough under its white label to read as a button that can be pressed,
+    // unlike the pale disabled one.
+    readonly property color greyAction: "#616568"
     readonly property color paleRed: "#F7C0CA"       // slider inactive track, switch track, icon bubbles
     readonly property color blue: "#33B5E5"          // location and information marks
     readonly property color prefixText: "#616568"
@@ -35,7 +40,9 @@ QtObject {
     readonly property color inputFill: "#FFFFFF"
     readonly property color inputLabel: grey
     readonly property color inputBorder: lightGrey
-    readonly property color inputFocusedBorder: primary
+    // The focus is blue, as on every control the keyboard reaches: red is
+    // the mark of a wrong value alone.
+    readonly property color inputFocusedBorder: focusRing
     readonly property int inputRadius: 16
 
     // Wide windows: a page's forms and cards stay in a centred column this

@@ -274,9 +274,7 @@ void ConfigurationSummaryCubit::openAdvancedMode()
                 if (self && bloc)
                     self->push(Routes::ControlBoardsConfigurationAdvancedModeRoute, BoardRoutes::blocArgs(bloc));
             };
-            const QString prefix = QStringLiteral("core.presentation.widgets.password_bottom_sheet.");
-            PasswordBottomSheet::show(translated(prefix + QStringLiteral("error")), onSuccess, code->left(kCodeLength),
-                                      translated(prefix + QStringLiteral("subtitle")), translated(prefix + QStringLiteral("title")));
+            PasswordBottomSheet::show(PinSheetCode::advancedModeCode, onSuccess, code->left(kCodeLength));
         }(self),
         [](std::exception_ptr) { qCWarning(lcUi) << "The advanced mode could not be opened"; });
 }

@@ -22,13 +22,14 @@ ControlBoardsConfigurationEditorFrame {
     headingTitle: Tr.tr(prefix + "title")
     actionText: Tr.tr(prefix + "button.reload_diagnostics")
     action: function () { machine.reload() }
-    actionBackground: Theme.grey
+    actionBackground: Theme.greyAction
 
     Connections {
         target: machine
         function onReloaded() { CustomToast.showSuccess(Tr.tr(page.prefix + "toasts.success.diagnostics_reloaded")) }
     }
 
+    // Each row takes the column's width, which leaves the scroll bar its room.
     ControlBoardsConfigurationScrollColumn {
         id: sections
         anchors.fill: parent
@@ -36,7 +37,7 @@ ControlBoardsConfigurationEditorFrame {
 
         ControlBoardsConfigurationDiagnosticsInfoRow {
             objectName: "controlBoardsConfigurationDiagnostics.counter"
-            width: sections.width
+            width: parent.width
             firstLabel: Tr.tr("models.control_board_entry.info.manouver_count")
             firstValue: page.current.maneuverCount
             secondLabel: Tr.tr("models.control_board_model.name")
@@ -44,7 +45,7 @@ ControlBoardsConfigurationEditorFrame {
         }
         ControlBoardsConfigurationDiagnosticsInfoRow {
             objectName: "controlBoardsConfigurationDiagnostics.identity"
-            width: sections.width
+            width: parent.width
             firstLabel: Tr.tr("models.control_board_entry.info.board_id")
             firstValue: page.current.boardId
             secondLabel: Tr.tr("models.control_board_entry.info.firmware_version")
@@ -52,37 +53,37 @@ ControlBoardsConfigurationEditorFrame {
         }
         ControlBoardsConfigurationDiagnosticsInfoRow {
             objectName: "controlBoardsConfigurationDiagnostics.warnings"
-            width: sections.width
+            width: parent.width
             firstLabel: Tr.tr(page.prefix + "subtitle.warnings")
             firstValue: page.current.warningsText
         }
         ControlBoardsConfigurationDiagnosticsInfoRow {
             objectName: "controlBoardsConfigurationDiagnostics.errors1"
-            width: sections.width
+            width: parent.width
             firstLabel: Tr.tr(page.prefix + "subtitle.errors.1")
             firstValue: page.current.errors1Text
         }
         ControlBoardsConfigurationDiagnosticsInfoRow {
             objectName: "controlBoardsConfigurationDiagnostics.errors2"
-            width: sections.width
+            width: parent.width
             firstLabel: Tr.tr(page.prefix + "subtitle.errors.2")
             firstValue: page.current.errors2Text
         }
         ControlBoardsConfigurationDiagnosticsInputs {
             objectName: "controlBoardsConfigurationDiagnostics.inputs"
-            width: sections.width
+            width: parent.width
             visible: page.current.hasLayout && machine.inputs.count > 0
             model: machine.inputs
         }
         ControlBoardsConfigurationDiagnosticsDipSwitches {
             objectName: "controlBoardsConfigurationDiagnostics.dipSwitches"
-            width: sections.width
+            width: parent.width
             visible: page.current.hasLayout && machine.dipSwitches.count > 0
             model: machine.dipSwitches
         }
         ControlBoardsConfigurationDiagnosticsTrimmers {
             objectName: "controlBoardsConfigurationDiagnostics.trimmers"
-            width: sections.width
+            width: parent.width
             visible: page.current.hasLayout && machine.trimmers.count > 0
             model: machine.trimmers
         }

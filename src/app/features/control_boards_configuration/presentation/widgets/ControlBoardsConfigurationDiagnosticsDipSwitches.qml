@@ -5,7 +5,8 @@ import QtQuick
 import OrvApp
 
 // The board's physical DIP switches: upright switches that only show their
-// state, numbered from 1, wrapping into rows.
+// state, numbered from 1, wrapping into rows. A note says that they are not
+// the DIP switch settings of the configuration menu, which can differ.
 Column {
     id: root
     property var model: null
@@ -17,6 +18,15 @@ Column {
         text: Tr.tr("features.control_boards_configuration.presentation.widgets.diagnostics_dip_switches.title")
         font: Theme.subheaderHeavy
         color: Theme.colorOnSurface
+    }
+    Text {
+        textFormat: Text.PlainText
+        objectName: root.objectName + ".note"
+        width: root.width
+        text: Tr.tr("features.control_boards_configuration.presentation.widgets.diagnostics_dip_switches.note")
+        font: Theme.captionLight
+        color: Theme.prefixText
+        wrapMode: Text.Wrap
     }
     Flow {
         width: root.width
@@ -32,6 +42,8 @@ Column {
                 bottomPadding: 12
                 spacing: 4
                 Item {
+                    // A switch a person reads: it must be seen whole.
+                    readonly property bool readout: true
                     width: parent.width
                     height: 40
                     CustomSwitch {

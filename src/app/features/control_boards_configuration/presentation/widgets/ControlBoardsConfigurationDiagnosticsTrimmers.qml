@@ -26,7 +26,8 @@ Column {
             required property string labelKey
             required property int value
             objectName: root.objectName + ".row." + index
-            width: root.width
+            // In a wide column the value stays near its trimmer's name.
+            width: Math.min(root.width, 360)
             Text {
                 textFormat: Text.PlainText
                 Layout.fillWidth: true

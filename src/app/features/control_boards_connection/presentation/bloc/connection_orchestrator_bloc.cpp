@@ -105,17 +105,14 @@ void ConnectionOrchestratorBloc::askPassword()
 {
     if (!state().passwordRequested || !state().password)
         return;
-    const TextTranslator &t = TextTranslator::current();
-    const QString prefix = QStringLiteral("core.presentation.widgets.password_bottom_sheet.");
     QPointer<ConnectionOrchestratorBloc> self(this);
     PasswordBottomSheet::show(
-        t.tr(prefix + QStringLiteral("error")),
+        PinSheetCode::boardPassword,
         [self] {
             if (self)
                 self->send(PasswordVerificationSucceeded{});
         },
-        state().password->left(kPasswordLength), t.tr(prefix + QStringLiteral("subtitle")),
-        t.tr(prefix + QStringLiteral("title")),
+        state().password->left(kPasswordLength),
         [self] {
             if (self)
                 self->send(PasswordVerificationFailed{});

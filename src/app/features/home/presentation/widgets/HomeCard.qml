@@ -10,6 +10,8 @@ import OrvApp
 // whole card reacts to a tap.
 Item {
     id: root
+    // One of the two ways on from home: toasts keep clear of it.
+    readonly property bool keepClearOfToasts: true
     property string title
     property string subtitle
     property string icon

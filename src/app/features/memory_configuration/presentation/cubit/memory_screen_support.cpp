@@ -120,14 +120,9 @@ bool answerPassword(MemoryConfigurationOrchestratorBloc &bloc, const QString &ro
         proceed();
         return true;
     }
-    const TextTranslator &t = TextTranslator::current();
-    const QString prefix = QStringLiteral("core.presentation.widgets.password_bottom_sheet.");
     QPointer<MemoryConfigurationOrchestratorBloc> self(&bloc);
     PasswordBottomSheet::show(
-        t.tr(prefix + QStringLiteral("error")),
-        [proceed] { proceed(); },
-        state.retrievedPassword->left(6), t.tr(prefix + QStringLiteral("subtitle")),
-        t.tr(prefix + QStringLiteral("title")), [self] {
+        PinSheetCode::memoryPassword, [proceed] { proceed(); }, state.retrievedPassword->left(6), [self] {
             if (!self)
                 return;
             self->passwordVerificationFailed();

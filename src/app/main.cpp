@@ -41,7 +41,7 @@ int appMain(QGuiApplication &application)
     else if (profileLock && profileLock->held())
         instance = PlatformDeepLinks::Instance::first;
     // Work that start-up begins and its first frame does not need (the
-    // network, taking the link socket over) waits for that frame.
+    // network) waits for that frame.
     if (!anotherRuns)
         FirstFrameGate::hold();
     // A later start hands its link to the running instance and ends here,

@@ -1,7 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The makers of OrvApp
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "core/config/first_frame_gate.h"
 #include "platform/deep_links/local_socket_deep_link_source.h"
 #include "platform/deep_links/open_url_deep_link_source.h"
 #include "support/test_env.h"
@@ -12,7 +11,6 @@
 #include <QFileOpenEvent>
 #include <QLocalSocket>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -99,33 +97,31 @@ TEST(DeepLinkProcesses, DISABLED_SecondInstance)
     EXPECT_TRUE(LocalSocketDeepLinkSource::handOver({"orvapp", "https://orvapp.app/reset-password?code=abc"}, name));
 }
 
-// The first instance's socket takes connections from its start on; what a
-// later start hands over before the first frame is read once it is drawn.
-// Only its user may open the socket.
-TEST(DeepLinkProcesses, ALinkHandedOverBeforeTheFirstFrameIsReadOnceItIsDrawn)
+// The first instance's socket takes connections from its start on, owner
+// only: what a later start hands over before the router listens is kept and
+// given to the router once it does.
+TEST(DeepLinkProcesses, ALinkHandedOverBeforeTheRouterListensIsKeptForIt)
 {
     QTemporaryDir dir;
     const QString name = dir.filePath("links");
-    FirstFrameGate::hold(std::chrono::hours(1));
-    const auto open = qScopeGuard([] { FirstFrameGate::release(); });
     LocalSocketDeepLinkSource::Claim first = LocalSocketDeepLinkSource::listenAsFirst({"orvapp"}, name);
     ASSERT_TRUE(first.source);
-    Received received(*first.source);
-    first.source->activate();
+    EXPECT_EQ(first.source->serverName(), name);
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
         | QFile::WriteOther | QFile::ExeOther;
     EXPECT_EQ(QFileInfo(name).permissions() & others, QFile::Permissions());
+    Received received(*first.source);
 
     QProcess second;
     startSecondInstance(second, name);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return second.state() == QProcess::NotRunning; }, std::chrono::seconds(20)));
     EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
+    TestEnv::drainEvents();
     EXPECT_TRUE(received.links.isEmpty());
 
-    FirstFrameGate::release();
+    first.source->activate();
     ASSERT_TRUE(TestEnv::waitUntil([&] { return !received.links.isEmpty(); }, std::chrono::seconds(20)));
     EXPECT_EQ(received.links, QList<QUrl>{QUrl("https://orvapp.app/reset-password?code=abc")});
-    EXPECT_EQ(first.source->serverName(), name);
 }
 
 TEST(DeepLinkProcesses, StaleSocketIsTakenOverAndBadMessagesAreRefused)

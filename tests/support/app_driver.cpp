@@ -3,7 +3,7 @@
 
 #include "support/app_driver.h"
 
-#include "platform/bluetooth/platform_ble_central.h"
+#include "platform/bluetooth/qt/qt_ble_central.h"
 
 #include <memory>
 
@@ -141,7 +141,7 @@ AppDriver::AppDriver(SandboxWorld &world)
 
 AppDriver::BleCentralProvider AppDriver::realBleCentral()
 {
-    return [] { return PlatformBleCentral::make(); };
+    return [] { return std::make_shared<QtBleCentral>(); };
 }
 
 AppDriver::AppDriver(SandboxWorld &world, Options options)

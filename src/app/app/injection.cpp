@@ -17,7 +17,7 @@
 #include "features/memory_configuration/utils/memory_codec.h"
 #include "features/memory_configuration/utils/remote_codec.h"
 #include "platform/bluetooth/deferred_ble_central.h"
-#include "platform/bluetooth/platform_ble_central.h"
+#include "platform/bluetooth/qt/qt_ble_central.h"
 #include "platform/connectivity/connectivity_checker.h"
 #include "platform/keep_awake/keep_awake.h"
 #include "platform/secure_storage/keychain_secure_store.h"
@@ -85,7 +85,7 @@ void registerPlatformServices(ServiceContainer &container)
     // Opening the platform's central asks the Bluetooth stack for its
     // adapters: not before the first frame unless something needs it.
     container.registerLazyDefault<BleCentral>(
-        [] { return std::make_shared<DeferredBleCentral>([] { return PlatformBleCentral::make(); }); });
+        [] { return std::make_shared<DeferredBleCentral>([] { return std::make_shared<QtBleCentral>(); }); });
     container.registerLazyDefault<SecureStore>([] { return std::make_unique<KeychainSecureStore>(SecureKeys::all()); });
 }
 } // namespace

@@ -10,22 +10,16 @@
 #include <QString>
 #include <QUuid>
 
-#include <QtGlobal>
-
 #include <chrono>
 #include <exception>
 #include <string>
-
-/// What the Bluetooth plugin uses of the program (the central's base, its
-/// error): exported from the program, whose other symbols stay inside it.
-#define ORVAPP_BLUETOOTH_API Q_DECL_EXPORT
 
 /// An error reported by the Bluetooth LE client: which client function
 /// failed, on which platform, with the platform's numeric code and text.
 /// Its kind name must stay free of the words the retry policy looks for
 /// ("timeout", "connection", "disconnected", "gatt"), or every client error
 /// would read as transient.
-class ORVAPP_BLUETOOTH_API BleClientError : public std::exception {
+class BleClientError : public std::exception {
 public:
     BleClientError(QString function, QString platform, int code, QString description);
 
@@ -103,9 +97,9 @@ struct BleServiceInfo {
 /// service discovery, reads, writes with response and notifications.
 /// One implementation drives the platform's Bluetooth stack, another one
 /// (tests) a simulated board in process. Every call is made on the UI thread.
-/// UUIDs are QUuid (a QBluetoothUuid is one): only the platform's central, a
-/// plugin loaded when it is first needed, runs Qt Bluetooth's code.
-class ORVAPP_BLUETOOTH_API BleCentral : public QObject {
+/// UUIDs are QUuid (a QBluetoothUuid is one): only the platform's central
+/// runs Qt Bluetooth's code.
+class BleCentral : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;

@@ -9,20 +9,9 @@
 #include <QLoggingCategory>
 #include <QStandardPaths>
 
-#include "core/config/first_frame_gate.h"
-#include "core/utils/async.h"
-
-#include <QFile>
-#include <QPointer>
-
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_LINUX
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #endif
 
 Q_LOGGING_CATEGORY(lcLinks, "orvapp.links")
@@ -81,105 +70,18 @@ bool forward(const QString &name, const QList<QUrl> &links)
     return true;
 }
 
-#ifdef Q_OS_UNIX
-/// A socket bound at `path` and listening, that only this user may open; -1
-/// when `path` is taken by a program that listens there, or the socket
-/// cannot be made. A file left by a program that ended is replaced.
-int listenAt(const QString &path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (name.isEmpty() || size_t(name.size()) >= sizeof address.sun_path)
-        return -1;
-    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-    const auto *where = reinterpret_cast<const sockaddr *>(&address);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0)
-            return -1;
-        // The file bind() makes takes the socket's mode: the owner's alone.
-        ::fchmod(fd, S_IRUSR | S_IWUSR);
-        if (::bind(fd, where, sizeof address) == 0) {
-            ::chmod(name.constData(), S_IRUSR | S_IWUSR);
-            if (::listen(fd, SOMAXCONN) == 0)
-                return fd;
-            ::unlink(name.constData());
-            ::close(fd);
-            return -1;
-        }
-        const int error = errno;
-        ::close(fd);
-        if (error != EADDRINUSE || attempt > 0)
-            return -1;
-        // Taken: by a program that listens (which gets the links), or by
-        // the file of one that ended.
-        const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (probe < 0)
-            return -1;
-        const bool listening = ::connect(probe, where, sizeof address) == 0;
-        ::close(probe);
-        if (listening)
-            return -1;
-        ::unlink(name.constData());
-    }
-    return -1;
-}
-#endif
-
 } // namespace
 
 LocalSocketDeepLinkSource::LocalSocketDeepLinkSource(std::unique_ptr<QLocalServer> server)
     : m_server(std::move(server))
 {
-    connectServer();
-}
-
-LocalSocketDeepLinkSource::LocalSocketDeepLinkSource(int listening, const QString &path)
-    : m_pending(listening)
-    , m_pendingPath(path)
-{
-    // Qt's server (and Qt Network with it) is not needed before the first
-    // frame: until then, starts that connect wait in the socket's queue.
-    fireAndForget([](QPointer<LocalSocketDeepLinkSource> self) -> QCoro::Task<void> {
-        co_await FirstFrameGate::passed();
-        if (self)
-            self->takeOver();
-    }(this));
-}
-
-void LocalSocketDeepLinkSource::connectServer()
-{
     m_server->setParent(nullptr);
     connect(m_server.get(), &QLocalServer::newConnection, this, &LocalSocketDeepLinkSource::accept);
 }
 
-void LocalSocketDeepLinkSource::takeOver()
-{
-    if (m_pending < 0)
-        return;
-    m_server = std::make_unique<QLocalServer>();
-    connectServer();
-    if (!m_server->listen(qintptr(m_pending))) {
-        qCWarning(lcLinks) << "Links from later starts cannot be received:" << m_server->errorString();
-#ifdef Q_OS_UNIX
-        ::close(m_pending);
-        ::unlink(QFile::encodeName(m_pendingPath).constData());
-#endif
-    }
-    m_pending = -1;
-}
-
 LocalSocketDeepLinkSource::~LocalSocketDeepLinkSource()
 {
-#ifdef Q_OS_UNIX
-    if (m_pending >= 0) {
-        ::close(m_pending);
-        ::unlink(QFile::encodeName(m_pendingPath).constData());
-    }
-#endif
-    if (m_server)
-        m_server->close();
+    m_server->close();
 }
 
 QString LocalSocketDeepLinkSource::defaultServerName()
@@ -192,7 +94,7 @@ QString LocalSocketDeepLinkSource::defaultServerName()
 
 QString LocalSocketDeepLinkSource::serverName() const
 {
-    return m_server ? m_server->fullServerName() : m_pendingPath;
+    return m_server->fullServerName();
 }
 
 QList<QUrl> LocalSocketDeepLinkSource::linksFromArguments(const QStringList &arguments)
@@ -224,14 +126,6 @@ LocalSocketDeepLinkSource::Claim LocalSocketDeepLinkSource::listenAsFirst(const 
                                                                           const QString &serverName)
 {
     const QList<QUrl> links = linksFromArguments(arguments);
-#ifdef Q_OS_UNIX
-    if (const int listening = listenAt(serverName); listening >= 0) {
-        std::unique_ptr<LocalSocketDeepLinkSource> source(new LocalSocketDeepLinkSource(listening, serverName));
-        for (const QUrl &link : links)
-            source->deliver(link);
-        return {std::move(source), false};
-    }
-#endif
     auto server = std::make_unique<QLocalServer>();
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(serverName)) {

@@ -34,9 +34,6 @@ public:
     /// holds its profile's lock): it listens without asking first whether
     /// another instance does. A socket taken all the same (a program of
     /// another profile in this session) gets the links, as claim() does.
-    /// On Unix the socket is bound and listening at once with the system's
-    /// own calls, and Qt's server takes it over once the first frame is
-    /// drawn: a later start that connects meanwhile waits in its queue.
     static Claim listenAsFirst(const QStringList &arguments, const QString &serverName = defaultServerName());
     /// Hands the links of `arguments` to the running instance and asks for
     /// its window; false when none listens.
@@ -55,16 +52,8 @@ Q_SIGNALS:
 
 private:
     explicit LocalSocketDeepLinkSource(std::unique_ptr<QLocalServer> server);
-    /// The server takes `listening` (a bound, listening socket at `path`)
-    /// over once the first frame is drawn.
-    LocalSocketDeepLinkSource(int listening, const QString &path);
-    void connectServer();
-    void takeOver();
     void accept();
     void read(QLocalSocket *socket);
 
     std::unique_ptr<QLocalServer> m_server;
-    /// The socket not yet taken over by the server, and its file.
-    int m_pending = -1;
-    QString m_pendingPath;
 };

@@ -36,8 +36,10 @@ Item {
         anchors.fill: parent
         visible: root.failed
         backAction: root.leave
+        // At the top of the page, so that a toast below keeps clear of both ways on.
         Column {
-            anchors.centerIn: parent
+            anchors.top: parent.top
+            anchors.topMargin: 32
             width: parent.width
             spacing: 16
             RetryError {

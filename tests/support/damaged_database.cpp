@@ -11,7 +11,44 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+
 #include <sqlite3.h>
+
+namespace {
+
+// A statement on the open file.
+struct FileStatement {
+    sqlite3 *db;
+    SqlResult operator()(const QString &sql, const std::vector<SqlValue> &params = {}) const
+    {
+        return DatabaseWorker::run(db, sql, params);
+    }
+};
+
+// Opens the file (made when `create`), runs `fill` on it and closes it:
+// false when it cannot be opened or a statement fails.
+bool fillDatabaseFile(const QString &path, bool create, const std::function<void(const FileStatement &)> &fill)
+{
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    sqlite3 *db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return false;
+    }
+    bool written = true;
+    try {
+        fill(FileStatement{db});
+    } catch (const std::exception &) {
+        written = false;
+    }
+    sqlite3_close_v2(db);
+    return written;
+}
+
+} // namespace
 
 namespace DamagedDatabase {
 
@@ -29,16 +66,7 @@ bool writeWhole(const QString &path)
         AppDatabase database(path);
         TestEnv::run(database.execute(QStringLiteral("SELECT 1")));
     }
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        sqlite3_close_v2(db);
-        return false;
-    }
-    bool written = true;
-    try {
-        const auto run = [db](const QString &sql, const std::vector<SqlValue> &params = {}) {
-            return DatabaseWorker::run(db, sql, params);
-        };
+    return fillDatabaseFile(path, false, [](const FileStatement &run) {
         run(QStringLiteral("BEGIN"));
         run(QStringLiteral("INSERT INTO user (id, server_document_id, username, firstname, lastname, email, role) "
                            "VALUES (1, 'u1', 'ann@example.com', 'Ann', 'Lee', 'ann@example.com', 'technician')"));
@@ -57,28 +85,12 @@ bool writeWhole(const QString &path)
             run(QStringLiteral("INSERT INTO control_board_entry_model_relation VALUES (?, 1)"), {id});
         }
         run(QStringLiteral("COMMIT"));
-    } catch (const std::exception &) {
-        written = false;
-    }
-    sqlite3_close_v2(db);
-    return written;
+    });
 }
 
 bool writeAtVersion(const QString &path, int version, const QString &damagedTable)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
-        != SQLITE_OK) {
-        sqlite3_close_v2(db);
-        return false;
-    }
-    bool written = true;
-    try {
-        const auto run = [db](const QString &sql, const std::vector<SqlValue> &params = {}) {
-            return DatabaseWorker::run(db, sql, params);
-        };
+    return fillDatabaseFile(path, true, [version](const FileStatement &run) {
         run(QStringLiteral("BEGIN"));
         for (const QString &statement : HistoricalSchema::tablesAt(version))
             run(statement);
@@ -96,12 +108,8 @@ bool writeAtVersion(const QString &path, int version, const QString &damagedTabl
                     {id, QStringLiteral("GW%1-").arg(id) + QString(900, QLatin1Char('g')), unsent});
         }
         run(QStringLiteral("COMMIT"));
-        DatabaseWorker::setUserVersion(db, version);
-    } catch (const std::exception &) {
-        written = false;
-    }
-    sqlite3_close_v2(db);
-    return written && damage(path, damagedTable);
+        DatabaseWorker::setUserVersion(run.db, version);
+    }) && damage(path, damagedTable);
 }
 
 bool damage(const QString &path, const QString &table)

@@ -175,6 +175,11 @@ TEST(IntelHex, MalformedFilesAreRefused)
          "line 1: address record with an address field other than 0000"},
         {"linear address record with an address", file({data, record(0x8000, 4, {0x08, 0}), data, kEnd}),
          "line 2: address record with an address field other than 0000"},
+        // So is a start-address record's.
+        {"segment start address record with an address", file({data, record(0xABCD, 3, {1, 2, 3, 4}), kEnd}),
+         "line 2: start-address record with an address field other than 0000"},
+        {"linear start address record with an address", file({data, record(0x0001, 5, {0x08, 0, 1, 0x35}), kEnd}),
+         "line 2: start-address record with an address field other than 0000"},
         // One image has one entry point.
         {"two linear start addresses", file({data, start, start, kEnd}), "line 3: a second start-address record"},
         {"a segment start and a linear one", file({record(0, 3, {0, 0, 1, 0}), data, start, kEnd}),

@@ -67,10 +67,6 @@ Record checkRecord(const QString &line, qsizetype lineNumber)
     case 0x04:
         if (count != 2)
             throw FirmwareFormatError(lineRef(lineNumber) + "address record must carry 2 bytes");
-        // Its address field is unused and always 0000: a file whose tool put
-        // something there means something this reader does not know.
-        if (record.offset != 0)
-            throw FirmwareFormatError(lineRef(lineNumber) + "address record with an address field other than 0000");
         break;
     case 0x03:
     case 0x05:
@@ -79,6 +75,14 @@ Record checkRecord(const QString &line, qsizetype lineNumber)
         break;
     default:
         throw FirmwareFormatError(lineRef(lineNumber) + "unknown record type " + std::to_string(record.type));
+    }
+    // The address field of an extended address (02, 04) or start-address
+    // (03, 05) record is unused and always 0000: a file whose tool put
+    // something there means something this reader does not know.
+    if (record.type != 0x00 && record.type != 0x01 && record.offset != 0) {
+        const bool start = record.type == 0x03 || record.type == 0x05;
+        throw FirmwareFormatError(lineRef(lineNumber) + (start ? "start-address" : "address")
+                                  + " record with an address field other than 0000");
     }
     return record;
 }

@@ -75,8 +75,9 @@ public:
     /// lines are skipped, and so is one end-of-file character (Ctrl-Z) that
     /// old tools put after the last line; any other line must be a record
     /// (begin with ':'). Every record must carry a valid length, type (00-05)
-    /// and checksum; an extended address record (02, 04) has the address
-    /// field 0000; at most one start-address record (03 or 05); the
+    /// and checksum; an extended address record (02, 04) and a start-address
+    /// record (03, 05) have the address field 0000; at most one start-address
+    /// record; the
     /// end-of-file record must come last and at least one data record before
     /// it; no two data records may cover the same address (extended segment
     /// and linear addresses applied).

@@ -666,18 +666,56 @@ TEST_F(OpeningTest, DaoAccessorGivesOneObjectAndSeedsEachKeyOnce)
     EXPECT_EQ(run(db->memoryDao().getServerSyncDate()), now);
 }
 
-TEST_F(OpeningTest, FailedSeedingIsReportedAsAnUncaughtError)
+// A DAO's first use seeds its kind's sync_status row without its caller
+// waiting. When that meets a failing disk it is no crash (the crash reports
+// hear of nothing), and the row is not lost for the rest of the run: the
+// next pull mark makes it, so the last pull dates are kept. The same for
+// every kind; and a database that cannot be prepared at all fails its
+// statements, not the crash reports.
+TEST_F(OpeningTest, FailedSeedingIsNoCrashAndTheNextPullMarkMakesTheRow)
 {
     auto reporter = std::make_shared<RecordingCrashReporter>();
     ScopedServiceContainer overlay(ScopedServiceContainer::OverCurrent{});
     overlay->registerShared<CrashReporter>(reporter);
+    FailingDisk disk;
+    const auto check = [&](auto accessor, const QString &key) {
+        SCOPED_TRACE(key.toStdString());
+        db.reset();
+        QFile::remove(path());
+        db = makeDb();
+        sql(QStringLiteral("SELECT 1")); // the file is made while the disk works
+        disk.setFailing(true);
+        auto &dao = ((*db).*accessor)();
+        // Behind the seeding: it has run (and failed) when this has.
+        EXPECT_ANY_THROW(sql(QStringLiteral("SELECT count(*) FROM \"sync_status\"")));
+        disk.setFailing(false);
+        const QString row = QStringLiteral("SELECT count(*) FROM \"sync_status\" WHERE \"entity\" = ?");
+        EXPECT_EQ(integer(row, sqlParams(key)), 0) << "the seeding met the failing disk";
+        EXPECT_TRUE(reporter->reports.isEmpty()) << reporter->reports.constFirst().error.toStdString();
+
+        run(dao.updateServerSyncDate(now));
+        EXPECT_EQ(run(dao.getServerSyncDate()), now);
+        EXPECT_EQ(integer(row, sqlParams(key)), 1);
+        run(dao.updateServerSyncDate(now.addSecs(60)));
+        EXPECT_EQ(run(dao.getServerSyncDate()), now.addSecs(60));
+        EXPECT_EQ(integer(row, sqlParams(key)), 1) << "one row per kind";
+    };
+    check(&AppDatabase::controlBoardDao, QStringLiteral("control-boards"));
+    check(&AppDatabase::controlBoardModelDao, QStringLiteral("control-board-models"));
+    check(&AppDatabase::memoryDao, QStringLiteral("memories"));
+    check(&AppDatabase::memoryTypeDao, QStringLiteral("memory-types"));
+    check(&AppDatabase::remoteDao, QStringLiteral("remotes"));
+    check(&AppDatabase::remoteButtonDao, QStringLiteral("remote-buttons"));
+    db.reset();
+
     AppDatabase::Options options;
     options.filePath = []() -> QString { throw std::runtime_error("no folder"); };
     {
         AppDatabase broken(std::move(options));
         broken.remoteDao();
-        EXPECT_TRUE(TestEnv::waitUntil([&] { return !reporter->reports.isEmpty(); }));
+        EXPECT_ANY_THROW(TestEnv::run(broken.execute(QStringLiteral("SELECT 1"))));
     }
+    EXPECT_TRUE(reporter->reports.isEmpty());
 }
 
 using TransactionTest = DbTest;

@@ -6,6 +6,7 @@
 #include "repositories/file_system_repository/file_system_repository.h"
 #include "services/services_fixture.h" // tests/services: the data services' fixture
 #include "services/sync_service/sync_service.h"
+#include "support/failing_disk.h"
 
 namespace {
 
@@ -50,6 +51,19 @@ protected:
                     out << step;
         }
         return out;
+    }
+
+    /// Pulls again: each table's pull starts at the newest backend time it
+    /// received (the types' day 0, the memory's day 1).
+    void expectNextPullsStartAtTheNewestTimes()
+    {
+        harness.backend.clearLog();
+        run(sync().pullAll());
+        const auto since = [this](const QString &path) {
+            return harness.backend.requests("GET", path).value(0).query.queryItemValue(QStringLiteral("ts"), QUrl::FullyDecoded);
+        };
+        EXPECT_EQ(since(QStringLiteral("/memory-types")), tsOf(0));
+        EXPECT_EQ(since(QStringLiteral("/memories")), tsOf(1));
     }
 
     qint64 localEntryId(const QString &documentId)
@@ -99,14 +113,7 @@ TEST_F(SyncIntegrationTest, FullSyncPullsUploadsAndChecksInOrder)
     EXPECT_EQ(rows(QStringLiteral("file"), QStringLiteral("is_deleted = 0")), 0) << "the firmware the backend no longer offers is forgotten";
 
     // Each table's next pull starts at the newest backend time it received.
-    harness.backend.clearLog();
-    run(sync().pullAll());
-    EXPECT_EQ(harness.backend.requests("GET", QStringLiteral("/memory-types")).value(0).query.queryItemValue(
-                  QStringLiteral("ts"), QUrl::FullyDecoded),
-              tsOf(0));
-    EXPECT_EQ(harness.backend.requests("GET", QStringLiteral("/memories")).value(0).query.queryItemValue(
-                  QStringLiteral("ts"), QUrl::FullyDecoded),
-              tsOf(1));
+    expectNextPullsStartAtTheNewestTimes();
 }
 
 // A full disk fails the synchronisation with a failure the user is shown,
@@ -122,6 +129,39 @@ TEST_F(SyncIntegrationTest, AFullDiskFailsTheSyncWithItsOwnFailure)
     EXPECT_THROW(run(sync().syncAll()), StorageFullFailure);
     EXPECT_EQ(harness.crashes->reports.last().reason, QStringLiteral("Full sync failed"));
     EXPECT_EQ(harness.backend.count("POST", QStringLiteral("/firmware/check")), 0) << "the steps after the failure do not run";
+}
+
+/// The disk under the test's database, failing on demand: it is there
+/// before the database opens and goes after it has closed.
+struct DiskUnderTheDatabase {
+    FailingDisk disk;
+};
+class SyncOnAFailingDiskTest : public DiskUnderTheDatabase, public SyncIntegrationTest {};
+
+// The disk fails while each kind's pull first uses its table (the sign-in
+// synchronisation): each pull fails, and nothing reaches the crash reports as
+// a crash. Once the disk works, the next synchronisation records every
+// kind's pull date, and the one after asks only for what changed since.
+TEST_F(SyncOnAFailingDiskTest, FirstPullsOnAFailingDiskAreNoCrashAndThePullDatesAreKeptAfter)
+{
+    signIn(ada);
+    disk.setFailing(true);
+    const std::vector<std::function<QCoro::Task<void>()>> pulls = {
+        [] { return service<MemoryTypeService>().pull(); },
+        [] { return service<RemoteService>().pull(); },
+        [] { return service<ControlBoardModelService>().pull(); },
+        [] { return service<MemoryService>().pull(); },
+        [] { return service<ControlBoardEntryService>().pull(); },
+    };
+    for (const auto &pull : pulls)
+        EXPECT_ANY_THROW(run(pull()));
+    disk.setFailing(false);
+    for (const CrashReporter::Report &report : harness.crashes->reports)
+        EXPECT_FALSE(report.fatal) << report.error.toStdString();
+
+    run(sync().pullAll());
+    EXPECT_EQ(rows(QStringLiteral("sync_status"), QStringLiteral("last_sync_server IS NOT NULL")), 5);
+    expectNextPullsStartAtTheNewestTimes();
 }
 
 TEST_F(SyncIntegrationTest, WithoutTheCloudOptionLocalChangesStayLocal)

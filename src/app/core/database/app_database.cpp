@@ -14,6 +14,7 @@
 #include "core/database/daos/user_dao.h"
 #include "core/database/schema_migrations.h"
 #include "core/utils/async.h"
+#include "core/utils/error_utils.h"
 #include "core/utils/logging.h"
 
 #include <QDir>
@@ -329,8 +330,14 @@ Dao &AppDatabase::dao()
     std::unique_ptr<Dao> &slot = std::get<std::unique_ptr<Dao>>(m_daos);
     if (!slot) {
         slot = std::make_unique<Dao>(*this);
+        // Not awaited by the caller, who has the object at once; a failure
+        // (a failing disk) is no crash: the row is made by the first mark
+        // written (updateServerSyncDate).
         if constexpr (requires(Dao &d) { d.init(); })
-            fireAndForget(slot->init());
+            fireAndForget(slot->init(), [key = slot->syncKey()](std::exception_ptr error) {
+                qCWarning(lcDb).noquote() << QStringLiteral("Seeding the sync status of %1 failed: %2")
+                                                 .arg(key, ErrorUtils::textOf(error, ErrorUtils::FailureText::debug));
+            });
     }
     return *slot;
 }

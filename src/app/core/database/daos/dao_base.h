@@ -356,7 +356,8 @@ protected:
 };
 
 /// A table whose kind of record is pulled from the backend: one sync_status
-/// row, seeded when the object is created, and the pull's starting time.
+/// row, seeded when the object is created (and by the first mark written
+/// when that seeding failed), and the pull's starting time.
 template <typename Table>
 class SyncedTableDao : public TableDao<Table> {
 public:
@@ -368,7 +369,9 @@ public:
 
     [[nodiscard]] const QString &syncKey() const { return m_syncKey; }
 
-    /// Seeds this kind's sync_status row (started by the database, not awaited).
+    /// Seeds this kind's sync_status row (started by the database when it
+    /// creates the object; a failure is logged there, and the row is made by
+    /// the next updateServerSyncDate).
     QCoro::Task<void> init()
     {
         co_await this->run(QStringLiteral("INSERT OR IGNORE INTO \"sync_status\" (\"entity\") VALUES (?)"), sqlParams(m_syncKey),
@@ -387,11 +390,13 @@ public:
         co_return SqlCodec::decode<QDateTime>(result.rows[0][0], QStringLiteral("updated_at_local"));
     }
 
-    /// Records when this kind was last pulled (no row: nothing happens).
+    /// Records when this kind was last pulled, in its row; a row whose
+    /// seeding failed (a failing disk when the object was created) is made.
     QCoro::Task<void> updateServerSyncDate(QDateTime time, Tx *tx = nullptr)
     {
-        co_await this->run(QStringLiteral("UPDATE \"sync_status\" SET \"last_sync_server\" = ? WHERE \"entity\" = ?"),
-                           sqlParams(SqlCodec::encode(time), m_syncKey), tx);
+        co_await this->run(QStringLiteral("INSERT INTO \"sync_status\" (\"entity\", \"last_sync_server\") VALUES (?, ?) "
+                                          "ON CONFLICT (\"entity\") DO UPDATE SET \"last_sync_server\" = excluded.\"last_sync_server\""),
+                           sqlParams(m_syncKey, SqlCodec::encode(time)), tx);
     }
 
     /// Writes the backend's ids of an uploaded row. Its upload mark stays:

@@ -12,6 +12,7 @@
 #include "core/utils/async.h"
 #include "platform/deep_links/platform_deep_links.h"
 #include "platform/plugin_registrant.h"
+#include "platform/quit_signals/quit_signals.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -21,8 +22,10 @@ int appMain(QGuiApplication &application)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("OrvApp"));
     QCoreApplication::setApplicationName(QStringLiteral("OrvApp"));
-    // Closing the last window ends the process.
+    // Closing the last window ends the process; so does a session's end (or
+    // Ctrl-C), which closes the windows the same way.
     application.setQuitOnLastWindowClosed(true);
+    const QuitSignals quitSignals;
 #ifdef QT_NO_DEBUG
     QLoggingCategory::setFilterRules(QStringLiteral("orvapp.*.debug=false"));
 #endif

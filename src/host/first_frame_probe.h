@@ -24,6 +24,8 @@
 /// one size) on a line of its own to standard output, then:
 /// - "close": the window is closed, as the user would (the process ends the
 ///   way closing the last window ends it);
+/// - "report": nothing more, the program runs on (a test then ends it from
+///   outside, as a session's end does);
 /// - any other value: the process ends at once (the benchmark takes the time
 ///   and the peak memory from outside, and nothing after the first frame
 ///   belongs to the measurement).
@@ -34,9 +36,11 @@ inline constexpr const char *kVariable = "ORVAPP_FIRST_FRAME_PROBE";
 
 class Watcher : public QObject {
 public:
-    explicit Watcher(QCoreApplication &application, bool closeWindow)
+    enum class After { Close, RunOn, Exit };
+
+    explicit Watcher(QCoreApplication &application, After after)
         : QObject(&application)
-        , m_closeWindow(closeWindow)
+        , m_after(after)
     {
         application.installEventFilter(this);
     }
@@ -49,17 +53,17 @@ protected:
         if (event->type() == QEvent::Expose) {
             if (auto *window = qobject_cast<QQuickWindow *>(object)) {
                 QCoreApplication::instance()->removeEventFilter(this);
-                const bool closeWindow = m_closeWindow;
+                const After after = m_after;
                 // Direct: frameSwapped may come from the render thread, and
                 // the report must not wait for the UI thread.
-                QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, closeWindow] {
+                QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, after] {
                     static bool reported = false;
                     if (std::exchange(reported, true))
                         return;
                     report(window->size());
-                    if (closeWindow)
+                    if (after == After::Close)
                         QMetaObject::invokeMethod(window, [window] { window->close(); }, Qt::QueuedConnection);
-                    else
+                    else if (after == After::Exit)
                         std::_Exit(0);
                 }, Qt::DirectConnection);
             }
@@ -76,14 +80,18 @@ private:
         [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, line, size_t(length));
     }
 
-    bool m_closeWindow;
+    After m_after;
 };
 
 /// Installs the hook on the application when the variable asks for it.
 inline void installIfRequested(QCoreApplication &application)
 {
-    if (qEnvironmentVariableIsSet(kVariable))
-        new Watcher(application, qEnvironmentVariable(kVariable) == QLatin1String("close"));
+    if (!qEnvironmentVariableIsSet(kVariable))
+        return;
+    const QString after = qEnvironmentVariable(kVariable);
+    new Watcher(application, after == QLatin1String("close")    ? Watcher::After::Close
+                             : after == QLatin1String("report") ? Watcher::After::RunOn
+                                                                : Watcher::After::Exit);
 }
 
 } // namespace FirstFrameProbe

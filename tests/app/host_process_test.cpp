@@ -19,6 +19,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <utility>
+
+#include <signal.h>
+
 namespace {
 
 const QString kHost = QStringLiteral(ORVAPP_BINARY_DIR "/orvapp");
@@ -45,6 +50,19 @@ struct HostProcess {
     QString sharedHome;
     /// More environment variables.
     QMap<QString, QString> variables;
+
+    /// The offscreen platform with one screen of `screen`'s size and place.
+    void placeOnScreen(const QRect &screen)
+    {
+        const QString config = profile.filePath("screens.json");
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly))
+            ADD_FAILURE() << "cannot write " << qPrintable(config);
+        const QJsonObject display{{"name", "display"}, {"x", screen.x()}, {"y", screen.y()},
+                                  {"width", screen.width()}, {"height", screen.height()}};
+        file.write(QJsonDocument(QJsonObject{{"screens", QJsonArray{display}}}).toJson());
+        platform = "offscreen:configfile=" + config;
+    }
 
     void start(const QStringList &arguments = {})
     {
@@ -75,6 +93,12 @@ struct HostProcess {
         for (auto it = variables.cbegin(); it != variables.cend(); ++it)
             env.insert(it.key(), it.value());
         process.setProcessEnvironment(env);
+        // The program's signals as a desktop starts it, whatever this test
+        // runner ignores (nohup, a background job).
+        process.setChildProcessModifier([] {
+            for (const int number : {SIGTERM, SIGINT, SIGHUP})
+                std::signal(number, SIG_DFL);
+        });
         process.start(program, arguments);
     }
 };
@@ -159,14 +183,7 @@ TEST(HostProcess, FirstStartOpensInsideTheScreen)
     for (const QRect screen : {QRect(0, 0, 1366, 768), QRect(0, 0, 1920, 1080)}) {
         SCOPED_TRACE(screen.width());
         HostProcess host;
-        const QString config = host.profile.filePath("screens.json");
-        QFile file(config);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        const QJsonObject display{{"name", "display"}, {"x", screen.x()}, {"y", screen.y()},
-                                  {"width", screen.width()}, {"height", screen.height()}};
-        file.write(QJsonDocument(QJsonObject{{"screens", QJsonArray{display}}}).toJson());
-        file.close();
-        host.platform = "offscreen:configfile=" + config;
+        host.placeOnScreen(screen);
         host.start();
         ASSERT_TRUE(host.process.waitForStarted(10000));
         ASSERT_TRUE(TestEnv::waitUntil([&] { return host.process.state() == QProcess::NotRunning; }, std::chrono::seconds(60)))
@@ -180,6 +197,49 @@ TEST(HostProcess, FirstStartOpensInsideTheScreen)
         EXPECT_EQ(frame.size(), expected.size());
         EXPECT_LE((frame.topLeft() - expected.topLeft()).manhattanLength(), 8) << frame.x() << "," << frame.y();
         EXPECT_TRUE(screen.contains(frame));
+    }
+}
+
+// A session's end (SIGTERM, as a service manager sends it too), Ctrl-C in a
+// terminal (SIGINT) and a closed terminal (SIGHUP) end the program as closing
+// its window does: the window's frame is kept, and the program goes the whole
+// way out that follows the last window's close (a normal exit, the profile's
+// lock let go), instead of being cut where it stood.
+TEST(HostProcess, ASignalToEndQuitsAsClosingTheWindowDoes)
+{
+    ASSERT_TRUE(QFileInfo::exists(kHost)) << qPrintable(kHost);
+    const QRect screen(0, 0, 1366, 768);
+    const std::pair<const char *, int> endings[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+    for (const auto &[name, number] : endings) {
+        SCOPED_TRACE(name);
+        HostProcess host;
+        host.placeOnScreen(screen);
+        host.afterFirstFrame = "report";
+        host.start();
+        ASSERT_TRUE(host.process.waitForStarted(10000));
+        QByteArray output;
+        ASSERT_TRUE(TestEnv::waitUntil(
+            [&] {
+                output += host.process.readAllStandardOutput();
+                return output.contains("first-frame") || host.process.state() == QProcess::NotRunning;
+            },
+            std::chrono::seconds(60)));
+        ASSERT_EQ(host.process.state(), QProcess::Running) << host.process.readAllStandardError().toStdString();
+        const QString folder = host.profile.filePath("data/OrvApp/OrvApp");
+        ASSERT_TRUE(QFileInfo::exists(folder + "/orvapp.lock"));
+
+        ASSERT_EQ(::kill(pid_t(host.process.processId()), number), 0);
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return host.process.state() == QProcess::NotRunning; }, std::chrono::seconds(60)));
+        const std::string said = host.process.readAllStandardError().toStdString();
+        EXPECT_EQ(host.process.exitStatus(), QProcess::NormalExit) << said;
+        EXPECT_EQ(host.process.exitCode(), 0) << said;
+        QSettings settings(host.profile.filePath("config/OrvApp/OrvApp.conf"), QSettings::IniFormat);
+        const QRect frame(settings.value("mainWindow/position").toPoint(), settings.value("mainWindow/size").toSize());
+        const QRect expected = WindowFrame::firstFrame(screen);
+        EXPECT_EQ(frame.size(), expected.size()) << "the window's size is kept";
+        EXPECT_TRUE(settings.contains("mainWindow/position")) << "the window's place is kept";
+        EXPECT_LE((frame.topLeft() - expected.topLeft()).manhattanLength(), 8) << frame.x() << "," << frame.y();
+        EXPECT_FALSE(QFileInfo::exists(folder + "/orvapp.lock")) << "the program went its whole way out";
     }
 }
 

@@ -150,6 +150,35 @@ TEST(HostProcess, SecondSessionOnTheSameProfileSaysSoAndChangesNothing)
     EXPECT_TRUE(settings.value("mainWindow/size").toSize().isValid());
 }
 
+// The data folder of a running program removed (by the person, or by a tool
+// that cleans folders up): a start in another session on the same profile
+// still finds the program running and says so, where it would otherwise run
+// on the profile beside the first, each with its own database file.
+TEST(HostProcess, SecondSessionAfterTheDataFolderWasRemovedSaysSo)
+{
+    ASSERT_TRUE(QFileInfo::exists(kHost)) << qPrintable(kHost);
+    HostProcess first;
+    first.afterFirstFrame.clear();
+    first.start();
+    ASSERT_TRUE(first.process.waitForStarted(10000));
+    const QString data = first.profile.filePath("data/OrvApp/OrvApp");
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return QFileInfo::exists(data + "/orvapp.lock"); }, std::chrono::seconds(60)))
+        << first.process.readAllStandardError().toStdString();
+    ASSERT_TRUE(QDir(data).removeRecursively());
+
+    HostProcess second;
+    second.sharedHome = first.profile.path();
+    second.variables.insert("LC_ALL", "en_US.UTF-8"); // the message in English
+    second.start();
+    ASSERT_TRUE(second.process.waitForStarted(10000));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return second.process.state() == QProcess::NotRunning; }, std::chrono::seconds(60)));
+    const QString said = QString::fromUtf8(second.process.readAllStandardError());
+    EXPECT_TRUE(said.contains("already running for this profile")) << qPrintable(said);
+    EXPECT_EQ(first.process.state(), QProcess::Running);
+    first.process.kill();
+    ASSERT_TRUE(first.process.waitForFinished(10000));
+}
+
 // The first start on a laptop's screen and on a large one: the window opens
 // whole inside the screen, centred (the frame kept on the way out is the one
 // it opened with).

@@ -103,6 +103,30 @@ struct HostProcess {
     }
 };
 
+/// Starts `first` as a program that runs on, and waits until it holds its
+/// profile (its lock file in the data folder is there).
+void startHoldingItsProfile(HostProcess &first)
+{
+    first.afterFirstFrame.clear();
+    first.start();
+    ASSERT_TRUE(first.process.waitForStarted(10000));
+    const QString lock = first.profile.filePath("data/OrvApp/OrvApp/orvapp.lock");
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return QFileInfo::exists(lock); }, std::chrono::seconds(60)))
+        << first.process.readAllStandardError().toStdString();
+}
+
+/// Runs `second` in another session on the profile of `first` until it
+/// ends; gives what it said (in English).
+QString runInAnotherSession(HostProcess &second, const HostProcess &first)
+{
+    second.sharedHome = first.profile.path();
+    second.variables.insert("LC_ALL", "en_US.UTF-8");
+    second.start();
+    EXPECT_TRUE(second.process.waitForStarted(10000));
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return second.process.state() == QProcess::NotRunning; }, std::chrono::seconds(60)));
+    return QString::fromUtf8(second.process.readAllStandardError());
+}
+
 TEST(HostProcess, ClosingTheLastWindowEndsTheProcess)
 {
     ASSERT_TRUE(QFileInfo::exists(kHost)) << qPrintable(kHost);
@@ -130,20 +154,11 @@ TEST(HostProcess, SecondSessionOnTheSameProfileSaysSoAndChangesNothing)
 {
     ASSERT_TRUE(QFileInfo::exists(kHost)) << qPrintable(kHost);
     HostProcess first;
-    first.afterFirstFrame.clear();
-    first.start();
-    ASSERT_TRUE(first.process.waitForStarted(10000));
+    ASSERT_NO_FATAL_FAILURE(startHoldingItsProfile(first));
     const QString lock = first.profile.filePath("data/OrvApp/OrvApp/orvapp.lock");
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return QFileInfo::exists(lock); }, std::chrono::seconds(60)))
-        << first.process.readAllStandardError().toStdString();
 
     HostProcess second;
-    second.sharedHome = first.profile.path();
-    second.variables.insert("LC_ALL", "en_US.UTF-8"); // the message in English
-    second.start();
-    ASSERT_TRUE(second.process.waitForStarted(10000));
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return second.process.state() == QProcess::NotRunning; }, std::chrono::seconds(60)));
-    const QString said = QString::fromUtf8(second.process.readAllStandardError());
+    const QString said = runInAnotherSession(second, first);
     EXPECT_TRUE(said.contains("already running for this profile")) << qPrintable(said);
     EXPECT_TRUE(second.process.readAllStandardOutput().contains("first-frame")) << "the message shows in a window";
     EXPECT_EQ(second.process.exitCode(), 0);
@@ -162,16 +177,31 @@ TEST(HostProcess, SecondSessionOnTheSameProfileSaysSoAndChangesNothing)
     ASSERT_TRUE(first.process.waitForFinished(10000));
     ASSERT_TRUE(QFileInfo::exists(lock)) << "a killed program leaves its lock";
     HostProcess third;
-    third.sharedHome = first.profile.path();
-    third.start();
-    ASSERT_TRUE(third.process.waitForStarted(10000));
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return third.process.state() == QProcess::NotRunning; }, std::chrono::seconds(60)));
-    const QString thirdSaid = QString::fromUtf8(third.process.readAllStandardError());
+    const QString thirdSaid = runInAnotherSession(third, first);
     EXPECT_FALSE(thirdSaid.contains("already running")) << qPrintable(thirdSaid);
     EXPECT_EQ(third.process.exitCode(), 0);
     // It ran as the program: the window's frame was kept on the way out.
     QSettings settings(first.profile.filePath("config/OrvApp/OrvApp.conf"), QSettings::IniFormat);
     EXPECT_TRUE(settings.value("mainWindow/size").toSize().isValid());
+}
+
+// The data folder of a running program removed (by the person, or by a tool
+// that cleans folders up): a start in another session on the same profile
+// still finds the program running and says so, where it would otherwise run
+// on the profile beside the first, each with its own database file.
+TEST(HostProcess, SecondSessionAfterTheDataFolderWasRemovedSaysSo)
+{
+    ASSERT_TRUE(QFileInfo::exists(kHost)) << qPrintable(kHost);
+    HostProcess first;
+    ASSERT_NO_FATAL_FAILURE(startHoldingItsProfile(first));
+    ASSERT_TRUE(QDir(first.profile.filePath("data/OrvApp/OrvApp")).removeRecursively());
+
+    HostProcess second;
+    const QString said = runInAnotherSession(second, first);
+    EXPECT_TRUE(said.contains("already running for this profile")) << qPrintable(said);
+    EXPECT_EQ(first.process.state(), QProcess::Running);
+    first.process.kill();
+    ASSERT_TRUE(first.process.waitForFinished(10000));
 }
 
 // The first start on a laptop's screen and on a large one: the window opens

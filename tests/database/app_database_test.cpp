@@ -365,6 +365,175 @@ TEST_F(OpeningTest, DataFolderRemovedWhileOpenIsMadeAgainWithWhatItHeld)
     }
 }
 
+// A file that SQLite could open for reading only (it belongs to another
+// user, after the program ran as administrator; or the disk was mounted
+// read-only): what it holds is read, a change fails by name, and once the
+// file can be written the next change is saved, with no restart. The
+// failure names the file when the folder itself can be written. (As root,
+// whom modes do not stop, the file or folder is bound read-only onto itself.)
+TEST_F(OpeningTest, FileThatCouldNotBeWrittenIsWrittenOnceItCanBe)
+{
+    const QString folder = QFileInfo(path()).absolutePath();
+    struct Case {
+        const char *what;
+        QString readOnly;
+        QString failure;
+        QString key;
+        QString detail;
+    };
+    const std::vector<Case> cases = {
+        {"the file", path(), QStringLiteral("StorageFileNotWritableFailure"),
+         QStringLiteral("failures.storage_file_not_writable"), QStringLiteral("failures.storage_file_at")},
+        {"its folder", folder, QStringLiteral("StorageNotWritableFailure"), QStringLiteral("failures.storage_not_writable"), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db.reset();
+        QDir(folder).removeRecursively();
+        db = makeDb();
+        sql(QStringLiteral("INSERT INTO sync_status (entity) VALUES ('before')"));
+        db.reset();
+        ReadOnlyFolder readOnly(c.readOnly);
+        if (!readOnly.active())
+            GTEST_SKIP() << "the file cannot be made read-only here";
+        db = makeDb();
+        EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM sync_status")), 1) << "what it holds is read";
+        QString key;
+        QString detail;
+        EXPECT_EQ(failureOf([&] {
+                      try {
+                          sql(QStringLiteral("INSERT INTO sync_status (entity) VALUES ('refused')"));
+                      } catch (const CustomException &e) {
+                          key = e.toString();
+                          if (e.detail())
+                              detail = e.detail()->key + QLatin1Char(' ') + e.detail()->arguments.value(QStringLiteral("path")).toString();
+                          throw;
+                      }
+                  }),
+                  c.failure);
+        EXPECT_EQ(key, c.key);
+        EXPECT_EQ(detail, c.detail.isEmpty() ? QString() : c.detail + QLatin1Char(' ') + path());
+        readOnly.release();
+        sql(QStringLiteral("INSERT INTO sync_status (entity) VALUES ('after')"));
+        EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM sync_status")), 2);
+        db.reset();
+        RawDb raw(path());
+        EXPECT_EQ(raw.integer(QStringLiteral("SELECT count(*) FROM sync_status WHERE entity = 'after'")), 1);
+    }
+}
+
+// The data folder removed while a change commits, at the last step: every
+// page of the change was written, and then the journal was found gone. The
+// change is saved (in the new file made at the path, once), and said so; a
+// save made again makes a second row, never the first one twice. When the
+// new file cannot be made yet, the change is said to be "maybe saved", and
+// it is in the file once it can be.
+TEST_F(OpeningTest, ChangeWhoseJournalWentWithItsFolderIsSavedOnce)
+{
+    const QString folder = QFileInfo(path()).absolutePath();
+    const QString insert = QStringLiteral("INSERT INTO control_board_entry (name, address, to_export) VALUES (?, 'here', 1)");
+    struct Case {
+        const char *what;
+        /// Saves the entry named so; gives the id it got.
+        std::function<qint64(const QString &)> save;
+        /// The folder cannot be made again (its parent read-only) until the check.
+        bool folderBlocked = false;
+    };
+    const std::vector<Case> cases = {
+        {"a transaction",
+         [&](const QString &name) {
+             return run(db->transaction([&](Tx &tx) -> QCoro::Task<qint64> {
+                 const SqlResult r = co_await tx.execute(insert, sqlParams(name));
+                 co_return r.lastInsertRowId;
+             }));
+         }},
+        {"one statement",
+         [&](const QString &name) {
+             const SqlResult r = sql(insert, sqlParams(name));
+             EXPECT_EQ(r.changes, 1);
+             return r.lastInsertRowId;
+         }},
+        {"a batch",
+         [&](const QString &name) {
+             const std::vector<SqlResult> r = run(db->executeBatch({SqlStatement{insert, sqlParams(name)}}));
+             return r.at(0).lastInsertRowId;
+         }},
+        {"a transaction, the new folder blocked", {}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        db.reset();
+        QDir(folder).removeRecursively();
+        FailingDisk disk;
+        db = makeDb();
+        sql(insert, sqlParams(QStringLiteral("earlier")));
+        std::atomic<bool> armed = true;
+        std::unique_ptr<ReadOnlyFolder> blocked;
+        disk.setBeforeDelete([&](const char *name) {
+            if (QByteArray(name).endsWith("-journal") && armed.exchange(false)) {
+                QDir(folder).removeRecursively();
+                if (c.folderBlocked)
+                    blocked = std::make_unique<ReadOnlyFolder>(QFileInfo(folder).absolutePath());
+            }
+        });
+        const auto count = [&] {
+            return integer(QStringLiteral("SELECT count(*) FROM control_board_entry WHERE name = 'saved' AND to_export = 1"));
+        };
+        if (!c.folderBlocked) {
+            qint64 id = 0;
+            EXPECT_EQ(failureOf([&] { id = c.save(QStringLiteral("saved")); }), QStringLiteral("<no error>"));
+            EXPECT_FALSE(armed) << "the journal went with its folder";
+            EXPECT_EQ(integer(QStringLiteral("SELECT id FROM control_board_entry WHERE name = 'saved'")), id);
+        } else {
+            EXPECT_EQ(failureOf([&] { cases.front().save(QStringLiteral("saved")); }), QStringLiteral("StorageMaybeSavedFailure"));
+            ASSERT_TRUE(blocked && blocked->active()) << "the folder cannot be kept from being made here";
+            blocked->release();
+        }
+        EXPECT_EQ(count(), 1);
+        EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM control_board_entry")), 2);
+        db.reset();
+        RawDb raw(path());
+        EXPECT_EQ(raw.integer(QStringLiteral("SELECT count(*) FROM control_board_entry WHERE name = 'saved'")), 1);
+    }
+}
+
+// The data folder removed, and another database file put at its path before
+// the next statement (a copy put back by hand): that file is used from then
+// on, and the one moved away, which held changes never uploaded, is written
+// out beside it and reported, not dropped. One with nothing unsent is not.
+TEST_F(OpeningTest, FileThatTookThePlaceOfTheOneMovedAwayKeepsTheOldOneBeside)
+{
+    const QString folder = QFileInfo(path()).absolutePath();
+    for (const bool unsent : {true, false}) {
+        SCOPED_TRACE(unsent ? "with changes not uploaded" : "with nothing unsent");
+        db.reset();
+        QDir(folder).removeRecursively();
+        db = makeDb();
+        QSignalSpy kept(db.get(), &AppDatabase::replacedFileKept);
+        sql(QStringLiteral("INSERT INTO control_board_entry (name, address, to_export) VALUES ('mine', 'here', ?)"),
+            sqlParams(qint64(unsent ? 1 : 0)));
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        {
+            auto other = makeDb();
+            TestEnv::run(other->execute(QStringLiteral("INSERT INTO sync_status (entity) VALUES ('theirs')")));
+        }
+        EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM sync_status WHERE entity = 'theirs'")), 1)
+            << "the file at the path is used";
+        EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM control_board_entry")), 0);
+        const QStringList aside = QDir(folder).entryList({QStringLiteral("orvapp.sqlite.replaced-*")}, QDir::Files);
+        if (!unsent) {
+            EXPECT_TRUE(aside.isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return kept.count() == 1; }));
+        const QString keptAt = kept.at(0).at(0).toString();
+        EXPECT_EQ(kept.at(0).at(1).toInt(), 1);
+        EXPECT_EQ(aside, QStringList{QFileInfo(keptAt).fileName()});
+        RawDb old(keptAt);
+        EXPECT_EQ(old.integer(QStringLiteral("SELECT count(*) FROM control_board_entry WHERE name = 'mine' AND to_export = 1")), 1);
+    }
+}
+
 // Two programs on one file: a statement waits while the other holds it,
 // instead of failing at once with "database is locked".
 TEST_F(OpeningTest, StatementWaitsWhileAnotherProgramHoldsTheFile)

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -14,6 +15,7 @@ sqlite3_vfs *g_system = nullptr;
 sqlite3_vfs g_disk;
 sqlite3_io_methods g_methods;
 std::atomic<bool> g_failing = false;
+std::function<void(const char *)> g_beforeDelete;
 
 /// A file of the failing disk: its own header, then the system's file.
 struct DiskFile {
@@ -55,6 +57,13 @@ int diskOpen(sqlite3_vfs *, const char *name, sqlite3_file *file, int flags, int
     return rc;
 }
 
+int diskDelete(sqlite3_vfs *, const char *name, int syncFolder)
+{
+    if (g_beforeDelete)
+        g_beforeDelete(name);
+    return g_system->xDelete(g_system, name, syncFolder);
+}
+
 /// The rest goes to the system's file as it is.
 template <auto Member, typename... Args>
 int forward(sqlite3_file *file, Args... args)
@@ -73,6 +82,7 @@ FailingDisk::FailingDisk()
     g_disk.zName = "failing-disk";
     g_disk.pNext = nullptr;
     g_disk.xOpen = diskOpen;
+    g_disk.xDelete = diskDelete;
 
     std::memset(&g_methods, 0, sizeof g_methods);
     g_methods.iVersion = 1; // no shared memory (WAL) and no memory mapping
@@ -97,6 +107,12 @@ FailingDisk::~FailingDisk()
     sqlite3_vfs_register(g_system, 1);
     sqlite3_vfs_unregister(&g_disk);
     g_failing = false;
+    g_beforeDelete = nullptr;
+}
+
+void FailingDisk::setBeforeDelete(std::function<void(const char *name)> hook)
+{
+    g_beforeDelete = std::move(hook);
 }
 
 void FailingDisk::setFailing(bool failing)

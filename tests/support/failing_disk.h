@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include <functional>
+
 /// A disk that fails on demand, under SQLite: while one exists, every
 /// database file opened goes through it (it is SQLite's default file
 /// system), and while it fails, every read and write of those files fails
@@ -16,4 +18,7 @@ public:
     FailingDisk &operator=(const FailingDisk &) = delete;
 
     void setFailing(bool failing);
+    /// Called on SQLite's thread with the name of each file about to be
+    /// deleted (a journal at the end of its transaction), before it is.
+    void setBeforeDelete(std::function<void(const char *name)> hook);
 };

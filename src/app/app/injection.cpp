@@ -74,6 +74,18 @@ QCoro::Task<void> tellLocalDataDamaged(DamagedFileReport report)
     CustomToast::instance().showFailure(TextTranslator::current().tr(key, args), false, CustomToast::UntilDismissed);
 }
 
+/// Tells the user, once the window shows, that the data folder was replaced
+/// while in use, and where the data used before, with its changes never
+/// uploaded, is kept.
+QCoro::Task<void> tellLocalDataReplaced(QString keptAt, int unsent)
+{
+    co_await FirstFrameGate::passed();
+    const QString key = unsent >= 0 ? QStringLiteral("failures.local_data_replaced.kept")
+                                    : QStringLiteral("failures.local_data_replaced.unread");
+    const QVariantMap args{{QStringLiteral("count"), unsent}, {QStringLiteral("path"), QDir::toNativeSeparators(keptAt)}};
+    CustomToast::instance().showFailure(TextTranslator::current().tr(key, args), false, CustomToast::UntilDismissed);
+}
+
 /// The platform layers the application looks up in the container, each the
 /// platform's own as a lazy singleton. A layer registered already stays: the
 /// sandbox and the tests register their stand-ins before start-up.
@@ -103,6 +115,8 @@ QCoro::Task<void> registerServices(ServiceContainer &container)
     auto database = std::make_unique<AppDatabase>();
     QObject::connect(database.get(), &AppDatabase::damagedFileSetAside, database.get(),
                      [db = database.get()] { fireAndForget(tellLocalDataDamaged(db->damagedFile())); });
+    QObject::connect(database.get(), &AppDatabase::replacedFileKept, database.get(),
+                     [](const QString &keptAt, int unsent) { fireAndForget(tellLocalDataReplaced(keptAt, unsent)); });
     container.registerSingleton<AppDatabase>(std::move(database));
     // 3: the shared HTTP client (base URL from the environment, error reporter).
     container.registerSingleton<ApiClient>(ApiClient::create());

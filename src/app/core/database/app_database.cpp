@@ -123,6 +123,10 @@ AppDatabase::AppDatabase(Options options)
         QMetaObject::invokeMethod(this, [this, keptAt = report.keptAt] { Q_EMIT damagedFileSetAside(keptAt); },
                                   Qt::QueuedConnection);
     };
+    config.replacedFileKept = [this](const QString &keptAt, int unsent) {
+        QMetaObject::invokeMethod(this, [this, keptAt, unsent] { Q_EMIT replacedFileKept(keptAt, unsent); },
+                                  Qt::QueuedConnection);
+    };
     try {
         // SQLite takes it at the first file opened (on the worker): nothing
         // of SQLite runs while the program starts.

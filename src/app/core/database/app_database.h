@@ -240,6 +240,12 @@ Q_SIGNALS:
     /// fills in the rest. On the thread of this object, before the statement
     /// that opened the file resumes.
     void damagedFileSetAside(const QString &keptAt);
+    /// The file was moved away while open (its folder removed) and another
+    /// database file took its place, which is used from then on; the old
+    /// one held rows never uploaded (`unsent` of them, -1 when they could
+    /// not be counted) and was written out to `keptAt`. On the thread of
+    /// this object.
+    void replacedFileKept(const QString &keptAt, int unsent);
 
 private:
     friend class DaoBase;

@@ -284,6 +284,63 @@ SqlWrite stepWrite(sqlite3 *db, sqlite3_stmt *st, const std::vector<SqlValue> &p
     return SqlWrite{sqlite3_changes64(db), sqlite3_last_insert_rowid(db)};
 }
 
+/// A failure to write the database, naming the file when it is the file,
+/// not its folder, that cannot be written.
+std::exception_ptr namingTheFile(const std::exception_ptr &error, const QString &filePath)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const StorageFileNotWritableFailure &) {
+    } catch (const StorageNotWritableFailure &e) {
+        const QFileInfo info(filePath);
+        if (info.isFile() && ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) == 0
+            && ::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK) != 0) {
+            StorageFileNotWritableFailure named(e.message());
+            named.setDetail(QStringLiteral("failures.storage_file_at"),
+                            {{QStringLiteral("path"), QDir::toNativeSeparators(info.absoluteFilePath())}});
+            return std::make_exception_ptr(named);
+        }
+    } catch (...) {
+    }
+    return error;
+}
+
+/// Whether `sql` changes rows (and so has a count of changed rows to give).
+bool changesRows(sqlite3_stmt *st)
+{
+    if (sqlite3_stmt_readonly(st))
+        return false;
+    const QByteArray head = QByteArray(sqlite3_sql(st)).trimmed().left(8).toUpper();
+    for (const char *verb : {"INSERT", "UPDATE", "DELETE", "REPLACE", "WITH"}) {
+        if (head.startsWith(verb))
+            return true;
+    }
+    return false;
+}
+
+/// Copies every page `source` reads into the database file at `path`, in one
+/// transaction of it; SQLITE_OK, or the failure with its text in `message`.
+int copyDatabase(sqlite3 *source, const QByteArray &path, int busyTimeoutMs, QString &message)
+{
+    sqlite3 *target = nullptr;
+    int rc = sqlite3_open_v2(path.constData(), &target, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(target, busyTimeoutMs);
+        sqlite3_backup *backup = sqlite3_backup_init(target, "main", source, "main");
+        if (!backup) {
+            rc = sqlite3_extended_errcode(target);
+        } else {
+            rc = sqlite3_backup_step(backup, -1);
+            const int finished = sqlite3_backup_finish(backup);
+            rc = rc == SQLITE_DONE ? finished : rc;
+        }
+    }
+    if (rc != SQLITE_OK)
+        message = target ? QString::fromUtf8(sqlite3_errmsg(target)) : QString::fromUtf8(sqlite3_errstr(rc));
+    sqlite3_close_v2(target);
+    return rc;
+}
+
 QString describe(const std::exception_ptr &error)
 {
     try {
@@ -357,20 +414,85 @@ void DatabaseWorker::loop()
 
 void DatabaseWorker::execute(DbJob &job)
 {
+    m_committedWithoutJournal = false;
     try {
         if (job.kind == DbJob::Kind::Rollback) {
             rollback();
             return;
         }
         ensureOpen();
-        if (job.kind == DbJob::Kind::Batch)
+        if (job.kind == DbJob::Kind::Batch) {
             runBatch(job);
-        else
-            job.result = runCached(job.sql, job.params);
+        } else if (sqlite3_get_autocommit(m_db) && changesRows(prepared(job.sql))) {
+            // A change outside a transaction commits as it ends, and a commit
+            // that fails forgets the count of rows it changed: in a savepoint
+            // of its own, the count is taken before the commit.
+            job.batch = [&job, this](DbConnection &) { job.result = runCached(job.sql, job.params); };
+            runBatch(job);
+        } else {
+            try {
+                job.result = runCached(job.sql, job.params);
+            } catch (...) {
+                // A COMMIT, or a statement that commits by itself.
+                noteCommitOutcome();
+                throw;
+            }
+        }
     } catch (...) {
         job.error = std::current_exception();
         noteDamage(job.error);
+        if (std::exchange(m_committedWithoutJournal, false))
+            confirmCommit(job);
+        // A connection that could open the file for reading only: opened
+        // again, so that a file made writable meanwhile is written.
+        if (m_db && sqlite3_db_readonly(m_db, "main") == 1)
+            m_cannotWrite = true;
+        if (job.error)
+            job.error = namingTheFile(job.error, m_config.filePath);
     }
+}
+
+bool DatabaseWorker::noteCommitOutcome()
+{
+    // Removing the journal is the last step of a commit, after every page
+    // was written to the file: when it failed and no journal is left (its
+    // folder removed), nothing can undo the change any more.
+    if (!m_db)
+        return false;
+    const int code = sqlite3_extended_errcode(m_db);
+    if (code != SQLITE_IOERR_DELETE_NOENT && code != SQLITE_IOERR_DELETE)
+        return false;
+    const char *journal = sqlite3_filename_journal(sqlite3_db_filename(m_db, "main"));
+    if (!journal || QFileInfo::exists(QFile::decodeName(journal)))
+        return false;
+    m_committedWithoutJournal = true;
+    return true;
+}
+
+void DatabaseWorker::confirmCommit(DbJob &job)
+{
+    const bool moved = m_db && fileMovedAway(m_db);
+    qCWarning(lcDb) << "A commit found its journal removed: the change was written"
+                    << (moved ? "to the file moved away; it is carried to the new file" : "");
+    if (!moved) {
+        job.error = nullptr;
+        return;
+    }
+    try {
+        const int carried = m_carriedAway;
+        ensureOpen();
+        if (m_carriedAway > carried) {
+            job.error = nullptr;
+            return;
+        }
+    } catch (...) {
+        qCWarning(lcDb).noquote() << QStringLiteral("The change cannot be carried to the new file yet: ")
+                + describe(std::current_exception());
+    }
+    // Kept in the file moved away: carried at the next statement, or
+    // written out beside the file that took its place.
+    job.error = std::make_exception_ptr(
+        StorageMaybeSavedFailure(QStringLiteral("The database file went away while a change was committed; it was written there")));
 }
 
 void DatabaseWorker::noteDamage(const std::exception_ptr &error)
@@ -394,19 +516,33 @@ void DatabaseWorker::runBatch(DbJob &job)
     const bool outsideTransaction = sqlite3_get_autocommit(m_db) != 0;
     writeCached(begin, {});
     std::exception_ptr error;
+    bool ran = false;
     try {
         DbConnection connection(*this);
         job.batch(connection);
+        ran = true;
         writeCached(release, {});
         return;
     } catch (...) {
         error = std::current_exception();
     }
-    bool undone = false;
+    // Outside a transaction, the release is the commit: one that wrote
+    // every page has nothing to undo. SQLite may still count its
+    // transaction open; ending it changes nothing in the file.
+    if (ran && outsideTransaction && noteCommitOutcome()) {
+        if (!sqlite3_get_autocommit(m_db))
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        std::rethrow_exception(error);
+    }
+    // The transaction that the batch's savepoint began may have ended
+    // already (undone by SQLite after the failure): nothing to undo then.
+    bool undone = outsideTransaction && sqlite3_get_autocommit(m_db);
     try {
-        writeCached(undo, {});
-        undone = true;
-        writeCached(release, {});
+        if (!undone) {
+            writeCached(undo, {});
+            undone = true;
+            writeCached(release, {});
+        }
     } catch (...) {
         qCWarning(lcDb).noquote() << QStringLiteral("Undoing a failed batch failed: ") + describe(std::current_exception());
     }
@@ -434,11 +570,17 @@ void DatabaseWorker::rollback()
 void DatabaseWorker::closeConnection()
 {
     qCWarning(lcDb) << "The connection is still inside a transaction: it is closed, undoing it, and opened again";
+    dropConnection();
+}
+
+void DatabaseWorker::dropConnection()
+{
     for (sqlite3_stmt *st : std::as_const(m_statements))
         sqlite3_finalize(st);
     m_statements.clear();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
+    m_cannotWrite = false;
 }
 
 void DatabaseWorker::complete(const DbJobPtr &job)
@@ -476,6 +618,10 @@ void DatabaseWorker::ensureOpen()
 {
     if (m_latched)
         std::rethrow_exception(m_latched);
+    if (m_db && m_cannotWrite && sqlite3_get_autocommit(m_db)) {
+        qCWarning(lcDb) << "The database file was opened for reading only: it is opened again";
+        dropConnection();
+    }
     // A damaged page met by a statement: the file is handled as one found
     // damaged at opening, once no transaction holds the connection.
     if (m_db && m_damageSeen && sqlite3_get_autocommit(m_db)) {
@@ -528,38 +674,76 @@ void DatabaseWorker::carryMovedAway()
 {
     const QFileInfo info(m_config.filePath);
     if (info.exists() && (!info.isFile() || info.size() > 0)) {
-        // Another file took its place: that one is opened, and the old one
-        // keeps its rows wherever it went.
-        qCWarning(lcDb) << "Another database file took the place of the one moved away: it is opened instead";
-        sqlite3_close_v2(std::exchange(m_movedAway, nullptr));
+        keepReplaced();
         return;
     }
     const QByteArray path = QFile::encodeName(info.absoluteFilePath());
     createOwnerOnlyFile(path);
-    sqlite3 *target = nullptr;
-    int rc = sqlite3_open_v2(path.constData(), &target, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(target, m_config.busyTimeoutMs);
-        // Every page as the connection still reads it, in one transaction of
-        // the new file: all of it or, on a failure, nothing.
-        sqlite3_backup *backup = sqlite3_backup_init(target, "main", m_movedAway, "main");
-        if (!backup) {
-            rc = sqlite3_extended_errcode(target);
-        } else {
-            rc = sqlite3_backup_step(backup, -1);
-            const int finished = sqlite3_backup_finish(backup);
-            rc = rc == SQLITE_DONE ? finished : rc;
-        }
-    }
-    if (rc != SQLITE_OK) {
+    // Every page as the connection still reads it, in one transaction of
+    // the new file: all of it or, on a failure, nothing.
+    QString message;
+    if (const int rc = copyDatabase(m_movedAway, path, m_config.busyTimeoutMs, message); rc != SQLITE_OK) {
         // Kept for the next statement to try again (a full disk may pass).
-        const QString message = target ? QString::fromUtf8(sqlite3_errmsg(target)) : QString::fromUtf8(sqlite3_errstr(rc));
-        sqlite3_close_v2(target);
         raise(rc, QStringLiteral("SQLite error %1: %2 (copying the database moved away)").arg(rc).arg(message));
     }
-    sqlite3_close_v2(target);
     sqlite3_close_v2(std::exchange(m_movedAway, nullptr));
+    ++m_carriedAway;
     qCWarning(lcDb) << "The new database file holds what the one moved away held";
+}
+
+void DatabaseWorker::keepReplaced()
+{
+    // Another file took its place (a copy put back by hand, another
+    // program's new file): that one is opened. What the old one holds and
+    // was never uploaded exists nowhere else: the old file is written out
+    // beside it, never merged into a file whose ids it does not know.
+    const int unsent = unsentRows(m_movedAway);
+    if (unsent == 0) {
+        qCWarning(lcDb) << "Another database file took the place of the one moved away, which held nothing unsent: it is opened instead";
+        sqlite3_close_v2(std::exchange(m_movedAway, nullptr));
+        return;
+    }
+    const QString base = QFileInfo(m_config.filePath).absoluteFilePath() + QStringLiteral(".replaced-")
+        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString keptAt = base;
+    for (int n = 2; QFileInfo::exists(keptAt) || QFileInfo(keptAt).isSymLink(); ++n)
+        keptAt = base + QStringLiteral("-%1").arg(n);
+    const QByteArray path = QFile::encodeName(keptAt);
+    createOwnerOnlyFile(path);
+    QString message;
+    if (const int rc = copyDatabase(m_movedAway, path, m_config.busyTimeoutMs, message); rc != SQLITE_OK) {
+        // Nothing half written is left to be taken for the whole; the
+        // connection is kept for the next statement to try again.
+        QFile::remove(keptAt);
+        raise(rc, QStringLiteral("SQLite error %1: %2 (keeping the database moved away)").arg(rc).arg(message));
+    }
+    sqlite3_close_v2(std::exchange(m_movedAway, nullptr));
+    qCCritical(lcDb).noquote() << QStringLiteral("Another database file took the place of the one moved away: it is opened "
+                                                 "instead; the old one, with %1 rows not uploaded, is kept as %2")
+                                      .arg(unsent)
+                                      .arg(keptAt);
+    if (m_config.replacedFileKept)
+        m_config.replacedFileKept(keptAt, unsent);
+}
+
+int DatabaseWorker::unsentRows(sqlite3 *db)
+{
+    const std::vector<RescueTable> tables = m_config.rescueTables ? m_config.rescueTables() : std::vector<RescueTable>();
+    int unsent = 0;
+    try {
+        for (const RescueTable &table : tables) {
+            if (table.exportMark < 0)
+                continue;
+            const SqlResult count = run(db, QStringLiteral("SELECT count(*) FROM \"%1\" WHERE \"%2\" <> 0")
+                                                .arg(table.name, table.columns.at(table.exportMark)));
+            unsent += int(SqlCodec::decode<qint64>(count.rows.at(0).at(0), table.name));
+        }
+    } catch (const std::exception &e) {
+        // A table missing (an older version) or a damaged page: kept all the same.
+        qCWarning(lcDb).noquote() << "The rows not uploaded of the database moved away cannot be counted:" << e.what();
+        return -1;
+    }
+    return unsent;
 }
 
 void DatabaseWorker::rescue()

@@ -170,6 +170,11 @@ struct DatabaseOpenConfig {
     /// Called on the worker thread when the file was found damaged, renamed
     /// aside, and a new one made with what could be saved from it.
     std::function<void(const DamagedFileReport &)> damagedFileSetAside;
+    /// Called on the worker thread when the file was moved away under the
+    /// connection and another one took its place: the old one, which held
+    /// rows never uploaded (`unsent` of them; -1: it could not be read to
+    /// the end to count them), was written out to `keptAt` beside the new.
+    std::function<void(const QString &keptAt, int unsent)> replacedFileKept;
     /// How long a statement waits for another connection's lock on the file.
     int busyTimeoutMs = 5000;
     /// Where SQLite writes its temporary files (the process's first opened
@@ -184,11 +189,22 @@ struct DatabaseOpenConfig {
 /// it cannot upgrade, a failed upgrade step) fails every later job. One that
 /// may pass (a full disk, a lock held by another program, a folder that
 /// cannot be written, a failing disk) fails its job only: the next one opens
-/// the file again.
+/// the file again. A file that could be opened for reading only (it belongs
+/// to another user, or its disk was read-only) is opened again by the next
+/// job that starts outside a transaction after a failed one, so that mending
+/// it is enough; its failure names the file when its folder can be written.
 ///
 /// A file moved away under the connection (its folder removed) is replaced
 /// before the next job that starts outside a transaction: the folder and a
 /// new file are made, holding what the connection still reads of the old.
+/// When another file took its place meanwhile, that one is opened, and the
+/// old one, when it holds rows never uploaded, is written out beside it and
+/// reported (replacedFileKept).
+///
+/// A commit that wrote the file and then found its journal gone (its folder
+/// removed at that moment) has committed: nothing is left to undo it. Its job
+/// succeeds once the file it went to is carried to the path; when it cannot
+/// be yet, the job fails as "may have been saved", never as lost.
 ///
 /// A damaged file (found when opening, by its header, its schema or a check
 /// of every page; or met by any statement) is renamed aside, a new one is
@@ -229,7 +245,22 @@ private:
     void rescue();
     /// Fills the new file at the path with what the connection to the file
     /// moved away holds; throws (keeping that connection) when it cannot.
+    /// When another file is at the path, keeps the old one beside it instead
+    /// (keepReplaced()).
     void carryMovedAway();
+    /// Writes what the connection to the file moved away holds to a file
+    /// beside the one that took its place, when it holds rows never uploaded.
+    void keepReplaced();
+    /// The rows never uploaded that `db` reads; -1 when they cannot be counted.
+    int unsentRows(sqlite3 *db);
+    /// After a commit that found its journal gone: clears the job's failure
+    /// once its change is in the file in use, or names it "may have been saved".
+    void confirmCommit(DbJob &job);
+    /// After a failed commit: remembers (and tells) that it failed only in
+    /// removing its journal, which is gone.
+    bool noteCommitOutcome();
+    /// Finalises the cached statements and closes the connection.
+    void dropConnection();
     /// Remembers that a statement met a damaged page: the file is set aside
     /// before the next job runs outside a transaction.
     void noteDamage(const std::exception_ptr &error);
@@ -264,6 +295,12 @@ private:
     bool m_damageSeen = false;
     /// The file set aside whose rows are still to be carried over.
     QString m_pendingRescue;
+    /// The running job's commit wrote every page and found its journal gone.
+    bool m_committedWithoutJournal = false;
+    /// The connection opened the file for reading only and a job failed on it.
+    bool m_cannotWrite = false;
+    /// How many times a file moved away was carried into the new one.
+    int m_carriedAway = 0;
     QHash<QString, sqlite3_stmt *> m_statements;
 
     std::thread m_thread;

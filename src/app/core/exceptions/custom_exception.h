@@ -84,6 +84,21 @@ ORV_DECLARE_CUSTOM_EXCEPTION(StorageFullFailure, "failures.storage_full", true)
 /// The folder of the local database cannot be written (read-only, not ours,
 /// or it cannot be made): nothing can be stored until that is mended.
 ORV_DECLARE_CUSTOM_EXCEPTION(StorageNotWritableFailure, "failures.storage_not_writable", true)
+/// The file of the local database itself cannot be written (it belongs to
+/// another user, as after the program was run as administrator, or it is
+/// read-only) while its folder can: caught as the folder's failure; its
+/// detail names the file.
+class StorageFileNotWritableFailure : public StorageNotWritableFailure {
+public:
+    using StorageNotWritableFailure::StorageNotWritableFailure;
+    QString toString() const override { return QStringLiteral("failures.storage_file_not_writable"); }
+    QString className() const override { return QStringLiteral("StorageFileNotWritableFailure"); }
+    std::shared_ptr<const CustomException> clone() const override
+    {
+        return std::make_shared<StorageFileNotWritableFailure>(*this);
+    }
+    [[noreturn]] void raise() const override { throw StorageFileNotWritableFailure(*this); }
+};
 /// Another program (another copy of this one) held the local database for
 /// longer than a statement waits for it.
 ORV_DECLARE_CUSTOM_EXCEPTION(StorageBusyFailure, "failures.storage_busy", true)
@@ -92,6 +107,10 @@ ORV_DECLARE_CUSTOM_EXCEPTION(StorageIoFailure, "failures.storage_io", true)
 /// The local database was moved or deleted (its folder removed) during a
 /// change: that change is lost, the next one goes to a new file.
 ORV_DECLARE_CUSTOM_EXCEPTION(StorageMovedFailure, "failures.storage_moved", true)
+/// A change was being saved when the local database went from under it (its
+/// folder removed): it may have been saved. The person looks for it before
+/// making it again.
+ORV_DECLARE_CUSTOM_EXCEPTION(StorageMaybeSavedFailure, "failures.storage_maybe_saved", true)
 ORV_DECLARE_CUSTOM_EXCEPTION(StorageNotFoundFailure, "failures.storage_not_found", true)
 ORV_DECLARE_CUSTOM_EXCEPTION(FirmwareDownloadFailure, "failures.firmware_download_failure", true)
 /// A downloaded firmware file is not a whole, well-formed Intel HEX text: it

@@ -487,8 +487,9 @@ TEST_P(SaveLoadTest, AnEntryThatCannotFitIsRefusedAtTheTapBeforeAnyQuestion)
         relay.delivered.clear();
         load->choose(int(listedNames().indexOf(QString::fromLatin1(c.name)))); // read and checked first
         ASSERT_TRUE(TestEnv::waitUntil([&] { return load->runningHandlers() == 0 && (asked > askedBefore || !load->state().isLoading()); }));
-        if (c.fits)
+        if (c.fits) {
             ASSERT_TRUE(TestEnv::waitUntil([&] { return asked > askedBefore; }));
+        }
         deliverQueued();
         EXPECT_EQ(asked, askedBefore + (c.fits ? 1 : 0));
         EXPECT_EQ(load->state().status, c.fits ? ScreenStatus::Initial : ScreenStatus::Failure);

@@ -50,6 +50,19 @@ QCoro::Task<SavedConfiguration::Read> fittingEntry(qint64 id, QPointer<BoardConf
     co_return saved;
 }
 
+/// Shows the entry `id` as being worked on (its card's spinner; taps and the
+/// user's back wait) and runs `work`; the failure it ended with, or none.
+QCoro::Task<FailurePtr> workOnEntry(Emitter<State> &emit, qint64 id, ErrorUtils::Action work)
+{
+    State loading;
+    loading.status = ScreenStatus::Loading;
+    loading.loadingId = id;
+    emit(std::move(loading));
+    auto attempted = ErrorUtils::attempt(std::move(work));
+    FailurePtr failure = co_await std::move(attempted);
+    co_return failure;
+}
+
 /// Publishes `failure` as the screen's (the page toasts it; the list works again).
 void publishFailure(Emitter<State> &emit, const FailurePtr &failure)
 {
@@ -185,20 +198,11 @@ QCoro::Task<void> LoadConfigurationBloc::onTapped(QPointer<LoadConfigurationBloc
 {
     if (emit.isDone())
         co_return;
-    {
-        State checking;
-        checking.status = ScreenStatus::Loading;
-        checking.loadingId = event.id;
-        emit(std::move(checking));
-    }
-    FailurePtr failure;
-    auto work = [&]() -> QCoro::Task<void> {
+    auto worked = workOnEntry(emit, event.id, [&]() -> QCoro::Task<void> {
         auto checked = fittingEntry(event.id, event.orchestrator, event.boardId);
         (void)co_await std::move(checked);
-    };
-    auto wrapped = ErrorUtils::runWithErrorHandling(
-        std::move(work), [&failure](const CustomException &f, const HttpClientError *) { failure = f.clone(); });
-    co_await std::move(wrapped);
+    });
+    const FailurePtr failure = co_await std::move(worked);
     if (emit.isDone())
         co_return;
     if (failure) {
@@ -214,15 +218,8 @@ QCoro::Task<void> LoadConfigurationBloc::onChosen(const LoadConfigurationChosen 
 {
     if (emit.isDone())
         co_return;
-    {
-        State loading;
-        loading.status = ScreenStatus::Loading;
-        loading.loadingId = event.id;
-        emit(std::move(loading));
-    }
     bool sent = false;
-    FailurePtr failure;
-    auto work = [&]() -> QCoro::Task<void> {
+    auto worked = workOnEntry(emit, event.id, [&]() -> QCoro::Task<void> {
         // Checked again: the board may have been read again since the tap.
         auto checked = fittingEntry(event.id, event.orchestrator, event.boardId);
         const SavedConfiguration::Read saved = co_await std::move(checked);
@@ -241,10 +238,8 @@ QCoro::Task<void> LoadConfigurationBloc::onChosen(const LoadConfigurationChosen 
         emit(std::move(writing));
         orchestrator->writeParameters();
         sent = true;
-    };
-    auto wrapped = ErrorUtils::runWithErrorHandling(
-        std::move(work), [&failure](const CustomException &f, const HttpClientError *) { failure = f.clone(); });
-    co_await std::move(wrapped);
+    });
+    const FailurePtr failure = co_await std::move(worked);
     if (emit.isDone())
         co_return;
     if (failure) {

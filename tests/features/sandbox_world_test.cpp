@@ -5,6 +5,9 @@
 // boards (the models of the three full boards known after the start-up
 // synchronisation), and the relay reaches the boards behind the gateways.
 #include "features/screen_test.h"
+#include "core/utils/hex_utils.h"
+#include "features/control_boards_configuration/utils/hex_configuration_codec.h"
+#include "features/control_boards_configuration/utils/saved_configuration.h"
 #include "services/bluetooth_service/bluetooth_service.h"
 #include "repositories/firmware_repository/firmware_codec.h"
 #include "services/mqtt_service/mqtt_service.h"
@@ -75,6 +78,32 @@ TEST_F(SandboxWorldTest, EachBoardsVersionAndFirmwareNameAgree)
         EXPECT_TRUE(shownName.endsWith(QStringLiteral("_V") + QString(version).replace(QLatin1Char('.'), QLatin1Char('_'))))
             << "version " << version.toStdString() << ", firmware " << shownName.toStdString();
     }
+}
+
+// Every saved configuration of the demo account loads onto every board of
+// its model that the scan finds: its images have the lengths of the boards'.
+TEST_F(SandboxWorldTest, EachSavedConfigurationFitsTheBoardsOfItsModel)
+{
+    const auto hexOf = [](const QByteArray &bytes) { return HexUtils::toHexBytes(HexUtils::fromByteArray(bytes)); };
+    const std::map<QString, QList<SimulatedBoard *>> boardsOf{
+        {QStringLiteral("12.2"), {world.gateBoard, world.secondGateBoard}}, {QStringLiteral("14.1"), {world.doorBoard}}};
+    int checked = 0;
+    for (const QJsonObject &entry : std::as_const(world.data.entries)) {
+        const QString name = entry.value(QStringLiteral("name")).toString();
+        SCOPED_TRACE(name.toStdString());
+        const QString model = entry.value(QStringLiteral("controlBoardModel")).toObject().value(QStringLiteral("externalCode")).toString();
+        ASSERT_TRUE(boardsOf.count(model)) << model.toStdString();
+        for (SimulatedBoard *board : boardsOf.at(model)) {
+            HexConfigurationCodec codec;
+            codec.initialize(hexOf(board->parameters),
+                             board->parametersM2.isEmpty() ? std::nullopt : std::optional<QStringList>(hexOf(board->parametersM2)));
+            EXPECT_NO_THROW(SavedConfiguration::checkFits(
+                SavedConfiguration::read(entry.value(QStringLiteral("configuration")).toString()), codec))
+                << board->deviceId.toStdString();
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 13) << "Villa Rossi, the warehouse door and the ten more, onto each board of their model";
 }
 
 // The sandbox's "drop" command (and --step drop:BOARD) loses a board's

@@ -44,6 +44,44 @@ QMap<QString, QByteArray> sandboxFirmware()
     }
     return files;
 }
+/// A saved configuration of a sandbox model, as the load screen takes it:
+/// images of the sizes its boards have (the Duo's two engines, the Uno's
+/// one), with the values a technician would have set; `variant` makes each
+/// entry its own.
+QString savedConfiguration(bool twoEngines, int variant)
+{
+    QByteArray main(SandboxWorld::kParametersSize, '\0');
+    main[4] = char(50 + 5 * (variant % 8));   // motor force %
+    main[5] = char(40 + 5 * (variant % 6));   // opening speed %
+    main[6] = char(variant % 2);              // soft stop
+    main[18] = char(30 + 10 * (variant % 10)); // pause time s
+    main[20] = char(0x2c);                    // working time 300 s
+    main[21] = char(0x01);
+    main[40] = char(0x01 | (variant % 2 ? 0x04 : 0x00)); // DIP switches
+    const auto texts = [](const QByteArray &bytes) {
+        QJsonArray out;
+        for (const char byte : bytes)
+            out.append(QString::fromLatin1(QByteArray(1, byte).toHex()));
+        return out;
+    };
+    QJsonObject saved{{QStringLiteral("parameters"), texts(main)}, {QStringLiteral("parametersM2"), QJsonValue()}};
+    if (twoEngines) {
+        main[60] = char(0x21); // courtesy and flashing lights
+        main[62] = char(0x03); // auxiliary output: electric lock
+        QByteArray second(SandboxWorld::kParametersM2Size, '\0');
+        second[4] = char(45 + 5 * (variant % 8)); // motor 2 force %
+        second[8] = char(2 + variant % 4);        // motor 2 delay s
+        saved.insert(QStringLiteral("parameters"), texts(main));
+        saved.insert(QStringLiteral("parametersM2"), texts(second));
+    }
+    return QString::fromUtf8(QJsonDocument(saved).toJson(QJsonDocument::Compact));
+}
+
+/// Gives `entry` a configuration its model's boards take.
+void makeLoadable(QJsonObject &entry, bool twoEngines, int variant)
+{
+    entry.insert(QStringLiteral("configuration"), savedConfiguration(twoEngines, variant));
+}
 } // namespace
 
 SandboxWorld::SandboxWorld()
@@ -91,6 +129,9 @@ void SandboxWorld::fillBackend()
     gate.insert(QStringLiteral("address"), QStringLiteral("Via Roma 12, Verona"));
     QJsonObject door = DataBackend::entry(QStringLiteral("entry-2"), QStringLiteral("Warehouse door"), me, uno, 102);
     door.insert(QStringLiteral("address"), QStringLiteral("Via dell'Industria 4, Padova"));
+    // Saved from boards of their models: each loads onto the boards it is offered for.
+    makeLoadable(gate, true, 1);
+    makeLoadable(door, false, 2);
     data.entries = {gate, door};
 
     const QJsonObject small = DataBackend::memoryType(QStringLiteral("mt-30"), 30, QStringLiteral("std"));
@@ -151,10 +192,12 @@ void SandboxWorld::addSavedRecords(const QJsonObject &duo, const QJsonObject &un
                                                i % 3 ? duo : uno, 110 + i);
         entry.insert(QStringLiteral("address"), QStringLiteral("Via Garibaldi %1, Vicenza").arg(i + 1));
         entry.insert(QStringLiteral("updatedAt"), DataBackend::time(10 + i));
+        makeLoadable(entry, i % 3 != 0, 3 + i);
         data.entries.append(entry);
     }
     QJsonObject foreign = DataBackend::entry(QStringLiteral("entry-other"), kOtherAccountsEntry, other, duo, 190);
     foreign.insert(QStringLiteral("address"), QStringLiteral("Via Mazzini 9, Treviso"));
+    makeLoadable(foreign, true, 20);
     data.entries.append(foreign);
 
     // Eleven more saved memories of the account, the first of the large type

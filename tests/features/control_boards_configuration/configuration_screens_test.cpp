@@ -250,10 +250,13 @@ TEST_F(ConfigurationScreens, SavingNeedsANameAndAnAddressAndReturnsToTheSummary)
 
 TEST_F(ConfigurationScreens, LoadingRefusesWhatDoesNotFitAndWritesWhatDoes)
 {
-    // Besides the synchronised entry of this model (a one-byte image) and the
-    // other model's, one whose text is cut short.
-    QJsonObject broken = DataBackend::entry(QStringLiteral("entry-3"), QStringLiteral("Villa Neri, broken copy"),
-                                            world.user(), world.data.models.first(), 103);
+    // Besides the synchronised entries of this model (which fit) and the
+    // other model's, one with a one-byte image and one whose text is cut short.
+    QJsonObject small = DataBackend::entry(QStringLiteral("entry-3"), QStringLiteral("Villa Neri, one byte"),
+                                           world.user(), world.data.models.first(), 103);
+    world.data.entries.append(small);
+    QJsonObject broken = DataBackend::entry(QStringLiteral("entry-4"), QStringLiteral("Villa Neri, broken copy"),
+                                            world.user(), world.data.models.first(), 104);
     broken.insert(QStringLiteral("configuration"), QStringLiteral(R"({"parameters":["0a",)"));
     world.data.entries.append(broken);
     openGateSummary();
@@ -278,13 +281,14 @@ TEST_F(ConfigurationScreens, LoadingRefusesWhatDoesNotFitAndWritesWhatDoes)
     ASSERT_TRUE(app->waitForItem("cancelButton"));
     ASSERT_TRUE(app->click("cancelButton"));
     TestEnv::drainEvents();
-    for (const QString &refused : {QStringLiteral("Villa Rossi, main gate"), QStringLiteral("Villa Neri, broken copy")}) {
+    // What cannot fit is refused at the tap: no question first.
+    for (const QString &refused : {QStringLiteral("Villa Neri, one byte"), QStringLiteral("Villa Neri, broken copy")}) {
         SCOPED_TRACE(refused.toStdString());
         ASSERT_TRUE(app->waitUntil([&] { return !cardNamed(refused).isEmpty(); }));
         ASSERT_TRUE(app->click(cardNamed(refused)));
-        ASSERT_TRUE(app->waitForItem("confirmButton"));
-        ASSERT_TRUE(app->click("confirmButton"));
         ASSERT_TRUE(app->waitForToast(t("failures.invalid_saved_configuration")));
+        TestEnv::drainEvents();
+        EXPECT_EQ(app->find("confirmButton"), nullptr) << "nothing is asked";
         EXPECT_TRUE(app->toasts().contains("error: " + t("failures.invalid_saved_configuration")));
         EXPECT_EQ(app->currentRoute(), "ControlBoardsConfigurationLoadRoute");
         EXPECT_EQ(world.gateBoard->parameters, changed) << "the board is untouched";
@@ -300,12 +304,46 @@ TEST_F(ConfigurationScreens, LoadingRefusesWhatDoesNotFitAndWritesWhatDoes)
     // The question names the saved configuration and the board it goes to.
     EXPECT_EQ(textOf("dialogContent"), t("features.control_boards_configuration.presentation.screens.load.dialogs.confirm.write_configuration")
                                            + "{address=Via Garibaldi 7, Verona,board=" + SandboxWorld::kGateBoard
-                                           + ",model=Duo 230V,name=Carried configuration}");
+                                           + ",model=Duo 230V Plus,name=Carried configuration}")
+        << "the board's model by the name its summary gives it";
     ASSERT_TRUE(app->click("confirmButton"));
     ASSERT_TRUE(app->waitForStack({"HomeRoute", "ControlBoardsConfigurationSummaryRoute"}));
     ASSERT_TRUE(app->waitForToast(t(kSummaryKeys + "toasts.success.parameters_sent")));
     EXPECT_EQ(world.gateBoard->parameters, savedMain);
     EXPECT_EQ(world.gateBoard->parametersM2, savedSecond);
+}
+
+// After a firmware is started from the firmware pages the summary opened,
+// the summary, and the diagnostics opened from it, show the version the
+// board runs now, never the one it ran before.
+TEST_F(ConfigurationScreens, AfterAFirmwareStartTheSummaryAndDiagnosticsShowTheNewVersion)
+{
+    openGateSummary();
+    EXPECT_TRUE(app->visibleTexts().contains(QStringLiteral("1.5")));
+    // The newer firmware is on the board (as its upload leaves it), not running yet.
+    world.gateBoard->firmwareName = QByteArray("DUO_V1_6").leftJustified(16, '\0');
+    ASSERT_TRUE(app->click(kSummary + ".row.firmware"));
+    ASSERT_TRUE(app->waitForRoute("FirmwareListRoute"));
+    ASSERT_TRUE(app->waitUntil([&] { return app->visibleTexts().contains(QStringLiteral("DUO_V1_6")); }));
+    ASSERT_TRUE(app->click("firmwareList.statusCard"));
+    ASSERT_TRUE(app->waitForRoute("FirmwareDetailRoute"));
+    ASSERT_TRUE(app->click("firmwareDetail.update"));
+    ASSERT_TRUE(app->waitForItem("confirmButton"));
+    ASSERT_TRUE(app->click("confirmButton"));
+    ASSERT_TRUE(app->waitForStack({"HomeRoute", "ControlBoardsConfigurationSummaryRoute", "FirmwareListRoute", "FirmwareDetailRoute"}));
+    ASSERT_TRUE(world.gateBoard->firmwareStarted);
+    ASSERT_TRUE(app->waitForItem("firmwareDetail.backToList"));
+
+    back("FirmwareListRoute");
+    back("ControlBoardsConfigurationSummaryRoute");
+    const auto showsVersion = [&](const QString &version) { return app->visibleTexts().contains(version); };
+    ASSERT_TRUE(app->waitUntil([&] { return visible(kSummary + ".info") && showsVersion("1.6"); }))
+        << app->visibleTexts().join(" | ").toStdString();
+    EXPECT_FALSE(showsVersion("1.5"));
+    ASSERT_TRUE(app->click(kSummary + ".diagnostics"));
+    ASSERT_TRUE(app->waitForRoute("ControlBoardsConfigurationDiagnosticsRoute"));
+    ASSERT_TRUE(app->waitUntil([&] { return showsVersion("1.6"); }));
+    EXPECT_FALSE(showsVersion("1.5"));
 }
 
 class ConfigurationSaveOverEachLink : public ConfigurationScreens, public ::testing::WithParamInterface<ConnectionType> {};

@@ -3,6 +3,9 @@
 
 #include "features/board_workflow_fixture.h"
 #include "features/control_boards_configuration/presentation/cubit/configuration_summary_cubit.h"
+#include "features/control_boards_configuration/presentation/cubit/diagnostics_cubit.h"
+#include "features/firmware/presentation/bloc/firmware_orchestrator_bloc.h"
+#include "services/board_changes.h"
 
 #include "kit/custom_toast.h"
 #include "kit/kit_clock.h"
@@ -361,6 +364,73 @@ TEST_P(SummaryTest, AFailedReadShowsTheRetryPanelAndARetryReadsAgain)
     EXPECT_EQ(summary->state().status, ScreenStatus::Success);
     EXPECT_FALSE(summary->state().hasFailure());
     EXPECT_EQ(codec().parameters(), HexUtils::fromByteArray(board->parameters));
+}
+
+// A firmware started on the board (from the firmware pages the summary
+// opened, which cover it meanwhile, or while it is the top page): the
+// summary never shows the firmware the board ran before. It shows the board
+// as being read until it has read the status block and the images again,
+// then what the board reports now, in its card and in the diagnostics. A
+// start on another board, or on the same id over the other link, changes
+// nothing.
+TEST_P(SummaryTest, AfterAFirmwareStartTheBoardIsReadAgainBeforeItsStateIsShown)
+{
+    const auto shownVersion = [&] {
+        const QVariantList rows = summary->infoRows();
+        return rows.size() > 1 ? rows.at(1).toMap().value(QStringLiteral("value")).toString() : QString();
+    };
+    const auto runNext = [&](const QByteArray &name) {
+        // As an upload leaves it: the new firmware is on the board, not running yet.
+        board->firmwareName = name.leftJustified(16, '\0');
+        FirmwareOrchestratorBloc firmware(link(), deviceId());
+        ASSERT_TRUE(firmware.requestUpdate());
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return firmware.state().firmwareUpdateStatus == ScreenStatus::Success; }));
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return firmware.runningHandlers() == 0; }));
+    };
+    struct Case {
+        const char *name;
+        QByteArray firmware;
+        bool covered; // the firmware pages lie over the summary
+        QString version;
+    };
+    const Case cases[] = {
+        {"covered by the firmware pages", "DUO_V1_6", true, "1.6"},
+        {"the top page", "DUO_V1_7", false, "1.7"},
+    };
+    board->runFirmware("DUO_V1_5");
+    open();
+    summary->activated();
+    EXPECT_EQ(shownVersion(), "1.5");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.covered)
+            summary->deactivated();
+        board->parameters = pattern(64, 3); // the new firmware keeps its parameters otherwise
+        const qsizetype reads = commands().count(QStringLiteral("get_diagnostics"));
+        ASSERT_NO_FATAL_FAILURE(runNext(c.firmware));
+        EXPECT_TRUE(board->firmwareStarted);
+        if (c.covered) {
+            EXPECT_EQ(summary->state().status, ScreenStatus::Loading) << "shown as being read";
+            EXPECT_EQ(summary->bloc()->runningHandlers(), 0) << "nothing read while the firmware pages cover it";
+            summary->activated();
+            EXPECT_EQ(summary->state().status, ScreenStatus::Loading);
+        }
+        settle();
+        EXPECT_EQ(summary->state().status, ScreenStatus::Success);
+        EXPECT_EQ(shownVersion(), c.version);
+        EXPECT_EQ(commands().count(QStringLiteral("get_diagnostics")), reads + 1) << "the status block is read again";
+        EXPECT_EQ(codec().parameters(), HexUtils::fromByteArray(board->parameters)) << "the images are read again too";
+        DiagnosticsCubit diagnostics(summary->bloc());
+        EXPECT_EQ(diagnostics.state().firmwareVersion, c.version);
+    }
+
+    // Another board, or the same id over the other link.
+    const ConnectionType other = link() == ConnectionType::bluetooth ? ConnectionType::internet : ConnectionType::bluetooth;
+    BoardChanges::instance().announceFirmwareStart(link(), QStringLiteral("5A:FF:FF:FF:FF:FF"));
+    BoardChanges::instance().announceFirmwareStart(other, deviceId());
+    EXPECT_FALSE(summary->bloc()->state().boardChanged);
+    EXPECT_EQ(summary->state().status, ScreenStatus::Success);
+    EXPECT_EQ(summary->bloc()->runningHandlers(), 0);
 }
 
 TEST_P(SummaryTest, LeavingTheSummaryDisposesOfTheWorkflowOnceItsWorkHasEnded)

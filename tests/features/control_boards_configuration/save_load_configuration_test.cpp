@@ -424,14 +424,19 @@ TEST_P(SaveLoadTest, ATapAsksFirstAndLoadsOneEntryAtATime)
 
     for (const std::optional<bool> refusal : {std::optional<bool>(false), std::optional<bool>()}) {
         answer = refusal;
-        load->choose(firstRow);
+        const qsizetype before = asked.size();
+        load->choose(firstRow); // the entry is read and checked first
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return asked.size() > before; }));
         deliverQueued();
         EXPECT_EQ(load->state().status, ScreenStatus::Initial);
         EXPECT_EQ(commands(), (QStringList{"get_parameters", "get_parametersM2"})) << "the board is left alone";
     }
     ASSERT_EQ(asked.size(), 2);
-    // It names what is written where: the entry, and the board with its model.
-    const QString model = workflow->state().hasBoardModel() ? workflow->state().boardModelName() : QStringLiteral("M");
+    // It names what is written where: the entry, and the board with its
+    // model, by the name the summary gives it (the model's list at the status
+    // block's index).
+    ASSERT_TRUE(workflow->state().hasBoardModel());
+    const QString model = workflow->state().boardModel->settings().models().at(workflow->state().boardInfo->modelIndex);
     EXPECT_EQ(asked.first(), "T:miscellaneous.dialogs.confirm.title | "
                              "T:features.control_boards_configuration.presentation.screens.load.dialogs.confirm.write_configuration"
                              "{address=Via Po 3,board=" + deviceId() + ",model=" + model + ",name=First}"
@@ -445,6 +450,58 @@ TEST_P(SaveLoadTest, ATapAsksFirstAndLoadsOneEntryAtATime)
     settle();
     EXPECT_EQ(asked.size(), 3);
     EXPECT_EQ(board->parameters, pattern(64, 5));
+}
+
+// A saved configuration that cannot fit the board is refused where it is
+// chosen: at the tap, before any question, with the refusal a confirmed load
+// would meet; one that fits is asked about.
+TEST_P(SaveLoadTest, AnEntryThatCannotFitIsRefusedAtTheTapBeforeAnyQuestion)
+{
+    struct Case {
+        const char *name;
+        QString configuration;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"a one-byte image", R"({"parameters":["0a"],"parametersM2":null})", false},
+        {"cut short", R"({"parameters":["0a",)", false},
+        {"a shorter second image", savedText(pattern(64, 5), pattern(31, 6)), false},
+        {"the board's sizes", savedText(pattern(64, 5), pattern(32, 6)), true},
+    };
+    for (const Case &c : cases)
+        storeEntry(QString::fromLatin1(c.name), c.configuration);
+    load = makeLoad();
+    load->list()->start();
+    ASSERT_TRUE(waitForList());
+    int asked = 0;
+    QObject context;
+    QObject::connect(&OverlayRequests::instance(), &OverlayRequests::confirmRequested, &context, [&](ConfirmRequest *r) {
+        ++asked;
+        QMetaObject::invokeMethod(r, [r] { r->answer(QVariant(false)); }, Qt::QueuedConnection);
+    });
+    int expectedFailures = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int askedBefore = asked;
+        board->log.clear();
+        relay.delivered.clear();
+        load->choose(int(listedNames().indexOf(QString::fromLatin1(c.name)))); // read and checked first
+        ASSERT_TRUE(TestEnv::waitUntil([&] { return load->runningHandlers() == 0 && (asked > askedBefore || !load->state().isLoading()); }));
+        if (c.fits) {
+            ASSERT_TRUE(TestEnv::waitUntil([&] { return asked > askedBefore; }));
+        }
+        deliverQueued();
+        EXPECT_EQ(asked, askedBefore + (c.fits ? 1 : 0));
+        EXPECT_EQ(load->state().status, c.fits ? ScreenStatus::Initial : ScreenStatus::Failure);
+        EXPECT_EQ(loadFailuresShown, c.fits ? expectedFailures : ++expectedFailures);
+        if (!c.fits) {
+            ASSERT_TRUE(load->state().exception);
+            EXPECT_EQ(load->state().errorText(), "T:failures.invalid_saved_configuration");
+        }
+        EXPECT_EQ(load->state().loadingId, -1) << "the list works again";
+        EXPECT_TRUE(commands().isEmpty()) << "the board is left alone";
+        EXPECT_EQ(codec().parameterTexts(), hexOf(pattern(64, 1)));
+    }
 }
 
 TEST_P(SaveLoadTest, ALoadScreenGoneWhileTheEntryIsReadChangesNothing)

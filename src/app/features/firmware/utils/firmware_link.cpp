@@ -11,6 +11,7 @@
 #include "features/firmware/utils/firmware_rules.h"
 #include "models/bluetooth/bluetooth_failures.h"
 #include "services/bluetooth_service/bluetooth_session.h"
+#include "services/board_changes.h"
 #include "services/device_block.h"
 #include "services/mqtt_service/mqtt_service.h"
 
@@ -115,6 +116,21 @@ QCoro::Task<void> FirmwareLink::uploadOverRelay(const FirmwareImage &image, Prog
 }
 
 QCoro::Task<void> FirmwareLink::start() const
+{
+    // A start whose answer was lost may still have started the firmware.
+    std::exception_ptr failure;
+    try {
+        auto started = startOnce();
+        co_await std::move(started);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    BoardChanges::instance().announceFirmwareStart(m_type, m_deviceId);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> FirmwareLink::startOnce() const
 {
     if (isBluetooth()) {
         auto started = startOverBluetooth();

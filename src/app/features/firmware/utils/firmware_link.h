@@ -67,10 +67,13 @@ public:
     QCoro::Task<void> upload(const FirmwareImage &image, Progress progress) const;
 
     /// Tells the board to start the uploaded firmware and waits for its
-    /// acknowledgement (300 s by default).
+    /// acknowledgement (300 s by default). Once the attempt has ended, well
+    /// or not, the board's other workflows are told (BoardChanges): they
+    /// read the board again rather than show what it ran before.
     QCoro::Task<void> start() const;
 
 private:
+    QCoro::Task<void> startOnce() const;
     QCoro::Task<void> uploadOverBluetooth(const FirmwareImage &image, Progress progress) const;
     QCoro::Task<void> uploadOverRelay(const FirmwareImage &image, Progress progress) const;
     QCoro::Task<void> startOverBluetooth() const;

@@ -9,6 +9,7 @@
 #include "features/control_boards_configuration/utils/saved_configuration.h"
 #include "models/entities/control_board_entry.h"
 #include "services/control_board_entry_service.h"
+#include "services/board_changes.h"
 #include "services/control_board_model_service.h"
 #include "services/user_service.h"
 
@@ -43,6 +44,27 @@ BoardConfigurationOrchestratorBloc::BoardConfigurationOrchestratorBloc(std::opti
         {&State::saveStatus, [this](ScreenStatus::Status s) { Q_EMIT saveStatusChanged(s); }},
     });
     registerHandlers();
+    connect(&BoardChanges::instance(), &BoardChanges::firmwareStarted, this,
+            &BoardConfigurationOrchestratorBloc::onFirmwareStarted);
+}
+
+QString BoardConfigurationOrchestratorState::subModelName() const
+{
+    if (!boardInfo || !boardModel)
+        return {};
+    const QStringList &models = boardModel->settings().models();
+    const int index = boardInfo->modelIndex;
+    return index >= 0 && index < models.size() ? models.at(index) : QString();
+}
+
+void BoardConfigurationOrchestratorBloc::onFirmwareStarted(ConnectionType link, const QString &deviceId)
+{
+    if (isClosed() || link != state().connectionType || deviceId != state().deviceId)
+        return;
+    State next = state();
+    next.boardChanged = true;
+    emitState(std::move(next));
+    Q_EMIT boardChangedElsewhere();
 }
 
 void BoardConfigurationOrchestratorBloc::registerHandlers()
@@ -110,11 +132,21 @@ QCoro::Task<void> BoardConfigurationOrchestratorBloc::onConfigurationRequested(c
         co_return;
     const BoardLink link(start.connectionType, start.deviceId);
     const QString boardId = *start.boardId;
+    // What the board reports of itself (its firmware version) may have
+    // changed with it: read again, with the images.
+    const bool statusToo = start.boardChanged;
+    std::optional<ControlBoardInfo> info;
 
     auto work = [&]() -> QCoro::Task<void> {
         auto lookup = service<ControlBoardModelService>().findOneByBoardId(boardId);
         auto model = std::make_shared<const ControlBoardModel>(co_await std::move(lookup));
         update(emit, [&](State &s) { s.boardModel = model; });
+
+        if (statusToo) {
+            auto readStatus = link.readDiagnostics();
+            info = ControlBoardInfo::fromHex(HexUtils::toHexBytes(co_await std::move(readStatus)),
+                                             model->settings().diagnostics());
+        }
 
         auto readMain = link.readParameters();
         const QStringList main = HexUtils::toHexBytes(co_await std::move(readMain));
@@ -131,7 +163,12 @@ QCoro::Task<void> BoardConfigurationOrchestratorBloc::onConfigurationRequested(c
         if (!second) // one engine: no second image left from an entry loaded earlier
             copy->clearParametersM2();
     };
-    auto ran = run(emit, &State::readStatus, work);
+    auto ran = run(emit, &State::readStatus, work, {.succeeded = [&](State &s) {
+                       if (!statusToo)
+                           return;
+                       s.boardInfo = info;
+                       s.boardChanged = false;
+                   }});
     co_await std::move(ran);
 }
 

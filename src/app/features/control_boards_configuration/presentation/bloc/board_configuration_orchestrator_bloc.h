@@ -22,7 +22,9 @@ using Enums::ConnectionType;
 // Events of the board configuration workflow.
 
 /// Read the board's parameter image(s) into the working copy (the summary,
-/// when it opens and from its retry panel).
+/// when it opens, from its retry panel, and when it shows again after the
+/// board changed under the workflow); after such a change the status block
+/// is read again first.
 struct ConfigurationRequested {};
 /// Write the whole working copy to the board (the editors and the load
 /// screen, after changing the working copy).
@@ -63,6 +65,8 @@ struct BoardConfigurationOrchestratorState : WorkflowState {
     Q_PROPERTY(bool hasBoardModel READ hasBoardModel)
     Q_PROPERTY(QString boardModelName READ boardModelName)
     Q_PROPERTY(QString firmwareVersion READ firmwareVersion)
+    /// The board changed under the workflow and has not been read since.
+    Q_PROPERTY(bool boardChanged MEMBER boardChanged)
 
 public:
     std::optional<QString> boardId;
@@ -74,6 +78,11 @@ public:
     /// The model found by the last configuration read (none until then);
     /// compared by identity.
     std::shared_ptr<const ControlBoardModel> boardModel;
+    /// Another workflow changed the board (it started a firmware) since its
+    /// status block and images were last read: what this state holds of the
+    /// board may be what it was before. The next configuration read reads
+    /// both again and clears it.
+    bool boardChanged = false;
 
     [[nodiscard]] QString boardIdText() const { return boardId.value_or(QString()); }
     [[nodiscard]] bool isBusy() const
@@ -85,6 +94,10 @@ public:
     [[nodiscard]] bool hasBoardModel() const { return boardModel != nullptr; }
     [[nodiscard]] QString boardModelName() const { return boardModel ? boardModel->name() : QString(); }
     [[nodiscard]] QString firmwareVersion() const { return boardInfo ? boardInfo->firmwareVersion : QString(); }
+    /// The board's model as the model's list of models names it at the
+    /// status block's index ("Duo 230V Plus"): the one name every page gives
+    /// the connected board's model. Empty when the list names none there.
+    [[nodiscard]] QString subModelName() const;
 
     bool operator==(const BoardConfigurationOrchestratorState &) const = default;
 };
@@ -161,6 +174,8 @@ public:
     void setBoardModel(const QVariant &boardModel);
 
 Q_SIGNALS:
+    /// Another workflow changed the board (state.boardChanged is set).
+    void boardChangedElsewhere();
     /// The status changed from one published state to the next.
     void readStatusChanged(ScreenStatus::Status status);
     void writeStatusChanged(ScreenStatus::Status status);
@@ -170,6 +185,8 @@ private:
     using WorkingCopy = std::shared_ptr<HexConfigurationCodec>;
 
     void registerHandlers();
+    /// A firmware was started on the board `deviceId` over `link`.
+    void onFirmwareStarted(ConnectionType link, const QString &deviceId);
 
     static QCoro::Task<void> onConfigurationRequested(const ConfigurationRequested &, Emit &emit, WorkingCopy copy);
     static QCoro::Task<void> onSaveParametersRequested(const SaveParametersRequested &, Emit &emit,

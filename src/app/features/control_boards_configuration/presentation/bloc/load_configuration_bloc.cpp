@@ -31,6 +31,47 @@ SavedConfiguration::Read readSaved(const QString &text)
     }
 }
 
+/// The saved entry `id`, read and checked against the board of
+/// `orchestrator` (the board's model, the saved form, the images' lengths).
+/// Throws InvalidSavedConfigurationFailure for an entry that cannot fit.
+QCoro::Task<SavedConfiguration::Read> fittingEntry(qint64 id, QPointer<BoardConfigurationOrchestratorBloc> orchestrator,
+                                                   QString boardId)
+{
+    auto find = service<ControlBoardEntryService>().findOne(id);
+    const ControlBoardEntry entry = co_await std::move(find);
+    if (!orchestrator || orchestrator->isClosed())
+        throw UnknownFailure(QStringLiteral("The board's workflow has ended"));
+    if (entry.controlBoardModel().externalCode() != boardId)
+        throw InvalidSavedConfigurationFailure(QStringLiteral("The entry was saved for model ")
+                                               + entry.controlBoardModel().externalCode()
+                                               + QStringLiteral(", the board is a ") + boardId);
+    SavedConfiguration::Read saved = readSaved(entry.configuration());
+    SavedConfiguration::checkFits(saved, orchestrator->workingCopy());
+    co_return saved;
+}
+
+/// Shows the entry `id` as being worked on (its card's spinner; taps and the
+/// user's back wait) and runs `work`; the failure it ended with, or none.
+QCoro::Task<FailurePtr> workOnEntry(Emitter<State> &emit, qint64 id, ErrorUtils::Action work)
+{
+    State loading;
+    loading.status = ScreenStatus::Loading;
+    loading.loadingId = id;
+    emit(std::move(loading));
+    auto attempted = ErrorUtils::attempt(std::move(work));
+    FailurePtr failure = co_await std::move(attempted);
+    co_return failure;
+}
+
+/// Publishes `failure` as the screen's (the page toasts it; the list works again).
+void publishFailure(Emitter<State> &emit, const FailurePtr &failure)
+{
+    State failed;
+    failed.status = ScreenStatus::Failure;
+    failed.exception = failure;
+    emit(std::move(failed));
+}
+
 /// Asks before the entry is written, naming what is written where: the
 /// saved configuration (its name and address) and the board (its id and
 /// model).
@@ -64,8 +105,14 @@ LoadConfigurationBloc::LoadConfigurationBloc(KitClock &clock, QObject *parent)
           },
           &ControlBoardsEntriesRow::staticMetaObject, clock, this))
 {
-    // One entry at a time: a second confirmed tap while one loads is dropped.
+    // One entry at a time: a second confirmed tap while one loads is dropped,
+    // and so is a second tap while one is checked.
     on<LoadConfigurationChosen>(&LoadConfigurationBloc::onChosen, EventPolicy::droppable);
+    on<LoadConfigurationTapped>(
+        [this](const LoadConfigurationTapped &event, Emitter<State> &emit) {
+            return onTapped(QPointer<LoadConfigurationBloc>(this), event, emit);
+        },
+        EventPolicy::droppable);
 }
 
 void LoadConfigurationBloc::setBloc(BoardConfigurationOrchestratorBloc *bloc)
@@ -96,16 +143,26 @@ void LoadConfigurationBloc::choose(int row)
     if (!items.at(row).canConvert<ControlBoardsEntriesRow>())
         return;
     const ControlBoardsEntriesRow entry = items.at(row).value<ControlBoardsEntriesRow>();
-    // The board's model as the workflow read it; the entry's (the same
-    // model: only its entries are listed) until then.
-    const QString model = m_orchestrator && m_orchestrator->state().hasBoardModel()
-        ? m_orchestrator->state().boardModelName()
-        : entry.modelName;
+    // The board's model by the name its summary shows; the model's name
+    // when its list names none, and the entry's (the same model: only its
+    // entries are listed) until the workflow has read the board.
+    QString model;
+    if (m_orchestrator) {
+        model = m_orchestrator->state().subModelName();
+        if (model.isEmpty())
+            model = m_orchestrator->state().boardModelName();
+    }
+    if (model.isEmpty())
+        model = entry.modelName;
     const QVariantMap names{{QStringLiteral("name"), entry.name},
                             {QStringLiteral("address"), entry.address},
                             {QStringLiteral("board"), m_orchestrator ? m_orchestrator->state().deviceId : QString()},
                             {QStringLiteral("model"), model}};
-    fireAndForget(confirmThenLoad(QPointer<LoadConfigurationBloc>(this), entry.id, names));
+    try {
+        add(LoadConfigurationTapped{entry.id, m_orchestrator, m_boardId, names});
+    } catch (const std::exception &e) {
+        qCWarning(lcUi) << "Tap refused:" << e.what();
+    }
 }
 
 void LoadConfigurationBloc::load(qint64 id)
@@ -136,33 +193,42 @@ void LoadConfigurationBloc::follow(ScreenStatus::Status writeStatus)
         Q_EMIT popUntil(Routes::ControlBoardsConfigurationSummaryRoute);
 }
 
+QCoro::Task<void> LoadConfigurationBloc::onTapped(QPointer<LoadConfigurationBloc> self, const LoadConfigurationTapped &event,
+                                                 Emitter<State> &emit)
+{
+    if (emit.isDone())
+        co_return;
+    auto worked = workOnEntry(emit, event.id, [&]() -> QCoro::Task<void> {
+        auto checked = fittingEntry(event.id, event.orchestrator, event.boardId);
+        (void)co_await std::move(checked);
+    });
+    const FailurePtr failure = co_await std::move(worked);
+    if (emit.isDone())
+        co_return;
+    if (failure) {
+        // Refused where it was chosen: nothing is asked.
+        publishFailure(emit, failure);
+        co_return;
+    }
+    emit(State{});
+    fireAndForget(confirmThenLoad(self, event.id, event.names));
+}
+
 QCoro::Task<void> LoadConfigurationBloc::onChosen(const LoadConfigurationChosen &event, Emitter<State> &emit)
 {
     if (emit.isDone())
         co_return;
-    {
-        State loading;
-        loading.status = ScreenStatus::Loading;
-        loading.loadingId = event.id;
-        emit(std::move(loading));
-    }
     bool sent = false;
-    FailurePtr failure;
-    auto work = [&]() -> QCoro::Task<void> {
-        auto find = service<ControlBoardEntryService>().findOne(event.id);
-        const ControlBoardEntry entry = co_await std::move(find);
+    auto worked = workOnEntry(emit, event.id, [&]() -> QCoro::Task<void> {
+        // Checked again: the board may have been read again since the tap.
+        auto checked = fittingEntry(event.id, event.orchestrator, event.boardId);
+        const SavedConfiguration::Read saved = co_await std::move(checked);
         if (emit.isDone()) // the screen went meanwhile: nothing is loaded
             co_return;
         const QPointer<BoardConfigurationOrchestratorBloc> orchestrator = event.orchestrator;
         if (!orchestrator || orchestrator->isClosed())
             throw UnknownFailure(QStringLiteral("The board's workflow has ended"));
-        if (entry.controlBoardModel().externalCode() != event.boardId)
-            throw InvalidSavedConfigurationFailure(QStringLiteral("The entry was saved for model ")
-                                                   + entry.controlBoardModel().externalCode()
-                                                   + QStringLiteral(", the board is a ") + event.boardId);
-        const SavedConfiguration::Read saved = readSaved(entry.configuration());
         HexConfigurationCodec &codec = orchestrator->workingCopy();
-        SavedConfiguration::checkFits(saved, codec);
         // A write of the editors that still runs would swallow this one.
         if (orchestrator->state().writeStatus == ScreenStatus::Loading)
             throw UnknownFailure(QStringLiteral("The board is being written"));
@@ -172,17 +238,12 @@ QCoro::Task<void> LoadConfigurationBloc::onChosen(const LoadConfigurationChosen 
         emit(std::move(writing));
         orchestrator->writeParameters();
         sent = true;
-    };
-    auto wrapped = ErrorUtils::runWithErrorHandling(
-        std::move(work), [&failure](const CustomException &f, const HttpClientError *) { failure = f.clone(); });
-    co_await std::move(wrapped);
+    });
+    const FailurePtr failure = co_await std::move(worked);
     if (emit.isDone())
         co_return;
     if (failure) {
-        State failed;
-        failed.status = ScreenStatus::Failure;
-        failed.exception = failure;
-        emit(std::move(failed));
+        publishFailure(emit, failure);
     } else if (!sent) {
         emit(State{});
     }

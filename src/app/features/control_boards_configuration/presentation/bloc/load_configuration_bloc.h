@@ -23,12 +23,22 @@ struct LoadConfigurationChosen {
     QString boardId;
 };
 
-/// Where the load screen stands. Loading while an entry is read and written
-/// (`loadingId` names it: its card shows a spinner; taps and the user's back
-/// wait), Success once the board has taken it (the machine sends the page
-/// back to the summary: popUntil), Failure
-/// when the entry could not be read or does not fit the board (the page
-/// toasts it; working copy and board untouched). A failed write goes back to
+/// A tap on the saved entry `id`: it is read and checked against the board
+/// before the user is asked anything; `names` fill the question.
+struct LoadConfigurationTapped {
+    qint64 id = 0;
+    QPointer<BoardConfigurationOrchestratorBloc> orchestrator;
+    QString boardId;
+    QVariantMap names;
+};
+
+/// Where the load screen stands. Loading while a tapped entry is read and
+/// checked, and while a confirmed one is read and written (`loadingId` names
+/// it: its card shows a spinner; taps and the user's back wait), Success once
+/// the board has taken it (the machine sends the page back to the summary:
+/// popUntil), Failure when the entry could not be read or does not fit the
+/// board, found at the tap or again before the write (the page toasts it;
+/// working copy and board untouched). A failed write goes back to
 /// idle: the summary reports it.
 struct LoadConfigurationState : ScreenState {
     Q_GADGET
@@ -48,12 +58,14 @@ public:
 /// board's model, page by page (keys 1, 2, 3 ... asked with offset key - 1,
 /// no limit, filters "search" (trimmed) and "boardId"), the search refresh
 /// 500 ms after the last change or at once when the entry is finished, and
-/// the loading of one entry: confirmed by the user, checked against the
-/// board (SavedConfiguration::checkFits), put into the working copy and
-/// written by the workflow's orchestrator.
+/// the loading of one entry: checked against the board at the tap
+/// (SavedConfiguration::checkFits: an entry that cannot fit is refused there,
+/// without a question), confirmed by the user, checked again, put into the
+/// working copy and written by the workflow's orchestrator.
 ///
 /// The rows of `list` are ControlBoardsEntriesRow values.
-class LoadConfigurationBloc : public Bloc<std::variant<LoadConfigurationChosen>, LoadConfigurationState, PageMachine> {
+class LoadConfigurationBloc
+    : public Bloc<std::variant<LoadConfigurationChosen, LoadConfigurationTapped>, LoadConfigurationState, PageMachine> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(LoadConfigurationState state READ state NOTIFY stateChanged)
@@ -76,10 +88,12 @@ public:
     [[nodiscard]] const QString &boardId() const { return m_boardId; }
     void setBoardId(const QString &boardId);
 
-    /// A tap on the entry in `row`: nothing while an entry is being loaded;
-    /// otherwise the confirmation dialog, which names the entry (name,
-    /// address) and the board (id, model), and the entry is loaded only when
-    /// the user confirms and this screen is still there.
+    /// A tap on the entry in `row`: nothing while an entry is being checked
+    /// or loaded; otherwise the entry is read and checked against the board:
+    /// one that cannot fit is refused at once (Failure), and for one that
+    /// fits the confirmation dialog names the entry (name, address) and the
+    /// board (id, and its model by the name its summary gives it); the entry
+    /// is loaded only when the user confirms and this screen is still there.
     Q_INVOKABLE void choose(int row);
     /// Loads entry `id` without asking (the confirmed tap).
     void load(qint64 id);
@@ -87,6 +101,8 @@ public:
 private:
     void follow(ScreenStatus::Status writeStatus);
     static QCoro::Task<void> onChosen(const LoadConfigurationChosen &event, Emitter<State> &emit);
+    static QCoro::Task<void> onTapped(QPointer<LoadConfigurationBloc> self, const LoadConfigurationTapped &event,
+                                      Emitter<State> &emit);
 
     SearchPagedList *m_list;
     QPointer<BoardConfigurationOrchestratorBloc> m_orchestrator;

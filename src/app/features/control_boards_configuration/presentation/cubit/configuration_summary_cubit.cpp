@@ -84,6 +84,13 @@ ConfigurationSummaryCubit::ConfigurationSummaryCubit(std::optional<ControlBoardI
     connect(m_bloc, &StateMachineBase::stateChanged, this, &ConfigurationSummaryCubit::rebuild);
     connect(m_bloc, &BoardConfigurationOrchestratorBloc::writeStatusChanged, this,
             &ConfigurationSummaryCubit::reportWrite);
+    connect(m_bloc, &BoardConfigurationOrchestratorBloc::boardChangedElsewhere, this,
+            &ConfigurationSummaryCubit::readAgainIfChanged);
+    // A read that started before the board changed has read it as it was.
+    connect(m_bloc, &BoardConfigurationOrchestratorBloc::readStatusChanged, this, [this](ScreenStatus::Status status) {
+        if (status == ScreenStatus::Success)
+            readAgainIfChanged();
+    });
     // The menu's and the card's texts follow a language switch.
     connect(&KitText::instance(), &KitText::revisionChanged, this, &ConfigurationSummaryCubit::rebuild);
     rebuild();
@@ -111,25 +118,27 @@ void ConfigurationSummaryCubit::rebuild()
     next.status = workflow.readStatus;
     if (workflow.readStatus == ScreenStatus::Failure)
         next.exception = workflow.error;
+    else if (workflow.boardChanged)
+        next.status = ScreenStatus::Loading; // what the workflow holds may be the board as it was
     next.showOverflowMenu = m_boardInfo.has_value();
     const std::shared_ptr<const ControlBoardModel> boardModel = workflow.boardModel;
     next.buttonsEnabled = boardModel != nullptr;
-    next.boardNotConnected = !m_boardInfo || !boardModel;
+    // The card shows the status block the workflow read last (discovery's
+    // until the board is read again).
+    const std::optional<ControlBoardInfo> &info = workflow.boardInfo;
+    next.boardNotConnected = !m_boardInfo || !info || !boardModel;
     if (!next.boardNotConnected) {
-        const QStringList &subModels = boardModel->settings().models();
-        const int index = m_boardInfo->modelIndex;
         // A sub-model the model does not list is said to be unknown, with the
         // code the board gave, rather than left as a bare mark.
-        const QString subModel = index >= 0 && index < subModels.size()
-            ? subModels.at(index)
-            : translated(QStringLiteral("features.control_boards_configuration.presentation.screens.summary.info.unknown_model"),
-                         {{QStringLiteral("code"), index}});
+        QString subModel = workflow.subModelName();
+        if (subModel.isEmpty())
+            subModel = translated(QStringLiteral("features.control_boards_configuration.presentation.screens.summary.info.unknown_model"),
+                                  {{QStringLiteral("code"), info->modelIndex}});
         const auto row = [](const QString &labelKey, const QString &value) {
             return QVariantMap{{QStringLiteral("label"), translated(labelKey)}, {QStringLiteral("value"), value}};
         };
         next.infoRows = {row(QStringLiteral("models.control_board_entry.name"), boardModel->name()),
-                         row(QStringLiteral("models.control_board_entry.info.firmware_version"),
-                             m_boardInfo->firmwareVersion),
+                         row(QStringLiteral("models.control_board_entry.info.firmware_version"), info->firmwareVersion),
                          row(QStringLiteral("models.control_board_model.name"), subModel)};
     }
     if (boardModel) {
@@ -168,6 +177,23 @@ void ConfigurationSummaryCubit::open()
 {
     if (m_bloc)
         m_bloc->requestConfiguration();
+}
+
+void ConfigurationSummaryCubit::activated()
+{
+    m_shown = true;
+    readAgainIfChanged();
+}
+
+void ConfigurationSummaryCubit::readAgainIfChanged()
+{
+    if (!m_shown || isClosed() || !m_bloc)
+        return;
+    const BoardConfigurationOrchestratorState &workflow = m_bloc->state();
+    // A read under way is followed by one when it has ended well (a failed
+    // one shows the retry panel, whose retry reads the board as it is now).
+    if (workflow.boardChanged && workflow.readStatus != ScreenStatus::Loading)
+        open();
 }
 
 bool ConfigurationSummaryCubit::push(const QString &route, const QVariantMap &args)

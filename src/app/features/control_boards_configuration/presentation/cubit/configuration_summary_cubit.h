@@ -23,7 +23,8 @@
 using Enums::ConnectionType;
 
 /// What the configuration summary shows. `status` follows the workflow's
-/// read: Loading -> the spinner, Failure -> the retry panel with
+/// read: Loading -> the spinner (also while the board changed under the
+/// workflow and has not been read again), Failure -> the retry panel with
 /// `errorText`, otherwise the body.
 struct ConfigurationSummaryState : ScreenState {
     Q_GADGET
@@ -57,6 +58,11 @@ public:
 /// reads the configuration when the page opens, and decides what the page
 /// shows and where each row and button leads. It disposes of the
 /// orchestrator when it goes (a write still running ends by itself).
+///
+/// When another workflow changed the board (a firmware started from the
+/// firmware pages it opened), the card never shows what the board ran
+/// before: the summary reads the board again as soon as it is the top page
+/// again (or at once when it is), and shows the spinner until then.
 ///
 /// It stays on the stack under every editor and is the one place that
 /// reports the workflow's writes: a toast for each change of the write
@@ -133,6 +139,11 @@ public:
     [[nodiscard]] QVariant eepromArgument() const { return QVariant::fromValue(m_eeprom); }
     void setEeprom(const QVariant &eeprom);
 
+    /// The page is the top again: reads the board again when it changed
+    /// meanwhile.
+    void activated() override;
+    void deactivated() override { m_shown = false; }
+
     /// The image a parameter page edits: the second engine's for every page
     /// but the first, and only when the board has two engines.
     static bool pageUsesSecondEngine(const ControlBoardModel &model, int page);
@@ -143,6 +154,9 @@ Q_SIGNALS:
 private:
     void rebuild();
     void reportWrite(ScreenStatus::Status status);
+    /// Reads the board again when it changed under the workflow and this
+    /// page is the top.
+    void readAgainIfChanged();
     /// Tells the page to push `route` with `args`, once they are the route's.
     bool push(const QString &route, const QVariantMap &args);
     void openParameterPage(int page);
@@ -153,4 +167,5 @@ private:
     Eeprom m_eeprom;
     MenuModel *m_menu;
     MenuModel *m_overflowMenu;
+    bool m_shown = false; // the top page
 };

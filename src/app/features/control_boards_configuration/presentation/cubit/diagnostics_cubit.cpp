@@ -96,10 +96,10 @@ void DiagnosticsCubit::show()
     m_dipSwitches->setItems(dipSwitches);
     m_trimmers->setItems(trimmers);
 
-    const QStringList &models = board.boardModel ? board.boardModel->settings().models() : QStringList();
+    const QString subModel = board.subModelName();
     update([&](DiagnosticsState &s) {
         s.maneuverCount = EditorRules::groupedCount(info.maneuverCount);
-        s.subModel = info.modelIndex >= 0 && info.modelIndex < models.size() ? models.at(info.modelIndex) : QStringLiteral("-");
+        s.subModel = subModel.isEmpty() ? QStringLiteral("-") : subModel;
         s.boardId = info.boardId;
         s.firmwareVersion = info.firmwareVersion;
         s.warningKeys = flagKeys(QStringLiteral("diagnostics.warnings."), info.warnings);

@@ -6,6 +6,8 @@
 #include "app/app.h"
 #include "app/app_startup.h"
 #include "core/config/first_frame_gate.h"
+#include "core/database/app_database.h"
+#include "core/di/service_container.h"
 #include "core/storage/app_folders.h"
 #include "core/storage/profile_lock.h"
 #include "core/theme/theme_fonts.h"
@@ -70,5 +72,11 @@ int appMain(QGuiApplication &application)
     std::unique_ptr<App> app;
     QQmlApplicationEngine engine;
     fireAndForget(AppStartup::run(engine, app));
-    return application.exec();
+    const int code = application.exec();
+    // However the run ended (its window closed, the session's end), the
+    // statements already issued run and the database's file is closed whole.
+    ServiceContainer &services = ServiceContainer::instance();
+    if (services.isRegistered<AppDatabase>())
+        services.get<AppDatabase>().close();
+    return code;
 }

@@ -803,6 +803,26 @@ TEST_F(OpeningTest, StatementsRunInIssueOrderWithoutWaitingForEachOther)
     EXPECT_EQ(integer(QStringLiteral("SELECT max(\"id\") FROM \"sync_status\" WHERE \"entity\" = 'k49'")), 50);
 }
 
+TEST_F(OpeningTest, ClosingRunsWhatWasIssuedAndLeavesTheFileWhole)
+{
+    sql(QStringLiteral("SELECT 1"));
+    // Issued and not yet awaited when the program ends.
+    std::vector<QCoro::Task<SqlResult>> tasks;
+    for (int i = 0; i < 30; ++i)
+        tasks.push_back(db->execute(QStringLiteral("INSERT INTO \"sync_status\" (\"entity\") VALUES (?)"),
+                                    sqlParams(QStringLiteral("k%1").arg(i))));
+    db->close();
+
+    for (const char *journal : {"-journal", "-wal", "-shm"})
+        EXPECT_FALSE(QFileInfo::exists(path() + QLatin1String(journal))) << journal;
+    RawDb raw(path());
+    EXPECT_EQ(raw.integer(QStringLiteral("SELECT count(*) FROM \"sync_status\" WHERE \"entity\" LIKE 'k%'")), 30);
+    // A statement issued after the close never runs, and nothing breaks.
+    auto late = db->execute(QStringLiteral("INSERT INTO \"sync_status\" (\"entity\") VALUES ('late')"));
+    TestEnv::drainEvents();
+    EXPECT_EQ(raw.integer(QStringLiteral("SELECT count(*) FROM \"sync_status\" WHERE \"entity\" = 'late'")), 0);
+}
+
 TEST_F(OpeningTest, DaoAccessorGivesOneObjectAndSeedsEachKeyOnce)
 {
     EXPECT_EQ(&db->controlBoardDao(), &db->controlBoardDao());

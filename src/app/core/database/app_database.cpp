@@ -148,6 +148,11 @@ AppDatabase::~AppDatabase()
     m_worker.reset();
 }
 
+void AppDatabase::close()
+{
+    m_worker->close();
+}
+
 QString AppDatabase::damagedFileKeptAt() const
 {
     std::lock_guard lock(m_damagedMutex);

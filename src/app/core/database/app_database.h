@@ -175,6 +175,10 @@ public:
 
     static QString defaultFilePath();
 
+    /// Runs the statements already issued and closes the file, as the program
+    /// ends (its window closed, or the session ended). Nothing runs after it.
+    void close();
+
     // ---- table descriptors, in creation order --------------------------------
 #define ORV_TABLE_ACCESSOR(Desc, Record, Companion, tbl, acc, COLUMNS, EXTRA, PK)                            \
     [[nodiscard]] const Desc &acc() const { return m_##acc; }

@@ -374,12 +374,23 @@ DatabaseWorker::~DatabaseWorker()
         m_thread.join();
 }
 
+void DatabaseWorker::close()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_closing = true;
+    }
+    m_wake.notify_one();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
 void DatabaseWorker::post(DbJobPtr job)
 {
     {
         std::lock_guard lock(m_mutex);
         m_queue.push_back(std::move(job));
-        if (!m_thread.joinable() && !m_stopping)
+        if (!m_thread.joinable() && !m_stopping && !m_closing)
             m_thread = std::thread([this] { loop(); });
     }
     if (m_sleeping.load())
@@ -393,9 +404,9 @@ void DatabaseWorker::loop()
         {
             std::unique_lock lock(m_mutex);
             m_sleeping = true;
-            m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+            m_wake.wait(lock, [this] { return m_stopping || m_closing || !m_queue.empty(); });
             m_sleeping = false;
-            if (m_stopping)
+            if (m_stopping || (m_closing && m_queue.empty()))
                 break;
             job = std::move(m_queue.front());
             m_queue.pop_front();

@@ -221,6 +221,10 @@ public:
     ~DatabaseWorker();
 
     void post(DbJobPtr job);
+    /// Runs the jobs already posted, then closes the connection and ends the
+    /// thread, as the program ends: the file is left whole, with no journal
+    /// behind. A job posted afterwards never runs.
+    void close();
 
     /// Runs one statement on a raw connection (upgrade steps, tests).
     static SqlResult run(sqlite3 *db, const QString &sql, const std::vector<SqlValue> &params = {});
@@ -280,6 +284,8 @@ private:
     std::condition_variable m_wake;
     std::deque<DbJobPtr> m_queue;
     bool m_stopping = false;
+    /// Set by close(): the thread ends once the queue is empty.
+    bool m_closing = false;
     std::atomic<bool> m_sleeping = false;
 
     // Finished jobs' coroutines, resumed together by one queued call.

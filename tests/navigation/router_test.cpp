@@ -494,7 +494,7 @@ TEST_F(RouterTest, APageReplacesItselfWhereItIs)
 
     Q_EMIT confirmation.replace(Routes::LoginRoute, {});
     settle();
-    EXPECT_EQ(router.stackNames(), (QStringList{"LoginRoute", "ResetPasswordRoute"}));
+    ASSERT_EQ(router.stackNames(), (QStringList{"LoginRoute", "ResetPasswordRoute"}));
     EXPECT_EQ(router.stack().last().args->value("code"), QVariant("newer"));
     EXPECT_EQ(router.heldCount(), 1) << "the start-up synchronisation waits behind the new sign-in page";
 

@@ -269,7 +269,8 @@ TEST_F(OpeningTest, CreationThatMayPassIsTriedAgainAtTheNextStatement)
 }
 
 // Causes outside the data reach the person by name, not as an unexpected
-// error, and each may pass: the statement after it works once it has.
+// error, with the data folder to look at, and each may pass: the statement
+// after it works once it has.
 TEST_F(OpeningTest, FailuresOfTheDiskAndOfAnotherProgramAreNamedAndPass)
 {
     struct Case {
@@ -304,16 +305,20 @@ TEST_F(OpeningTest, FailuresOfTheDiskAndOfAnotherProgramAreNamedAndPass)
         sql(QStringLiteral("INSERT INTO sync_status (entity) VALUES ('mine')"));
         const std::function<void()> mend = c.fault();
         QString key;
+        QVariant folder;
         EXPECT_EQ(failureOf([&] {
                       try {
                           sql(QStringLiteral("INSERT INTO sync_status (entity) VALUES ('more')"));
                       } catch (const CustomException &e) {
                           key = e.toString();
+                          if (e.detail() && e.detail()->key == QLatin1String("failures.storage_folder"))
+                              folder = e.detail()->arguments.value(QStringLiteral("path"));
                           throw;
                       }
                   }),
                   c.failure);
         EXPECT_EQ(key, c.key);
+        EXPECT_EQ(folder, QVariant(QDir::toNativeSeparators(QFileInfo(path()).absolutePath())));
         mend();
         sql(QStringLiteral("INSERT INTO sync_status (entity) VALUES ('more')"));
         EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM sync_status WHERE entity IN ('mine', 'more')")), 2);

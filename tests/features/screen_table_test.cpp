@@ -8,8 +8,9 @@
 // nothing prints a QML warning, every control a person drives lies in the
 // window, in its page's column and under no other control, what a person
 // reads lies in the column clear of the scroll bars, the app bar's back
-// control and actions keep to the column, and toasts neither move the page
-// nor cover Back or the main action (ScreenLayout).
+// control and actions keep to the column, no button that can be pressed
+// wears a disabled button's pale grey, and toasts neither move the page nor
+// cover Back or the main action (ScreenLayout).
 //
 // Adding a screen: add one row to kScreens below (route name and sample
 // arguments; a `makeArgs` function for arguments that are objects, such as
@@ -30,6 +31,7 @@
 #include "support/screen_layout.h"
 #include "support/test_env.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -39,6 +41,7 @@
 #include <QQuickWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -287,6 +290,36 @@ QStringList appBarControlsOutsideColumn(QQuickWindow *window, QQuickItem *page)
     return out;
 }
 
+/// The kit's buttons on `page` that can be pressed but are filled with the
+/// pale grey of a disabled button (or one near it): a person takes them for
+/// disabled. A grey action takes the kit's dark grey under a white label.
+QStringList buttonsThatLookDisabled(QQuickItem *page)
+{
+    QStringList out;
+    const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        if (!item->isVisible())
+            return;
+        const QVariant pressable = item->property("interactive");
+        const QVariant fill = item->property("fillColor").isValid() ? item->property("fillColor")
+                                                                    : item->property("backgroundColor");
+        if (pressable.toBool() && item->property("pressAction").isValid() && fill.canConvert<QColor>()) {
+            const QColor c = fill.value<QColor>();
+            const double chroma = std::max({c.redF(), c.greenF(), c.blueF()}) - std::min({c.redF(), c.greenF(), c.blueF()});
+            if (c.alphaF() > 0.5 && chroma < 0.06 && c.lightnessF() > 0.8 && c.lightnessF() < 0.97) {
+                QString name = item->objectName();
+                for (QQuickItem *up = item; name.isEmpty() && up; up = up->parentItem())
+                    name = up->objectName();
+                out << QStringLiteral("%1 (%2, \"%3\") looks disabled")
+                           .arg(name, c.name(), item->property("text").toString());
+            }
+        }
+        for (QQuickItem *child : item->childItems())
+            walk(child);
+    };
+    walk(page);
+    return out;
+}
+
 class ScreenTable : public ::testing::TestWithParam<std::tuple<ScreenRow, QSize>> {};
 
 TEST_P(ScreenTable, RouteShowsItsScreenWithItsArgumentsNoWarningAndItsControlsInPlace)
@@ -376,6 +409,7 @@ TEST_P(ScreenTable, RouteShowsItsScreenWithItsArgumentsNoWarningAndItsControlsIn
     app.settleLayout();
     EXPECT_EQ(ScreenLayout::faults(app.window(), app.page()), QStringList()) << app.currentRoute().toStdString();
     EXPECT_EQ(appBarControlsOutsideColumn(app.window(), app.page()), QStringList()) << app.currentRoute().toStdString();
+    EXPECT_EQ(buttonsThatLookDisabled(app.page()), QStringList()) << app.currentRoute().toStdString();
     const QList<ScreenLayout::Control> before = ScreenLayout::controls(app.window(), app.page());
     CustomToast::instance().show(CustomToast::Error, QStringLiteral("Error"),
                                  QStringLiteral("The board did not answer. Move closer to it and try again."));

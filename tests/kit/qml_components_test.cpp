@@ -424,7 +424,7 @@ TEST_F(QmlKitTest, PagedListShowsErrorRetryEmptyAndRows)
     PagedListModel model([&](PageRequest r) -> QCoro::Task<QVariantList> {
         ++calls;
         if (fail)
-            throw std::runtime_error("offline");
+            throw StorageFullFailure("disk full");
         QVariantList rows;
         if (r.pageKey == 1)
             for (int i = 0; i < rowsOnFirstPage; ++i)
@@ -444,7 +444,8 @@ TEST_F(QmlKitTest, PagedListShowsErrorRetryEmptyAndRows)
     QQuickItem *errorPanel = h.find(QStringLiteral("firstPageError"));
     ASSERT_NE(errorPanel, nullptr);
     ASSERT_TRUE(TestEnv::waitUntil([&] { return errorPanel->isVisible(); }));
-    EXPECT_EQ(textOf(under(errorPanel, QStringLiteral("retryText"))), QStringLiteral("T:failures.unknown"));
+    // The failure's own text, not "an unexpected error" for every cause.
+    EXPECT_EQ(textOf(under(errorPanel, QStringLiteral("retryText"))), QStringLiteral("T:failures.storage_full"));
 
     fail = false;
     h.click(under(errorPanel, QStringLiteral("retryButton")));

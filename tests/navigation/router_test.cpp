@@ -6,6 +6,7 @@
 #include "navigation/deep_links.h"
 #include "platform/deep_links/deep_link_source.h"
 #include "navigation/fake_auth_session.h"
+#include "kit/state_machine.h"
 #include "support/test_env.h"
 
 #include <QSignalSpy>
@@ -365,25 +366,27 @@ TEST_F(RouterTest, LinksLeaveOnePagePerRoute)
 
     // Guarded routes wait behind the sign-in: one waiting navigation per
     // route, however often their links come, and one sign-in page for all of
-    // them, on top (the older one leaves).
+    // them, on top (the older one leaves, and with it, from the bottom, the
+    // pages that were opened over it and cannot stand first).
     for (int i = 0; i < 50; ++i) {
         links.send(QUrl("orvapp:///settings-route"));
         links.send(QUrl("orvapp:///locale-route"));
     }
     settle();
-    EXPECT_EQ(router.stackNames(), (QStringList{"EmailConfirmedRoute", "ResetPasswordRoute", "LoginRoute"}));
+    EXPECT_EQ(router.stackNames(), QStringList{"LoginRoute"});
     EXPECT_EQ(router.heldCount(), 2);
     session.announce(Status::authenticated);
     settle();
-    EXPECT_EQ(router.stackNames(),
-              (QStringList{"EmailConfirmedRoute", "ResetPasswordRoute", "SettingsRoute", "LocaleRoute"}));
+    EXPECT_EQ(router.stackNames(), (QStringList{"SettingsRoute", "LocaleRoute"}));
 }
 
 // The stack holds one sign-in page whatever puts one up. A page that replaces
 // itself with the login (the e-mail confirmed page without kept
 // credentials) over a login once left two, and links alternating with it
 // grew the stack by one a round. The navigation held behind the older page
-// waits behind the new one.
+// waits behind the new one. The older sign-in page was the first: the reset
+// page opened over it cannot stand first (it has no back there, and its one
+// way on is to change the password), so it leaves with it.
 TEST_F(RouterTest, OneSignInPageWhateverPutsItUp)
 {
     session.current = Status::unauthenticated;
@@ -401,12 +404,12 @@ TEST_F(RouterTest, OneSignInPageWhateverPutsItUp)
             << "round " << round;
         track(router.replace(Routes::plain(Routes::LoginRoute)), std::make_shared<Result>());
         settle();
-        ASSERT_EQ(router.stackNames(), (QStringList{"ResetPasswordRoute", "LoginRoute"})) << "round " << round;
+        ASSERT_EQ(router.stackNames(), QStringList{"LoginRoute"}) << "round " << round;
     }
     ASSERT_EQ(router.heldCount(), 1);
     session.announce(Status::authenticated);
     settle();
-    EXPECT_EQ(router.stackNames(), (QStringList{"ResetPasswordRoute", "SyncRoute"}));
+    EXPECT_EQ(router.stackNames(), QStringList{"SyncRoute"});
 
     // A push and a whole new stack keep one as well.
     for (int i = 0; i < 2; ++i) {
@@ -414,12 +417,105 @@ TEST_F(RouterTest, OneSignInPageWhateverPutsItUp)
         push(Routes::plain(Routes::LoginRoute));
     }
     settle();
-    EXPECT_EQ(router.stackNames(),
-              (QStringList{"ResetPasswordRoute", "SyncRoute", "RegisterRoute", "RegisterRoute", "LoginRoute"}));
+    EXPECT_EQ(router.stackNames(), (QStringList{"SyncRoute", "RegisterRoute", "RegisterRoute", "LoginRoute"}));
     router.replaceAll({Routes::plain(Routes::LoginRoute), Routes::plain(Routes::WelcomeRoute),
                        Routes::plain(Routes::LoginRoute)});
     settle();
     EXPECT_EQ(router.stackNames(), (QStringList{"WelcomeRoute", "LoginRoute"}));
+}
+
+// A link to a route whose page is the first one takes that page's place on
+// top; the pages opened over the old one that cannot stand first (they show
+// a back, which there leads nowhere) leave with it, from the bottom up to a
+// page that can (an entry page, a page with the menu). A link to a route
+// whose page lies higher up moves it alone. Before, the first of those pages
+// was left at the bottom without a way back.
+TEST_F(RouterTest, ALinkThatTakesTheFirstPageLeavesEveryPageAWayBackOrOn)
+{
+    struct Case {
+        bool signedIn;
+        QStringList stack; // bottom first
+        const char *link;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {true, {"HomeRoute", "SettingsRoute", "LocaleRoute"}, "orvapp:///home-route", {"HomeRoute"}},
+        {true, {"HomeRoute", "MemoriesListRoute", "MemoriesDetailRoute"}, "orvapp:///home-route",
+         {"MemoriesListRoute", "MemoriesDetailRoute", "HomeRoute"}},
+        {true, {"HomeRoute", "SettingsRoute", "LocaleRoute"}, "orvapp:///settings-route",
+         {"HomeRoute", "LocaleRoute", "SettingsRoute"}},
+        {false, {"LoginRoute", "RegisterRoute", "ResetPasswordRoute"}, "orvapp:///login-route", {"LoginRoute"}},
+        {false, {"WelcomeRoute", "ResetPasswordRoute", "LoginRoute"}, "orvapp:///login-route",
+         {"WelcomeRoute", "ResetPasswordRoute", "LoginRoute"}},
+        {false, {"WelcomeRoute", "LoginRoute", "ForgotPasswordRoute"}, "orvapp:///welcome-route",
+         {"LoginRoute", "ForgotPasswordRoute", "WelcomeRoute"}},
+    };
+    router.start(); // takes links from here on
+    settle();
+    for (const Case &c : cases) {
+        session.current = c.signedIn ? Status::authenticated : Status::unauthenticated;
+        session.storedFirstLaunch = false;
+        QList<RouteRecord> records;
+        for (const QString &name : c.stack)
+            records << (name == Routes::MemoriesDetailRoute ? Routes::memoriesDetail(3) : Routes::plain(name));
+        router.replaceAll(records);
+        settle();
+        ASSERT_EQ(router.stackNames(), c.stack);
+        links.send(QUrl(QString::fromLatin1(c.link)));
+        settle();
+        EXPECT_EQ(router.stackNames(), c.expected) << c.stack.join(", ").toStdString() << " + " << c.link;
+    }
+}
+
+// A page that replaces itself does so where it is. The e-mail confirmed page
+// answers late, when a reset link has put its page over it: the sign-in page
+// takes the confirmation page's place, under the reset page, which keeps its
+// back to it. A page that has gone meanwhile replaces nothing. Before, the
+// newer page on top was the one replaced, and the spinner of the
+// confirmation page was left at the bottom with no way on.
+TEST_F(RouterTest, APageReplacesItselfWhereItIs)
+{
+    session.current = Status::unauthenticated;
+    session.storedFirstLaunch = false;
+    router.start();
+    settle();
+    ASSERT_EQ(router.stackNames(), QStringList{"LoginRoute"});
+    const auto attachTop = [&](QObject &machine) {
+        router.attach(router.pages().last().toMap().value("id").toString(), &machine);
+    };
+
+    StateMachineBase confirmation;
+    links.send(QUrl("orvapp:///email-confirmed"));
+    settle();
+    attachTop(confirmation);
+    links.send(QUrl("orvapp:///reset-password?code=newer"));
+    settle();
+    ASSERT_EQ(router.stackNames(), (QStringList{"LoginRoute", "EmailConfirmedRoute", "ResetPasswordRoute"}));
+
+    Q_EMIT confirmation.replace(Routes::LoginRoute, {});
+    settle();
+    ASSERT_EQ(router.stackNames(), (QStringList{"LoginRoute", "ResetPasswordRoute"}));
+    EXPECT_EQ(router.stack().last().args->value("code"), QVariant("newer"));
+    EXPECT_EQ(router.heldCount(), 1) << "the start-up synchronisation waits behind the new sign-in page";
+
+    // The reset page's machine answers after the page has gone.
+    StateMachineBase reset;
+    attachTop(reset);
+    router.back();
+    settle();
+    ASSERT_EQ(router.stackNames(), QStringList{"LoginRoute"});
+    Q_EMIT reset.replace(Routes::RegisterRoute, {});
+    settle();
+    EXPECT_EQ(router.stackNames(), QStringList{"LoginRoute"});
+
+    // On top, a page replaces itself as before.
+    StateMachineBase forgot;
+    router.navigate(Routes::ForgotPasswordRoute);
+    settle();
+    attachTop(forgot);
+    Q_EMIT forgot.replace(Routes::EmailSentRoute, {{"subtitle", "sent"}});
+    settle();
+    EXPECT_EQ(router.stackNames(), (QStringList{"LoginRoute", "EmailSentRoute"}));
 }
 
 // The entry page a link replaces keeps guarding what is under it: back from

@@ -46,7 +46,7 @@ BaseSecondaryScreen {
 
     Connections {
         target: root.editor
-        function onFailed() { CustomToast.showFailure(root.editor.state.errorText, root.editor.state.isWarning) }
+        function onFailed() { CustomToast.showFailureOf(root.editor.state) }
         function onStateChanged() {
             // The editor then goes back with its result.
             if (root.editor.state.status === ScreenStatus.Success)

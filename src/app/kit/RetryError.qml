@@ -6,12 +6,15 @@ import OrvApp
 
 // Stands in for a screen's content after a failed load: the text as given
 // (already translated) and a retry button (its label `retryText` where the
-// retry does something more telling than trying again).
+// retry does something more telling than trying again). The text is grey in
+// place of a list's content; under a heading that names the failure it is
+// the page's body text (`textColor`).
 Item {
     id: root
     property string text
     property string retryText: Tr.tr("miscellaneous.buttons.retry")
     property var retryAction: null
+    property color textColor: Theme.grey
 
     implicitWidth: 320
     implicitHeight: column.implicitHeight
@@ -28,7 +31,7 @@ Item {
             width: parent.width - 64
             text: root.text
             font: Theme.subheaderLight
-            color: Theme.grey
+            color: root.textColor
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
         }

@@ -8,8 +8,8 @@ import OrvApp
 // from the row's named roles: its root declares them as `required property`
 // values (and `required property int index` when it needs the row). The
 // model asks for the next page itself as the rows near the end are built.
-// First-page and next-page errors show the retry panel with the translation
-// of "failures.unknown"; progress shows a centred spinner; an empty list
+// First-page and next-page errors show the retry panel with the failure's
+// text (its named cause, such as the server's error); progress shows a centred spinner; an empty list
 // shows `emptyText`.
 Item {
     id: root
@@ -57,7 +57,7 @@ Item {
                 anchors.centerIn: parent
                 width: parent.width
                 visible: root.status === PagedListModel.NextPageError
-                text: Tr.tr("failures.unknown")
+                text: root.pagedModel ? root.pagedModel.errorText : ""
                 retryAction: root.retry
             }
         }
@@ -76,7 +76,7 @@ Item {
         anchors.centerIn: parent
         width: parent.width
         visible: root.status === PagedListModel.FirstPageError
-        text: Tr.tr("failures.unknown")
+        text: root.pagedModel ? root.pagedModel.errorText : ""
         retryAction: root.retry
     }
     Text {

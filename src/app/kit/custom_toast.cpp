@@ -8,6 +8,8 @@
 #include "kit/text_translator.h"
 #include "core/utils/error_utils.h"
 
+#include <QDebug>
+#include <QMetaProperty>
 #include <QQmlEngine>
 #include <QUuid>
 
@@ -133,6 +135,22 @@ QString CustomToast::showFailure(const QString &text, bool warning, Lifetime lif
     return show(Error, t.tr(QStringLiteral("miscellaneous.toasts.error.title")), text, lifetime);
 }
 
+QString CustomToast::showFailureOf(const QVariant &state)
+{
+    // A page's state comes as its own gadget type, derived from ScreenState:
+    // its properties are read through its meta-object.
+    const QMetaObject *meta = state.metaType().metaObject();
+    if (!meta || !meta->inherits(&ScreenState::staticMetaObject)) {
+        qWarning() << "Not a screen state:" << state.metaType().name();
+        return {};
+    }
+    const auto read = [&](const char *name) {
+        return meta->property(meta->indexOfProperty(name)).readOnGadget(state.constData());
+    };
+    return showFailure(read("errorText").toString(), read("isWarning").toBool(),
+                       Lifetime(read("errorLifetime").toInt()));
+}
+
 QString CustomToast::showSuccess(const QString &text)
 {
     return show(Success, TextTranslator::current().tr(QStringLiteral("miscellaneous.toasts.success.title")), text);
@@ -144,7 +162,9 @@ void show(const CustomException *failure)
 {
     if (!failure)
         return;
-    CustomToast::instance().showFailure(screenErrorText(failure), !failure->isFailure());
+    CustomToast::instance().showFailure(screenErrorText(failure), !failure->isFailure(),
+                                        screenErrorNamesPath(failure) ? CustomToast::UntilDismissed
+                                                                      : CustomToast::Timed);
 }
 
 void showSuccess(const QString &messageKey, const QVariantMap &namedArgs)

@@ -47,6 +47,10 @@ public:
     /// state's errorText): an error toast, or a warning toast for a warning,
     /// titled with the kind's translated title.
     Q_INVOKABLE QString showFailure(const QString &text, bool warning = false, Lifetime lifetime = Timed);
+    /// The failure of a screen state (a ScreenState or a state derived from
+    /// it) as every screen shows it: its errorText, a warning toast for a
+    /// warning, kept until it is closed when it names a path (errorLifetime).
+    Q_INVOKABLE QString showFailureOf(const QVariant &state);
     /// A success toast with the translated title and `text` (already translated).
     Q_INVOKABLE QString showSuccess(const QString &text);
     /// Removes the toast at once (swipe up).
@@ -100,7 +104,8 @@ struct ToastClock {
 
 /// The rule every screen applies to a failure state: nothing without an
 /// exception; the message is the translation of ErrorUtils::getErrorMessage;
-/// an error toast for a failure, a warning toast for a warning.
+/// an error toast for a failure, a warning toast for a warning; one that
+/// names a path stays until it is closed.
 namespace FailureToast {
 
 void show(const CustomException *failure);

@@ -4,6 +4,7 @@
 #include "kit/paged_list_model.h"
 
 #include "kit/gadget_list_model.h"
+#include "kit/screen_state.h"
 
 #include "core/utils/async.h"
 #include "core/utils/error_utils.h"
@@ -21,6 +22,11 @@ PagedListModel::PagedListModel(Fetcher fetcher, QObject *parent)
     : QAbstractListModel(parent)
     , m_fetcher(std::move(fetcher))
 {
+}
+
+QString PagedListModel::errorText() const
+{
+    return screenErrorText(m_error.get());
 }
 
 void PagedListModel::setFetcher(Fetcher fetcher)

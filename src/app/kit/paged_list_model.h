@@ -35,6 +35,9 @@ class PagedListModel : public QAbstractListModel {
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
     Q_PROPERTY(int count READ rowCountProperty NOTIFY countChanged)
     Q_PROPERTY(int threshold READ threshold WRITE setThreshold NOTIFY thresholdChanged)
+    /// The last failure as the user reads it (screenErrorText), for the
+    /// retry panel; set while the status is an error.
+    Q_PROPERTY(QString errorText READ errorText NOTIFY statusChanged)
 
 public:
     enum Status {
@@ -73,6 +76,7 @@ public:
     [[nodiscard]] int nextPageKey() const { return m_nextKey; }
     /// The failure of the last failed request (kept until the next success).
     [[nodiscard]] FailurePtr error() const { return m_error; }
+    [[nodiscard]] QString errorText() const;
     [[nodiscard]] QVariantList items() const { return m_items; }
 
     /// Loads the first page when nothing was asked yet.

@@ -39,6 +39,9 @@ struct ScreenState {
     Q_PROPERTY(QString errorText READ errorText)
     /// The failure is a warning (shown as a warning toast, not an error).
     Q_PROPERTY(bool isWarning READ isWarning)
+    /// How long its toast stays (a CustomToast::Lifetime): until it is
+    /// closed when the text names a path to read or copy.
+    Q_PROPERTY(int errorLifetime READ errorLifetime)
 
 public:
     ScreenStatus::Status status = ScreenStatus::Initial;
@@ -48,10 +51,15 @@ public:
     [[nodiscard]] bool hasFailure() const { return exception != nullptr; }
     [[nodiscard]] bool isWarning() const { return exception && !exception->isFailure(); }
     [[nodiscard]] QString errorText() const;
+    [[nodiscard]] int errorLifetime() const;
 
     bool operator==(const ScreenState &) const = default;
 };
 
 /// The translated text of `failure` as every screen shows it (empty for none):
-/// its class's text, then on a line of its own its detail's text when it has one.
+/// its class's text, then on a line of its own its detail's text when it has
+/// one; an unknown failure with a detail is told by the detail alone.
 QString screenErrorText(const CustomException *failure);
+/// Whether the text of `failure` names a path (a folder, a file), which the
+/// person reads at leisure or copies: its toast stays until it is closed.
+bool screenErrorNamesPath(const CustomException *failure);

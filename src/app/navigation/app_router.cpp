@@ -175,7 +175,8 @@ QCoro::Task<GuardDecision> AppRouter::runGuard(const RouteRecord &route)
     }
 }
 
-QCoro::Task<void> AppRouter::navigateOp(RouteRecord route, std::shared_ptr<PageResult> completion, Mode mode)
+QCoro::Task<void> AppRouter::navigateOp(RouteRecord route, std::shared_ptr<PageResult> completion, Mode mode,
+                                         quint64 replacedId)
 {
     QPointer<AppRouter> self(this);
     const GuardDecision decision = co_await runGuard(route);
@@ -183,8 +184,18 @@ QCoro::Task<void> AppRouter::navigateOp(RouteRecord route, std::shared_ptr<PageR
         completion->complete({});
         co_return;
     }
-    if (decision.proceeds()) {
-        place(route, completion, mode);
+    if (mode == Mode::replaceTop) {
+        // The page on top now is the one replaced, also once a sign-in has
+        // let the navigation through.
+        mode = m_stack.empty() ? Mode::push : Mode::replacePage;
+        replacedId = m_stack.empty() ? 0 : m_stack.back().id;
+    }
+    if (mode == Mode::replacePage && !contains(replacedId)) {
+        // A late answer of a page that has gone meanwhile.
+        qCDebug(lcRouter) << "The page that asked for" << route.name << "has gone";
+        completion->complete({});
+    } else if (decision.proceeds()) {
+        place(route, completion, mode, replacedId);
     } else if (Held *waiting = heldLinkTo(route.name); waiting && mode == Mode::link) {
         // A link to a route a link already waits for: the waiting one takes
         // the newer arguments, no second redirect page goes up.
@@ -194,7 +205,7 @@ QCoro::Task<void> AppRouter::navigateOp(RouteRecord route, std::shared_ptr<PageR
         // Held redirect: the redirect page goes on top, the navigation waits
         // for the guard to let it through.
         const quint64 redirectId = appendRedirect(*decision.redirect);
-        m_held.push_back({route, completion, mode, redirectId, 0});
+        m_held.push_back({route, completion, mode, redirectId, 0, replacedId});
         qCDebug(lcRouter) << route.name << "held behind" << decision.redirect->name;
     }
     announce();
@@ -246,7 +257,7 @@ QCoro::Task<void> AppRouter::reevaluateOp()
             m_held.erase(it);
             removeEntry(released.redirectId);
             if (released.shownId == 0)
-                place(released.route, released.completion, released.mode);
+                place(released.route, released.completion, released.mode, released.replacedId);
             changed = true;
         } else if (!contains(it->redirectId)) {
             it->redirectId = appendRedirect(*decision.redirect);
@@ -322,14 +333,46 @@ AppRouter::Entry &AppRouter::append(const RouteRecord &route, std::shared_ptr<Pa
     return m_stack.back();
 }
 
-void AppRouter::place(const RouteRecord &route, std::shared_ptr<PageResult> completion, Mode mode)
+void AppRouter::place(const RouteRecord &route, std::shared_ptr<PageResult> completion, Mode mode, quint64 replacedId)
 {
-    if (mode == Mode::replaceTop && !m_stack.empty()) {
-        dropHeldFor(m_stack.back().id);
-        finish(m_stack.back(), {});
-        m_stack.pop_back();
+    const bool alone = mode == Mode::link || hasOnePage(route);
+    if (mode != Mode::replacePage) {
+        putPage(route, std::move(completion), alone);
+        return;
     }
-    appendPage(route, std::move(completion), mode == Mode::link || hasOnePage(route));
+    const auto replaced = std::find_if(m_stack.begin(), m_stack.end(), [&](const Entry &e) { return e.id == replacedId; });
+    if (replaced == m_stack.end()) {
+        // Gone while a sign-in held the navigation.
+        completion->complete({});
+        return;
+    }
+    // The new page goes where the page that asked was, on top or under the
+    // newer pages a link has put over it since.
+    const auto at = size_t(replaced - m_stack.begin());
+    Entry old = std::move(*replaced);
+    m_stack.erase(replaced);
+    dropHeldFor(old.id);
+    putPage(route, std::move(completion), alone, at);
+    finish(old, {});
+}
+
+bool AppRouter::standsFirst(const Entry &entry) const
+{
+    const RouteDefinition *definition = entry.sheet.isEmpty() ? m_table->find(entry.route.name) : nullptr;
+    return definition && definition->standsFirst;
+}
+
+quint64 AppRouter::pageOf(const QObject *machine) const
+{
+    if (!machine)
+        return 0;
+    // A part of a page's machine (its record loader, list or editor) is a
+    // direct child of that machine.
+    for (const Entry &e : m_stack) {
+        if (e.machine && (e.machine == machine || e.machine == machine->parent()))
+            return e.id;
+    }
+    return 0;
 }
 
 bool AppRouter::hasOnePage(const RouteRecord &route) const
@@ -338,29 +381,31 @@ bool AppRouter::hasOnePage(const RouteRecord &route) const
     return definition && definition->onePage;
 }
 
-quint64 AppRouter::appendPage(const RouteRecord &route, std::shared_ptr<PageResult> completion, bool alone)
+quint64 AppRouter::putPage(const RouteRecord &route, std::shared_ptr<PageResult> completion, bool alone,
+                           std::optional<size_t> at)
 {
+    const quint64 firstBefore = m_stack.empty() ? 0 : m_stack.front().id;
+    const size_t index = at ? std::min(*at, m_stack.size()) : m_stack.size();
+    const quint64 id = m_nextId++;
+    m_stack.insert(m_stack.begin() + qsizetype(index), Entry{id, route, std::move(completion)});
     if (!alone)
-        return append(route, std::move(completion)).id;
+        return id;
     // However many links come, and in whatever order, each route they open
     // has one page, and the stack has one sign-in page whatever leads to it
     // (a link, a guard, the page a confirmation link replaces itself with):
     // the older one leaves, wherever it is, and the new page takes its place
     // in the navigations held behind it.
-    std::vector<quint64> older;
+    std::vector<Entry> gone;
     for (auto it = m_stack.begin(); it != m_stack.end();) {
-        if (!it->sheet.isEmpty() || it->route.name != route.name) {
+        if (it->id == id || !it->sheet.isEmpty() || it->route.name != route.name) {
             ++it;
             continue;
         }
-        Entry removed = std::move(*it);
+        gone.push_back(std::move(*it));
         it = m_stack.erase(it);
-        older.push_back(removed.id);
-        finish(removed, {});
     }
-    const quint64 id = append(route, std::move(completion)).id;
-    const auto replaced = [&older](quint64 entryId) {
-        return std::find(older.begin(), older.end(), entryId) != older.end();
+    const auto replaced = [&gone](quint64 entryId) {
+        return std::any_of(gone.begin(), gone.end(), [&](const Entry &e) { return e.id == entryId; });
     };
     for (Held &held : m_held) {
         if (replaced(held.redirectId))
@@ -368,6 +413,19 @@ quint64 AppRouter::appendPage(const RouteRecord &route, std::shared_ptr<PageResu
         if (replaced(held.shownId))
             held.shownId = id;
     }
+    if (replaced(firstBefore)) {
+        // The first page left: what was opened over it and cannot stand
+        // first (a reset-password page, a page reached with back) would be
+        // left without a way back or on. It leaves too, up to the first page
+        // that can stand first, or the new page.
+        while (m_stack.size() > 1 && m_stack.front().id != id && !standsFirst(m_stack.front())) {
+            gone.push_back(std::move(m_stack.front()));
+            m_stack.erase(m_stack.begin());
+            dropHeldFor(gone.back().id);
+        }
+    }
+    for (Entry &entry : gone)
+        finish(entry, {});
     return id;
 }
 
@@ -531,6 +589,24 @@ void AppRouter::replaceWith(const QString &name, const QVariantMap &args)
 {
     try {
         fireAndForget(replace(m_table->build(name, args)));
+    } catch (const RouteError &e) {
+        qCWarning(lcRouter) << "Refused navigation:" << e.what();
+    }
+}
+
+void AppRouter::replacePage(QObject *machine, const QString &name, const QVariantMap &args)
+{
+    const quint64 page = pageOf(machine);
+    if (!page) {
+        qCDebug(lcRouter) << "A page that has gone asked for" << name;
+        return;
+    }
+    try {
+        RouteRecord route = m_table->build(name, args);
+        auto completion = std::make_shared<PageResult>();
+        enqueue([this, route = std::move(route), completion, page] {
+            return navigateOp(route, completion, Mode::replacePage, page);
+        });
     } catch (const RouteError &e) {
         qCWarning(lcRouter) << "Refused navigation:" << e.what();
     }

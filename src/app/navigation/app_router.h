@@ -97,6 +97,11 @@ public:
     /// Pushes and calls `done` with the popped value.
     void navigateForResult(const QString &name, const QVariantMap &args, std::function<void(const QVariant &)> done);
     void replaceWith(const QString &name, const QVariantMap &args = {});
+    /// The page whose machine is `machine` (or whose machine owns that part)
+    /// puts `name` in its own place, wherever it is in the stack: a late
+    /// answer of a covered page does not replace the newer page on top, and
+    /// that of a page gone already does nothing.
+    void replacePage(QObject *machine, const QString &name, const QVariantMap &args = {});
     /// `routes`: a list of {name, args} objects.
     void replaceAllWith(const QVariantList &routes);
     /// The user's back (back control, menu close): refused while a screen is
@@ -135,21 +140,25 @@ private:
     };
     /// `link`: a push that first removes every page of the same route,
     /// wherever it is in the stack, so that however many links come each
-    /// route they open has one page (appendPage).
-    enum class Mode { push, replaceTop, link };
+    /// route they open has one page (putPage). `replacePage`: the new page
+    /// takes the place of one page (`replacedId`); `replaceTop` names the
+    /// page on top when the navigation runs.
+    enum class Mode { push, replaceTop, replacePage, link };
     struct Held {
         RouteRecord route;
         std::shared_ptr<PageResult> completion;
         Mode mode = Mode::push;
         quint64 redirectId = 0;
         quint64 shownId = 0; // a shown page whose guard now redirects; 0 for a held navigation
+        quint64 replacedId = 0; // the page a replacePage navigation takes the place of
     };
     using Op = std::function<QCoro::Task<void>()>;
 
     void enqueue(Op op);
     QCoro::Task<void> drain();
     QCoro::Task<GuardDecision> runGuard(const RouteRecord &route);
-    QCoro::Task<void> navigateOp(RouteRecord route, std::shared_ptr<PageResult> completion, Mode mode);
+    QCoro::Task<void> navigateOp(RouteRecord route, std::shared_ptr<PageResult> completion, Mode mode,
+                                 quint64 replacedId = 0);
     QCoro::Task<void> replaceAllOp(QList<RouteRecord> routes);
     QCoro::Task<void> reevaluateOp();
     void popOp(const QVariant &value);
@@ -160,16 +169,28 @@ private:
     static QCoro::Task<QVariant> awaitCompletion(std::shared_ptr<PageResult> completion);
 
     Entry &append(const RouteRecord &route, std::shared_ptr<PageResult> completion);
-    void place(const RouteRecord &route, std::shared_ptr<PageResult> completion, Mode mode);
-    /// Puts a page of `route` on top; with `alone`, the route's older pages
-    /// leave first, wherever they are, and the new page takes their place in
-    /// the navigations held behind them. Returns the new page's id.
-    quint64 appendPage(const RouteRecord &route, std::shared_ptr<PageResult> completion, bool alone);
+    void place(const RouteRecord &route, std::shared_ptr<PageResult> completion, Mode mode, quint64 replacedId);
+    /// Puts a page of `route` on top, or at `at` (an index of the stack);
+    /// with `alone`, the route's older pages leave, wherever they are, and
+    /// the new page takes their place in the navigations held behind them.
+    /// When the stack's first page leaves so, the pages under the new one
+    /// that cannot stand first leave too, from the bottom up. Returns the new
+    /// page's id.
+    quint64 putPage(const RouteRecord &route, std::shared_ptr<PageResult> completion, bool alone,
+                    std::optional<size_t> at = std::nullopt);
+    quint64 appendPage(const RouteRecord &route, std::shared_ptr<PageResult> completion, bool alone)
+    {
+        return putPage(route, std::move(completion), alone);
+    }
     /// The sign-in page a guard redirects to, on top: the one already on top
     /// when it is that page, else a new one (appendPage). Returns its id.
     quint64 appendRedirect(const RouteRecord &redirect);
     /// Whether the stack keeps one page of `route` at most.
     [[nodiscard]] bool hasOnePage(const RouteRecord &route) const;
+    /// Whether the page of `entry` may be the stack's first page.
+    [[nodiscard]] bool standsFirst(const Entry &entry) const;
+    /// The id of the page whose machine is `machine` or owns it; 0: none.
+    [[nodiscard]] quint64 pageOf(const QObject *machine) const;
     /// The navigation of a link to `routeName` waiting behind the guard.
     Held *heldLinkTo(const QString &routeName);
     void removeEntry(quint64 id);

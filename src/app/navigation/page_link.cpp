@@ -75,7 +75,7 @@ void PageLink::navigateForResult(const QString &route, const QVariantMap &args)
 void PageLink::replace(const QString &route, const QVariantMap &args)
 {
     if (m_router)
-        m_router->replaceWith(route, args);
+        m_router->replacePage(parent(), route, args);
 }
 
 void PageLink::replaceAll(const QVariantList &routes)

@@ -116,7 +116,7 @@ std::vector<RouteDefinition> RouteTable::applicationDefinitions()
     using namespace Routes;
     const auto bloc = [] { return arg("bloc", K::stateMachine); };
     const auto orchestrator = [] { return arg("orchestratorBloc", K::stateMachine); };
-    return {
+    std::vector<RouteDefinition> definitions = {
         route(HomeRoute, G),
         onePage(route(WelcomeRoute, open)),
         onePage(route(LoginRoute, open)),
@@ -184,6 +184,13 @@ std::vector<RouteDefinition> RouteTable::applicationDefinitions()
         route(FirmwareUploadRoute, G, {arg("entry", K::entity), orchestrator()}),
         route(FirmwareDetailRoute, G, {arg("firmware", K::text), bloc()}),
     };
+    // The pages that stand first: the entry pages, the start-up's pages
+    // (they leave by themselves) and the top-level pages with the menu.
+    const QSet<QString> first = {WelcomeRoute, LoginRoute, SplashRoute, SyncRoute,
+                                 HomeRoute, MemoriesListRoute, ControlBoardsEntriesListRoute};
+    for (RouteDefinition &d : definitions)
+        d.standsFirst = first.contains(d.name);
+    return definitions;
 }
 
 RouteTable::RouteTable(std::vector<RouteDefinition> definitions)

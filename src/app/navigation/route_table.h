@@ -53,6 +53,12 @@ struct RouteDefinition {
     /// new one takes the older one's place, wherever it was, and the sign-in
     /// shown for a guarded route is the one already on top.
     bool onePage = false;
+    /// The page may be the stack's first page: it shows its ways on without
+    /// a back (the entry pages, the start-up's pages, the pages the menu
+    /// leads to). When a link or a page that replaces itself takes the first
+    /// page away, the pages that cannot stand first leave from the bottom up
+    /// (AppRouter), so that no page is left without a way back or on.
+    bool standsFirst = false;
 
     /// A required argument exists: only a caller in code can open the route.
     [[nodiscard]] bool requiresArgs() const;

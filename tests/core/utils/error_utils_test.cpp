@@ -73,8 +73,9 @@ TEST(ErrorUtils, ClassifiesFailures)
 }
 
 // A request the server answered with a failure status is told as the
-// server's failure, with its status, after the unknown failure's text (a
-// server error 500 says more than "An unexpected error occurred").
+// server's failure, with its status, in place of the unknown failure's text
+// (a server error 500 says more than "An unexpected error occurred", and
+// leads).
 TEST(ErrorUtils, AnHttpFailureNamesTheServersAnswer)
 {
     ScopedMarkingTranslator keys;
@@ -91,10 +92,10 @@ TEST(ErrorUtils, AnHttpFailureNamesTheServersAnswer)
     };
     const std::vector<Case> cases = {
         {"server error", answered(HttpClientError::Kind::BadResponse, 500),
-         "T:failures.unknown\nT:failures.http.server_error{status=500}"},
+         "T:failures.http.server_error{status=500}"},
         {"server unavailable", answered(HttpClientError::Kind::BadResponse, 503),
-         "T:failures.unknown\nT:failures.http.server_error{status=503}"},
-        {"refused", answered(HttpClientError::Kind::BadResponse, 404), "T:failures.unknown\nT:failures.http.refused{status=404}"},
+         "T:failures.http.server_error{status=503}"},
+        {"refused", answered(HttpClientError::Kind::BadResponse, 404), "T:failures.http.refused{status=404}"},
         {"no answer", answered(HttpClientError::Kind::ConnectionError, std::nullopt), "T:failures.unknown"},
         {"timed out", answered(HttpClientError::Kind::ReceiveTimeout, std::nullopt), "T:failures.unknown"},
     };

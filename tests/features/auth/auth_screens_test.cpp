@@ -14,6 +14,8 @@
 #include "support/read_only_folder.h"
 #include "services/auth_service.h"
 
+#include <QTest>
+
 namespace {
 
 using AuthScreens = ScreenTest;
@@ -68,6 +70,8 @@ TEST_F(AuthScreens, UnreadableLocalDataIsSaidKeptAsideAndMadeAgainBySignIn)
 
 // A data folder that cannot be written is named as the cause on the sign-in
 // page, not as an unexpected error; the user stays there and can try again.
+// The toast names the folder to make writable, and stays until it is closed
+// (it holds a path to read or copy).
 TEST_F(AuthScreens, DataFolderThatCannotBeWrittenIsNamedAtSignIn)
 {
     app.reset();
@@ -81,9 +85,14 @@ TEST_F(AuthScreens, DataFolderThatCannotBeWrittenIsNamedAtSignIn)
     ASSERT_TRUE(app->waitForStack({QStringLiteral("WelcomeRoute")}));
     passWelcome();
     submitLogin(SandboxWorld::kEmail, SandboxWorld::kPassword);
-    EXPECT_TRUE(app->waitForToast(t("failures.storage_not_writable"))) << app->toastMessages().join("\n").toStdString();
+    const QString told = t("failures.storage_not_writable") + "\n" + t("failures.storage_folder") + "{path="
+        + QDir::toNativeSeparators(folder) + "}";
+    EXPECT_TRUE(app->waitForToast(told)) << app->toastMessages().join("\n").toStdString();
     EXPECT_FALSE(app->toastMessages().contains(t("failures.unknown")));
     EXPECT_EQ(app->stackNames(), QStringList{QStringLiteral("LoginRoute")});
+    app->toastClock().advance(std::chrono::minutes(10));
+    TestEnv::drainEvents();
+    EXPECT_TRUE(app->toastMessages().contains(told)) << "kept until it is closed";
 }
 
 // Where no keychain can be reached the sign-in lasts for this run only:
@@ -316,8 +325,12 @@ TEST_F(AuthScreens, ConfirmationLinkWithoutKeptCredentialsLeadsToTheLogin)
 // Links while signed out: reset-password and e-mail-confirmed links in turn
 // (no credentials kept on this computer, so each confirmation page gives way
 // to the login). Each round once left one more sign-in page and grew the
-// window's pages; the stack now stays the reset page and one sign-in page,
-// and the window holds no more objects after 200 links than after 20.
+// window's pages; then it left the reset page under the sign-in page, where
+// Back led to a "New password" page with no Back whose one way on was to
+// change the password. The sign-in page now takes the place of the first
+// page, and the reset page opened over that one leaves with it: the stack is
+// the one sign-in page, and the window holds no more objects after 100
+// rounds than after 10.
 TEST_F(AuthScreens, AlternatingLinksWhileSignedOutLeaveOneSignInPage)
 {
     passWelcome();
@@ -328,21 +341,27 @@ TEST_F(AuthScreens, AlternatingLinksWhileSignedOutLeaveOneSignInPage)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return app->window()->contentItem()->findChildren<QObject *>().size();
     };
+    // The stacks the router showed, to wait on each round's last change.
+    QStringList shown;
+    QObject::connect(&app->router(), &AppRouter::stackChanged, app->window(),
+                     [&] { shown << app->stackNames().join(QLatin1Char(',')); });
     qsizetype objectsAfterTen = 0;
     qsizetype pagesAfterTen = 0;
     for (int round = 1; round <= 100; ++round) {
+        shown.clear();
         app->sendLink(QStringLiteral("orvapp:///reset-password?code=c%1").arg(round));
         app->sendLink("https://orvapp.app/email-confirmed");
-        ASSERT_TRUE(app->waitForStack({"ResetPasswordRoute", "LoginRoute"}))
-            << "round " << round << ": " << app->stackNames().join(", ").toStdString();
+        ASSERT_TRUE(app->waitUntil([&] {
+            return shown.contains("LoginRoute,ResetPasswordRoute,EmailConfirmedRoute") && shown.last() == "LoginRoute"
+                && app->router().isIdle();
+        })) << "round " << round << ": " << shown.join(" | ").toStdString();
         if (round == 10) {
             objectsAfterTen = objectsInWindow();
             pagesAfterTen = pages->childItems().size();
         }
     }
-    EXPECT_EQ(app->router().stack().first().args->value("code"), QVariant("c100"));
-    // The window makes a page when it is first shown: the sign-in page, and
-    // the reset page only once it is uncovered.
+    EXPECT_EQ(app->stackNames(), QStringList{"LoginRoute"});
+    EXPECT_FALSE(app->router().canPop()) << "Back leads to no stale page";
     EXPECT_GE(pagesAfterTen, 1);
     EXPECT_LE(pagesAfterTen, 2);
     EXPECT_EQ(pages->childItems().size(), pagesAfterTen) << "the pages the window made";
@@ -353,6 +372,35 @@ TEST_F(AuthScreens, AlternatingLinksWhileSignedOutLeaveOneSignInPage)
     // The one sign-in page signs in.
     submitLogin(SandboxWorld::kEmail, SandboxWorld::kPassword);
     ASSERT_TRUE(app->waitForStack({"HomeRoute"})) << app->stackNames().join(", ").toStdString();
+}
+
+// From the welcome page the same links keep it first: the reset page stays
+// over it with its Back, and the sign-in page goes over both. Every page has
+// a way back or on.
+TEST_F(AuthScreens, LinksOverTheWelcomePageKeepEveryPageAWayBack)
+{
+    for (int round = 1; round <= 3; ++round) {
+        app->sendLink(QStringLiteral("orvapp:///reset-password?code=w%1").arg(round));
+        app->sendLink("orvapp:///email-confirmed");
+        ASSERT_TRUE(app->waitForStack({"WelcomeRoute", "ResetPasswordRoute", "LoginRoute"}))
+            << app->stackNames().join(", ").toStdString();
+    }
+    // The page's Back, as a person clicks it (the left end of the control).
+    const auto clickBack = [&](const QString &page) {
+        QQuickItem *back = nullptr;
+        if (!app->waitUntil([&] {
+                back = app->currentRoute() == page ? app->find(QStringLiteral("backControl")) : nullptr;
+                return back != nullptr;
+            }))
+            return false;
+        QTest::mouseClick(app->window(), Qt::LeftButton, {}, back->mapToScene(QPointF(12, back->height() / 2)).toPoint());
+        return true;
+    };
+    ASSERT_TRUE(clickBack("LoginRoute"));
+    ASSERT_TRUE(app->waitForStack({"WelcomeRoute", "ResetPasswordRoute"}));
+    EXPECT_EQ(app->router().stack().last().args->value("code"), QVariant("w3"));
+    ASSERT_TRUE(clickBack("ResetPasswordRoute")) << "the reset page has its Back";
+    ASSERT_TRUE(app->waitForStack({"WelcomeRoute"}));
 }
 
 TEST_F(AuthScreens, ConfirmationLinkWhoseSignInFailsSaysSoAndLeadsToTheLogin)

@@ -15,6 +15,7 @@
 #include "repositories/firmware_repository/firmware_paths.h"
 #include "services/firmware_service.h"
 
+#include <QColor>
 #include <QRegularExpression>
 
 using namespace std::chrono_literals;
@@ -400,6 +401,18 @@ TEST_F(FirmwareScreens, DamagedFileIsRefusedOnItsDownloadPage)
     EXPECT_EQ(app->find(QStringLiteral("retryText"))->property("text").toString(), told);
     EXPECT_EQ(app->find(QStringLiteral("retryButton"))->property("text").toString(),
               t("features.firmware.presentation.screens.download.download_again"));
+    // A heading names it, above the message in the page's body text; the way
+    // back to the list is a button that plainly can be pressed (not the pale
+    // grey of a disabled one).
+    const QStringList texts = app->visibleTexts();
+    ASSERT_TRUE(texts.contains(t("features.firmware.presentation.screens.download.damaged_title")))
+        << texts.join(" | ").toStdString();
+    EXPECT_LT(texts.indexOf(t("features.firmware.presentation.screens.download.damaged_title")), texts.indexOf(told));
+    EXPECT_EQ(app->find(QStringLiteral("retryText"))->property("color").value<QColor>(), QColor(Qt::black));
+    QQuickItem *backToList = app->find(QStringLiteral("firmwareDownload.backToList"));
+    ASSERT_NE(backToList, nullptr);
+    EXPECT_TRUE(backToList->property("looksEnabled").toBool());
+    EXPECT_LT(backToList->property("fillColor").value<QColor>().lightnessF(), 0.5) << "a dark grey under a white label";
     EXPECT_TRUE(world.gateBoard->firmwareLines.isEmpty());
     EXPECT_EQ(boardName(), QStringLiteral("DUO_V1_5"));
 

@@ -45,6 +45,12 @@ TEST_F(MemoryScreens, NewMemoryCollectsPressedRemotesNewestFirstUntilStopped)
     EXPECT_EQ(text("foundRemotesCount"), "2");
     EXPECT_LT(rowY("memoryConfigurationRemotesAdd.row.4660"), rowY("memoryConfigurationRemotesAdd.row.1193046"))
         << "the newest remote is on top";
+    // A found remote has no name yet: its code is said to be one, not shown bare.
+    const QStringList shown = app->visibleTexts();
+    EXPECT_TRUE(shown.contains("T:features.memory_configuration.presentation.widgets.remote_card.text.code{code=4660}"))
+        << shown.join(" | ").toStdString();
+    EXPECT_FALSE(shown.contains("4660"));
+    EXPECT_FALSE(shown.contains("1193046"));
     EXPECT_FALSE(enabled("memoryConfigurationRemotesAdd.next")) << "not while listening";
     ASSERT_TRUE(clickBack());
     app->settle();
@@ -487,6 +493,13 @@ TEST_F(MemoryScreens, MemoryListSearchesByNameOrRemoteCodeAndFindsByAPressedRemo
     ASSERT_TRUE(app->click("memoryConfigurationOperationChoice.edit"));
     ASSERT_TRUE(app->waitForRoute(kList));
     ASSERT_TRUE(app->waitForItem("memoryConfigurationList.row.1"));
+    // The card's memory type is labelled and written as on every page, not
+    // a bare "30" over "std".
+    const QStringList card = app->visibleTexts();
+    EXPECT_TRUE(card.contains("T:models.memory_type.size")) << card.join(" | ").toStdString();
+    EXPECT_TRUE(card.contains(QStringLiteral("30 \u2022 T:models.memory_type.type.std"))) << card.join(" | ").toStdString();
+    EXPECT_FALSE(card.contains("30"));
+    EXPECT_FALSE(card.contains("std"));
 
     struct Case {
         const char *search;

@@ -180,11 +180,10 @@ TEST_F(SettingsMachinesTest, DebugSwitchShowsTheDeveloperText)
     EXPECT_EQ(states.last().errorText(),
               "UnknownFailure(message: The request returned an invalid status code of 500.)");
 
-    // Off: the failure's text, and the server's answer named.
+    // Off: the server's answer named, which says more than "an unexpected
+    // error" would.
     cubit.setDebugMode(false);
-    EXPECT_EQ(states.last().errorText(),
-              TextTranslator::current().tr("failures.unknown") + "\n"
-                  + TextTranslator::current().tr("failures.http.server_error", {{"status", 500}}));
+    EXPECT_EQ(states.last().errorText(), TextTranslator::current().tr("failures.http.server_error", {{"status", 500}}));
 }
 
 TEST_F(SettingsMachinesTest, LogoutSignsOutAndEmptiesTheStore)

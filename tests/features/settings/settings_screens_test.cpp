@@ -89,7 +89,7 @@ TEST_F(SettingsScreens, DebugSwitchShowsTheDeveloperTextOfAFailure)
     EXPECT_FALSE(service<AppService>().debugMode());
     ASSERT_TRUE(app->click("settings.row.reset_password"));
     confirm(*app);
-    ASSERT_TRUE(app->waitForToast(t("failures.unknown") + "\n" + t("failures.http.server_error") + "{status=500}"));
+    ASSERT_TRUE(app->waitForToast(t("failures.http.server_error") + "{status=500}"));
 }
 
 TEST_F(SettingsScreens, LogoutEndsOnTheWelcomeScreenWithoutAQuestion)

@@ -8,6 +8,10 @@
 #include "services/sync_service/sync_service.h"
 #include "support/gate.h"
 
+#include <QColor>
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
 class SyncScreen : public ScreenTest {
@@ -35,8 +39,15 @@ TEST_F(SyncScreen, FailedSynchronisationOffersRetryThenGoesHome)
     ASSERT_TRUE(app->signIn());
     ASSERT_TRUE(app->waitForItem("sync.retry"));
     EXPECT_EQ(app->currentRoute(), "SyncRoute");
-    EXPECT_TRUE(app->visibleTexts().contains(t("failures.unknown") + "\n" + t("failures.http.server_error") + "{status=500}"))
-        << "the server's failure named, with its status: " << app->visibleTexts().join(", ").toStdString();
+    // The named cause leads (it is the whole text), under the page's heading,
+    // as body text.
+    const QStringList texts = app->visibleTexts();
+    EXPECT_TRUE(texts.contains(t("failures.http.server_error") + "{status=500}"))
+        << "the server's failure named, with its status: " << texts.join(", ").toStdString();
+    EXPECT_FALSE(texts.join("\n").contains(t("failures.unknown"))) << texts.join(", ").toStdString();
+    EXPECT_LT(texts.indexOf(t("features.sync.presentation.screens.sync.failed.title")),
+              texts.indexOf(t("failures.http.server_error") + "{status=500}"));
+    EXPECT_EQ(app->find("retryText")->property("color").value<QColor>(), QColor(Qt::black));
     EXPECT_EQ(app->find("sync.animation"), nullptr) << "the panel replaces the animation";
 
     world.backend.clearFaults();
@@ -47,8 +58,9 @@ TEST_F(SyncScreen, FailedSynchronisationOffersRetryThenGoesHome)
     EXPECT_FALSE(app->router().canPop()) << "going back never returns to the start-up screen";
 }
 
-// A synchronisation that fails on a full disk says so plainly and stays on
-// its retry panel; home is not shown as if it had worked.
+// A synchronisation that fails on a full disk says so plainly, with the data
+// folder whose disk it is, and stays on its retry panel; home is not shown as
+// if it had worked.
 TEST_F(SyncScreen, AFullDiskIsShownAsTheFailureOfTheSynchronisation)
 {
     // The database as it is now, with no room to grow.
@@ -56,7 +68,10 @@ TEST_F(SyncScreen, AFullDiskIsShownAsTheFailureOfTheSynchronisation)
     ASSERT_TRUE(app->signIn());
     ASSERT_TRUE(app->waitForItem("sync.retry"));
     EXPECT_EQ(app->currentRoute(), "SyncRoute");
-    EXPECT_TRUE(app->visibleTexts().contains(t("failures.storage_full"))) << app->visibleTexts().join(", ").toStdString();
+    const QString folder = QDir::toNativeSeparators(QFileInfo(AppDatabase::defaultFilePath()).absolutePath());
+    EXPECT_TRUE(app->visibleTexts().contains(t("failures.storage_full") + "\n" + t("failures.storage_folder") + "{path="
+                                             + folder + "}"))
+        << app->visibleTexts().join(", ").toStdString();
 }
 
 // Going on while the synchronisation runs leaves it running; when it then
@@ -75,7 +90,7 @@ TEST_F(SyncScreen, GoingOnLeavesItRunningAndAFailureAfterwardsIsToldByAToast)
     EXPECT_TRUE(app->toasts().isEmpty());
 
     held.open();
-    ASSERT_TRUE(app->waitForToast(t("failures.unknown") + "\n" + t("failures.http.server_error") + "{status=500}"));
+    ASSERT_TRUE(app->waitForToast(t("failures.http.server_error") + "{status=500}"));
     EXPECT_FALSE(service<SyncService>().isRunning());
     EXPECT_EQ(app->currentRoute(), "HomeRoute");
     EXPECT_FALSE(app->router().canPop());

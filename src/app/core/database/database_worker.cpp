@@ -71,27 +71,41 @@ QString damageOf(const QFileInfo &info)
     return {};
 }
 
-/// Throws the failure of SQLite result `code` (extended where known) with `text`.
-[[noreturn]] void raise(int code, const QString &text)
+/// Throws a failure of the storage that names `folder`, the folder the
+/// person has to look at (make writable, free space on its disk...).
+template <typename Failure>
+[[noreturn]] void throwStorage(const QString &text, const QString &folder)
+{
+    Failure failure(text);
+    if (!folder.isEmpty())
+        failure.setDetail(QStringLiteral("failures.storage_folder"),
+                          {{QStringLiteral("path"), QDir::toNativeSeparators(folder)}});
+    throw failure;
+}
+
+/// Throws the failure of SQLite result `code` (extended where known) with
+/// `text`; `folder` is the database file's.
+[[noreturn]] void raise(int code, const QString &text, const QString &folder)
 {
     // Causes outside the data (a full disk, a folder that cannot be written,
     // another program holding the file, a failing disk) are the user's to
-    // mend or to wait out: they travel as failures that the screens name and
-    // that the synchronisation tells apart from a fault of the data.
+    // mend or to wait out: they travel as failures that the screens name,
+    // with the folder, and that the synchronisation tells apart from a fault
+    // of the data.
     switch (code & 0xff) {
     case SQLITE_FULL:
-        throw StorageFullFailure(text);
+        throwStorage<StorageFullFailure>(text, folder);
     case SQLITE_READONLY:
         if (code == SQLITE_READONLY_DBMOVED)
-            throw StorageMovedFailure(text);
-        throw StorageNotWritableFailure(text);
+            throwStorage<StorageMovedFailure>(text, folder);
+        throwStorage<StorageNotWritableFailure>(text, folder);
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
-        throw StorageNotWritableFailure(text);
+        throwStorage<StorageNotWritableFailure>(text, folder);
     case SQLITE_BUSY:
-        throw StorageBusyFailure(text);
+        throwStorage<StorageBusyFailure>(text, folder);
     case SQLITE_IOERR:
-        throw StorageIoFailure(text);
+        throwStorage<StorageIoFailure>(text, folder);
     default:
         throw SqliteError(code, text);
     }
@@ -104,7 +118,9 @@ QString damageOf(const QFileInfo &info)
     if (db && (sqlite3_extended_errcode(db) & 0xff) == (code & 0xff))
         code = sqlite3_extended_errcode(db);
     const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
-    raise(code, QStringLiteral("SQLite error %1: %2").arg(code).arg(message));
+    const char *file = db ? sqlite3_db_filename(db, "main") : nullptr;
+    const QString folder = file && *file ? QFileInfo(QFile::decodeName(file)).absolutePath() : QString();
+    raise(code, QStringLiteral("SQLite error %1: %2").arg(code).arg(message), folder);
 }
 
 /// Whether the file of `db`'s connection is no longer at its path (moved,
@@ -660,7 +676,7 @@ void DatabaseWorker::ensureOpen()
         const QString folder = info.absolutePath();
         if (!QFileInfo::exists(folder)) {
             if (!QDir().mkpath(folder))
-                raise(SQLITE_CANTOPEN, QStringLiteral("The folder of the database file cannot be created"));
+                raise(SQLITE_CANTOPEN, QStringLiteral("The folder of the database file cannot be created"), folder);
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
         if (m_movedAway)
@@ -695,7 +711,8 @@ void DatabaseWorker::carryMovedAway()
     QString message;
     if (const int rc = copyDatabase(m_movedAway, path, m_config.busyTimeoutMs, message); rc != SQLITE_OK) {
         // Kept for the next statement to try again (a full disk may pass).
-        raise(rc, QStringLiteral("SQLite error %1: %2 (copying the database moved away)").arg(rc).arg(message));
+        raise(rc, QStringLiteral("SQLite error %1: %2 (copying the database moved away)").arg(rc).arg(message),
+              info.absolutePath());
     }
     sqlite3_close_v2(std::exchange(m_movedAway, nullptr));
     ++m_carriedAway;
@@ -726,7 +743,8 @@ void DatabaseWorker::keepReplaced()
         // Nothing half written is left to be taken for the whole; the
         // connection is kept for the next statement to try again.
         QFile::remove(keptAt);
-        raise(rc, QStringLiteral("SQLite error %1: %2 (keeping the database moved away)").arg(rc).arg(message));
+        raise(rc, QStringLiteral("SQLite error %1: %2 (keeping the database moved away)").arg(rc).arg(message),
+              QFileInfo(keptAt).absolutePath());
     }
     sqlite3_close_v2(std::exchange(m_movedAway, nullptr));
     qCCritical(lcDb).noquote() << QStringLiteral("Another database file took the place of the one moved away: it is opened "
@@ -791,7 +809,7 @@ void DatabaseWorker::open()
     if (rc != SQLITE_OK) {
         const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(db);
-        raise(rc, QStringLiteral("SQLite error %1: %2").arg(rc).arg(message));
+        raise(rc, QStringLiteral("SQLite error %1: %2").arg(rc).arg(message), info.absolutePath());
     }
     // Another instance of the program (another session on this profile) may
     // hold the file for a moment: wait for it rather than fail at once.

@@ -20,7 +20,7 @@ BaseSecondaryScreen {
     Connections {
         target: machine
         // Always an error toast here, warnings included.
-        function onFailed() { CustomToast.showFailure(machine.state.errorText, false) }
+        function onFailed() { CustomToast.showFailureOf(machine.state) }
     }
 
     KitForm {

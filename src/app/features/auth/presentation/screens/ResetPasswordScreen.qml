@@ -25,7 +25,7 @@ BaseSecondaryScreen {
 
     Connections {
         target: machine
-        function onFailed() { CustomToast.showFailure(machine.state.errorText, false) }
+        function onFailed() { CustomToast.showFailureOf(machine.state) }
         function onStateChanged() {
             if (machine.state.status === ScreenStatus.Success)
                 CustomToast.showSuccess(Tr.tr("features.auth.presentation.screens.reset_password.toast_success"))

@@ -16,7 +16,7 @@ Rectangle {
 
     Connections {
         target: machine
-        function onFailed() { CustomToast.showFailure(machine.state.errorText, machine.state.isWarning) }
+        function onFailed() { CustomToast.showFailureOf(machine.state) }
     }
 
     // A plain column: the first window loads no layout module.

@@ -32,7 +32,7 @@ BaseSecondaryScreen {
     Connections {
         target: machine
         function onFailed() {
-            CustomToast.showFailure(machine.state.errorText, machine.state.isWarning)
+            CustomToast.showFailureOf(machine.state)
         }
     }
 

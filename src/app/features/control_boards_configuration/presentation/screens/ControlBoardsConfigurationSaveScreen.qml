@@ -41,7 +41,7 @@ BaseSecondaryScreen {
     Connections {
         target: machine
         function onFailed() {
-            CustomToast.showFailure(machine.state.errorText, machine.state.isWarning)
+            CustomToast.showFailureOf(machine.state)
         }
         function onStateChanged() {
             if (machine.state.status === ScreenStatus.Success)

@@ -39,7 +39,7 @@ BaseSecondaryScreen {
 
     Connections {
         target: frame.editor
-        function onFailed() { CustomToast.showFailure(frame.editorState.errorText, frame.editorState.isWarning) }
+        function onFailed() { CustomToast.showFailureOf(frame.editorState) }
     }
 
     Item {

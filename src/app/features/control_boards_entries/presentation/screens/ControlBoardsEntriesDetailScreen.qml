@@ -22,7 +22,7 @@ BaseRecordDetailScreen {
 
     Connections {
         target: machine
-        function onDeleteFailed() { CustomToast.showFailure(machine.deleteState.errorText, machine.deleteState.isWarning) }
+        function onDeleteFailed() { CustomToast.showFailureOf(machine.deleteState) }
         // Only a finished delete sends the page back (the machine asks the router).
         function onBack() {
             CustomToast.showSuccess(Tr.tr("features.control_boards_entries.presentation.screens.detail.toasts.success.configuration_deleted"))

@@ -51,8 +51,8 @@ BaseSecondaryScreen {
         visible: page.installed
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         text: Tr.tr("features.firmware.presentation.buttons.back_to_list")
-        backgroundColor: Theme.divider
-        foregroundColor: Theme.colorOnSurface
+        backgroundColor: Theme.greyAction
+        foregroundColor: Theme.colorOnPrimary
         pressAction: function () { machine.backToList() }
     }
 }

@@ -15,6 +15,7 @@ FirmwareTransferFrame {
     objectPrefix: "firmwareDownload"
     headingTitle: Tr.tr("features.firmware.presentation.screens.download.title")
     headingSubtitle: Tr.tr("features.firmware.presentation.screens.download.subtitle")
+    failureTitle: Tr.tr("features.firmware.presentation.screens.download.failure_title")
     machine: FirmwareTransferCubit {
         operation: FirmwareTransferCubit.Download
         orchestratorBloc: page.orchestratorBloc

@@ -14,6 +14,7 @@ FirmwareTransferFrame {
     required property FirmwareOrchestratorBloc orchestratorBloc
 
     objectPrefix: "firmwareUpload"
+    failureTitle: Tr.tr("features.firmware.presentation.screens.upload.failure_title")
     headingTitle: page.machine.state.asking ? Tr.tr("features.firmware.presentation.screens.upload.asking.title")
                                        : Tr.tr("features.firmware.presentation.screens.upload.title")
     headingSubtitle: page.machine.state.asking ? Tr.tr("features.firmware.presentation.screens.upload.asking.subtitle")

@@ -5,13 +5,15 @@ import QtQuick
 import OrvApp
 
 // The frame of the download and upload pages: the heading over the progress
-// ring while the transfer runs (back shown disabled), the retry panel and the
-// way back to the list after a failure.
+// ring while the transfer runs (back shown disabled); after a failure a
+// heading that names it (`failureTitle`, or that the file is damaged), the
+// failure's text, the retry and the way back to the list.
 Item {
     id: root
     property FirmwareTransferCubit machine: null
     property string headingTitle: ""
     property string headingSubtitle: ""
+    property string failureTitle: ""
     property string objectPrefix: "firmware"
     readonly property bool failed: machine && machine.state.status === ScreenStatus.Failure
 
@@ -33,9 +35,12 @@ Item {
         backEnabled: root.machine ? root.machine.state.canLeave : true
     }
     BaseSecondaryScreen {
+        objectName: root.objectPrefix + ".failed"
         anchors.fill: parent
         visible: root.failed
         backAction: root.leave
+        headingTitle: root.machine && root.machine.state.damagedFile
+                      ? Tr.tr("features.firmware.presentation.screens.download.damaged_title") : root.failureTitle
         // At the top of the page, so that a toast below keeps clear of both ways on.
         Column {
             anchors.top: parent.top
@@ -46,6 +51,7 @@ Item {
                 objectName: root.objectPrefix + ".retry"
                 width: parent.width
                 text: root.machine ? root.machine.state.errorText : ""
+                textColor: Theme.colorOnSurface
                 // A damaged file is fetched anew: the button says so.
                 retryText: root.machine && root.machine.state.damagedFile
                            ? Tr.tr("features.firmware.presentation.screens.download.download_again")
@@ -56,8 +62,8 @@ Item {
                 objectName: root.objectPrefix + ".backToList"
                 width: parent.width
                 text: Tr.tr("features.firmware.presentation.buttons.back_to_list")
-                backgroundColor: Theme.divider
-                foregroundColor: Theme.colorOnSurface
+                backgroundColor: Theme.greyAction
+                foregroundColor: Theme.colorOnPrimary
                 pressAction: function () { if (root.machine) root.machine.backToList() }
             }
         }

@@ -21,7 +21,7 @@ BasePrimaryScreen {
 
     Connections {
         target: machine
-        function onFailed() { CustomToast.showFailure(machine.state.errorText, machine.state.isWarning) }
+        function onFailed() { CustomToast.showFailureOf(machine.state) }
     }
 
     ColumnLayout {

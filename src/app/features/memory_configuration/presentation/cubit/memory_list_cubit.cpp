@@ -7,6 +7,7 @@
 #include "core/utils/async.h"
 #include "core/utils/error_utils.h"
 #include "features/memory_configuration/utils/memory_configuration_utils.h"
+#include "features/memory_configuration/utils/memory_type_text.h"
 #include "services/memory_service.h"
 #include "services/user_service.h"
 
@@ -54,6 +55,11 @@ public:
 };
 
 } // namespace
+
+QString MemoryConfigurationListRow::memoryType() const
+{
+    return MemoryTypeText::of(sizeText.toLongLong(), typeText);
+}
 
 QString MemoryListState::findRemoteKey() const
 {

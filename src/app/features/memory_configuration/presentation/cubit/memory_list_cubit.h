@@ -30,6 +30,9 @@ struct MemoryConfigurationListRow {
     /// The memory type's size as a number, and its code as stored.
     Q_PROPERTY(QString sizeText MEMBER sizeText)
     Q_PROPERTY(QString typeText MEMBER typeText)
+    /// The memory type as every page writes it ("30 • Standard"), under its
+    /// label on the card.
+    Q_PROPERTY(QString memoryType READ memoryType)
 
 public:
     qint64 id = 0;
@@ -39,6 +42,7 @@ public:
     QString sizeText;
     QString typeText;
 
+    [[nodiscard]] QString memoryType() const;
     bool operator==(const MemoryConfigurationListRow &) const = default;
 };
 

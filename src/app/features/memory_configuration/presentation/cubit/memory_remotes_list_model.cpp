@@ -3,6 +3,8 @@
 
 #include "features/memory_configuration/presentation/cubit/memory_remotes_list_model.h"
 
+#include "kit/text_translator.h"
+
 #include <algorithm>
 
 MemoryConfigurationRemotesListModel::MemoryConfigurationRemotesListModel(QObject *parent)
@@ -103,7 +105,12 @@ QVariant MemoryConfigurationRemotesListModel::data(const QModelIndex &index, int
     const Remote &remote = m_rows.at(index.row());
     switch (role) {
     case TitleRole:
-        return m_titleIsCode ? remote.code() : remote.name();
+        if (!m_titleIsCode)
+            return remote.name();
+        // A remote without a name yet: its code, said to be one.
+        return TextTranslator::current().tr(
+            QStringLiteral("features.memory_configuration.presentation.widgets.remote_card.text.code"),
+            {{QStringLiteral("code"), remote.code()}});
     case CodeRole:
         return remote.code();
     case IsVirtualRole:

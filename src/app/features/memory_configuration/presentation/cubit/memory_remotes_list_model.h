@@ -43,7 +43,8 @@ public:
 
     explicit MemoryConfigurationRemotesListModel(QObject *parent = nullptr);
 
-    /// Rows titled with the remote's code instead of its name.
+    /// Rows titled with the remote's code ("Remote code 1193046") instead of
+    /// its name.
     void setTitleIsCode(bool titleIsCode) { m_titleIsCode = titleIsCode; }
     /// Outside selection mode a tap opens the row's remote (`opened`).
     void setOpenable(bool openable) { m_openable = openable; }

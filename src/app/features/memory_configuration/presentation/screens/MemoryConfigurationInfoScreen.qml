@@ -34,7 +34,7 @@ BaseSecondaryScreen {
 
     Connections {
         target: machine
-        function onFailed() { CustomToast.showFailure(machine.state.errorText, machine.state.isWarning) }
+        function onFailed() { CustomToast.showFailureOf(machine.state) }
     }
 
     KitForm {

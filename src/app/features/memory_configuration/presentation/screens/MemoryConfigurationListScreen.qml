@@ -23,7 +23,7 @@ BaseSecondaryScreen {
 
     Connections {
         target: page.machine
-        function onFailed() { CustomToast.showFailure(page.machine.state.errorText, page.machine.state.isWarning) }
+        function onFailed() { CustomToast.showFailureOf(page.machine.state) }
         function onSearchTextChanged() {
             if (search.text !== page.machine.searchText)
                 search.text = page.machine.searchText
@@ -59,8 +59,7 @@ BaseSecondaryScreen {
                     required property string name
                     required property string address
                     required property bool hasAddress
-                    required property string sizeText
-                    required property string typeText
+                    required property string memoryType
                     width: memories.rowWidth
                     implicitHeight: card.implicitHeight
                     height: implicitHeight
@@ -71,8 +70,7 @@ BaseSecondaryScreen {
                         name: row.name
                         address: row.address
                         hasAddress: row.hasAddress
-                        size: row.sizeText
-                        type: row.typeText
+                        memoryType: row.memoryType
                         loading: page.machine.state.loadingId === row.recordId
                         tapAction: function () { page.machine.pick(row.index) }
                     }

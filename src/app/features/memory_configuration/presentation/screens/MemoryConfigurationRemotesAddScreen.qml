@@ -36,7 +36,7 @@ BaseSecondaryScreen {
 
     Connections {
         target: page.machine
-        function onFailed() { CustomToast.showFailure(page.machine.state.errorText, page.machine.state.isWarning) }
+        function onFailed() { CustomToast.showFailureOf(page.machine.state) }
     }
 
     ColumnLayout {
@@ -62,8 +62,8 @@ BaseSecondaryScreen {
             visible: page.machine.state.showImportButton
             text: page.machine.state.importLabel
             icon: "memory"
-            backgroundColor: Theme.lightGrey
-            foregroundColor: Theme.colorOnSurface
+            backgroundColor: Theme.greyAction
+            foregroundColor: Theme.colorOnPrimary
             loading: page.machine.state.importing
             // A press during the import does nothing (the machine ignores it).
             pressAction: page.machine.state.importEnabled ? function () { page.machine.importMemory() } : null

@@ -33,7 +33,7 @@ BaseSecondaryScreen {
 
     Connections {
         target: page.machine
-        function onFailed() { CustomToast.showFailure(page.machine.state.errorText, page.machine.state.isWarning) }
+        function onFailed() { CustomToast.showFailureOf(page.machine.state) }
         function onAskVirtualCount(maximum) {
             countDialog.createObject(page, {
                 maximum: maximum,
@@ -158,8 +158,8 @@ BaseSecondaryScreen {
                     objectName: "memoryConfigurationSetup.cancelSelection"
                     visible: page.machine.state.selectionMode
                     icon: "close"
-                    backgroundColor: Theme.lightGrey
-                    foregroundColor: Theme.colorOnSurface
+                    backgroundColor: Theme.greyAction
+                    foregroundColor: Theme.colorOnPrimary
                     pressAction: function () { page.machine.cancelSelection() }
                 }
                 CustomSmallButton {

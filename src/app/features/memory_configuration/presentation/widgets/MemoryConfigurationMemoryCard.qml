@@ -5,15 +5,14 @@ import QtQuick
 import OrvApp
 
 // One stored memory of the memory configuration list: its name, and under
-// it the memory type chip and (when it has one) the address chip; a red
+// it the memory type chip (labelled) and (when it has one) the address chip; a red
 // spinner instead of the chevron while it loads, and then no taps.
 ActionList {
     id: root
     property string name
     property string address
     property bool hasAddress: false
-    property string size
-    property string type
+    property string memoryType
     property bool loading: false
     property var tapAction: null
 
@@ -30,7 +29,7 @@ ActionList {
         Flow {
             spacing: 8
             topPadding: 8
-            MemoryConfigurationMemoryTypeChip { size: root.size; type: root.type }
+            MemoryConfigurationMemoryTypeChip { memoryType: root.memoryType }
             MemoryConfigurationAddressChip {
                 visible: root.hasAddress
                 address: root.address

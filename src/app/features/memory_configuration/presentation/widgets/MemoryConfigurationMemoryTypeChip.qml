@@ -4,12 +4,12 @@
 import QtQuick
 import OrvApp
 
-// A memory's type in the memory list: pale red, memory icon, the size over
-// the type code as stored, in brand red.
+// A memory's type in the memory list: pale red, memory icon, the label
+// "Memory type" over the type as every page writes it ("30 • Standard"),
+// in brand red.
 Rectangle {
     id: root
-    property string size
-    property string type
+    property string memoryType
 
     implicitWidth: row.implicitWidth + 16
     implicitHeight: row.implicitHeight + 8
@@ -22,8 +22,20 @@ Rectangle {
         KitIcon { name: "memory"; width: 20; height: 20; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
         Column {
             anchors.verticalCenter: parent.verticalCenter
-            Text { textFormat: Text.PlainText; text: root.size; font: Theme.font(14, Font.DemiBold); color: Theme.primary }
-            Text { textFormat: Text.PlainText; text: root.type; font: Theme.font(10, Font.Normal); color: Theme.primary }
+            Text {
+                objectName: "memoryTypeChip.label"
+                textFormat: Text.PlainText
+                text: Tr.tr("models.memory_type.size")
+                font: Theme.font(10, Font.Normal)
+                color: Theme.primary
+            }
+            Text {
+                objectName: "memoryTypeChip.value"
+                textFormat: Text.PlainText
+                text: root.memoryType
+                font: Theme.font(14, Font.DemiBold)
+                color: Theme.primary
+            }
         }
     }
 }

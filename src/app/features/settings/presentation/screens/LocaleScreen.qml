@@ -22,7 +22,7 @@ BaseSecondaryScreen {
 
     Connections {
         target: machine
-        function onFailed() { CustomToast.showFailure(machine.state.errorText, false) }
+        function onFailed() { CustomToast.showFailureOf(machine.state) }
     }
 
     Component {

@@ -22,7 +22,7 @@ BaseSecondaryScreen {
     Connections {
         target: machine
         // A channel that could not be stored: the old one stays on screen.
-        function onFailed() { CustomToast.showFailure(machine.state.errorText, machine.state.isWarning) }
+        function onFailed() { CustomToast.showFailureOf(machine.state) }
     }
 
     KitSpinner {

@@ -45,6 +45,7 @@ Rectangle {
             objectName: "sync.retry"
             Layout.fillWidth: true
             text: machine.state.errorText
+            textColor: Theme.colorOnSurface
             retryAction: function () { machine.retry() }
         }
         Text {
@@ -70,8 +71,8 @@ Rectangle {
             objectName: "sync.failed.logout"
             Layout.alignment: Qt.AlignHCenter
             text: Tr.tr("features.sync.presentation.screens.sync.failed.logout")
-            backgroundColor: Theme.lightGrey
-            foregroundColor: Theme.colorOnSurface
+            backgroundColor: Theme.greyAction
+            foregroundColor: Theme.colorOnPrimary
             pressAction: function () { machine.signOut() }
         }
     }

@@ -128,8 +128,8 @@ QString reuseTomlLicence(const QString &top, const QString &path)
         return {};
     // REUSE-IgnoreStart
     static const QRegularExpression annotation(QStringLiteral(R"(\[\[annotations\]\]([^\[]*))"));
-    static const QRegularExpression pathLine(QStringLiteral(R"(^path\s*=\s*"([^"]*)")"), QRegularExpression::MultilineOption);
-    static const QRegularExpression licenceLine(QStringLiteral(R"(^SPDX-License-Identifier\s*=\s*"([^"]*)")"),
+    static const QRegularExpression pathLine(QStringLiteral(R"re(^path\s*=\s*"([^"]*)")re"), QRegularExpression::MultilineOption);
+    static const QRegularExpression licenceLine(QStringLiteral(R"re(^SPDX-License-Identifier\s*=\s*"([^"]*)")re"),
                                                 QRegularExpression::MultilineOption);
     // REUSE-IgnoreEnd
     QString licence;
@@ -152,7 +152,7 @@ TEST(LicenceHeaders, ReuseTomlGivesTheMetainfoItsOwnLicence)
                                .match(QString::fromUtf8(f.readAll()))
                                .captured(1);
     ASSERT_FALSE(stated.isEmpty());
-    EXPECT_EQ(reuseTomlLicence(top, metainfo), stated);
+    EXPECT_EQ(reuseTomlLicence(top, metainfo).toStdString(), stated.toStdString());
     EXPECT_TRUE(QDir(top).exists(QStringLiteral("LICENSES/%1.txt").arg(stated))) << stated.toStdString();
 }
 

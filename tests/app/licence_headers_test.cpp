@@ -51,6 +51,8 @@ QStringList headerFaults(const QString &top)
     }
     files.sort();
 
+    // The tags below are text the check looks for, not this file's licence:
+    // REUSE-IgnoreStart
     static const QRegularExpression licence(QStringLiteral(R"(SPDX-License-Identifier:\s*(\S+))"));
     QStringList out;
     for (const QString &file : files) {
@@ -67,6 +69,7 @@ QStringList headerFaults(const QString &top)
             out << file + QStringLiteral(": no SPDX header (the two lines of docs/TESTING.md)");
             continue;
         }
+        // REUSE-IgnoreEnd
         if (!topDir.exists(QStringLiteral("LICENSES/%1.txt").arg(m.captured(1))))
             out << file + QStringLiteral(": names %1, which has no text in LICENSES/").arg(m.captured(1));
     }
@@ -94,6 +97,8 @@ TEST(LicenceHeaders, FaultsAreNamedByFile)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    // The small tree's headers are its files' licences, not this file's:
+    // REUSE-IgnoreStart
     const QByteArray header = "// SPDX-FileCopyrightText: 2026 Someone\n// SPDX-License-Identifier: LicenseRef-x\n";
     writeFile(dir.filePath("LICENSES/LicenseRef-x.txt"), "terms\n");
     writeFile(dir.filePath("CMakeLists.txt"), "# SPDX-FileCopyrightText: 2026 Someone\n# SPDX-License-Identifier: LicenseRef-x\n");
@@ -105,12 +110,50 @@ TEST(LicenceHeaders, FaultsAreNamedByFile)
     writeFile(dir.filePath("scripts/notes.txt"), "plain\n");
     writeFile(dir.filePath("tests/data/reply.json"), "{}\n");
     writeFile(dir.filePath("fuzz/corpus/target/0a1b"), "bytes\n");
+    // REUSE-IgnoreEnd
 
     EXPECT_EQ(headerFaults(dir.path()), (QStringList{
                                       "src/B.qml: no SPDX header (the two lines of docs/TESTING.md)",
                                       "src/c.h: names MIT, which has no text in LICENSES/",
                                       "src/d.h: no SPDX header (the two lines of docs/TESTING.md)",
                                   }));
+}
+
+/// The licence REUSE.toml gives the files of a path, or an empty string: the
+/// last annotation naming exactly that path wins, as for the REUSE tool.
+QString reuseTomlLicence(const QString &top, const QString &path)
+{
+    QFile f(QDir(top).filePath(QStringLiteral("REUSE.toml")));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    // REUSE-IgnoreStart
+    static const QRegularExpression annotation(QStringLiteral(R"(\[\[annotations\]\]([^\[]*))"));
+    static const QRegularExpression pathLine(QStringLiteral(R"re(^path\s*=\s*"([^"]*)")re"), QRegularExpression::MultilineOption);
+    static const QRegularExpression licenceLine(QStringLiteral(R"re(^SPDX-License-Identifier\s*=\s*"([^"]*)")re"),
+                                                QRegularExpression::MultilineOption);
+    // REUSE-IgnoreEnd
+    QString licence;
+    for (const QRegularExpressionMatch &m : annotation.globalMatch(QString::fromUtf8(f.readAll()))) {
+        if (pathLine.match(m.captured(1)).captured(1) == path)
+            licence = licenceLine.match(m.captured(1)).captured(1);
+    }
+    return licence;
+}
+
+// The AppStream description is under the metadata licence it states, and
+// REUSE.toml says so; every licence REUSE.toml names has its text.
+TEST(LicenceHeaders, ReuseTomlGivesTheMetainfoItsOwnLicence)
+{
+    const QString top = QStringLiteral(ORVAPP_SOURCE_DIR);
+    const QString metainfo = QStringLiteral("src/host/app.orvapp.OrvApp.metainfo.xml.in");
+    QFile f(QDir(top).filePath(metainfo));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString stated = QRegularExpression(QStringLiteral("<metadata_license>([^<]+)</metadata_license>"))
+                               .match(QString::fromUtf8(f.readAll()))
+                               .captured(1);
+    ASSERT_FALSE(stated.isEmpty());
+    EXPECT_EQ(reuseTomlLicence(top, metainfo).toStdString(), stated.toStdString());
+    EXPECT_TRUE(QDir(top).exists(QStringLiteral("LICENSES/%1.txt").arg(stated))) << stated.toStdString();
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 // the libraries it loads (ldd), the QML sources' imports and the qmldir files
 // of the modules they import, the find_package calls of the build, the fonts
 // in the program's resources. Only what is opened at run time by name is kept
-// by hand, below, each with the reason it is opened.
+// by hand, below, each with the reason it is opened; what each of those
+// needs to load is read from it in turn (a plugin's libraries, the OpenGL
+// driver's), as for the program.
 
 #include <QDir>
 #include <QDirIterator>
@@ -64,7 +66,7 @@ const QList<Work> kWorks = {
       "libQt6QuickControls2.so.6", "libQt6QuickControls2Impl.so.6", "libQt6QuickTemplates2.so.6",
       "libQt6QuickLayouts.so.6", "libQt6QuickShapes.so.6", "libQt6QuickTest.so.6", "Qt6::Qml", "Qt6::Quick",
       "Qt6::QuickControls2", "Qt6::QuickTest", "QtQml", "QtQuick", "QtQuick.Templates", "QtQuick.Controls", "QtQuick.Controls.impl", "QtQuick.Controls.Basic",
-      "QtQuick.Layouts", "QtQuick.Shapes"},
+      "QtQuick.Layouts", "QtQuick.Shapes", "libQt6QmlWorkerScript.so.6", "QtQml.WorkerScript", "QtQml.Models"},
      kQtLgpl},
     {"Qt SVG", {"libQt6Svg.so.6", "Qt6::Svg", "plugins/imageformats/libqsvg.so", "plugins/iconengines/libqsvgicon.so"},
      kQtLgpl},
@@ -134,6 +136,32 @@ const QList<Work> kWorks = {
      "MIT-open-group"},
     {"XCB and its utilities", {"libxcb.so.1", "libxcb-*.so.*"}, "X11"},
     {"xkbcommon", {"libxkbcommon.so.0", "libxkbcommon-x11.so.0"}, "MIT"},
+    // Xext (The Open Group's notice and others'), Xfixes, Xrender, Xcursor
+    // and xshmfence (Keith Packard's), Xxf86vm (X11).
+    {"X.Org extension libraries",
+     {"libXext.so.6", "libXfixes.so.3", "libXrender.so.1", "libXcursor.so.1", "libXxf86vm.so.1", "libxshmfence.so.1"},
+     "MIT-open-group AND HPND-sell-variant AND X11 AND MIT"},
+
+    // The OpenGL driver under X11 (GLVND opens Mesa's, and Mesa its DRI
+    // driver) and what it needs. Mesa's own code is MIT; its C11 threads are
+    // BSL-1.0, its GLX protocol code SGI-B-2.0, getopt BSD-2-Clause; the
+    // gallium drivers' MLAA is BSD-2-Clause with an attribution statement,
+    // which Mesa gives by naming the technique in its options.
+    {"Mesa", {"libGLX_mesa.so.0", "libEGL_mesa.so.0", "libglapi.so.0", "libgbm.so.1", "dri/*_dri.so"},
+     "MIT AND BSL-1.0 AND SGI-B-2.0 AND BSD-2-Clause"},
+    // Its regex code is Henry Spencer's (BSD-3-Clause), its MD5 public domain.
+    {"LLVM (Mesa's shader compiler)", {"libLLVM-*.so.*"},
+     "Apache-2.0 WITH LLVM-exception AND BSD-3-Clause AND LicenseRef-public-domain"},
+    {"libdrm", {"libdrm.so.2", "libdrm_*.so.*"}, "MIT"},
+    {"libpciaccess", {"libpciaccess.so.0"}, "MIT"},
+    {"Wayland (Mesa's EGL and GBM)", {"libwayland-client.so.0", "libwayland-server.so.0"}, "MIT"},
+    // elfutils' libraries (lib*, backends) and libelf's hash (LGPL-2.1+).
+    {"elfutils (libelf)", {"libelf.so.1"}, "(LGPL-3.0-or-later OR GPL-2.0-or-later) AND LGPL-2.1-or-later AND BSD-2-Clause"},
+    {"lm-sensors (libsensors)", {"libsensors.so.5"}, "LGPL-2.1-or-later"},
+    {"Z3", {"libz3.so.4"}, "MIT"},
+    {"libxml2", {"libxml2.so.2"}, "MIT AND ISC"},
+    {"libedit", {"libedit.so.2"}, "BSD-3-Clause"},
+    {"ncurses (libtinfo)", {"libtinfo.so.6"}, "X11 AND BSD-3-Clause"},
 };
 
 /// What the program opens at run time by name, which no file of it records.
@@ -142,9 +170,15 @@ struct OpenedLater {
     const char *why;
 };
 
+/// (A name with a folder but not under plugins/, such as dri/, is a file
+/// pattern in the system's library folder, where the loader finds libc.)
 const QList<OpenedLater> kOpenedLater = {
     {"plugins/platforms/libqxcb.so", "the window system of an X11 session"},
     {"plugins/xcbglintegrations/*.so", "OpenGL under X11, for the scene graph"},
+    {"libXcursor.so.1", "the xcb platform plugin opens Xcursor for the desktop's pointer theme"},
+    {"libGLX_mesa.so.0", "GLVND's libGLX opens the OpenGL driver the X server names: Mesa's"},
+    {"libEGL_mesa.so.0", "GLVND's libEGL opens the EGL drivers its vendor files name: Mesa's"},
+    {"dri/*_dri.so", "Mesa opens the DRI driver of the graphics card, or its software one"},
     {"plugins/platforminputcontexts/*.so", "typing through the desktop's input method (compose keys, IBus)"},
     {"plugins/imageformats/*.so", "reading pictures: Qt asks each image format plugin what it reads"},
     {"plugins/iconengines/*.so", "SVG icons"},
@@ -166,10 +200,10 @@ const QSet<QString> kAcceptableLicences = {
     "GPL-3.0-only", "GPL-3.0-or-later", "GPL-2.0-or-later", "LGPL-2.0-or-later", "LGPL-2.1-or-later",
     "LGPL-3.0-only", "LGPL-3.0-or-later", "Apache-2.0", "MIT", "MIT-Modern-Variant", "MIT-open-group", "X11",
     "HPND", "HPND-sell-variant", "BSD-2-Clause", "BSD-3-Clause", "ISC", "Zlib", "libpng-2.0", "IJG", "FTL",
-    "CC0-1.0", "blessing", "Unicode-DFS-2016", "ICU", "OFL-1.1", "LicenseRef-public-domain"};
+    "CC0-1.0", "blessing", "Unicode-DFS-2016", "ICU", "OFL-1.1", "BSL-1.0", "SGI-B-2.0", "LicenseRef-public-domain"};
 
 /// Exceptions that only add permissions to the licence they follow.
-const QSet<QString> kPermissiveExceptions = {"GCC-exception-3.1", "PCRE2-exception"};
+const QSet<QString> kPermissiveExceptions = {"GCC-exception-3.1", "PCRE2-exception", "LLVM-exception"};
 
 /// Reads an SPDX licence expression (OR, AND, WITH and parentheses; WITH binds
 /// tightest, then AND, then OR) and says whether the program may take a work
@@ -348,6 +382,14 @@ QString loaderPath(const QString &library)
     return path;
 }
 
+/// The modules a QML module's qmldir imports, for the modules whose qmldir a
+/// system may leave out: Qt builds QtQml into libQt6Qml, and Debian ships its
+/// qmldir apart (qml6-module-qtqml), which the program does not need; the
+/// modules it names are imported all the same.
+const QMap<QString, QStringList> kImportsWithoutQmldir = {
+    {QStringLiteral("QtQml"), {QStringLiteral("QtQml.Models"), QStringLiteral("QtQml.WorkerScript")}},
+};
+
 /// Follows a QML module through its qmldir: the modules it imports (not
 /// the optional ones, the styles the program does not choose) and its plugin.
 void takeQmlModule(Taken &taken, Loaded &files, const QString &uri, const QString &from)
@@ -357,10 +399,13 @@ void takeQmlModule(Taken &taken, Loaded &files, const QString &uri, const QStrin
     take(taken, uri, from);
     const QString folder = QLibraryInfo::path(QLibraryInfo::QmlImportsPath) + QLatin1Char('/')
         + QString(uri).replace(QLatin1Char('.'), QLatin1Char('/'));
-    QFile qmldir(folder + QLatin1String("/qmldir"));
-    if (!qmldir.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
     const QString by = QStringLiteral("imported by the QML module ") + uri;
+    QFile qmldir(folder + QLatin1String("/qmldir"));
+    if (!qmldir.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        for (const QString &imported : kImportsWithoutQmldir.value(uri))
+            takeQmlModule(taken, files, imported, by);
+        return;
+    }
     while (!qmldir.atEnd()) {
         QStringList words = QString::fromUtf8(qmldir.readLine()).simplified().split(QLatin1Char(' '));
         if (words.size() >= 2 && words[0] == QLatin1String("default"))
@@ -426,22 +471,25 @@ Taken whatTheProgramTakes()
         load(files, ownPlugins.filePath(plugin), QStringLiteral("the program's plugin ") + plugin);
 
     const QString qtPlugins = QLibraryInfo::path(QLibraryInfo::PluginsPath);
+    const QString systemLibraries = QFileInfo(loaderPath(QStringLiteral("libc.so.6"))).path();
     for (const OpenedLater &later : kOpenedLater) {
         const QString name = QString::fromLatin1(later.name);
         const QString why = QStringLiteral("opened at run time: ") + QLatin1String(later.why);
-        if (!name.startsWith(QLatin1String("plugins/"))) {
+        if (!name.contains(QLatin1Char('/'))) {
             take(taken, name, why);
             const QString path = loaderPath(name);
             if (!path.isEmpty())
                 load(files, path, name);
             continue;
         }
-        const QFileInfo pattern(name.mid(int(qstrlen("plugins/"))));
-        const QDir folder(qtPlugins + QLatin1Char('/') + pattern.path());
-        for (const QString &plugin : folder.entryList({pattern.fileName()}, QDir::Files)) {
-            const QString taking = QStringLiteral("plugins/%1/%2").arg(pattern.path(), plugin);
+        const bool qtPlugin = name.startsWith(QLatin1String("plugins/"));
+        const QFileInfo pattern(qtPlugin ? name.mid(int(qstrlen("plugins/"))) : name);
+        const QDir folder((qtPlugin ? qtPlugins : systemLibraries) + QLatin1Char('/') + pattern.path());
+        for (const QString &file : folder.entryList({pattern.fileName()}, QDir::Files)) {
+            const QString taking = (qtPlugin ? QStringLiteral("plugins/%1/%2") : QStringLiteral("%1/%2"))
+                                       .arg(pattern.path(), file);
             take(taken, taking, why);
-            load(files, folder.filePath(plugin), taking);
+            load(files, folder.filePath(file), taking);
         }
     }
 
@@ -496,7 +544,8 @@ TEST(ThirdPartyLicences, EverythingTheProgramTakesIsInTheTable)
 {
     const Taken taken = whatTheProgramTakes();
     // What is read from the artefacts is there at all.
-    for (const char *known : {"libQt6Core.so.6", "libc.so.6", "QtQuick", "Qt6::Quick", "libsecret-1.so.0"})
+    for (const char *known : {"libQt6Core.so.6", "libc.so.6", "QtQuick", "Qt6::Quick", "libsecret-1.so.0",
+                              "libQt6QmlWorkerScript.so.6", "libXcursor.so.1"})
         EXPECT_TRUE(taken.contains(QLatin1String(known))) << known << " was not found among what the program takes";
 
     QStringList missing;

@@ -235,7 +235,7 @@ TEST_F(BluezStackTest, TheBoardsStackOpensItsTableWithTheGenericAttributeService
     const QList<BleServiceInfo> services = TestEnv::run(central->discoverServices(kBoard));
     ASSERT_EQ(services.size(), 5);
     const auto generic = std::find_if(services.begin(), services.end(), [](const BleServiceInfo &s) {
-        return s.uuid == QBluetoothUuid(QBluetoothUuid::ServiceClassUuid::GenericAttribute);
+        return s.uuid == QUuid(QBluetoothUuid(QBluetoothUuid::ServiceClassUuid::GenericAttribute));
     });
     ASSERT_NE(generic, services.end()) << "no Generic Attribute service";
     const BleServiceInfo &gatt = *generic;

@@ -158,10 +158,10 @@ const SimulatedBoard::Characteristic *SimulatedBoard::find(const QUuid &service,
                                                            const QUuid &characteristic) const
 {
     for (const Service &s : services) {
-        if (s.uuid != service)
+        if (s.uuid != QBluetoothUuid(service))
             continue;
         for (const Characteristic &c : s.characteristics)
-            if (c.uuid == characteristic)
+            if (c.uuid == QBluetoothUuid(characteristic))
                 return &c;
     }
     return nullptr;

@@ -287,8 +287,9 @@ TEST_F(AuthMachinesTest, ResetPasswordLeavesForTheLoginOrTheSynchronisation)
         EXPECT_EQ(routes.steps(), QStringList{"replaceAll " + c.leaveTo});
         EXPECT_TRUE(routes.args().first().isEmpty());
         EXPECT_EQ(posts("/auth/reset-password"), c.requests);
-        if (!c.failureKey.isEmpty())
+        if (!c.failureKey.isEmpty()) {
             EXPECT_EQ(states.last().exception->toString(), c.failureKey);
+        }
         if (c.requests > 0) {
             const QJsonObject body = harness.backend.requests("POST", "/auth/reset-password").first().json().toObject();
             EXPECT_EQ(body, (QJsonObject{{"code", "abc"}, {"password", "n3w"}, {"passwordConfirmation", "n3w"}}));

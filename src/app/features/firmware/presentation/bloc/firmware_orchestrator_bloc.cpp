@@ -211,7 +211,10 @@ FirmwareOrchestratorBloc::FirmwareOrchestratorBloc(ConnectionType connectionType
 
 void FirmwareOrchestratorBloc::requestFirmwareName()
 {
-    send(ReadFirmwareNameRequested{});
+    // A named event, not a temporary: GCC 12 warns (-Wmaybe-uninitialized)
+    // that the temporary's destruction reads another alternative's string.
+    FirmwareOrchestratorEvent event{ReadFirmwareNameRequested{}};
+    send(std::move(event));
 }
 
 bool FirmwareOrchestratorBloc::requestDownload(const QString &path)

@@ -7,11 +7,15 @@
 #include <QEvent>
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSize>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 #include <unistd.h>
@@ -24,6 +28,12 @@
 /// one size) on a line of its own to standard output, then:
 /// - "close": the window is closed, as the user would (the process ends the
 ///   way closing the last window ends it);
+/// - "page": the process runs on until a frame shows the page the user acts
+///   on, writes "page-up NAME" (the page's object name) and ends at once. That
+///   page is the top page of the window's page stack (the item named
+///   "routerStack") once it is not the splash (the page shown while start-up
+///   waits for the keychain) and no slide is running; a window without a page
+///   stack (the bare window) shows its page with its first frame;
 /// - any other value: the process ends at once (the benchmark takes the time
 ///   and the peak memory from outside, and nothing after the first frame
 ///   belongs to the measurement).
@@ -32,11 +42,13 @@ namespace FirstFrameProbe {
 
 inline constexpr const char *kVariable = "ORVAPP_FIRST_FRAME_PROBE";
 
+enum class After { exit, close, page };
+
 class Watcher : public QObject {
 public:
-    explicit Watcher(QCoreApplication &application, bool closeWindow)
+    explicit Watcher(QCoreApplication &application, After after)
         : QObject(&application)
-        , m_closeWindow(closeWindow)
+        , m_after(after)
     {
         application.installEventFilter(this);
     }
@@ -49,41 +61,80 @@ protected:
         if (event->type() == QEvent::Expose) {
             if (auto *window = qobject_cast<QQuickWindow *>(object)) {
                 QCoreApplication::instance()->removeEventFilter(this);
-                const bool closeWindow = m_closeWindow;
-                // Direct: frameSwapped may come from the render thread, and
-                // the report must not wait for the UI thread.
-                QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, closeWindow] {
-                    static bool reported = false;
-                    if (std::exchange(reported, true))
-                        return;
-                    report(window->size());
-                    if (closeWindow)
-                        QMetaObject::invokeMethod(window, [window] { window->close(); }, Qt::QueuedConnection);
-                    else
-                        std::_Exit(0);
-                }, Qt::DirectConnection);
+                watch(window);
             }
         }
         return QObject::eventFilter(object, event);
     }
 
 private:
-    static void report(QSize size)
+    void watch(QQuickWindow *window)
     {
-        char line[64];
-        const int length = std::snprintf(line, sizeof line, "first-frame %dx%d\n", size.width(), size.height());
-        std::fflush(stdout);
-        [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, line, size_t(length));
+        if (m_after == After::page) {
+            // On the GUI thread before each frame's scene is synchronised:
+            // what it finds is what that frame shows.
+            QObject::connect(window, &QQuickWindow::afterAnimating, this, [this, window] {
+                if (!m_pageInFrame.load())
+                    m_pageInFrame.store(findsPage(window));
+            }, Qt::DirectConnection);
+        }
+        // Direct: frameSwapped may come from the render thread, and the
+        // report must not wait for the UI thread.
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [this, window] {
+            if (!std::exchange(m_firstFrameReported, true)) {
+                report("first-frame " + std::to_string(window->width()) + "x" + std::to_string(window->height()));
+                if (m_after == After::close)
+                    QMetaObject::invokeMethod(window, [window] { window->close(); }, Qt::QueuedConnection);
+                else if (m_after == After::exit)
+                    std::_Exit(0);
+            }
+            if (m_after == After::page && m_pageInFrame.load()) {
+                report("page-up " + m_page);
+                std::_Exit(0);
+            }
+        }, Qt::DirectConnection);
     }
 
-    bool m_closeWindow;
+    /// Whether the window's top page is the one the user acts on; keeps its name.
+    bool findsPage(QQuickWindow *window)
+    {
+        if (!m_stack)
+            m_stack = window->findChild<QQuickItem *>(QStringLiteral("routerStack"));
+        if (!m_stack) {
+            m_page = "(window without a page stack)";
+            return true;
+        }
+        const auto *page = m_stack->property("currentItem").value<QQuickItem *>();
+        if (!page || page->objectName() == QLatin1String("splash") || m_stack->property("busy").toBool())
+            return false;
+        m_page = page->objectName().toStdString();
+        return true;
+    }
+
+    static void report(const std::string &text)
+    {
+        const std::string line = text + "\n";
+        std::fflush(stdout);
+        [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, line.data(), line.size());
+    }
+
+    After m_after;
+    bool m_firstFrameReported = false;
+    QPointer<QQuickItem> m_stack;
+    std::string m_page; // written before m_pageInFrame is set, read after
+    std::atomic<bool> m_pageInFrame{false};
 };
 
 /// Installs the hook on the application when the variable asks for it.
 inline void installIfRequested(QCoreApplication &application)
 {
-    if (qEnvironmentVariableIsSet(kVariable))
-        new Watcher(application, qEnvironmentVariable(kVariable) == QLatin1String("close"));
+    if (!qEnvironmentVariableIsSet(kVariable))
+        return;
+    const QString value = qEnvironmentVariable(kVariable);
+    const After after = value == QLatin1String("close") ? After::close
+        : value == QLatin1String("page")                ? After::page
+                                                        : After::exit;
+    new Watcher(application, after);
 }
 
 } // namespace FirstFrameProbe

@@ -59,8 +59,11 @@
 // The load average of the machine is given before and after each case: the
 // wall time moves with it, the instructions and the peak memory hardly.
 //
-// Usage: startup_bench [--rounds N] [--cold N] [--drop-caches] [--no-valgrind] [--cases LIST] [--app PATH]
-//                      [--bare PATH] [--first-page PATH]
+// Usage: startup_bench [--rounds N] [--cold N] [--drop-caches] [--no-valgrind] [--cases LIST]
+//                      [--app PATH [--returning-user PATH]] [--bare PATH] [--first-page PATH]
+// Another build's program (--app) takes that build's startup_returning_user
+// (--returning-user): the returning user's session is written as that
+// program keeps it.
 
 #include <algorithm>
 #include <array>
@@ -846,6 +849,9 @@ struct CaseRun {
     Program app;     // to its first frame
     Program appPage; // to the page the user acts on
     Program firstPage;
+    /// Signs the returning user in (the program's own code, of the same
+    /// build as the program measured); empty where it is not built.
+    std::string returningUser;
     std::string session; // what the case's session has
     std::string loadBefore;
     std::string loadAfter;
@@ -863,9 +869,9 @@ std::string show(const Verdict &v, const char *what)
     if (v.ratio < 0)
         std::snprintf(text, sizeof text, "%-13s not measured", what);
     else if (v.goal <= 0)
-        std::snprintf(text, sizeof text, "%-13s %.2fx (reported, no goal)", what, v.ratio);
+        std::snprintf(text, sizeof text, "%-13s %.3fx (reported, no goal)", what, v.ratio);
     else
-        std::snprintf(text, sizeof text, "%-13s %.2fx <= %.2fx: %s", what, v.ratio, v.goal,
+        std::snprintf(text, sizeof text, "%-13s %.3fx <= %.2fx: %s", what, v.ratio, v.goal,
                       v.ratio <= v.goal ? "met" : "NOT met");
     return text;
 }
@@ -876,9 +882,9 @@ std::string brief(const Verdict &v)
     if (v.ratio < 0)
         return "n/a";
     if (v.goal <= 0)
-        std::snprintf(text, sizeof text, "%.2fx", v.ratio);
+        std::snprintf(text, sizeof text, "%.3fx", v.ratio);
     else
-        std::snprintf(text, sizeof text, "%.2fx %s %.1fx", v.ratio, v.ratio <= v.goal ? "<=" : "**>**", v.goal);
+        std::snprintf(text, sizeof text, "%.3fx %s %.1fx", v.ratio, v.ratio <= v.goal ? "<=" : "**>**", v.goal);
     return text;
 }
 
@@ -932,18 +938,16 @@ std::optional<CaseRun> runCase(CaseRun run, const Settings &settings, const std:
         : run.spec.hideLibsecret     ? "; libsecret hidden (" + libsecret + ")"
                                      : "; libsecret " + libsecret;
     if (run.spec.returning) {
-#ifdef ORVAPP_BENCH_RETURNING_USER
+        if (run.returningUser.empty())
+            return failed("startup_returning_user is built with the tests only (ORVAPP_BUILD_TESTS)");
         // Its test backend is on 127.0.0.1, past the proxy.
         std::vector<std::string> signingIn = env;
         signingIn.push_back("no_proxy=127.0.0.1");
-        const auto made = runCapture({ORVAPP_BENCH_RETURNING_USER}, signingIn, profile / "returning_user.log");
+        const auto made = runCapture({run.returningUser}, signingIn, profile / "returning_user.log");
         if (!made)
             return failed("the returning user could not be signed in (see " + (profile / "returning_user.log").string()
                           + ")");
         run.session += "; " + made->substr(0, made->find('\n'));
-#else
-        return failed("startup_returning_user is built with the tests only (ORVAPP_BUILD_TESTS)");
-#endif
     }
     run.loadBefore = loadAverage();
 
@@ -1157,6 +1161,12 @@ int main(int argc, char **argv)
     programs.app = {"OrvApp ended at its first frame", ORVAPP_BENCH_APP};
     programs.appPage = {"OrvApp ended at its page", ORVAPP_BENCH_APP, "page"};
     programs.firstPage = {"Qt Quick window with the welcome page", ORVAPP_BENCH_FIRST_PAGE_WINDOW};
+#ifdef ORVAPP_BENCH_RETURNING_USER
+#define ORVAPP_BENCH_RETURNING_USER_DEFAULT ORVAPP_BENCH_RETURNING_USER
+#else
+#define ORVAPP_BENCH_RETURNING_USER_DEFAULT ""
+#endif
+    programs.returningUser = ORVAPP_BENCH_RETURNING_USER_DEFAULT;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--rounds" && i + 1 < argc)
@@ -1179,15 +1189,20 @@ int main(int argc, char **argv)
             programs.bare.path = argv[++i];
         else if (arg == "--first-page" && i + 1 < argc)
             programs.firstPage.path = argv[++i];
+        else if (arg == "--returning-user" && i + 1 < argc)
+            programs.returningUser = argv[++i];
         else {
             std::fprintf(stderr,
                          "usage: %s [--rounds N (15)] [--cold N (3)] [--drop-caches] [--no-valgrind] [--cases LIST] "
-                         "[--app PATH] [--bare PATH] [--first-page PATH]\n"
+                         "[--app PATH [--returning-user PATH]] [--bare PATH] [--first-page PATH]\n"
                          "cases (default all): desktop-new,desktop-returning,no-bus,no-libsecret\n",
                          argv[0]);
             return 2;
         }
     }
+    if (programs.app.path != ORVAPP_BENCH_APP && programs.returningUser == ORVAPP_BENCH_RETURNING_USER_DEFAULT)
+        std::fprintf(stderr, "note: --app without --returning-user: the returning user is signed in by this build's "
+                             "startup_returning_user, which may keep the session otherwise than that program\n");
     if (chosen.empty()) {
         for (const CaseSpec &c : allCases)
             chosen.push_back(c.key);

@@ -277,6 +277,22 @@ int instructionCounter(pid_t pid)
     return int(syscall(SYS_perf_event_open, &attr, pid, -1, -1, PERF_FLAG_FD_CLOEXEC));
 }
 
+/// Appends what `fd` gives next to `text`; false at its end, or once
+/// `timeoutMs` have passed since `start`.
+bool readMore(int fd, std::string &text, std::chrono::steady_clock::time_point start, int timeoutMs)
+{
+    pollfd ready{fd, POLLIN, 0};
+    const int remaining = timeoutMs - int(elapsedMs(start));
+    if (remaining <= 0 || poll(&ready, 1, remaining) <= 0)
+        return false;
+    char buffer[256];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0)
+        return false;
+    text.append(buffer, size_t(n));
+    return true;
+}
+
 /// One start of `path` up to its first frame, or with `untilPage` up to the
 /// page the user acts on; nothing when it failed.
 std::optional<Sample> measure(const std::string &path, const std::vector<std::string> &env,
@@ -336,16 +352,7 @@ std::optional<Sample> measure(const std::string &path, const std::vector<std::st
         const std::size_t value = at + std::strlen(tag) + 1;
         return value < end ? text.substr(value, end - value) : std::string("?");
     };
-    while (firstFrame < 0 || (untilPage && pageUp < 0)) {
-        pollfd fd{output[0], POLLIN, 0};
-        const int remaining = kTimeoutMs - int(elapsedMs(start));
-        if (remaining <= 0 || poll(&fd, 1, remaining) <= 0)
-            break;
-        char buffer[256];
-        const ssize_t n = read(output[0], buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        text.append(buffer, size_t(n));
+    while ((firstFrame < 0 || (untilPage && pageUp < 0)) && readMore(output[0], text, start, kTimeoutMs)) {
         const double now = elapsedMs(start);
         if (firstFrame < 0) {
             if (const auto window = line("first-frame")) {
@@ -555,15 +562,7 @@ public:
         close(address[1]);
         std::string text;
         const auto since = std::chrono::steady_clock::now();
-        while (text.find('\n') == std::string::npos && elapsedMs(since) < 10000) {
-            pollfd fd{address[0], POLLIN, 0};
-            if (poll(&fd, 1, 10000) <= 0)
-                break;
-            char buffer[256];
-            const ssize_t n = read(address[0], buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            text.append(buffer, size_t(n));
+        while (text.find('\n') == std::string::npos && readMore(address[0], text, since, 10000)) {
         }
         close(address[0]);
         if (m_bus < 0 || text.find('\n') == std::string::npos)

@@ -11,12 +11,15 @@
 #include "support/test_env.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QLoggingCategory>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,13 +30,18 @@
 // On a real radio the connection interval (7.5-100 ms per exchange) sets the
 // pace; the program's own share must stay far below it.
 //
-// Two boards, measured in turns within the same iterations:
-// - "answers at once": the write returns with the board's answer already
-//   delivered, so every cost left is the program's;
-// - "simulated board": the test suite's board, which answers each write
-//   with its write response and its notification as two events of the event
-//   loop (no radio delay). The difference is the simulated board's own share
-//   (its events and its bookkeeping), reported apart.
+// Two figures, each named for what it counts, measured in turns within the
+// same iterations:
+// - "link layer alone": a board that answers inside the write call, so the
+//   answer is there when the write returns and no wake-up of the event loop
+//   is counted: every cost left is the program's link layer. The goal (at
+//   most 0.02 ms per record) applies to this figure.
+// - "with event delivery": the test suite's simulated board, which answers
+//   each write with its write response and its notification as timers of the
+//   event loop (no radio delay), as a platform's Bluetooth stack answers by
+//   events. No goal: beside it, the cost of one wake-up of the event loop (a
+//   zero timer, chained, measured alone in the same iterations) shows that the
+//   event path adds no per-record cost beyond its wake-ups.
 //
 // Run: build-bench/bench/bluetooth_bench
 
@@ -64,8 +72,8 @@ private:
 };
 
 constexpr int kRecords = 1000;
-/// The most the program may take per record, in milliseconds, against the
-/// board that answers at once.
+/// The most the link layer may take per record, in milliseconds (against the
+/// board that answers inside the write call).
 constexpr double kGoalMs = 0.02;
 
 std::vector<DeviceBytes> records()
@@ -88,6 +96,21 @@ QCoro::Task<int> sendRecords(BleUtils::Send &send, const std::vector<DeviceBytes
     co_return accepted;
 }
 
+/// Counts the events the event loop delivers on this thread while it lives.
+class EventCount : public QObject {
+public:
+    EventCount() { QCoreApplication::instance()->installEventFilter(this); }
+    ~EventCount() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *) override
+    {
+        ++count;
+        return false;
+    }
+};
+
 /// A connected link to one board of `central`.
 struct Link {
     explicit Link(std::shared_ptr<SimulatedCentral> c)
@@ -107,19 +130,41 @@ struct Link {
     double sendAll(const std::vector<DeviceBytes> &all)
     {
         board->log.clear();
+        const EventCount delivered;
         const auto start = std::chrono::steady_clock::now();
         auto body = [&all](BleUtils::Send &send) { return sendRecords(send, all); };
         auto task = BleUtils::writeNotifySemaphore(*service, std::move(body), BluetoothCharacteristicType::eeWrite,
                                                    board->deviceId);
         const int accepted = TestEnv::run(std::move(task));
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        eventsPerRecord = double(delivered.count) / double(all.size());
         return accepted == int(all.size()) ? seconds : -1;
     }
 
     std::shared_ptr<SimulatedCentral> central;
     SimulatedBoard *board = nullptr;
     std::unique_ptr<BluetoothService> service;
+    /// The events the event loop delivered per record in the last sendAll.
+    double eventsPerRecord = 0;
 };
+
+/// The seconds of `count` wake-ups of the event loop, one after another: each
+/// a zero timer set by the previous one's handler.
+double wakeUps(int count)
+{
+    QEventLoop loop;
+    int left = count;
+    std::function<void()> next = [&] {
+        if (--left <= 0)
+            loop.quit();
+        else
+            QTimer::singleShot(0, next);
+    };
+    const auto start = std::chrono::steady_clock::now();
+    QTimer::singleShot(0, next);
+    loop.exec();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 double median(std::vector<double> v)
 {
@@ -131,6 +176,9 @@ double median(std::vector<double> v)
 struct Figures {
     std::vector<double> instantMs; // per record
     std::vector<double> simulatedMs;
+    std::vector<double> wakeUpMs; // one wake-up of the event loop
+    double instantEvents = 0;     // events delivered per record
+    double simulatedEvents = 0;
 };
 Figures g_figures;
 
@@ -146,7 +194,7 @@ static void BM_AcknowledgedRecords(benchmark::State &state)
         Link instant(std::make_shared<InstantCentral>());
         Link simulated(std::make_shared<SimulatedCentral>());
         bool instantFirst = true;
-        std::vector<double> instantMs, simulatedMs;
+        std::vector<double> instantMs, simulatedMs, wakeUpMs;
         for (auto _ : state) {
             double a = 0, b = 0;
             if (instantFirst) {
@@ -157,6 +205,7 @@ static void BM_AcknowledgedRecords(benchmark::State &state)
                 a = instant.sendAll(all);
             }
             instantFirst = !instantFirst;
+            wakeUpMs.push_back(wakeUps(kRecords) * 1e3 / kRecords);
             if (a < 0 || b < 0) {
                 state.SkipWithError("records were not acknowledged");
                 break;
@@ -166,10 +215,10 @@ static void BM_AcknowledgedRecords(benchmark::State &state)
             simulatedMs.push_back(b * 1e3 / kRecords);
         }
         if (!instantMs.empty()) {
-            state.counters["per_record_ms"] = median(instantMs);
-            state.counters["simulated_board_per_record_ms"] = median(simulatedMs);
-            state.counters["board_share_ms"] = median(simulatedMs) - median(instantMs);
-            g_figures = {instantMs, simulatedMs};
+            state.counters["link_layer_per_record_ms"] = median(instantMs);
+            state.counters["with_event_delivery_per_record_ms"] = median(simulatedMs);
+            state.counters["event_loop_wake_up_ms"] = median(wakeUpMs);
+            g_figures = {instantMs, simulatedMs, wakeUpMs, instant.eventsPerRecord, simulated.eventsPerRecord};
         }
     }
 }
@@ -187,20 +236,27 @@ int main(int argc, char **argv)
 
     const auto line = [](const char *label, std::vector<double> v) {
         std::sort(v.begin(), v.end());
-        std::printf("%-44s %8.4f ms (min %.4f, max %.4f, %zu runs)\n", label, median(v), v.front(), v.back(),
+        std::printf("  %-62s %8.4f ms (min %.4f, max %.4f, %zu runs)\n", label, median(v), v.front(), v.back(),
                     v.size());
     };
     if (!g_figures.instantMs.empty()) {
-        std::printf("\nWrite-and-acknowledge per record, real time (median of runs of %d records)\n", kRecords);
-        line("board that answers at once (the program)", g_figures.instantMs);
-        line("simulated board (program + board's events)", g_figures.simulatedMs);
+        std::printf("\nWrite-and-acknowledge per record, real time (median of runs of %d records):\n", kRecords);
+        line("link layer alone (board answers inside the write call)", g_figures.instantMs);
+        line("with event delivery (simulated board answers by events)", g_figures.simulatedMs);
         std::vector<double> share;
         for (std::size_t i = 0; i < g_figures.instantMs.size(); ++i)
             share.push_back(g_figures.simulatedMs[i] - g_figures.instantMs[i]);
-        line("the simulated board's own share", share);
+        line("event delivery's share (the difference)", share);
+        line("one wake-up of the event loop (a zero timer, alone)", g_figures.wakeUpMs);
         const double figure = median(g_figures.instantMs);
-        std::printf("goal: <= %.3f ms per record against a board that answers at once: %.4f ms, %s\n", kGoalMs,
-                    figure, figure <= kGoalMs ? "met" : "NOT met");
+        std::printf("goal: the link layer alone <= %.3f ms per record (no event-loop wake-up counted): %.4f ms, %s\n",
+                    kGoalMs, figure, figure <= kGoalMs ? "met" : "NOT met");
+        const double perEvent = median(share) / (g_figures.simulatedEvents - g_figures.instantEvents);
+        std::printf("with event delivery: %.4f ms per record (no goal); the event loop delivers %.1f events per record "
+                    "(link layer alone: %.1f), so event delivery costs %.4f ms per event against %.4f ms for a "
+                    "wake-up alone\n",
+                    median(g_figures.simulatedMs), g_figures.simulatedEvents, g_figures.instantEvents, perEvent,
+                    median(g_figures.wakeUpMs));
     }
     return 0;
 }

@@ -7,11 +7,15 @@
 #include <QEvent>
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSize>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 #include <unistd.h>
@@ -26,6 +30,12 @@
 ///   way closing the last window ends it);
 /// - "report": nothing more, the program runs on (a test then ends it from
 ///   outside, as a session's end does);
+/// - "page": the process runs on until a frame shows the page the user acts
+///   on, writes "page-up NAME" (the page's object name) and ends at once. That
+///   page is the top page of the window's page stack (the item named
+///   "routerStack") once it is not the splash (the page shown while start-up
+///   waits for the keychain) and no slide is running; a window without a page
+///   stack (the bare window) shows its page with its first frame;
 /// - any other value: the process ends at once (the benchmark takes the time
 ///   and the peak memory from outside, and nothing after the first frame
 ///   belongs to the measurement).
@@ -34,10 +44,10 @@ namespace FirstFrameProbe {
 
 inline constexpr const char *kVariable = "ORVAPP_FIRST_FRAME_PROBE";
 
+enum class After { exit, close, runOn, page };
+
 class Watcher : public QObject {
 public:
-    enum class After { Close, RunOn, Exit };
-
     explicit Watcher(QCoreApplication &application, After after)
         : QObject(&application)
         , m_after(after)
@@ -53,34 +63,68 @@ protected:
         if (event->type() == QEvent::Expose) {
             if (auto *window = qobject_cast<QQuickWindow *>(object)) {
                 QCoreApplication::instance()->removeEventFilter(this);
-                const After after = m_after;
-                // Direct: frameSwapped may come from the render thread, and
-                // the report must not wait for the UI thread.
-                QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, after] {
-                    static bool reported = false;
-                    if (std::exchange(reported, true))
-                        return;
-                    report(window->size());
-                    if (after == After::Close)
-                        QMetaObject::invokeMethod(window, [window] { window->close(); }, Qt::QueuedConnection);
-                    else if (after == After::Exit)
-                        std::_Exit(0);
-                }, Qt::DirectConnection);
+                watch(window);
             }
         }
         return QObject::eventFilter(object, event);
     }
 
 private:
-    static void report(QSize size)
+    void watch(QQuickWindow *window)
     {
-        char line[64];
-        const int length = std::snprintf(line, sizeof line, "first-frame %dx%d\n", size.width(), size.height());
+        if (m_after == After::page) {
+            // On the GUI thread before each frame's scene is synchronised:
+            // what it finds is what that frame shows.
+            QObject::connect(window, &QQuickWindow::afterAnimating, this, [this, window] {
+                if (!m_pageInFrame.load())
+                    m_pageInFrame.store(findsPage(window));
+            }, Qt::DirectConnection);
+        }
+        // Direct: frameSwapped may come from the render thread, and the
+        // report must not wait for the UI thread.
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [this, window] {
+            if (!std::exchange(m_firstFrameReported, true)) {
+                report("first-frame " + std::to_string(window->width()) + "x" + std::to_string(window->height()));
+                if (m_after == After::close)
+                    QMetaObject::invokeMethod(window, [window] { window->close(); }, Qt::QueuedConnection);
+                else if (m_after == After::exit)
+                    std::_Exit(0);
+            }
+            if (m_after == After::page && m_pageInFrame.load()) {
+                report("page-up " + m_page);
+                std::_Exit(0);
+            }
+        }, Qt::DirectConnection);
+    }
+
+    /// Whether the window's top page is the one the user acts on; keeps its name.
+    bool findsPage(QQuickWindow *window)
+    {
+        if (!m_stack)
+            m_stack = window->findChild<QQuickItem *>(QStringLiteral("routerStack"));
+        if (!m_stack) {
+            m_page = "(window without a page stack)";
+            return true;
+        }
+        const auto *page = m_stack->property("currentItem").value<QQuickItem *>();
+        if (!page || page->objectName() == QLatin1String("splash") || m_stack->property("busy").toBool())
+            return false;
+        m_page = page->objectName().toStdString();
+        return true;
+    }
+
+    static void report(const std::string &text)
+    {
+        const std::string line = text + "\n";
         std::fflush(stdout);
-        [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, line, size_t(length));
+        [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, line.data(), line.size());
     }
 
     After m_after;
+    bool m_firstFrameReported = false;
+    QPointer<QQuickItem> m_stack;
+    std::string m_page; // written before m_pageInFrame is set, read after
+    std::atomic<bool> m_pageInFrame{false};
 };
 
 /// Installs the hook on the application when the variable asks for it.
@@ -88,10 +132,12 @@ inline void installIfRequested(QCoreApplication &application)
 {
     if (!qEnvironmentVariableIsSet(kVariable))
         return;
-    const QString after = qEnvironmentVariable(kVariable);
-    new Watcher(application, after == QLatin1String("close")    ? Watcher::After::Close
-                             : after == QLatin1String("report") ? Watcher::After::RunOn
-                                                                : Watcher::After::Exit);
+    const QString value = qEnvironmentVariable(kVariable);
+    const After after = value == QLatin1String("close") ? After::close
+        : value == QLatin1String("report")              ? After::runOn
+        : value == QLatin1String("page")                ? After::page
+                                                        : After::exit;
+    new Watcher(application, after);
 }
 
 } // namespace FirstFrameProbe

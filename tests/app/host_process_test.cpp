@@ -294,6 +294,25 @@ TEST(HostProcess, TheFirstFrameComesBeforeQtQuickControlsIsRead)
     EXPECT_EQ(output.indexOf("QtQuick/Controls/"), -1) << "Qt Quick Controls was read before the first frame";
 }
 
+// The start-up benchmark's second point: with the probe set to "page" the
+// program runs past its first frame until a frame shows the page the user
+// acts on (for a new user the welcome page), names it and ends.
+TEST(HostProcess, ThePageProbeNamesTheFirstPageTheUserActsOn)
+{
+    ASSERT_TRUE(QFileInfo::exists(kHost)) << qPrintable(kHost);
+    HostProcess host;
+    host.afterFirstFrame = "page";
+    host.start();
+    ASSERT_TRUE(host.process.waitForStarted(10000));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return host.process.state() == QProcess::NotRunning; }, std::chrono::seconds(60)));
+    const QByteArray output = host.process.readAllStandardOutput();
+    const qsizetype frame = output.indexOf("first-frame ");
+    const qsizetype page = output.indexOf("page-up welcome\n");
+    EXPECT_GE(frame, 0) << output.toStdString();
+    EXPECT_GT(page, frame) << output.toStdString() << host.process.readAllStandardError().toStdString();
+    EXPECT_EQ(host.process.exitCode(), 0);
+}
+
 // What `cmake --install` puts in a package (DESTDIR) runs on a fresh profile
 // and shows its first frame: the program is whole on its own, with nothing of
 // the build folder.

@@ -28,6 +28,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlError>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QSGRendererInterface>
 #include <QStandardPaths>
 #include <QTest>
@@ -212,6 +213,10 @@ void AppDriver::isolateFolders()
     qputenv("XDG_CONFIG_HOME", home + "/config");
     qputenv("XDG_CACHE_HOME", home + "/cache");
     qputenv("XDG_DOCUMENTS_DIR", home + "/documents");
+    // QSettings reads the configuration folder once per process: the
+    // preferences (the language, the start's hint) are the profile's too.
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QString::fromUtf8(home + "/config"));
 }
 
 bool AppDriver::start()

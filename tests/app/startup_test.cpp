@@ -41,8 +41,19 @@
 #include "services/settings_service.h"
 #include "services/sync_service/sync_service.h"
 #include "services/user_service.h"
+#include "core/utils/async.h"
+#include "kit/custom_toast.h"
+#include "kit/text_translator.h"
+#include "services/start_hint.h"
+#include "support/private_session_bus.h"
 #include "support/test_backend.h"
 #include "support/test_env.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDBusVirtualObject>
+#include <QLibrary>
 
 #include <QFile>
 #include <QJsonArray>
@@ -118,6 +129,69 @@ public:
         co_return co_await InMemorySecureStore::read(std::move(key));
     }
 };
+
+const QString kSecretsControl = QStringLiteral("app.orvapp.test.SecretsControl");
+const QString kSecretsControlPath = QStringLiteral("/app/orvapp/test/secrets");
+
+/// A Secret Service (the desktop's keyring) that holds every call made to
+/// it, as a locked keyring holds its answer while its prompt to unlock it is
+/// up, until it is told that the person cancelled the prompt: then every
+/// call held and every later one is refused. Told through kSecretsControl
+/// on kSecretsControlPath: "Held" (how many calls wait), "Refuse".
+class HoldingSecretService : public QDBusVirtualObject {
+public:
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        if (message.interface() == kSecretsControl) {
+            if (message.member() == QLatin1String("Refuse")) {
+                m_refusing = true;
+                for (const QDBusMessage &held : std::exchange(m_held, {}))
+                    connection.send(refusal(held));
+            }
+            connection.send(message.createReply(QVariant::fromValue(int(m_held.size()))));
+            return true;
+        }
+        ++asked;
+        if (m_refusing)
+            connection.send(refusal(message));
+        else
+            m_held.append(message);
+        return true;
+    }
+    QString introspect(const QString &) const override { return {}; }
+
+    /// Calls made to the keyring, held or refused.
+    int asked = 0;
+
+private:
+    static QDBusMessage refusal(const QDBusMessage &call)
+    {
+        return call.createErrorReply(QDBusError::AccessDenied, QStringLiteral("The keyring was not unlocked"));
+    }
+
+    QList<QDBusMessage> m_held;
+    bool m_refusing = false;
+};
+
+/// Runs the test `name` of this suite (a disabled one) in a process of its
+/// own, with `env` added to the environment.
+::testing::AssertionResult passesInAProcessOfItsOwn(const char *name, const QList<std::pair<QString, QString>> &env)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const auto &[variable, value] : env)
+        environment.insert(variable, value);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=StartupTest.") + QLatin1String(name), "--gtest_also_run_disabled_tests"});
+    if (!TestEnv::waitUntil([&] { return child.state() == QProcess::NotRunning; }, std::chrono::seconds(180)))
+        return ::testing::AssertionFailure() << name << " did not end";
+    const QByteArray output = child.readAll();
+    if (child.exitCode() != 0 || !output.contains("[  PASSED  ] 1 test"))
+        return ::testing::AssertionFailure() << output.toStdString();
+    return ::testing::AssertionSuccess();
+}
 
 /// Start-up on a fresh container with its own environment file.
 /// The start-up run with its window kept from drawing until the test shows
@@ -261,9 +335,9 @@ TEST_F(StartupTest, NetworkWorkOfTheStartWaitsForTheFirstFrame)
 
 TEST_F(StartupTest, TheWindowIsMadeWithItsFirstPageSoItsFirstFrameShowsIt)
 {
-    // The first page is chosen (first start, sign-in) before the window is
-    // made: its first frame shows that page, never an empty window, however
-    // late the keychain (which holds the first-start flag) answers.
+    // The first page is chosen before the window is made, without the
+    // keychain (the start's hint in the preferences): its first frame shows
+    // that page, never an empty window, however late the keychain answers.
     useEnvFile(envFile("BASE_URL=http://127.0.0.1:9\n"));
     container->registerSingleton<SecureStore>(std::make_unique<LaterAnsweringSecureStore>());
     HeldStart start;
@@ -277,17 +351,7 @@ TEST_F(StartupTest, TheWindowIsMadeWithItsFirstPageSoItsFirstFrameShowsIt)
 // registered for the rest of the process.
 TEST_F(StartupTest, QtQuickControlsIsReadOnceTheFirstFrameIsDrawn)
 {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ORVAPP_TEST_CONTROLS_CHILD"), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=StartupTest.DISABLED_ControlsChild", "--gtest_also_run_disabled_tests"});
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return child.state() == QProcess::NotRunning; }, std::chrono::seconds(120)));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    EXPECT_TRUE(passesInAProcessOfItsOwn("DISABLED_ControlsChild", {{"ORVAPP_TEST_CONTROLS_CHILD", "1"}}));
 }
 
 // Run only as the child process of the test above.
@@ -309,6 +373,105 @@ TEST_F(StartupTest, DISABLED_ControlsChild)
     start.window->setVisible(true);
     ASSERT_TRUE(TestEnv::waitUntil(controlsRead, std::chrono::seconds(60)));
     EXPECT_EQ(start.app->router()->currentName(), QStringLiteral("WelcomeRoute")) << "a page asked for it";
+}
+
+// A returning user's keyring is locked: its prompt comes over the program's
+// window, drawn with the splash, which stays responsive while the keyring
+// holds its answer; the person cancels the prompt and the start goes to the
+// welcome page, saying why. The keyring is a Secret Service of the test's own
+// on a private session bus, the keychain the program's (QtKeychain and
+// libsecret); run in a process of its own, with that bus as its session bus.
+TEST_F(StartupTest, TheKeyringsPromptComesOverADrawnWindowThatStaysResponsive)
+{
+    QLibrary libsecret(QStringLiteral("secret-1"), 0);
+    if (!libsecret.load())
+        GTEST_SKIP() << "libsecret is not installed (package libsecret-1-0)";
+    PrivateSessionBus bus;
+    if (!bus.isRunning())
+        GTEST_SKIP() << bus.skipReason().toStdString();
+    QDBusConnection connection = bus.connect(QStringLiteral("keyring"));
+    HoldingSecretService keyring;
+    ASSERT_TRUE(connection.registerVirtualObject(QStringLiteral("/"), &keyring, QDBusConnection::SubPath));
+    ASSERT_TRUE(connection.registerService(QStringLiteral("org.freedesktop.secrets")));
+
+    EXPECT_TRUE(passesInAProcessOfItsOwn("DISABLED_KeyringChild", {{"ORVAPP_TEST_KEYRING_CHILD", "1"},
+                                                                   {"DBUS_SESSION_BUS_ADDRESS", bus.address()},
+                                                                   {"XDG_CURRENT_DESKTOP", "GNOME"}}));
+    EXPECT_GT(keyring.asked, 0) << "the keychain never asked the keyring";
+}
+
+// Run only as the child process of the test above.
+TEST_F(StartupTest, DISABLED_KeyringChild)
+{
+    if (!qEnvironmentVariableIsSet("ORVAPP_TEST_KEYRING_CHILD"))
+        GTEST_SKIP();
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    useEnvFile(envFile("BASE_URL=http://127.0.0.1:9\n"));
+    // An earlier run left its sign-in in the keyring.
+    StartHint::setSignInKept(true);
+    QDBusConnection control = QDBusConnection::connectToBus(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"),
+                                                            QStringLiteral("control"));
+    const auto tell = [&control](const QString &member) {
+        const QDBusReply<int> reply = control.call(QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.secrets"), kSecretsControlPath, kSecretsControl, member));
+        return reply.isValid() ? reply.value() : -1;
+    };
+
+    // As the program starts: the gate held until the window's first frame.
+    FirstFrameGate::hold(std::chrono::seconds(60));
+    std::unique_ptr<App> app;
+    QQmlApplicationEngine engine;
+    // Whether QtKeychain had loaded libsecret (at its first job) when the
+    // window was made, before it could draw (-1: not made).
+    int libsecretWhenMade = -1;
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &engine, [&libsecretWhenMade] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        libsecretWhenMade = maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libsecret-1") ? 1 : 0;
+    });
+    auto ended = std::make_shared<bool>(false);
+    fireAndForget([](QQmlApplicationEngine &e, std::unique_ptr<App> &a, std::shared_ptr<bool> done) -> QCoro::Task<void> {
+        co_await AppStartup::run(e, a);
+        *done = true;
+    }(engine, app, ended));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return *ended; })) << "the window waited for the keyring";
+    ASSERT_TRUE(app);
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(libsecretWhenMade, 0) << "the keychain was asked before the window was made";
+    int frames = 0;
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&frames] { ++frames; });
+    window->setVisible(true);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return frames > 0; }));
+    const auto pages = [window] {
+        QVariant names;
+        QMetaObject::invokeMethod(window, "pageNames", Q_RETURN_ARG(QVariant, names));
+        return names.toStringList();
+    };
+    EXPECT_EQ(pages(), QStringList{"splash"});
+
+    // The keychain's job waits on the keyring; the window draws on, the
+    // event loop answers, the splash stays.
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return tell(QStringLiteral("Held")) > 0; }));
+    const int drawn = frames;
+    window->update();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return frames > drawn; }));
+    EXPECT_EQ(app->router()->stackNames(), QStringList{"SplashRoute"});
+    EXPECT_GT(tell(QStringLiteral("Held")), 0);
+
+    // The person cancels the prompt.
+    tell(QStringLiteral("Refuse"));
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return app->router()->stackNames() == QStringList{"WelcomeRoute"}; }))
+        << app->router()->stackNames().join(", ").toStdString();
+    const QString notice
+        = TextTranslator::current().tr(QStringLiteral("miscellaneous.texts.sign_in_lost.keychain_unreadable"));
+    EXPECT_TRUE(TestEnv::waitUntil([&] {
+        for (const CustomToast::Toast &toast : CustomToast::instance().toasts()) {
+            if (toast.message == notice)
+                return true;
+        }
+        return false;
+    }));
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return pages() == QStringList{"welcome"}; }));
 }
 
 TEST_F(StartupTest, MainWindowOpensWithTheRememberedFrameAndKeepsItWhenThePagesAreIn)

@@ -9,6 +9,7 @@
 
 #include "app/app.h"
 #include "app/app_startup.h"
+#include "core/utils/async.h"
 #include "app/app_config.h"
 #include "core/config/env.h"
 #include "core/localization/translator.h"
@@ -27,6 +28,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlError>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QSGRendererInterface>
 #include <QStandardPaths>
 #include <QTest>
@@ -167,9 +169,11 @@ AppDriver::AppDriver(SandboxWorld &world, Options options)
         c.registerLazySingleton<BleCentral>(m_options.bleCentral);
     else
         c.registerShared<BleCentral>(m_world.central);
-    auto store = std::make_unique<InMemorySecureStore>();
+    std::shared_ptr<InMemorySecureStore> store = m_options.secureStore;
+    if (!store)
+        store = std::make_shared<InMemorySecureStore>();
     m_store = store.get();
-    c.registerSingleton<SecureStore>(std::move(store));
+    c.registerShared<SecureStore>(std::move(store));
     c.registerShared<ConnectivityChecker>(m_connectivity);
     c.registerSingleton<LocalNotifications>(std::make_unique<RecordingLocalNotifications>());
     if (m_options.links) {
@@ -203,12 +207,16 @@ AppDriver::~AppDriver()
 void AppDriver::isolateFolders()
 {
     // Database, translation cache, preferences and crash reports of this run only.
-    const QByteArray home = m_home.path().toUtf8();
+    const QByteArray home = this->home().toUtf8();
     qputenv("HOME", home);
     qputenv("XDG_DATA_HOME", home + "/data");
     qputenv("XDG_CONFIG_HOME", home + "/config");
     qputenv("XDG_CACHE_HOME", home + "/cache");
     qputenv("XDG_DOCUMENTS_DIR", home + "/documents");
+    // QSettings reads the configuration folder once per process: the
+    // preferences (the language, the start's hint) are the profile's too.
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QString::fromUtf8(home + "/config"));
 }
 
 bool AppDriver::start()
@@ -221,7 +229,15 @@ bool AppDriver::start()
     m_engine->setInitialProperties({{QStringLiteral("transitions"), m_options.transitions},
                                     {QStringLiteral("width"), m_options.size.width()},
                                     {QStringLiteral("height"), m_options.size.height()}});
-    TestEnv::run(AppStartup::run(*m_engine, m_app));
+    // Not TestEnv::run: a start-up that waits for something that never comes
+    // (a keychain that holds its answer) fails here instead of hanging.
+    auto ended = std::make_shared<bool>(false);
+    fireAndForget([](QQmlApplicationEngine &engine, std::unique_ptr<App> &app, std::shared_ptr<bool> ended) -> QCoro::Task<void> {
+        co_await AppStartup::run(engine, app);
+        *ended = true;
+    }(*m_engine, m_app, ended));
+    if (!waitUntil([&ended] { return *ended; }))
+        return false;
     if (!m_app || m_engine->rootObjects().isEmpty())
         return false;
     m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
@@ -248,6 +264,11 @@ AppRouter &AppDriver::router() const
 InMemorySecureStore &AppDriver::secureStore() const
 {
     return *m_store;
+}
+
+QString AppDriver::home() const
+{
+    return m_options.home.isEmpty() ? m_home.path() : m_options.home;
 }
 
 bool AppDriver::signIn(const QString &email, const QString &password)

@@ -67,6 +67,12 @@ public:
         std::unique_ptr<DeepLinkSource> links;
         /// The window's size.
         QSize size{420, 820};
+        /// The profile's folder (preferences, database, caches) in place of
+        /// the driver's own: a later start of a profile an earlier driver used.
+        QString home;
+        /// The keychain; none: a fresh one of this run. One shared with an
+        /// earlier driver is the keychain a later start of the profile finds.
+        std::shared_ptr<InMemorySecureStore> secureStore;
         /// Toasts stay on screen until the test dismisses them (or moves
         /// toastClock()), however slow the machine; off: they go after their
         /// time, as in the program (the sandbox).
@@ -88,7 +94,7 @@ public:
     AppDriver &operator=(const AppDriver &) = delete;
 
     /// Runs the application's start-up to its end and shows the main window;
-    /// false when start-up failed.
+    /// false when start-up failed, or did not end within kWait.
     bool start();
 
     // ---- the application -------------------------------------------------
@@ -98,6 +104,8 @@ public:
     [[nodiscard]] QQmlApplicationEngine &engine() const { return *m_engine; }
     /// What the application keeps in its secure store (created at start-up).
     [[nodiscard]] InMemorySecureStore &secureStore() const;
+    /// The profile's folder (Options::home).
+    [[nodiscard]] QString home() const;
     /// Online by default; set `kinds` to {none} for offline, `fail` to make the check fail.
     [[nodiscard]] FakeConnectivityChecker &connectivity() const { return *m_connectivity; }
     [[nodiscard]] SandboxWorld &world() const { return m_world; }

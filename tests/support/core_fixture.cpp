@@ -45,4 +45,7 @@ void CoreHarness::registerCore()
 void CoreHarness::registerAuth()
 {
     TestEnv::run(container->registerSingletonAsync<AuthService>(&AuthService::initialize));
+    // The initial sign-in check runs once the first frame is out (at once
+    // where no window holds the gate); its status is what tests start from.
+    TestEnv::waitUntil([] { return service<AuthService>().initialCheckDone(); });
 }

@@ -30,7 +30,8 @@ public:
     /// Registers the core rows (ApiClient, cache, secure store, AppService,
     /// LocaleService, SettingsService) in their order.
     void registerCore();
-    /// Runs AuthService::initialize and registers it.
+    /// Runs AuthService::initialize, registers it and waits for its initial
+    /// sign-in check.
     void registerAuth();
 
     InMemorySecureStore &store() { return *m_store; }

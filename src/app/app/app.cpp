@@ -17,6 +17,7 @@
 #include "platform/deep_links/deep_link_source.h"
 #include "platform/deep_links/local_socket_deep_link_source.h"
 
+#include <QCoro/QCoroSignal>
 #include <QGuiApplication>
 #include <QQmlEngine>
 
@@ -73,6 +74,23 @@ void App::start()
     }
     fireAndForget(initializePeriodicSync());
     Q_EMIT started();
+    if (m_session && !m_session->isSettled() && m_session->mayBeSignedIn()) {
+        // A returning user: the splash until the keychain has answered (after
+        // the first frame), never the welcome page of a signed-out start. The
+        // database opens meanwhile: neither waits for the other.
+        if (m_services.openDatabase) {
+            fireAndForget([](std::function<QCoro::Task<void>()> open) -> QCoro::Task<void> {
+                co_await FirstFrameGate::passed();
+                co_await open();
+            }(m_services.openDatabase));
+        }
+        m_router->startBehindSplash(
+            [](QPointer<AuthSession> session) -> QCoro::Task<void> {
+                while (session && !session->isSettled())
+                    co_await qCoro(session.data(), &AuthSession::statusEvent);
+            }(m_session.get()));
+        return;
+    }
     m_router->start();
 }
 

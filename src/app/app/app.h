@@ -55,6 +55,9 @@ public:
         /// Loads the current locale's translations again (a new translation
         /// version, or a new list of languages).
         std::function<void()> reloadTranslations;
+        /// Opens the local database (on its own thread), which a signed-in
+        /// start reads next; its failures are left to the statements after.
+        std::function<QCoro::Task<void>()> openDatabase;
     };
 
     App(std::unique_ptr<AuthSession> session, DeepLinkSource *links, Services services, QObject *parent = nullptr);

@@ -32,26 +32,30 @@ const QUrl kFirstControlsUser(QStringLiteral("qrc:/qt/qml/OrvApp/CustomTextField
 
 /// Once the first frame is drawn, Qt Quick Controls (which the window and the
 /// first pages do without) is read and registered on the engine's loader
-/// thread, so that the first page that uses it does not wait for it.
-QCoro::Task<void> loadControlsAfterFirstFrame(QPointer<QQmlEngine> engine)
+/// thread, so that the first page that uses it does not wait for it; so is
+/// the page that follows the splash, while the keychain answers.
+QCoro::Task<void> loadAfterFirstFrame(QPointer<QQmlEngine> engine, QList<QUrl> pages)
 {
     co_await FirstFrameGate::passed();
     if (!engine)
         co_return;
-    auto *component = new QQmlComponent(engine, kFirstControlsUser, QQmlComponent::Asynchronous, engine);
-    if (!component->isLoading()) {
-        component->deleteLater();
-        co_return;
-    }
-    QObject::connect(component, &QQmlComponent::statusChanged, component, [component](QQmlComponent::Status status) {
-        if (status != QQmlComponent::Loading)
+    for (const QUrl &page : pages) {
+        auto *component = new QQmlComponent(engine, page, QQmlComponent::Asynchronous, engine);
+        if (!component->isLoading()) {
             component->deleteLater();
-    });
+            continue;
+        }
+        QObject::connect(component, &QQmlComponent::statusChanged, component,
+                         [component](QQmlComponent::Status status) {
+                             if (status != QQmlComponent::Loading)
+                                 component->deleteLater();
+                         });
+    }
 }
 
-/// Until the router has settled its first navigation. Choosing the first page
-/// reads the keychain (the first start's flag), which answers over the
-/// session bus: a window made before would draw its first frame empty.
+/// Until the router has settled its first navigation, so that the window is
+/// made with its first page. Choosing it asks nothing outside the process
+/// (the start's hint, not the keychain, which is asked after the first frame).
 QCoro::Task<void> firstPageChosen(QPointer<AppRouter> router)
 {
     while (router && !router->isIdle())
@@ -123,5 +127,9 @@ QCoro::Task<void> AppStartup::run(QQmlApplicationEngine &engine, std::unique_ptr
     }
     // The network work start-up began goes out once the window is drawn.
     FirstFrameGate::releaseOnFirstFrame(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
-    fireAndForget(loadControlsAfterFirstFrame(&engine));
+    QList<QUrl> next{kFirstControlsUser};
+    const RouteDefinition *initial = RouteTable::application().initialRoute();
+    if (initial && app->router()->currentName() == Routes::SplashRoute)
+        next.append(AppRouter::pageUrl(initial->name));
+    fireAndForget(loadAfterFirstFrame(&engine, next));
 }

@@ -5,8 +5,10 @@
 
 #include "app/sync_worker.h"
 #include "core/config/env.h"
+#include "core/database/app_database.h"
 #include "core/di/service_container.h"
 #include "core/localization/translation_cache_service.h"
+#include "core/utils/logging.h"
 #include "core/network/api_client.h"
 #include "kit/custom_toast.h"
 #include "kit/text_translator.h"
@@ -17,6 +19,7 @@
 #include "services/app_service.h"
 #include "services/auth_service.h"
 #include "services/locale_service.h"
+#include "services/start_hint.h"
 
 namespace {
 
@@ -32,8 +35,38 @@ public:
     [[nodiscard]] AuthenticationStatus status() const override { return service<AuthService>().status(); }
     QCoro::Task<bool> isFirstLaunch() override
     {
+        // Before the keychain has been asked (the first page, before the
+        // first frame): the flag kept beside it. Its answer follows with the
+        // status, and the guards run again then.
+        if (!isSettled())
+            co_return !StartHint::welcomePassed().value_or(false);
         AppService &app = service<AppService>(); // lives as long as the process
         co_return co_await app.isFirstLaunch();
+    }
+    [[nodiscard]] bool isSettled() const override { return service<AuthService>().initialCheckDone(); }
+    [[nodiscard]] bool mayBeSignedIn() const override { return StartHint::signInKept(); }
+};
+
+/// Tells the person why a sign-in of an earlier run is gone, as the start
+/// shows the welcome page in its place.
+class SignInLostNotice : public QObject {
+public:
+    explicit SignInLostNotice(QObject *parent)
+        : QObject(parent)
+    {
+        AuthService &auth = service<AuthService>();
+        connect(&auth, &AuthService::signInLost, this, &SignInLostNotice::tell);
+        if (const std::optional<SignInLoss> lost = auth.signInLoss())
+            tell(*lost); // the check ended before the root object was made
+    }
+
+private:
+    static void tell(SignInLoss why)
+    {
+        const QString key = why == SignInLoss::notInKeychain
+            ? QStringLiteral("miscellaneous.texts.sign_in_lost.not_in_keychain")
+            : QStringLiteral("miscellaneous.texts.sign_in_lost.keychain_unreadable");
+        CustomToast::instance().showFailure(TextTranslator::current().tr(key), true, CustomToast::UntilDismissed);
     }
 };
 
@@ -118,11 +151,22 @@ std::unique_ptr<App> App::fromContainer()
             SyncWorker::onAppLifecycleChanged(lifecycleStateFromQt(state));
         };
     }
+    if (container.isRegistered<AppDatabase>()) {
+        services.openDatabase = []() -> QCoro::Task<void> {
+            try {
+                co_await service<AppDatabase>().execute(QStringLiteral("SELECT 1"));
+            } catch (const std::exception &e) {
+                qCInfo(lcCore).noquote() << "The database could not be opened ahead:" << e.what();
+            }
+        };
+    }
     // The translator reloads the current language itself when the cache
     // version or the language list changes (attached at start-up).
     auto app = std::make_unique<App>(std::move(session), links, std::move(services));
     if (container.isRegistered<AuthService>() && container.isRegistered<SecureStore>())
         new SignInNotice(container.get<SecureStore>(), app.get()); // owned by the root object
+    if (container.isRegistered<AuthService>())
+        new SignInLostNotice(app.get());
 
     if (container.isRegistered<LocaleService>()) {
         LocaleService &locales = container.get<LocaleService>();

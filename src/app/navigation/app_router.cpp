@@ -73,6 +73,28 @@ void AppRouter::start()
         m_links->activate();
 }
 
+void AppRouter::startBehindSplash(QCoro::Task<void> ready)
+{
+    replaceAll({m_table->build(Routes::SplashRoute)});
+    fireAndForget(openInitialRouteAfter(std::move(ready)));
+}
+
+QCoro::Task<void> AppRouter::openInitialRouteAfter(QCoro::Task<void> ready)
+{
+    const QPointer<AppRouter> self(this);
+    co_await std::move(ready);
+    if (!self)
+        co_return;
+    // In the splash's place; links wait for it, as they wait for the initial
+    // route's push in start().
+    QList<RouteRecord> first;
+    if (const RouteDefinition *initial = m_table->initialRoute())
+        first.append(m_table->build(initial->name));
+    replaceAll(first);
+    if (m_links)
+        m_links->activate();
+}
+
 QCoro::Task<QVariant> AppRouter::awaitCompletion(std::shared_ptr<PageResult> completion)
 {
     if (!completion->isDone())

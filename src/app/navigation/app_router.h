@@ -58,6 +58,9 @@ public:
 
     /// Opens the initial route, then starts taking links.
     void start();
+    /// Shows the splash page until `ready` completes, then opens the initial
+    /// route in its place, then starts taking links.
+    void startBehindSplash(QCoro::Task<void> ready);
 
     QCoro::Task<QVariant> push(RouteRecord route);
     /// Replaces the top page; the replaced page's push completes with nothing.
@@ -155,6 +158,7 @@ private:
     using Op = std::function<QCoro::Task<void>()>;
 
     void enqueue(Op op);
+    QCoro::Task<void> openInitialRouteAfter(QCoro::Task<void> ready);
     QCoro::Task<void> drain();
     QCoro::Task<GuardDecision> runGuard(const RouteRecord &route);
     QCoro::Task<void> navigateOp(RouteRecord route, std::shared_ptr<PageResult> completion, Mode mode,

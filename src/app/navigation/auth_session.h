@@ -19,8 +19,14 @@ public:
     using QObject::QObject;
 
     [[nodiscard]] virtual AuthenticationStatus status() const = 0;
-    /// True until the welcome screen has been passed once.
+    /// True until the welcome screen has been passed once. Until the status
+    /// is settled it is answered without the keychain.
     virtual QCoro::Task<bool> isFirstLaunch() = 0;
+    /// False until the start's sign-in check has ended (its status event).
+    [[nodiscard]] virtual bool isSettled() const { return true; }
+    /// While unsettled: whether the check may find a sign-in (one was kept at
+    /// the end of an earlier run); the first page then waits for it.
+    [[nodiscard]] virtual bool mayBeSignedIn() const { return false; }
 
 Q_SIGNALS:
     void statusEvent(AuthenticationStatus status);

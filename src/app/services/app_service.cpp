@@ -5,6 +5,7 @@
 
 #include "core/di/service_container.h"
 #include "platform/secure_storage/secure_storage_service.h"
+#include "services/start_hint.h"
 #include "core/utils/json_reader.h"
 #include "core/utils/logging.h"
 
@@ -17,15 +18,22 @@ QCoro::Task<bool> AppService::isFirstLaunch()
     if (!stored) {
         auto write = storage.writeValue(SecureKeys::firstLaunch, QStringLiteral("true"));
         co_await std::move(write);
+        StartHint::setWelcomePassed(false);
         co_return true;
     }
-    co_return *stored == QLatin1String("true");
+    const bool first = *stored == QLatin1String("true");
+    // The next start chooses its first page from this, before the keychain
+    // answers; entries kept for this run only are gone by then.
+    StartHint::setWelcomePassed(!first && !storage.store().keepsForThisRunOnly());
+    co_return first;
 }
 
 QCoro::Task<void> AppService::setFirstLaunch(bool value)
 {
     const QString text = value ? QStringLiteral("true") : QStringLiteral("false");
-    co_await service<SecureStorageService>().writeValue(SecureKeys::firstLaunch, text);
+    auto &storage = service<SecureStorageService>();
+    co_await storage.writeValue(SecureKeys::firstLaunch, text);
+    StartHint::setWelcomePassed(!value && !storage.store().keepsForThisRunOnly());
 }
 
 QCoro::Task<std::optional<QString>> AppService::getCurrentUserEmail()

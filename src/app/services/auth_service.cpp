@@ -4,9 +4,12 @@
 #include "services/auth_service.h"
 
 #include "core/config/app_crashlytics.h"
+#include "core/config/first_frame_gate.h"
 #include "core/di/service_container.h"
 #include "core/network/api_client.h"
+#include "core/utils/async.h"
 #include "platform/secure_storage/secure_storage_service.h"
+#include "services/start_hint.h"
 #include "core/utils/logging.h"
 #include "repositories/auth_repository/auth_repository.h"
 #include "services/app_service.h"
@@ -89,7 +92,7 @@ QCoro::Task<std::unique_ptr<AuthService>> AuthService::initialize()
     std::unique_ptr<AuthService> auth(new AuthService());
     // After the error reporter, which the client got at creation.
     auth->m_api.addInterceptor(std::make_shared<TokenRefreshInterceptor>(auth.get()));
-    co_await auth->checkInitialAuthStatus();
+    fireAndForget(auth->checkInitialAuthStatus());
     co_return auth;
 }
 
@@ -100,8 +103,14 @@ QCoro::Task<void> AuthService::beginSessionChange()
     co_await lock;
 }
 
-void AuthService::setStatus(AuthenticationStatus status)
+void AuthService::setStatus(AuthenticationStatus status, bool keepHint)
 {
+    // The next start shows its splash until the keychain answers only where
+    // the keychain keeps a sign-in for it.
+    if (status == AuthenticationStatus::authenticated)
+        StartHint::setSignInKept(!m_storage.store().keepsForThisRunOnly());
+    else if (!keepHint)
+        StartHint::setSignInKept(false);
     m_status = status;
     qCDebug(lcAuth).noquote() << "Status:" << Enums::toString(status);
     Q_EMIT authStatusStream(status);
@@ -109,27 +118,84 @@ void AuthService::setStatus(AuthenticationStatus status)
 
 QCoro::Task<void> AuthService::checkInitialAuthStatus()
 {
+    // The keychain may answer over the session bus, after a prompt to unlock
+    // it: the window shows first, with the splash or a page of its own.
+    const QPointer<AuthService> self(this);
+    co_await FirstFrameGate::passed();
+    if (!self)
+        co_return;
+    const bool kept = StartHint::signInKept();
+    // A sign-in or sign-out that begins meanwhile (the keychain may take its
+    // time) has the last word.
+    const quint64 session = m_session;
+    const auto superseded = [this, session] { return m_session != session; };
+    // Ends the check with the status that change set (also while it runs).
+    const auto endAsItStands = [this] {
+        m_initialCheckDone = true;
+        Q_EMIT authStatusStream(m_status);
+    };
+    std::optional<SignInLoss> loss;
     std::exception_ptr failure;
     try {
-        const std::optional<QString> token = co_await m_storage.readValue(SecureKeys::token);
-        if (!token) {
-            setStatus(AuthenticationStatus::unauthenticated);
-            co_return;
+        std::optional<QString> token;
+        try {
+            token = co_await m_storage.readValue(SecureKeys::token);
+        } catch (const SecureStoreError &) {
+            loss = SignInLoss::keychainUnreadable;
+            throw;
         }
-        m_api.setBearerToken(*token);
-        const User user = co_await m_users.findMe();
-        auto identify = AppCrashlytics::instance().setUserIdentifier(QString::number(user.id()));
-        co_await std::move(identify);
-        setStatus(AuthenticationStatus::authenticated);
+        if (!self)
+            co_return; // taken down while the keychain answered
+        if (!token && kept) {
+            // Entries kept for this run only stand in for a keychain that
+            // could not be reached: what it holds is unknown.
+            loss = m_storage.store().keepsForThisRunOnly() ? SignInLoss::keychainUnreadable : SignInLoss::notInKeychain;
+        }
+        if (token && !superseded()) {
+            m_api.setBearerToken(*token);
+            const User user = co_await m_users.findMe();
+            auto identify = AppCrashlytics::instance().setUserIdentifier(QString::number(user.id()));
+            co_await std::move(identify);
+        }
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (superseded()) {
+        endAsItStands();
+        co_return;
+    }
+    m_initialCheckDone = true;
+    if (!failure && m_api.hasBearerToken()) {
+        setStatus(AuthenticationStatus::authenticated);
+        co_return;
     }
     if (failure) {
         qCInfo(lcAuth).noquote() << "Error checking initial auth status:" << describe(failure);
         // Signed out: the stored token is no longer sent.
         m_api.removeBearerToken();
-        setStatus(AuthenticationStatus::unauthenticated);
     }
+    if (loss && kept) {
+        // A sign-in the user had is gone: the start goes to the welcome
+        // screen, with a notice that says why (where the keychain can still
+        // be written).
+        try {
+            auto first = m_app.setFirstLaunch(true);
+            co_await std::move(first);
+        } catch (const std::exception &e) {
+            qCInfo(lcAuth).noquote() << "The first start's flag could not be set:" << e.what();
+        }
+        if (!self)
+            co_return;
+        if (superseded()) {
+            endAsItStands();
+            co_return;
+        }
+        m_signInLoss = loss;
+        Q_EMIT signInLost(*loss);
+    }
+    setStatus(AuthenticationStatus::unauthenticated, loss == SignInLoss::keychainUnreadable);
 }
 
 QCoro::Task<HttpInterceptor::Outcome> AuthService::handleUnauthorized(HttpClientError first)

@@ -33,6 +33,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// Why a sign-in kept from an earlier run could not be taken up at start.
+enum class SignInLoss {
+    /// The keychain answered that it holds no sign-in: removed from the
+    /// keychain, or its prompt to unlock it was cancelled.
+    notInKeychain,
+    /// The keychain could not be read (unreachable, refused, failed).
+    keychainUnreadable,
+};
+
 /// Owns the sign-in state: signs in against the backend, keeps the tokens in
 /// the secure store and the bearer header on the shared client, and answers
 /// a 401 by refreshing the tokens and sending the request again.
@@ -46,12 +55,19 @@ class AuthService : public QObject {
 public:
     static inline const QString kRefreshPath = QStringLiteral("/token/refresh");
 
-    /// Creates the service, installs the 401 handler on the shared client and
-    /// runs the initial sign-in check (the container's asynchronous factory).
+    /// Creates the service and installs the 401 handler on the shared client
+    /// (the container's asynchronous factory). The initial sign-in check,
+    /// which asks the keychain, starts once the window has shown its first
+    /// frame (FirstFrameGate): the status stays unknown until it ends.
     static QCoro::Task<std::unique_ptr<AuthService>> initialize();
     ~AuthService() override;
 
     [[nodiscard]] AuthenticationStatus status() const { return m_status; }
+    /// True once the initial sign-in check has ended (its status is out).
+    [[nodiscard]] bool initialCheckDone() const { return m_initialCheckDone; }
+    /// Why the initial check could not take up the earlier run's sign-in;
+    /// none when it did, or when there was none.
+    [[nodiscard]] std::optional<SignInLoss> signInLoss() const { return m_signInLoss; }
 
     QCoro::Task<void> login(AuthApiRequest request);
     /// Creates an account; does not sign in.
@@ -72,6 +88,9 @@ public:
 
 Q_SIGNALS:
     void authStatusStream(AuthenticationStatus status);
+    /// The sign-in of an earlier run could not be taken up; emitted just
+    /// before the initial check's status (signed out).
+    void signInLost(SignInLoss why);
 
 private:
     friend class TokenRefreshInterceptor;
@@ -86,13 +105,18 @@ private:
     /// refresh under way then stores nothing and repeats nothing. Returns
     /// holding the session lock, which the caller releases.
     QCoro::Task<void> beginSessionChange();
-    void setStatus(AuthenticationStatus status);
+    /// Sets and emits the status; the start hint follows it (a sign-in kept
+    /// in the keychain, or none), unless `keepHint`: the keychain could not
+    /// be read, and what it holds is still unknown.
+    void setStatus(AuthenticationStatus status, bool keepHint = false);
 
     ApiClient &m_api;
     SecureStorageService &m_storage;
     UserService &m_users;
     AppService &m_app;
     AuthenticationStatus m_status = AuthenticationStatus::unknown;
+    bool m_initialCheckDone = false;
+    std::optional<SignInLoss> m_signInLoss;
     std::optional<AsyncCompleter> m_refreshCompleter;
     bool m_isRefreshing = false;
     /// Changes with every sign-in and sign-out.

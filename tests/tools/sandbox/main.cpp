@@ -17,14 +17,17 @@
 #include "navigation/app_router.h"
 #include "platform/deep_links/local_socket_deep_link_source.h"
 #include "platform/connectivity/connectivity_checker.h"
+#include "platform/secure_storage/secure_storage_service.h"
 #include "platform/secure_storage/secure_store.h"
 #include "support/app_driver.h"
 #include "support/bluez_emulation.h"
 #include "support/board_editor_driver.h"
 #include "support/damaged_database.h"
+#include "support/held_keychain.h"
 #include "support/read_only_folder.h"
 #include "support/sandbox_commands.h"
 #include "support/sandbox_world.h"
+#include "support/test_env.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -181,11 +184,21 @@ int main(int argc, char **argv)
     const QCommandLineOption alreadyRunning(
         QStringLiteral("already-running"),
         QStringLiteral("--png: the window of a start that finds the program running for its profile in another session."));
+    const QCommandLineOption returning(
+        QStringLiteral("returning"),
+        QStringLiteral("A returning user: an earlier run of the profile signed in (its sign-in in the keychain)."));
+    const QCommandLineOption keychainLocked(
+        QStringLiteral("keychain-locked"),
+        QStringLiteral("The keychain holds its answers, as a locked one while its prompt is up: type unlock or refuse "
+                       "here (--png: the start while it holds)."));
+    const QCommandLineOption keychainLost(QStringLiteral("keychain-lost"),
+                                          QStringLiteral("With --returning: the keychain no longer has that sign-in."));
     const QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("Print the application's log."));
     const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size (default 420x820)."),
                                   QStringLiteral("WxH"), QStringLiteral("420x820"));
     parser.addOptions({offline, bluetoothOff, failSync, slowSync, slowBoards, noKeychain, png, route, arg, signedIn, step, size,
-                       board, bluez, damagedDatabase, readOnlyData, alreadyRunning, verbose});
+                       board, bluez, damagedDatabase, readOnlyData, alreadyRunning, returning, keychainLocked,
+                       keychainLost, verbose});
     parser.process(application);
     // The printed e-mails stay readable: only warnings of the application.
     if (!parser.isSet(verbose))
@@ -260,7 +273,29 @@ int main(int argc, char **argv)
         world.bluez = emulatedBluez.get();
     }
 
+    // The profile and the keychain, which a returning user's earlier run
+    // leaves signed in.
+    const QTemporaryDir profile;
+    const auto keychain = std::make_shared<HeldKeychain>();
+    if (parser.isSet(returning)) {
+        AppDriver::Options earlierOptions;
+        earlierOptions.home = profile.path();
+        earlierOptions.secureStore = keychain;
+        earlierOptions.size = windowSize;
+        AppDriver earlier(world, std::move(earlierOptions));
+        if (!earlier.start() || !earlier.signIn() || !earlier.waitForRoute(QStringLiteral("HomeRoute"))) {
+            say(QStringLiteral("The earlier run could not sign in."));
+            return 1;
+        }
+    }
+    if (parser.isSet(keychainLost))
+        TestEnv::run(keychain->remove(SecureKeys::token));
+    if (parser.isSet(keychainLocked))
+        keychain->hold();
+
     AppDriver::Options options;
+    options.home = profile.path();
+    options.secureStore = keychain;
     if (emulatedBluez)
         options.bleCentral = AppDriver::realBleCentral();
     options.transitions = !picture;
@@ -363,7 +398,8 @@ int main(int argc, char **argv)
                        "                             gateway, over the relay), as the board's summary does\n"
                        "  drop BOARD [STEPS]         the board's Bluetooth link is lost at its next read or write\n"
                        "                             (type it, then write from an editor), and at the STEPS - 1\n"
-                       "                             after it (3: the write's retries give up too)")
+                       "                             after it (3: the write's retries give up too)\n"
+                       "  unlock, refuse             the locked keychain (--keychain-locked) answers, or refuses")
             .arg(world.backend.baseUrl(), SandboxWorld::kEmail, SandboxWorld::kPassword, SandboxWorld::kGateBoard,
                  QString::fromLatin1(SandboxWorld::kGateBoardPassword), SandboxWorld::kDoorBoard,
                  SandboxWorld::kMemoryOnlyBoard, SandboxWorld::kGateGateway, SandboxWorld::kDoorGateway)
@@ -376,7 +412,7 @@ int main(int argc, char **argv)
 
     // A link pasted here goes the same way as one from a second start.
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &application, [&input, &world, &app] {
+    QObject::connect(&input, &QSocketNotifier::activated, &application, [&input, &world, &app, &keychain] {
         char buffer[4096];
         const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer - 1);
         if (n <= 0) {
@@ -387,7 +423,12 @@ int main(int argc, char **argv)
         for (const QString &line : lines) {
             const QString link = line.trimmed();
             const QStringList words = link.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            if (words.value(0) == QLatin1String("press")) {
+            if (link == QLatin1String("unlock")) {
+                keychain->release();
+            } else if (link == QLatin1String("refuse")) {
+                keychain->failing = true;
+                keychain->release();
+            } else if (words.value(0) == QLatin1String("press")) {
                 if (!SandboxCommands::press(world, words.mid(1)))
                     say(QStringLiteral("Usage: press BOARD CODE [BUTTON]"));
             } else if (words.value(0) == QLatin1String("drop")) {

@@ -20,22 +20,29 @@ std::unique_ptr<SecureStorageService> SecureStorageService::createDefault()
     return std::make_unique<SecureStorageService>(sharedService<SecureStore>());
 }
 
+// Each keeps the store until its operation ends: a keychain's job may
+// outlive the service that started it (a sign-in check still running when
+// the services are taken down).
 QCoro::Task<std::optional<QString>> SecureStorageService::readValue(QString key)
 {
-    return m_store->read(key);
+    const std::shared_ptr<SecureStore> store = m_store;
+    co_return co_await store->read(std::move(key));
 }
 
 QCoro::Task<void> SecureStorageService::writeValue(QString key, QString value)
 {
-    return m_store->write(key, value);
+    const std::shared_ptr<SecureStore> store = m_store;
+    co_await store->write(std::move(key), std::move(value));
 }
 
 QCoro::Task<void> SecureStorageService::deleteValue(QString key)
 {
-    return m_store->remove(key);
+    const std::shared_ptr<SecureStore> store = m_store;
+    co_await store->remove(std::move(key));
 }
 
 QCoro::Task<void> SecureStorageService::deleteAll()
 {
-    return m_store->removeAll();
+    const std::shared_ptr<SecureStore> store = m_store;
+    co_await store->removeAll();
 }

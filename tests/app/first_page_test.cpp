@@ -1,0 +1,130 @@
+// SPDX-FileCopyrightText: 2026 The makers of OrvApp
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The page each user's start shows first, while the keychain has not
+// answered yet, and the page the start ends on once it has: a second start of
+// a profile that an earlier run left signed in, signed out, or past the
+// welcome page, with the keychain keeping, losing or refusing its sign-in.
+
+#include "kit/text_translator.h"
+#include "navigation/app_router.h"
+#include "platform/secure_storage/secure_storage_service.h"
+#include "support/app_driver.h"
+#include "support/held_keychain.h"
+#include "support/sandbox_world.h"
+#include "support/test_env.h"
+
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+enum class Earlier { nothing, passedWelcome, signedIn };
+enum class Keychain { keeps, lostTheSignIn, refuses };
+
+struct Case {
+    const char *name;
+    Earlier earlier;
+    Keychain keychain;
+    /// The page shown while the keychain holds its answer: the window's first.
+    QString first;
+    /// The stack once it has answered.
+    QStringList last;
+    /// Routes never shown, from the first frame to the end.
+    QStringList never;
+    /// The notice's translation key; empty: none.
+    QString notice;
+};
+
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const QString kNotInKeychain = QStringLiteral("miscellaneous.texts.sign_in_lost.not_in_keychain");
+const QString kUnreadable = QStringLiteral("miscellaneous.texts.sign_in_lost.keychain_unreadable");
+
+class FirstPage : public ::testing::TestWithParam<Case> {};
+
+TEST_P(FirstPage, ComesBeforeTheKeychainAnswersAndIsNeverAnotherUsersPage)
+{
+    const Case &c = GetParam();
+    SandboxWorld world;
+    QTemporaryDir home;
+    auto keychain = std::make_shared<HeldKeychain>();
+    {
+        AppDriver::Options options;
+        options.home = home.path();
+        options.secureStore = keychain;
+        AppDriver earlier(world, std::move(options));
+        ASSERT_TRUE(earlier.start());
+        ASSERT_TRUE(earlier.waitForStack({QStringLiteral("WelcomeRoute")}));
+        if (c.earlier == Earlier::passedWelcome) {
+            ASSERT_TRUE(earlier.click(QStringLiteral("welcome.start")));
+            ASSERT_TRUE(earlier.waitForStack({QStringLiteral("LoginRoute")}));
+        } else if (c.earlier == Earlier::signedIn) {
+            ASSERT_TRUE(earlier.signIn());
+            ASSERT_TRUE(earlier.waitForStack({QStringLiteral("HomeRoute")}));
+        }
+    }
+    if (c.keychain == Keychain::lostTheSignIn)
+        TestEnv::run(keychain->remove(SecureKeys::token));
+    keychain->failing = c.keychain == Keychain::refuses;
+    keychain->hold();
+
+    QStringList shown; // the routes on top, from the first frame on
+    AppDriver::Options options;
+    options.home = home.path();
+    options.secureStore = keychain;
+    AppDriver later(world, std::move(options));
+    // The window is made and shown while the keychain holds every answer.
+    ASSERT_TRUE(later.start()) << "the start waited for the keychain";
+    EXPECT_EQ(later.stackNames(), QStringList{c.first});
+    shown.append(later.currentRoute());
+    QObject::connect(&later.router(), &AppRouter::stackChanged, &later.router(),
+                     [&] { shown.append(later.router().currentName()); });
+    // Asked once the window was drawn; the window stays as it is meanwhile.
+    ASSERT_TRUE(later.waitUntil([&] { return keychain->waiting > 0; }));
+    TestEnv::drainEvents();
+    EXPECT_EQ(later.stackNames(), QStringList{c.first});
+    ASSERT_TRUE(later.page());
+    EXPECT_TRUE(later.window()->isExposed());
+
+    keychain->release();
+    ASSERT_TRUE(later.waitForStack(c.last)) << later.stackNames().join(", ").toStdString();
+    for (const QString &route : c.never)
+        EXPECT_FALSE(shown.contains(route)) << shown.join(", ").toStdString();
+    const QString notInKeychain = TextTranslator::current().tr(kNotInKeychain);
+    const QString unreadable = TextTranslator::current().tr(kUnreadable);
+    if (!c.notice.isEmpty()) {
+        EXPECT_TRUE(later.waitForToast(TextTranslator::current().tr(c.notice)))
+            << later.toastMessages().join("\n").toStdString();
+    }
+    TestEnv::drainEvents();
+    for (const QString &notice : {notInKeychain, unreadable}) {
+        if (notice != TextTranslator::current().tr(c.notice)) {
+            EXPECT_FALSE(later.toastMessages().contains(notice)) << notice.toStdString();
+        }
+    }
+}
+
+const QString kSplash = QStringLiteral("SplashRoute");
+const QString kWelcome = QStringLiteral("WelcomeRoute");
+const QString kLogin = QStringLiteral("LoginRoute");
+const QString kSync = QStringLiteral("SyncRoute");
+const QString kHome = QStringLiteral("HomeRoute");
+
+INSTANTIATE_TEST_SUITE_P(
+    EachUser, FirstPage,
+    ::testing::Values(
+        Case{"new_user", Earlier::nothing, Keychain::keeps, kWelcome, {kWelcome}, {kSync, kHome, kLogin}, {}},
+        Case{"past_the_welcome", Earlier::passedWelcome, Keychain::keeps, kLogin, {kLogin}, {kSync, kHome, kWelcome}, {}},
+        Case{"returning_user", Earlier::signedIn, Keychain::keeps, kSplash, {kHome}, {kWelcome, kLogin}, {}},
+        Case{"sign_in_gone_from_the_keychain", Earlier::signedIn, Keychain::lostTheSignIn, kSplash, {kWelcome},
+             {kSync, kHome, kLogin}, kNotInKeychain},
+        Case{"keychain_refuses", Earlier::signedIn, Keychain::refuses, kSplash, {kWelcome}, {kSync, kHome, kLogin},
+             kUnreadable}),
+    [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+} // namespace

@@ -102,12 +102,12 @@ QStringList keptFiles(const QString &path)
 }
 
 /// The ids of the board entries, in order, as "2 59 ...".
-QString entryIds(RawDb &raw, const QString &where = QStringLiteral("1"))
+std::string entryIds(RawDb &raw, const QString &where = QStringLiteral("1"))
 {
     QStringList ids;
     for (const auto &row : raw.exec(QStringLiteral("SELECT id FROM control_board_entry WHERE %1 ORDER BY id").arg(where)).rows)
         ids << QString::number(std::get<qint64>(row.at(0)));
-    return ids.join(QLatin1Char(' '));
+    return ids.join(QLatin1Char(' ')).toStdString();
 }
 
 class RescueTest : public DbTest {
@@ -120,7 +120,7 @@ protected:
 
     /// What the rescue of the file that `write` makes gives when nothing
     /// stops it: the entries it carries, and its report.
-    std::pair<QString, DamagedFileReport> undisturbed(const std::function<bool(const QString &)> &write)
+    std::pair<std::string, DamagedFileReport> undisturbed(const std::function<bool(const QString &)> &write)
     {
         const QString path = m_dir.filePath(QStringLiteral("undisturbed/orvapp.sqlite"));
         EXPECT_TRUE(write(path));
@@ -136,7 +136,7 @@ protected:
 
     /// The next start after a stop: the rows are there, told once, and
     /// once the notice was shown, never told again and nothing is left over.
-    void expectCarriedAndToldOnce(const QString &expectedEntries, const DamagedFileReport &expected)
+    void expectCarriedAndToldOnce(const std::string &expectedEntries, const DamagedFileReport &expected)
     {
         db = makeDb();
         QSignalSpy told(db.get(), &AppDatabase::damagedFileSetAside);
@@ -146,7 +146,7 @@ protected:
             EXPECT_EQ(entryIds(raw), expectedEntries);
             EXPECT_EQ(entryIds(raw, QStringLiteral("to_export = 1")), expectedEntries) << "all never uploaded";
             EXPECT_EQ(raw.integer(QStringLiteral("SELECT count(*) FROM control_board_entry_user_relation WHERE user = 1")),
-                      expectedEntries.split(QLatin1Char(' ')).size());
+                      qint64(QString::fromStdString(expectedEntries).split(QLatin1Char(' ')).size()));
         }
         EXPECT_EQ(keptFiles(path()).size(), 1) << keptFiles(path()).join(QLatin1Char(' ')).toStdString();
         ASSERT_TRUE(TestEnv::waitUntil([&] { return told.count() > 0; }));
@@ -163,7 +163,7 @@ protected:
         db.reset();
         db = makeDb();
         QSignalSpy again(db.get(), &AppDatabase::damagedFileSetAside);
-        EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM control_board_entry")), expectedEntries.split(QLatin1Char(' ')).size());
+        EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM control_board_entry")), qint64(QString::fromStdString(expectedEntries).split(QLatin1Char(' ')).size()));
         TestEnv::drainEvents();
         EXPECT_EQ(again.count(), 0);
         db.reset();
@@ -415,7 +415,7 @@ TEST_F(RescueTest, RescuedRowsStayTheirOwners)
         const bool heldForGood = c.owners.contains(QLatin1String("apart"));
         EXPECT_EQ(keptApart.count(), heldForGood && c.heldForNextSignIn ? 1 : 0);
         RawDb raw(path());
-        EXPECT_EQ(DamagedFileRescueTests::ownersOf(raw, kDemo), c.owners);
+        EXPECT_EQ(DamagedFileRescueTests::ownersOf(raw, kDemo).toStdString(), c.owners.toStdString());
         if (c.damaged == QLatin1String("user")) {
             EXPECT_EQ(raw.integer(QStringLiteral("SELECT count(*) FROM control_board_entry WHERE id <= ? AND to_export = 1"),
                                   {qint64(kDemo)}),

@@ -103,8 +103,8 @@ TEST_F(RescuedOwnersSync, AnotherTechnicianSigningInNextNeverGetsThem)
     start(kEntries, 0, kDemo);
     QSignalSpy keptApart(&db(), &AppDatabase::heldRecordsKeptApart);
     signInAndSync(kMarco);
-    ASSERT_EQ(keptApart.count(), 1);
-    EXPECT_EQ(keptApart.at(0).at(0).toInt(), kEntries + 1);
+    EXPECT_EQ(keptApart.count(), 1);
+    EXPECT_EQ(keptApart.value(0).value(0).toInt(), kEntries + 1);
     run(service<AuthService>().logout());
     signInAndSync(kDemo);
     EXPECT_EQ(uploadsBy(), (QMap<QString, int>{})) << "nothing of demo's uploaded by anyone";

@@ -22,12 +22,24 @@ protected:
     void SetUp() override {}
 
     /// The program starts on the damaged file of DamagedDatabase::writeTwoTechnicians
-    /// with the users' page damaged, `demoEntries` of demo's never uploaded, and
-    /// the session of `signedInLast` stored (none: signed out).
-    void start(int demoEntries, int marcoEntries, const QString &signedInLast)
+    /// with the page of `damaged` damaged (the users' one unless told),
+    /// `demoEntries` of demo's never uploaded, and the session of
+    /// `signedInLast` stored (none: signed out). With `fullDiskBefore`, a run
+    /// before met the file on a disk too full to carry its rows, and was closed.
+    void start(int demoEntries, int marcoEntries, const QString &signedInLast,
+               const QString &damaged = QStringLiteral("user"), bool fullDiskBefore = false)
     {
-        ASSERT_TRUE(DamagedDatabase::writeTwoTechnicians(dir.filePath(QStringLiteral("orvapp.sqlite")), demoEntries,
-                                                         marcoEntries, false, QStringLiteral("user")));
+        const QString file = dir.filePath(QStringLiteral("orvapp.sqlite"));
+        ASSERT_TRUE(DamagedDatabase::writeTwoTechnicians(file, demoEntries, marcoEntries, false, damaged));
+        if (fullDiskBefore) {
+            AppDatabase::Options options;
+            options.filePath = [file] { return file; };
+            options.connectionOpened = [](sqlite3 *connection) {
+                sqlite3_exec(connection, "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr);
+            };
+            AppDatabase before(std::move(options));
+            EXPECT_THROW(run(before.execute(QStringLiteral("SELECT 1"))), StorageFullFailure);
+        }
         DataServicesTest::SetUp();
         harness.container->registerLazySingleton<SyncService>([] { return std::make_unique<SyncService>(); });
         const QJsonObject type = DataBackend::memoryType(QStringLiteral("mt-30"), 30);
@@ -130,4 +142,18 @@ TEST_F(RescuedOwnersSync, TwoTechniciansRowsOfAnUnknownOwnerAreHeldApart)
     EXPECT_EQ(rows(QStringLiteral("user"), QStringLiteral("email = 'bob@x.io'")), 1) << "pulled with its entry";
     EXPECT_EQ(entriesUnderAnAccount(kEntries), 0);
     EXPECT_EQ(rows(QStringLiteral("control_board_entry"), QStringLiteral("to_export = 1")), kEntries);
+}
+
+// A run that met the damaged file on a full disk, and was closed before
+// there was room again: the next start carries the rows, and they go up with
+// their technician's synchronisation.
+TEST_F(RescuedOwnersSync, RowsARunCouldNotCarryOnAFullDiskAreUploadedAfterTheNextStart)
+{
+    constexpr int kEntries = 268;
+    start(kEntries, 0, kDemo, QStringLiteral("control_board_entry"), true);
+    EXPECT_GT(told.unsentKept, kEntries - 8) << "all but those of the damaged page, and the memory";
+    EXPECT_EQ(told.heldApart, 0);
+    signInAndSync(kDemo);
+    EXPECT_EQ(uploadsBy(), (QMap<QString, int>{{QStringLiteral("demo"), told.unsentKept}}));
+    EXPECT_EQ(rows(QStringLiteral("control_board_entry"), QStringLiteral("to_export = 1")), 0);
 }

@@ -309,7 +309,13 @@ QCoro::Task<void> AuthService::login(AuthApiRequest request)
         m_api.setBearerToken(response.jwt);
         // The account signed in last on this computer, before this one
         // takes its place: the rows a rescue held apart may be its own.
-        const std::optional<QString> signedInLast = co_await m_app.getCurrentUserEmail();
+        std::optional<QString> signedInLast;
+        try {
+            signedInLast = co_await m_app.getCurrentUserEmail();
+        } catch (const std::exception &e) {
+            // Then no account is known as the one signed in last.
+            qCWarning(lcAuth).noquote() << "The account signed in last could not be read:" << e.what();
+        }
         const qint64 localId = co_await m_users.pullOne(response.user);
         co_await settleHeldRecords(localId, signedInLast && sameAccount(*signedInLast, response.user.email()));
         auto identify = AppCrashlytics::instance().setUserIdentifier(QString::number(localId));

@@ -600,7 +600,6 @@ void DatabaseWorker::saveRescues()
         return;
     RescueLedger::save(m_config.filePath, m_rescues);
     m_rescuesUnsaved = false;
-    std::erase_if(m_rescues, [](const RescueRecord &record) { return record.settled(); });
 }
 
 void DatabaseWorker::rescue()
@@ -644,6 +643,7 @@ void DatabaseWorker::rescueNoticeShown(const QString &keptAt)
         }
     }
     saveRescues();
+    std::erase_if(m_rescues, [](const RescueRecord &record) { return record.settled(); });
 }
 
 SqlResult DatabaseWorker::settleHeldRecords(qint64 localId, bool signedInLast)
@@ -689,6 +689,7 @@ SqlResult DatabaseWorker::settleHeldRecords(qint64 localId, bool signedInLast)
         m_rescuesUnsaved = true;
     }
     saveRescues();
+    std::erase_if(m_rescues, [](const RescueRecord &record) { return record.settled(); });
     SqlResult result;
     result.setColumns({QStringLiteral("given"), QStringLiteral("held"), QStringLiteral("kept_at")});
     result.rows.push_back({given, held, keptAt});

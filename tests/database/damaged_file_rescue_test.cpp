@@ -425,3 +425,34 @@ TEST_F(RescueTest, RescuedRowsStayTheirOwners)
         db.reset();
     }
 }
+
+// Rows of a technician whose user row is lost are held apart alone: another
+// technician's memory of the same memory type stays that technician's, and
+// counts as kept.
+TEST_F(RescueTest, OnlyTheRowsOfTheLostUserAreHeldApart)
+{
+    ASSERT_TRUE(DamagedDatabase::writeTwoTechnicians(path(), 30, 30, true, QStringLiteral("control_board_entry")));
+    {
+        // demo's row gone (as if its page were lost), marco's memory never uploaded.
+        RawDb raw(path());
+        raw.exec(QStringLiteral("DELETE FROM user WHERE id = 2"));
+        raw.exec(QStringLiteral("UPDATE memory SET to_export = 1 WHERE id = 2"));
+    }
+    db = makeDb();
+    QSignalSpy told(db.get(), &AppDatabase::damagedFileSetAside);
+    sql(QStringLiteral("SELECT 1"));
+    ASSERT_EQ(told.count(), 1);
+    const DamagedFileReport report = db->damagedFile(told.at(0).at(0).toString());
+    const auto entriesOf = [this](qint64 user) {
+        return integer(QStringLiteral("SELECT count(*) FROM control_board_entry_user_relation r JOIN control_board_entry e "
+                                      "ON e.id = r.control_board_entry WHERE r.user = ? AND e.to_export = 1"),
+                       {user});
+    };
+    EXPECT_EQ(integer(QStringLiteral("SELECT user FROM memory WHERE id = 2")), 1);
+    EXPECT_EQ(integer(QStringLiteral("SELECT user FROM memory WHERE id = 1")), -2);
+    EXPECT_EQ(report.unsentKept, entriesOf(1) + 1) << "marco's entries and memory";
+    EXPECT_EQ(report.heldApart, entriesOf(-2) + 1) << "demo's entries and memory";
+    EXPECT_GT(entriesOf(1), 20);
+    EXPECT_GT(entriesOf(-2), 20);
+    EXPECT_TRUE(report.heldForNextSignIn) << "user 2 is the one user lost";
+}

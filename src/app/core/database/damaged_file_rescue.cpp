@@ -291,7 +291,10 @@ DamagedFileReport carry(const QString &keptAt, sqlite3 *target, const std::vecto
             if (!heldRow)
                 continue;
             held[table.name].insert(rowid);
-            // A link between a user and another row: that row is held too.
+            // A link between a user and another row (a table of links has no
+            // upload mark of its own): that row is held too.
+            if (table.exportMark >= 0)
+                continue;
             for (const auto &[column, other] : table.references)
                 if (!ownerTables.contains(other))
                     held[other].insert(integerOr(values.at(std::size_t(column)), 0));

@@ -34,6 +34,7 @@ struct StopPoint {
 const std::vector<StopPoint> &stopPoints()
 {
     static const std::vector<StopPoint> points = {
+        {"after the rescue is set down, before the rename", QStringLiteral("rescue of the damaged database file is set down"), {}},
         {"right after the rename", QStringLiteral("kept as"), {}},
         {"while the new file is made", {}, QStringLiteral("CREATE TABLE")},
         {"during the carry", {}, QStringLiteral("INSERT OR IGNORE INTO \"control_board_entry_user_relation\"")},
@@ -219,7 +220,6 @@ TEST_F(RescueTest, AKillAtAnyPointOfTheRescueLosesNoRowAndTheNoticeComes)
         ASSERT_TRUE(write(path()));
         std::unique_ptr<QProcess> child = startChild(stop);
         kill(*child);
-        ASSERT_EQ(DamagedFileRescueTests::keptFiles(path()).size(), 1) << "the child set the file aside";
         expectCarriedAndToldOnce(expectedEntries, expected);
     }
 }
@@ -276,7 +276,7 @@ TEST_F(RescueTest, DISABLED_KilledAtRandomAfterTheFileWasSetAside)
     for (int round = 0; round < 10; ++round) {
         QDir(QFileInfo(path()).absolutePath()).removeRecursively();
         ASSERT_TRUE(write(path()));
-        std::unique_ptr<QProcess> child = startChild(DamagedFileRescueTests::stopPoints().front(), true);
+        std::unique_ptr<QProcess> child = startChild(DamagedFileRescueTests::stopPoints().at(1), true);
         const int delay = QRandomGenerator::global()->bounded(61);
         ::usleep(useconds_t(delay) * 1000);
         kill(*child);

@@ -841,6 +841,7 @@ bool DatabaseWorker::setAside(const QString &why)
                                           .arg(why, QString::fromUtf8(e.what()));
         throw;
     }
+    qCInfo(lcDb).noquote() << QStringLiteral("The rescue of the damaged database file is set down: it is moved to %1").arg(keptAt);
     // A file or a folder alike; never deleted.
     if (!QDir().rename(path, keptAt)) {
         qCCritical(lcDb).noquote() << QStringLiteral("The database file cannot be read (%1) and could not be moved aside").arg(why);

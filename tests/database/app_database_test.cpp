@@ -769,9 +769,11 @@ TEST_F(OpeningTest, DamagedFileIsKeptAsideAndANewDatabaseTakesItsPlace)
             ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
             EXPECT_EQ(kept.readAll(), before);
         }
-        // The new database is whole and is not set aside again.
+        // The new database is whole and is not set aside again (nor told
+        // again, once the notice was shown).
         sql(QStringLiteral("CREATE TABLE probe (x INTEGER)"));
         sql(QStringLiteral("INSERT INTO probe VALUES (1)"));
+        run(db->damagedFileNoticeShown(keptAt));
         db.reset();
         db = makeDb();
         QSignalSpy again(db.get(), &AppDatabase::damagedFileSetAside);

@@ -32,4 +32,16 @@ bool damage(const QString &path, const QString &table = QStringLiteral("control_
 /// of which only 2 and 59 were never uploaded.
 bool writeAtVersion(const QString &path, int version, const QString &damagedTable);
 
+/// Two technicians' work on one computer (signing out keeps the database):
+/// marco@orvapp.test at local id 1 and demo@orvapp.test at local id 2 (the
+/// backend's "u-marco" and "u-demo"), board model 1 ("12.2"), memory type 1.
+/// demo's board entries 1 to `demoEntries` and memory 1 (its button and
+/// remote 1) were never uploaded; marco's entries after them were never
+/// uploaded when `marcoUnsent`, else uploaded, like his memory 2. With no
+/// entries of marco's, marco never signed in there: demo is the one user,
+/// at local id 1. The page of `damagedTable` is damaged: for "user", the
+/// users' only page.
+bool writeTwoTechnicians(const QString &path, int demoEntries, int marcoEntries, bool marcoUnsent,
+                         const QString &damagedTable);
+
 } // namespace DamagedDatabase

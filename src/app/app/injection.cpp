@@ -13,6 +13,7 @@
 #include "kit/text_translator.h"
 #include "platform/secure_storage/secure_storage_service.h"
 #include "core/utils/async.h"
+#include "core/utils/logging.h"
 #include "repositories/firmware_repository/firmware_codec.h"
 #include "features/memory_configuration/utils/memory_codec.h"
 #include "features/memory_configuration/utils/remote_codec.h"
@@ -40,6 +41,7 @@
 #include "services/user_service.h"
 
 #include <QDir>
+#include <QPointer>
 
 namespace {
 /// Registers each of `Services` as a lazy singleton made by its default
@@ -51,8 +53,9 @@ void registerLazyServices(ServiceContainer &container)
 }
 
 /// Tells the user, once the window shows, that the local data was damaged:
-/// what was kept of it in the new database, and where the old file lies.
-QCoro::Task<void> tellLocalDataDamaged(DamagedFileReport report)
+/// what was kept of it in the new database, what was held apart, and where
+/// the old file lies; then lets the database know it was told.
+QCoro::Task<void> tellLocalDataDamaged(QPointer<AppDatabase> database, DamagedFileReport report)
 {
     co_await FirstFrameGate::passed();
     QString key;
@@ -70,8 +73,31 @@ QCoro::Task<void> tellLocalDataDamaged(DamagedFileReport report)
     }
     const QVariantMap args{{QStringLiteral("count"), report.unsentKept},
                            {QStringLiteral("path"), QDir::toNativeSeparators(report.keptAt)}};
+    QString text = TextTranslator::current().tr(key, args);
+    if (report.heldApart > 0) {
+        const QString held = report.heldForNextSignIn ? QStringLiteral("failures.local_data_damaged.held_for_next_sign_in")
+                                                      : QStringLiteral("failures.local_data_damaged.held_apart");
+        text += QLatin1Char(' ') + TextTranslator::current().tr(held, {{QStringLiteral("count"), report.heldApart}});
+    }
     // A long text with a path to copy: it stays until the user closes it.
-    CustomToast::instance().showFailure(TextTranslator::current().tr(key, args), false, CustomToast::UntilDismissed);
+    CustomToast::instance().showFailure(text, false, CustomToast::UntilDismissed);
+    if (!database)
+        co_return;
+    try {
+        co_await database->damagedFileNoticeShown(report.keptAt);
+    } catch (const std::exception &e) {
+        // Told again at the next start.
+        qCWarning(lcDb).noquote() << QStringLiteral("The notice of the damaged file could not be set down: %1")
+                                         .arg(QString::fromUtf8(e.what()));
+    }
+}
+
+/// Tells the user that rows held apart after a rescue stay apart for good.
+void tellHeldRecordsKeptApart(int count, const QString &keptAt)
+{
+    const QVariantMap args{{QStringLiteral("count"), count}, {QStringLiteral("path"), QDir::toNativeSeparators(keptAt)}};
+    CustomToast::instance().showFailure(TextTranslator::current().tr(QStringLiteral("failures.local_data_damaged.kept_apart"), args),
+                                        false, CustomToast::UntilDismissed);
 }
 
 /// Tells the user, once the window shows, that the data folder was replaced
@@ -114,7 +140,10 @@ QCoro::Task<void> registerServices(ServiceContainer &container)
     // 2: the local database (eager; no SQL until the first statement).
     auto database = std::make_unique<AppDatabase>();
     QObject::connect(database.get(), &AppDatabase::damagedFileSetAside, database.get(),
-                     [db = database.get()] { fireAndForget(tellLocalDataDamaged(db->damagedFile())); });
+                     [db = database.get()](const QString &keptAt) {
+                         fireAndForget(tellLocalDataDamaged(QPointer<AppDatabase>(db), db->damagedFile(keptAt)));
+                     });
+    QObject::connect(database.get(), &AppDatabase::heldRecordsKeptApart, database.get(), &tellHeldRecordsKeptApart);
     QObject::connect(database.get(), &AppDatabase::replacedFileKept, database.get(),
                      [](const QString &keptAt, int unsent) { fireAndForget(tellLocalDataReplaced(keptAt, unsent)); });
     container.registerSingleton<AppDatabase>(std::move(database));

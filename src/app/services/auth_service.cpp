@@ -5,6 +5,7 @@
 
 #include "core/config/app_crashlytics.h"
 #include "core/config/first_frame_gate.h"
+#include "core/database/app_database.h"
 #include "core/di/service_container.h"
 #include "core/network/api_client.h"
 #include "core/utils/async.h"
@@ -37,6 +38,20 @@ QCoro::Task<void> logFailure(QCoro::Task<void> call, const char *failureText)
         qCInfo(lcAuth).noquote() << failureText << describe(failure);
         std::rethrow_exception(failure);
     }
+}
+
+bool sameAccount(const QString &a, const QString &b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+/// Hands the rows a rescue of a damaged file held apart to the account
+/// signing in, when they may be its own (see AppDatabase::settleHeldRecords).
+QCoro::Task<void> settleHeldRecords(qint64 localId, bool signedInLast)
+{
+    if (!ServiceContainer::instance().isRegistered<AppDatabase>())
+        co_return;
+    co_await service<AppDatabase>().settleHeldRecords(localId, signedInLast);
 }
 
 bool rejectsRefreshToken(const HttpClientError &e)
@@ -358,7 +373,17 @@ QCoro::Task<void> AuthService::login(AuthApiRequest request)
         co_await m_storage.writeValue(SecureKeys::refreshToken, response.refreshToken);
         tokensWritten = true;
         m_api.setBearerToken(response.jwt);
+        // The account signed in last on this computer, before this one
+        // takes its place: the rows a rescue held apart may be its own.
+        std::optional<QString> signedInLast;
+        try {
+            signedInLast = co_await m_app.getCurrentUserEmail();
+        } catch (const std::exception &e) {
+            // Then no account is known as the one signed in last.
+            qCWarning(lcAuth).noquote() << "The account signed in last could not be read:" << e.what();
+        }
         const qint64 localId = co_await m_users.pullOne(response.user);
+        co_await settleHeldRecords(localId, signedInLast && sameAccount(*signedInLast, response.user.email()));
         auto identify = AppCrashlytics::instance().setUserIdentifier(QString::number(localId));
         co_await std::move(identify);
         co_await m_app.setCurrentUserEmail(response.user.email());

@@ -11,6 +11,7 @@
 #include "features/screen_test.h"
 #include "platform/connectivity/connectivity_checker.h"
 #include "platform/secure_storage/secure_store.h"
+#include "support/damaged_database.h"
 #include "support/read_only_folder.h"
 #include "services/auth_service.h"
 
@@ -66,6 +67,33 @@ TEST_F(AuthScreens, UnreadableLocalDataIsSaidKeptAsideAndMadeAgainBySignIn)
     QFile kept(keptAt);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("not a database at all\n").repeated(200));
+    // Shown: it is not told again at the next start.
+    EXPECT_TRUE(TestEnv::waitUntil([&] { return !QFileInfo::exists(file + QStringLiteral(".rescue")); }));
+}
+
+// The account's rows in a file whose users' page is damaged, and nobody
+// signed in: the notice says they are held for the account signed in last,
+// and the sign-in (not that account, as far as this computer knows) that
+// they stay apart, uploaded by no one.
+TEST_F(AuthScreens, RowsHeldApartAfterARescueAreSaidSo)
+{
+    app.reset();
+    app = makeApp();
+    const QString file = AppDatabase::defaultFilePath();
+    ASSERT_TRUE(DamagedDatabase::writeTwoTechnicians(file, 30, 0, false, QStringLiteral("user")));
+    ASSERT_TRUE(app->start());
+    ASSERT_TRUE(app->waitForStack({QStringLiteral("WelcomeRoute")}));
+    passWelcome();
+    submitLogin(SandboxWorld::kEmail, SandboxWorld::kPassword);
+    ASSERT_TRUE(app->waitForStack({"HomeRoute"})) << app->stackNames().join(", ").toStdString();
+    const QString keptAt = service<AppDatabase>().damagedFileKeptAt();
+    ASSERT_FALSE(keptAt.isEmpty());
+    const QString told = t("failures.local_data_damaged.partly_read") + "{count=0,path=" + keptAt + "} "
+        + t("failures.local_data_damaged.held_for_next_sign_in") + "{count=31}";
+    EXPECT_TRUE(app->waitForToast(told)) << app->toastMessages().join("\n").toStdString();
+    const QString apart = t("failures.local_data_damaged.kept_apart") + "{count=31,path=" + keptAt + "}";
+    EXPECT_TRUE(app->waitForToast(apart)) << app->toastMessages().join("\n").toStdString();
+    EXPECT_EQ(requests("POST", "/control-board-entries"), 0);
 }
 
 // A data folder that cannot be written is named as the cause on the sign-in

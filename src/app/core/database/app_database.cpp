@@ -100,7 +100,7 @@ AppDatabase::AppDatabase(Options options)
     config.rescueTables = [tables = allTables()] {
         std::vector<RescueTable> out;
         for (const TableDescriptor *table : tables) {
-            RescueTable rescue{table->tableName(), {}, -1, {}};
+            RescueTable rescue{table->tableName(), {}, -1, {}, table->tableName() == QLatin1String(UserTable::kTableName)};
             for (const ColumnDef *column : table->columns()) {
                 const int at = int(rescue.columns.size());
                 rescue.columns << column->name;
@@ -119,6 +119,7 @@ AppDatabase::AppDatabase(Options options)
         {
             std::lock_guard lock(m_damagedMutex);
             m_damaged = report;
+            m_damagedFiles.insert(report.keptAt, report);
         }
         QMetaObject::invokeMethod(this, [this, keptAt = report.keptAt] { Q_EMIT damagedFileSetAside(keptAt); },
                                   Qt::QueuedConnection);
@@ -163,6 +164,36 @@ DamagedFileReport AppDatabase::damagedFile() const
 {
     std::lock_guard lock(m_damagedMutex);
     return m_damaged;
+}
+
+DamagedFileReport AppDatabase::damagedFile(const QString &keptAt) const
+{
+    std::lock_guard lock(m_damagedMutex);
+    return m_damagedFiles.value(keptAt);
+}
+
+QCoro::Task<void> AppDatabase::damagedFileNoticeShown(QString keptAt)
+{
+    auto job = std::make_shared<DbJob>();
+    job->kind = DbJob::Kind::RescueNoticeShown;
+    job->sql = std::move(keptAt);
+    co_await runJob(std::move(job), nullptr);
+}
+
+QCoro::Task<AppDatabase::HeldRecords> AppDatabase::settleHeldRecords(qint64 localId, bool signedInLast)
+{
+    auto job = std::make_shared<DbJob>();
+    job->kind = DbJob::Kind::SettleHeldRecords;
+    job->params = {localId, qint64(signedInLast ? 1 : 0)};
+    auto done = runJob(job, nullptr);
+    co_await std::move(done);
+    const std::vector<SqlValue> &row = job->result.rows.at(0);
+    HeldRecords out{int(SqlCodec::decode<qint64>(row.at(0), QStringLiteral("given"))),
+                    int(SqlCodec::decode<qint64>(row.at(1), QStringLiteral("held"))),
+                    SqlCodec::decode<QString>(row.at(2), QStringLiteral("kept_at"))};
+    if (out.held > 0)
+        Q_EMIT heldRecordsKeptApart(out.held, out.keptAt);
+    co_return out;
 }
 
 QString AppDatabase::defaultFilePath()

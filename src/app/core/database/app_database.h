@@ -235,14 +235,35 @@ public:
     [[nodiscard]] QString damagedFileKeptAt() const;
     /// What was saved from that file (see DamagedFileRescue).
     [[nodiscard]] DamagedFileReport damagedFile() const;
+    /// What was saved from the file kept at `keptAt`, told in this run.
+    [[nodiscard]] DamagedFileReport damagedFile(const QString &keptAt) const;
+    /// The user was shown what was saved from the file kept at `keptAt`: it
+    /// is not told again at the next start.
+    QCoro::Task<void> damagedFileNoticeShown(QString keptAt);
+
+    /// What became of the rows held apart at a sign-in.
+    struct HeldRecords {
+        int given = 0; ///< went to the account signed in
+        int held = 0;  ///< stay apart for good
+        QString keptAt; ///< the damaged file they came from (held ones)
+    };
+    /// Called at each sign-in, with the local id of the account signing in
+    /// and whether it is the one the stored session names (the account
+    /// signed in last on this computer): the rows of a damaged file whose
+    /// technician could not be read, held apart for the next sign-in, go to
+    /// it when it is that one and was not among the users carried with
+    /// them; otherwise they stay apart for good (heldRecordsKeptApart).
+    QCoro::Task<HeldRecords> settleHeldRecords(qint64 localId, bool signedInLast);
 
 Q_SIGNALS:
     /// The file was damaged (not a database, cut short, a damaged page, or a
     /// folder in its place): it was renamed to `keptAt`, and a new database
     /// took its place holding the rows of the old one that were never
-    /// uploaded (damagedFile() tells how many); the next synchronisation
-    /// fills in the rest. On the thread of this object, before the statement
-    /// that opened the file resumes.
+    /// uploaded (damagedFile(keptAt) tells how many); the next
+    /// synchronisation fills in the rest. Emitted once those rows are safe
+    /// in the new file, on the thread of this object, before the statement
+    /// that opened the file resumes; emitted again at the next start (for a
+    /// rescue of an earlier run, too) until damagedFileNoticeShown(keptAt).
     void damagedFileSetAside(const QString &keptAt);
     /// The file was moved away while open (its folder removed) and another
     /// database file took its place, which is used from then on; the old
@@ -250,6 +271,10 @@ Q_SIGNALS:
     /// not be counted) and was written out to `keptAt`. On the thread of
     /// this object.
     void replacedFileKept(const QString &keptAt, int unsent);
+    /// `count` rows of the damaged file kept at `keptAt` stay apart for
+    /// good: the account that signed in after the rescue was not the one
+    /// they could be given to.
+    void heldRecordsKeptApart(int count, const QString &keptAt);
 
 private:
     friend class DaoBase;
@@ -279,6 +304,7 @@ private:
     QString m_filePath;
     mutable std::mutex m_damagedMutex;
     DamagedFileReport m_damaged;
+    QHash<QString, DamagedFileReport> m_damagedFiles;
 
 #define ORV_TABLE_MEMBER(Desc, Record, Companion, tbl, acc, COLUMNS, EXTRA, PK) Desc m_##acc;
     ORV_TABLES(ORV_TABLE_MEMBER)

@@ -11,8 +11,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -252,6 +254,69 @@ DamagedFileReport carry(const QString &keptAt, sqlite3 *target, const std::vecto
         }
     }
 
+    // Every readable user, so that the rows that refer to one stay its own
+    // whatever accounts sign in later.
+    QSet<QString> ownerTables;
+    for (const RescueTable &table : tables) {
+        if (!table.owners)
+            continue;
+        ownerTables.insert(table.name);
+        carried[table.name].unite(present[table.name]);
+    }
+
+    // A carried row that refers to a user whose row could not be read is
+    // held apart: its reference becomes the old id negated, which no account
+    // ever gets, rather than an id that the next users pulled may take.
+    // What belongs to such a row is held with it: the entry of a held user
+    // link, the buttons of a held memory.
+    QHash<QString, QSet<qint64>> held;
+    QSet<qint64> heldOwners;
+    const auto isHeldReference = [&](const QString &other, const SqlValue &value) {
+        const auto *id = std::get_if<qint64>(&value);
+        return ownerTables.contains(other) && id && (*id < 0 || !present[other].contains(*id));
+    };
+    for (const RescueTable &table : tables) {
+        for (const auto &[rowid, values] : read[table.name].rows) {
+            if (!carried[table.name].contains(rowid))
+                continue;
+            bool heldRow = false;
+            for (const auto &[column, other] : table.references) {
+                const SqlValue &value = values.at(std::size_t(column));
+                if (!isHeldReference(other, value))
+                    continue;
+                heldRow = true;
+                if (const qint64 id = std::get<qint64>(value); id > 0)
+                    heldOwners.insert(id);
+            }
+            if (!heldRow)
+                continue;
+            held[table.name].insert(rowid);
+            // A link between a user and another row (a table of links has no
+            // upload mark of its own): that row is held too.
+            if (table.exportMark >= 0)
+                continue;
+            for (const auto &[column, other] : table.references)
+                if (!ownerTables.contains(other))
+                    held[other].insert(integerOr(values.at(std::size_t(column)), 0));
+        }
+    }
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const RescueTable &table : tables) {
+            for (const auto &[rowid, values] : read[table.name].rows) {
+                if (held[table.name].contains(rowid) || !carried[table.name].contains(rowid))
+                    continue;
+                for (const auto &[column, other] : table.references) {
+                    if (!ownerTables.contains(other) && held[other].contains(integerOr(values.at(std::size_t(column)), 0))) {
+                        held[table.name].insert(rowid);
+                        changed = true;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+
     // Written under their own ids; a row the new file refuses (a broken
     // value, a duplicate) stays behind.
     DatabaseWorker::run(target, QStringLiteral("BEGIN"));
@@ -265,13 +330,30 @@ DamagedFileReport carry(const QString &keptAt, sqlite3 *target, const std::vecto
                 marks << QStringLiteral("?");
             const QString insert = QStringLiteral("INSERT OR IGNORE INTO \"%1\" (%2) VALUES (%3)")
                                        .arg(table.name, quotedList(table.columns), marks.join(QStringLiteral(", ")));
+            const QString select = QStringLiteral("SELECT %1 FROM \"%2\" WHERE rowid = ?").arg(quotedList(table.columns), table.name);
             for (const auto &[rowid, values] : read[table.name].rows) {
                 if (!rows.contains(rowid))
                     continue;
-                const SqlResult written = DatabaseWorker::run(target, insert, values);
-                if (written.changes > 0 && table.exportMark >= 0
-                    && integerOr(values.at(std::size_t(table.exportMark)), 0) == 1)
-                    ++report.unsentKept;
+                std::vector<SqlValue> written = values;
+                for (const auto &[column, other] : table.references) {
+                    SqlValue &value = written.at(std::size_t(column));
+                    if (isHeldReference(other, value) && std::get<qint64>(value) > 0)
+                        value = -std::get<qint64>(value);
+                }
+                const SqlResult done = DatabaseWorker::run(target, insert, written);
+                // A row the new file holds already, as it is here: carried by
+                // a run that stopped before it could set that down.
+                if (done.changes == 0
+                    && DatabaseWorker::run(target, select, {rowid}).rows != std::vector<std::vector<SqlValue>>{written})
+                    continue;
+                if (table.owners)
+                    report.carriedUsers.push_back(rowid);
+                if (table.exportMark >= 0 && integerOr(values.at(std::size_t(table.exportMark)), 0) == 1) {
+                    if (held[table.name].contains(rowid))
+                        ++report.heldApart;
+                    else
+                        ++report.unsentKept;
+                }
             }
         }
         DatabaseWorker::run(target, QStringLiteral("COMMIT"));
@@ -279,8 +361,30 @@ DamagedFileReport carry(const QString &keptAt, sqlite3 *target, const std::vecto
         sqlite3_exec(target, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
-    qCWarning(lcDb).noquote() << QStringLiteral("Carried %1 rows never uploaded from the damaged file (read %2)")
-                                     .arg(report.unsentKept)
+    report.heldOwners.assign(heldOwners.cbegin(), heldOwners.cend());
+    std::sort(report.heldOwners.begin(), report.heldOwners.end());
+    // The rows held apart may be given to the account the stored session
+    // names only when they can be no one else's: one technician's, and the
+    // file can have had no other user whose row is lost (the users' ids are
+    // never used again, so their highest one tells which ids existed).
+    if (report.heldOwners.size() == 1 && !ownerTables.isEmpty()) {
+        const QString users = *ownerTables.cbegin();
+        std::optional<qint64> highest;
+        try {
+            const SqlResult seq = DatabaseWorker::run(source, QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {users});
+            if (!seq.empty())
+                highest = integerOr(seq.rows.at(0).at(0), 0);
+        } catch (const std::exception &) {
+        }
+        qint64 lost = 0;
+        for (qint64 id = 1; highest && id <= *highest && lost < 2; ++id)
+            lost += present[users].contains(id) ? 0 : 1;
+        report.heldForNextSignIn = highest && lost == 1;
+    }
+    qCWarning(lcDb).noquote() << QStringLiteral("Carried %1 rows never uploaded from the damaged file (%2 of them held "
+                                                "apart: their technician could not be read; read %3)")
+                                     .arg(report.unsentKept + report.heldApart)
+                                     .arg(report.heldApart)
                                      .arg(salvaged.whole ? QStringLiteral("whole") : QStringLiteral("in part"));
     return report;
 }

@@ -26,7 +26,12 @@ namespace DamagedFileRescue {
 /// - every readable row whose upload mark is set;
 /// - the rows that refer to a row carried for that reason (the buttons and
 ///   relation rows of a memory or an entry), in turn;
-/// - the rows that any carried row refers to (its user, model, type).
+/// - the rows that any carried row refers to (its user, model, type);
+/// - every readable row of an owners table (the users), so that each
+///   carried row stays filed under the account that wrote it.
+/// A carried row that refers to a user whose row could not be read is held
+/// apart: that reference becomes the old id negated, which no account ever
+/// gets (see DamagedFileReport::heldApart).
 /// A file of an older version is read through its own tables and its rows
 /// brought to `schemaVersion` by `upgrade` (as the file itself would have
 /// been) before they are chosen. A file of a version `upgrade` does not know

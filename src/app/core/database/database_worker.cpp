@@ -4,6 +4,7 @@
 #include "core/database/database_worker.h"
 
 #include "core/database/damaged_file_rescue.h"
+#include "core/database/rescue_ledger.h"
 #include "core/exceptions/custom_exception.h"
 #include "core/utils/logging.h"
 
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -448,6 +450,15 @@ void DatabaseWorker::execute(DbJob &job)
             return;
         }
         ensureOpen();
+        if (job.kind == DbJob::Kind::RescueNoticeShown) {
+            rescueNoticeShown(job.sql);
+            return;
+        }
+        if (job.kind == DbJob::Kind::SettleHeldRecords) {
+            job.result = settleHeldRecords(SqlCodec::decode<qint64>(job.params.at(0), QStringLiteral("user")),
+                                           SqlCodec::decode<qint64>(job.params.at(1), QStringLiteral("signed in last")) != 0);
+            return;
+        }
         if (job.kind == DbJob::Kind::Batch) {
             runBatch(job);
         } else if (sqlite3_get_autocommit(m_db) && changesRows(prepared(job.sql))) {
@@ -681,6 +692,7 @@ void DatabaseWorker::ensureOpen()
         }
         if (m_movedAway)
             carryMovedAway();
+        loadRescues();
         try {
             open();
         } catch (const DamagedFile &e) {
@@ -693,8 +705,7 @@ void DatabaseWorker::ensureOpen()
             open();
         }
     }
-    if (!m_pendingRescue.isEmpty())
-        rescue();
+    rescue();
 }
 
 void DatabaseWorker::carryMovedAway()
@@ -775,15 +786,127 @@ int DatabaseWorker::unsentRows(sqlite3 *db)
     return unsent;
 }
 
+void DatabaseWorker::loadRescues()
+{
+    if (m_rescuesLoaded)
+        return;
+    m_rescues = RescueLedger::load(m_config.filePath);
+    m_rescuesLoaded = true;
+    const QString path = QFileInfo(m_config.filePath).absoluteFilePath();
+    for (const RescueRecord &record : m_rescues) {
+        if (record.state != RescueRecord::State::Pending || QFileInfo::exists(path))
+            continue;
+        // Stopped between the rename of the file and that of its journal:
+        // the journal is its own, never the new file's.
+        for (const QString &suffix : {QStringLiteral("-journal"), QStringLiteral("-wal")}) {
+            if (QFileInfo::exists(path + suffix) && !QFileInfo::exists(record.report.keptAt + suffix))
+                QDir().rename(path + suffix, record.report.keptAt + suffix);
+        }
+    }
+    if (!m_rescues.empty())
+        qCWarning(lcDb).noquote() << QStringLiteral("%1 damaged file(s) set aside are still to be carried or told").arg(m_rescues.size());
+}
+
+void DatabaseWorker::saveRescues()
+{
+    if (!m_rescuesUnsaved)
+        return;
+    RescueLedger::save(m_config.filePath, m_rescues);
+    m_rescuesUnsaved = false;
+}
+
 void DatabaseWorker::rescue()
 {
+    // What a failure to write the ledger left unwritten comes first: until
+    // then no statement reaches the new file, so a carry that committed is
+    // never taken for one still to do.
+    saveRescues();
+    for (RescueRecord &record : m_rescues) {
+        if (record.state != RescueRecord::State::Pending)
+            continue;
+        const std::vector<RescueTable> tables = m_config.rescueTables ? m_config.rescueTables() : std::vector<RescueTable>();
+        // A full disk here fails this statement; the next one tries again,
+        // in this run or the next.
+        DamagedFileReport report = DamagedFileRescue::carry(record.report.keptAt, m_db, tables, m_config.schemaVersion,
+                                                            m_config.upgrade);
+        record.state = RescueRecord::State::Carried;
+        record.carriedUsers = QList<qint64>(report.carriedUsers.cbegin(), report.carriedUsers.cend());
+        if (report.heldForNextSignIn)
+            record.heldForNextSignIn = report.heldOwners.front();
+        record.report = std::move(report);
+        m_rescuesUnsaved = true;
+        saveRescues();
+    }
+    // Told once its rows are safe, and again at each start until it was shown.
+    for (const RescueRecord &record : m_rescues) {
+        if (record.state != RescueRecord::State::Carried || record.noticeShown || m_told.contains(record.file))
+            continue;
+        m_told << record.file;
+        if (m_config.damagedFileSetAside)
+            m_config.damagedFileSetAside(record.report);
+    }
+}
+
+void DatabaseWorker::rescueNoticeShown(const QString &keptAt)
+{
+    for (RescueRecord &record : m_rescues) {
+        if (record.report.keptAt == keptAt && !record.noticeShown) {
+            record.noticeShown = true;
+            m_rescuesUnsaved = true;
+        }
+    }
+    saveRescues();
+    std::erase_if(m_rescues, [](const RescueRecord &record) { return record.settled(); });
+}
+
+SqlResult DatabaseWorker::settleHeldRecords(qint64 localId, bool signedInLast)
+{
     const std::vector<RescueTable> tables = m_config.rescueTables ? m_config.rescueTables() : std::vector<RescueTable>();
-    // A full disk here fails this statement; the next one tries again.
-    const DamagedFileReport report = DamagedFileRescue::carry(m_pendingRescue, m_db, tables, m_config.schemaVersion,
-                                                                      m_config.upgrade);
-    m_pendingRescue.clear();
-    if (m_config.damagedFileSetAside)
-        m_config.damagedFileSetAside(report);
+    QStringList owners;
+    for (const RescueTable &table : tables)
+        if (table.owners)
+            owners << table.name;
+    qint64 given = 0;
+    qint64 held = 0;
+    QString keptAt;
+    for (RescueRecord &record : m_rescues) {
+        if (!record.heldForNextSignIn)
+            continue;
+        const qint64 oldId = *record.heldForNextSignIn;
+        if (signedInLast && !record.carriedUsers.contains(localId)) {
+            run(m_db, QStringLiteral("BEGIN"));
+            try {
+                for (const RescueTable &table : tables) {
+                    for (const auto &[column, other] : table.references) {
+                        if (owners.contains(other))
+                            run(m_db, QStringLiteral("UPDATE \"%1\" SET \"%2\" = ? WHERE \"%2\" = ?")
+                                          .arg(table.name, table.columns.at(column)),
+                                {localId, -oldId});
+                    }
+                }
+                run(m_db, QStringLiteral("COMMIT"));
+            } catch (...) {
+                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+                throw;
+            }
+            given += record.report.heldApart;
+            qCWarning(lcDb).noquote() << QStringLiteral("%1 rows held apart went to the account signed in, the one of the stored session")
+                                             .arg(record.report.heldApart);
+        } else {
+            held += record.report.heldApart;
+            keptAt = record.report.keptAt;
+            qCWarning(lcDb).noquote() << QStringLiteral("%1 rows held apart stay apart: the account signed in is not known as theirs")
+                                             .arg(record.report.heldApart);
+        }
+        record.heldForNextSignIn.reset();
+        m_rescuesUnsaved = true;
+    }
+    saveRescues();
+    std::erase_if(m_rescues, [](const RescueRecord &record) { return record.settled(); });
+    SqlResult result;
+    result.setColumns({QStringLiteral("given"), QStringLiteral("held"), QStringLiteral("kept_at")});
+    result.rows.push_back({given, held, keptAt});
+    return result;
 }
 
 void DatabaseWorker::open()
@@ -907,12 +1030,41 @@ bool DatabaseWorker::setAside(const QString &why)
 {
     const QString path = QFileInfo(m_config.filePath).absoluteFilePath();
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const auto taken = [this](const QString &name) {
+        return QFileInfo::exists(name) || QFileInfo(name).isSymLink()
+            || std::any_of(m_rescues.cbegin(), m_rescues.cend(), [&name](const RescueRecord &r) { return r.report.keptAt == name; });
+    };
     QString keptAt = path + QStringLiteral(".damaged-") + stamp;
-    for (int n = 2; QFileInfo::exists(keptAt) || QFileInfo(keptAt).isSymLink(); ++n)
+    for (int n = 2; taken(keptAt); ++n)
         keptAt = path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
+    // Set down before the rename: whatever stops the program after it, the
+    // next opening carries the file's rows (a record whose file was never
+    // renamed is dropped when the ledger is read).
+    RescueRecord record;
+    record.file = QFileInfo(keptAt).fileName();
+    record.report.keptAt = keptAt;
+    m_rescues.push_back(record);
+    m_rescuesUnsaved = true;
+    try {
+        saveRescues();
+    } catch (const std::exception &e) {
+        m_rescues.pop_back();
+        qCCritical(lcDb).noquote() << QStringLiteral("The database file cannot be read (%1); it stays in place until "
+                                                     "its rescue can be set down: %2")
+                                          .arg(why, QString::fromUtf8(e.what()));
+        throw;
+    }
+    qCInfo(lcDb).noquote() << QStringLiteral("The rescue of the damaged database file is set down: it is moved to %1").arg(keptAt);
     // A file or a folder alike; never deleted.
     if (!QDir().rename(path, keptAt)) {
         qCCritical(lcDb).noquote() << QStringLiteral("The database file cannot be read (%1) and could not be moved aside").arg(why);
+        m_rescues.pop_back();
+        m_rescuesUnsaved = true;
+        try {
+            saveRescues();
+        } catch (const std::exception &) {
+            // Dropped when the ledger is read: no file of that name exists.
+        }
         return false;
     }
     // Its journals belong to it: left here, SQLite would apply them to the new file.
@@ -920,10 +1072,10 @@ bool DatabaseWorker::setAside(const QString &why)
         if (QFileInfo::exists(path + suffix))
             QDir().rename(path + suffix, keptAt + suffix);
     }
+    RescueLedger::syncFolderOf(path);
     qCCritical(lcDb).noquote() << QStringLiteral("The database file could not be read (%1): kept as %2; a new one replaces it")
                                       .arg(why, keptAt);
     m_damageSeen = false;
-    m_pendingRescue = keptAt;
     return true;
 }
 

@@ -23,6 +23,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct RescueRecord;
 
 /// An error reported by the SQLite engine, with its result code.
 class SqliteError : public std::runtime_error {
@@ -79,9 +80,13 @@ private:
 /// - a batch: a function that runs many statements on the worker thread as
 ///   one unit (inside its own savepoint), so that the caller is handed over
 ///   and resumed once for all of them;
-/// - the rollback of the open transaction (see DatabaseWorker).
+/// - the rollback of the open transaction (see DatabaseWorker);
+/// - the rescue's steps that follow its carry: the notice of the damaged file
+///   `sql` was shown; the rows held apart go to the account of local id
+///   `params[0]` when `params[1]` is 1 (it is the one the stored session
+///   names), else stay apart (see DatabaseWorker::settleHeldRecords).
 struct DbJob {
-    enum class Kind { Statement, Batch, Rollback };
+    enum class Kind { Statement, Batch, Rollback, RescueNoticeShown, SettleHeldRecords };
     Kind kind = Kind::Statement;
     QString sql;
     std::vector<SqlValue> params;
@@ -134,6 +139,9 @@ struct RescueTable {
     int exportMark = -1;
     /// Columns holding the id of a row of another table: position, table.
     std::vector<std::pair<int, QString>> references;
+    /// Its rows tell who wrote the others (the users): every readable one is
+    /// carried, so that the rows that refer to it stay its own.
+    bool owners = false;
 };
 
 /// What became of a damaged file set aside, and of its rows.
@@ -146,8 +154,22 @@ struct DamagedFileReport {
     /// Where the file lies now (renamed, never deleted).
     QString keptAt;
     Read read = Read::Nothing;
-    /// Rows with the upload mark set carried into the new database.
+    /// Rows with the upload mark set carried into the new database under
+    /// the account that wrote them: they go up with its next upload.
     int unsentKept = 0;
+    /// Rows with the upload mark set whose technician could not be read
+    /// (the user's row was damaged): carried, but held apart under no
+    /// account (their user is the old id, negated), so that no other
+    /// account takes or uploads them.
+    int heldApart = 0;
+    /// The old local ids of those technicians.
+    std::vector<qint64> heldOwners;
+    /// The local ids of the users carried (every readable one).
+    std::vector<qint64> carriedUsers;
+    /// The rows held apart are those of the one user of the file whose row
+    /// was lost: they go to the account that signs in next if it is the one
+    /// the stored session names (AppDatabase::settleHeldRecords).
+    bool heldForNextSignIn = false;
 };
 
 /// How the worker opens the file and brings it to the current schema.
@@ -209,7 +231,11 @@ struct DatabaseOpenConfig {
 /// A damaged file (found when opening, by its header, its schema or a check
 /// of every page; or met by any statement) is renamed aside, a new one is
 /// made, and the rows of the old one that can still be read and were never
-/// uploaded are carried into it, with the rows they refer to.
+/// uploaded are carried into it, with the rows they refer to. The rescue
+/// survives any stop of the program: it is set down in the rescue ledger
+/// (RescueLedger) before the rename, and a file set aside whose carry has
+/// not committed is carried at the next opening, in this run or the next,
+/// before any other statement reaches the new file.
 ///
 /// A rollback that fails is logged. When the connection is still inside the
 /// transaction afterwards, it is closed (which undoes the transaction) and
@@ -243,10 +269,24 @@ private:
     void ensureOpen();
     /// Opens the file; a damaged one is renamed and a new one made instead.
     void open();
-    /// Moves the damaged file (and its journals) aside; false when it cannot.
+    /// Moves the damaged file (and its journals) aside, set down in the
+    /// ledger first; false when it cannot be moved (throws when the ledger
+    /// cannot be written: nothing is moved then).
     bool setAside(const QString &why);
-    /// Carries what can be saved from the file set aside into the new one.
+    /// Reads the ledger, once per run.
+    void loadRescues();
+    /// Writes the ledger when it changed (throws when it cannot).
+    void saveRescues();
+    /// Carries every file set aside whose carry has not committed, then
+    /// tells of every rescue whose notice was not shown yet.
     void rescue();
+    void rescueNoticeShown(const QString &keptAt);
+    /// Gives the rows held apart to the account of local id `localId` that
+    /// signs in, when `signedInLast` (it is the one the stored session names)
+    /// and it is not one of the users carried with them; else they stay
+    /// apart for good. Either way, only the first sign-in after a rescue
+    /// decides. Gives the rows given, the rows held, and where the file lies.
+    SqlResult settleHeldRecords(qint64 localId, bool signedInLast);
     /// Fills the new file at the path with what the connection to the file
     /// moved away holds; throws (keeping that connection) when it cannot.
     /// When another file is at the path, keeps the old one beside it instead
@@ -299,14 +339,19 @@ private:
     sqlite3 *m_movedAway = nullptr;
     std::exception_ptr m_latched;
     bool m_damageSeen = false;
-    /// The file set aside whose rows are still to be carried over.
-    QString m_pendingRescue;
     /// The running job's commit wrote every page and found its journal gone.
     bool m_committedWithoutJournal = false;
     /// The connection opened the file for reading only and a job failed on it.
     bool m_cannotWrite = false;
     /// How many times a file moved away was carried into the new one.
     int m_carriedAway = 0;
+    /// The rescues of damaged files not settled yet (the ledger's records).
+    std::vector<RescueRecord> m_rescues;
+    bool m_rescuesLoaded = false;
+    /// m_rescues changed since the ledger was last written.
+    bool m_rescuesUnsaved = false;
+    /// The files whose notice was handed on in this run.
+    QStringList m_told;
     QHash<QString, sqlite3_stmt *> m_statements;
 
     std::thread m_thread;

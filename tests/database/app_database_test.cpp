@@ -385,11 +385,14 @@ TEST_F(OpeningTest, FileThatCouldNotBeWrittenIsWrittenOnceItCanBe)
         QString failure;
         QString key;
         QString detail;
+        QString detailPath;
     };
     const std::vector<Case> cases = {
         {"the file", path(), QStringLiteral("StorageFileNotWritableFailure"),
-         QStringLiteral("failures.storage_file_not_writable"), QStringLiteral("failures.storage_file_at")},
-        {"its folder", folder, QStringLiteral("StorageNotWritableFailure"), QStringLiteral("failures.storage_not_writable"), {}},
+         QStringLiteral("failures.storage_file_not_writable"), QStringLiteral("failures.storage_file_at"), path()},
+        // The folder's failure names the folder.
+        {"its folder", folder, QStringLiteral("StorageNotWritableFailure"), QStringLiteral("failures.storage_not_writable"),
+         QStringLiteral("failures.storage_folder"), folder},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -417,7 +420,7 @@ TEST_F(OpeningTest, FileThatCouldNotBeWrittenIsWrittenOnceItCanBe)
                   }),
                   c.failure);
         EXPECT_EQ(key, c.key);
-        EXPECT_EQ(detail, c.detail.isEmpty() ? QString() : c.detail + QLatin1Char(' ') + path());
+        EXPECT_EQ(detail, c.detail + QLatin1Char(' ') + QDir::toNativeSeparators(c.detailPath));
         readOnly.release();
         sql(QStringLiteral("INSERT INTO sync_status (entity) VALUES ('after')"));
         EXPECT_EQ(integer(QStringLiteral("SELECT count(*) FROM sync_status")), 2);

@@ -109,6 +109,54 @@ TEST_P(FirstPage, ComesBeforeTheKeychainAnswersAndIsNeverAnotherUsersPage)
     }
 }
 
+// The start page takes the splash's place at once: the splash only stood in
+// while the keychain answered, so its replacement is no step of the user's and
+// slides in from nowhere. The page after it (the start page's own step) slides.
+TEST(FirstPageShown, TakesTheSplashsPlaceWithoutASlide)
+{
+    SandboxWorld world;
+    QTemporaryDir home;
+    auto keychain = std::make_shared<HeldKeychain>();
+    {
+        AppDriver::Options options;
+        options.home = home.path();
+        options.secureStore = keychain;
+        AppDriver earlier(world, std::move(options));
+        ASSERT_TRUE(earlier.start());
+        ASSERT_TRUE(earlier.signIn());
+        ASSERT_TRUE(earlier.waitForStack({QStringLiteral("HomeRoute")}));
+    }
+    keychain->hold();
+    AppDriver::Options options;
+    options.home = home.path();
+    options.secureStore = keychain;
+    options.transitions = true;
+    AppDriver later(world, std::move(options));
+    ASSERT_TRUE(later.start());
+    ASSERT_EQ(later.stackNames(), QStringList{QStringLiteral("SplashRoute")});
+    auto *stack = later.window()->findChild<QQuickItem *>(QStringLiteral("routerStack"));
+    ASSERT_TRUE(stack);
+
+    // After the window's own handler has put the new page on its stack: what
+    // the frame after each change shows.
+    struct Change {
+        QString route;
+        bool slides;
+    };
+    QList<Change> changes;
+    QObject::connect(&later.router(), &AppRouter::stackChanged, stack, [&] {
+        changes.append({later.router().currentName(), stack->property("busy").toBool()});
+    });
+    ASSERT_TRUE(later.waitUntil([&] { return keychain->waiting > 0; }));
+    keychain->release();
+    ASSERT_TRUE(later.waitForStack({QStringLiteral("HomeRoute")})) << later.stackNames().join(", ").toStdString();
+    ASSERT_GE(changes.size(), 2);
+    EXPECT_EQ(changes[0].route, QStringLiteral("SyncRoute"));
+    EXPECT_FALSE(changes[0].slides) << "the start page slid in over the splash";
+    EXPECT_EQ(changes[1].route, QStringLiteral("HomeRoute"));
+    EXPECT_TRUE(changes[1].slides) << "a step after the start page no longer slides";
+}
+
 const QString kSplash = QStringLiteral("SplashRoute");
 const QString kWelcome = QStringLiteral("WelcomeRoute");
 const QString kLogin = QStringLiteral("LoginRoute");

@@ -62,6 +62,19 @@ QCoro::Task<void> firstPageChosen(QPointer<AppRouter> router)
         co_await qCoro(router.data(), &AppRouter::idleChanged);
 }
 
+/// Opens the start page's gate with the first frame after the splash has
+/// left the router's stack (for whichever page took its place).
+void releaseStartPageOnceShown(QPointer<AppRouter> router, QPointer<QQuickWindow> window)
+{
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(router, &AppRouter::stackChanged, router, [connection, router, window] {
+        if (router->currentName() == Routes::SplashRoute)
+            return;
+        QObject::disconnect(*connection);
+        FirstFrameGate::releaseStartPageOnNextFrame(window);
+    });
+}
+
 void showErrorWindow(QQmlApplicationEngine &engine, const QVariantMap &properties)
 {
     engine.setInitialProperties(properties);
@@ -126,10 +139,19 @@ QCoro::Task<void> AppStartup::run(QQmlApplicationEngine &engine, std::unique_ptr
         co_return;
     }
     // The network work start-up began goes out once the window is drawn.
-    FirstFrameGate::releaseOnFirstFrame(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    FirstFrameGate::releaseOnFirstFrame(window);
     QList<QUrl> next{kFirstControlsUser};
     const RouteDefinition *initial = RouteTable::application().initialRoute();
-    if (initial && app->router()->currentName() == Routes::SplashRoute)
-        next.append(AppRouter::pageUrl(initial->name));
+    if (app->router()->currentName() == Routes::SplashRoute) {
+        // Behind the splash the network waits longer: for the page that
+        // takes the splash's place to be drawn.
+        FirstFrameGate::holdForStartPage();
+        releaseStartPageOnceShown(app->router(), window);
+        // The start page first: the splash waits for it, the text field
+        // only for a later page.
+        if (initial)
+            next.prepend(AppRouter::pageUrl(initial->name));
+    }
     fireAndForget(loadAfterFirstFrame(&engine, next));
 }

@@ -32,7 +32,11 @@ protected:
         backend.routeJson("GET", "/locales", QJsonObject{{"ok", true}});
         client = std::make_unique<HttpClient>(HttpBaseOptions{.baseUrl = backend.baseUrl()});
     }
-    void TearDown() override { FirstFrameGate::release(); }
+    void TearDown() override
+    {
+        FirstFrameGate::release();
+        FirstFrameGate::releaseStartPage();
+    }
 
     /// Starts a request that records its answer.
     void startRequest()
@@ -143,6 +147,49 @@ TEST_F(FirstFrameGateTest, ClientClosedWhileWaitingFailsTheRequestAsCancelled)
     ASSERT_TRUE(TestEnv::waitUntil([&] { return failure.has_value(); }));
     EXPECT_EQ(*failure, HttpClientError::Kind::Cancel);
     EXPECT_TRUE(backend.requests().isEmpty());
+}
+
+TEST_F(FirstFrameGateTest, BehindTheSplashRequestsWaitForTheStartPagesFrame)
+{
+    FirstFrameGate::hold(60s);
+    FirstFrameGate::holdForStartPage(60s);
+    QQuickWindow window;
+    window.resize(200, 200);
+    std::atomic<int> frames = 0;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { ++frames; }, Qt::DirectConnection);
+    FirstFrameGate::releaseOnFirstFrame(&window);
+    startRequest();
+    window.show();
+    // The splash's frame: the keychain may go, the network not yet.
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !FirstFrameGate::isHeld(); }));
+    TestEnv::drainEvents();
+    EXPECT_TRUE(backend.requests().isEmpty()) << "a request went out before the start page was drawn";
+    EXPECT_TRUE(FirstFrameGate::isStartPageHeld());
+
+    const int framesBefore = frames.load();
+    FirstFrameGate::releaseStartPageOnNextFrame(&window);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return response.has_value(); }));
+    EXPECT_GT(frames.load(), framesBefore) << "the request went out before the start page's frame";
+    EXPECT_FALSE(FirstFrameGate::isStartPageHeld());
+}
+
+TEST_F(FirstFrameGateTest, AStartPageNeverShownLetsTheNetworkThroughAfterItsFallback)
+{
+    // A keyring's prompt that waits for the user keeps the splash up: the
+    // network goes after the fallback, counted from the first frame.
+    FirstFrameGate::hold(60s);
+    FirstFrameGate::holdForStartPage(20ms);
+    startRequest();
+    QTimer round;
+    round.setInterval(5ms);
+    int rounds = 0;
+    QObject::connect(&round, &QTimer::timeout, [&] { ++rounds; });
+    round.start();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return rounds >= 10; }));
+    EXPECT_TRUE(FirstFrameGate::isStartPageHeld()) << "the fallback ran before the first frame";
+    FirstFrameGate::release();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return response.has_value(); }));
+    EXPECT_FALSE(FirstFrameGate::isStartPageHeld());
 }
 
 TEST_F(FirstFrameGateTest, WindowNeverDrawnStillLetsTheNetworkThroughAfterTheFallback)

@@ -3,6 +3,7 @@
 
 #include "core/config/first_frame_gate.h"
 
+#include "core/utils/async.h"
 #include "core/utils/logging.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,22 @@ struct Gate {
     // Start-up has handed its window over (it may be gone since).
     bool windowHandedOver = false;
 };
+
+/// The start page's gate: open unless a start behind the splash holds it.
+struct StartPageGate {
+    AsyncCompleter opened;
+    QPointer<QTimer> fallback;
+};
+
+StartPageGate &startPageGate()
+{
+    static StartPageGate instance = [] {
+        StartPageGate g;
+        g.opened.complete();
+        return g;
+    }();
+    return instance;
+}
 
 Gate &gate()
 {
@@ -114,6 +131,68 @@ void releaseOnFirstFrame(QQuickWindow *window)
             release();
         },
         Qt::QueuedConnection);
+}
+
+void holdForStartPage(std::chrono::milliseconds fallback)
+{
+    StartPageGate &g = startPageGate();
+    if (!g.opened.isCompleted())
+        return;
+    g.opened = AsyncCompleter();
+    g.fallback = new QTimer(QCoreApplication::instance());
+    g.fallback->setSingleShot(true);
+    g.fallback->setInterval(fallback);
+    QObject::connect(g.fallback, &QTimer::timeout, [] {
+        qCInfo(lcCore) << "The start page is not shown yet: the rest of the start is let through";
+        releaseStartPage();
+    });
+    // Counted from the first frame, where the keychain is first asked.
+    fireAndForget([](QPointer<QTimer> timer) -> QCoro::Task<void> {
+        co_await passed();
+        if (timer)
+            timer->start();
+    }(g.fallback));
+}
+
+void releaseStartPage()
+{
+    StartPageGate &g = startPageGate();
+    if (QTimer *timer = g.fallback.data()) {
+        g.fallback.clear();
+        timer->stop();
+        timer->deleteLater();
+    }
+    g.opened.complete();
+}
+
+bool isStartPageHeld()
+{
+    return !startPageGate().opened.isCompleted();
+}
+
+QCoro::Task<void> startPageShown()
+{
+    co_await passed();
+    co_await startPageGate().opened.future();
+}
+
+void releaseStartPageOnNextFrame(QQuickWindow *window)
+{
+    if (!isStartPageHeld())
+        return;
+    if (!window) {
+        releaseStartPage();
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [connection] {
+            QObject::disconnect(*connection);
+            releaseStartPage();
+        },
+        Qt::QueuedConnection);
+    window->update();
 }
 
 } // namespace FirstFrameGate

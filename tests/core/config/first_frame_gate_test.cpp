@@ -18,6 +18,17 @@ using namespace std::chrono_literals;
 
 namespace {
 
+/// A window that counts the frames it shows.
+struct CountedWindow {
+    QQuickWindow window;
+    std::atomic<int> frames = 0;
+    CountedWindow()
+    {
+        window.resize(200, 200);
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] { ++frames; }, Qt::DirectConnection);
+    }
+};
+
 /// A backend with one route, a client on it, and the gate open again after
 /// each test.
 class FirstFrameGateTest : public ::testing::Test {
@@ -36,6 +47,18 @@ protected:
     {
         FirstFrameGate::release();
         FirstFrameGate::releaseStartPage();
+    }
+
+    /// Lets a timer of `interval` come round `rounds` times (the gates'
+    /// time-outs, due with it, have come round meanwhile).
+    static bool letTimerRoundsPass(std::chrono::milliseconds interval, int rounds)
+    {
+        QTimer round;
+        round.setInterval(interval);
+        int passed = 0;
+        QObject::connect(&round, &QTimer::timeout, [&] { ++passed; });
+        round.start();
+        return TestEnv::waitUntil([&] { return passed >= rounds; });
     }
 
     /// Starts a request that records its answer.
@@ -59,10 +82,9 @@ TEST_F(FirstFrameGateTest, OpenGateLetsRequestsThroughAtOnce)
 TEST_F(FirstFrameGateTest, RequestsWaitForTheWindowsFirstFrame)
 {
     FirstFrameGate::hold(60s);
-    QQuickWindow window;
-    window.resize(200, 200);
-    std::atomic<int> frames = 0;
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { ++frames; }, Qt::DirectConnection);
+    CountedWindow counted;
+    QQuickWindow &window = counted.window;
+    std::atomic<int> &frames = counted.frames;
     FirstFrameGate::releaseOnFirstFrame(&window);
 
     startRequest();
@@ -109,13 +131,7 @@ TEST_F(FirstFrameGateTest, TheFallbackWaitsWhileStartUpIsStillMakingItsWindow)
     FirstFrameGate::hold(1ms);
     startRequest();
     // The time-out comes round as often as this timer, due with it each time.
-    QTimer round;
-    round.setInterval(1ms);
-    int rounds = 0;
-    QObject::connect(&round, &QTimer::timeout, [&] { ++rounds; });
-    round.start();
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return rounds >= 5; }));
-    round.stop();
+    ASSERT_TRUE(letTimerRoundsPass(1ms, 5));
     EXPECT_TRUE(backend.requests().isEmpty()) << "a request went out before start-up made its window";
     EXPECT_TRUE(FirstFrameGate::isHeld());
 
@@ -153,10 +169,9 @@ TEST_F(FirstFrameGateTest, BehindTheSplashRequestsWaitForTheStartPagesFrame)
 {
     FirstFrameGate::hold(60s);
     FirstFrameGate::holdForStartPage(60s);
-    QQuickWindow window;
-    window.resize(200, 200);
-    std::atomic<int> frames = 0;
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { ++frames; }, Qt::DirectConnection);
+    CountedWindow counted;
+    QQuickWindow &window = counted.window;
+    std::atomic<int> &frames = counted.frames;
     FirstFrameGate::releaseOnFirstFrame(&window);
     startRequest();
     window.show();
@@ -180,12 +195,7 @@ TEST_F(FirstFrameGateTest, AStartPageNeverShownLetsTheNetworkThroughAfterItsFall
     FirstFrameGate::hold(60s);
     FirstFrameGate::holdForStartPage(20ms);
     startRequest();
-    QTimer round;
-    round.setInterval(5ms);
-    int rounds = 0;
-    QObject::connect(&round, &QTimer::timeout, [&] { ++rounds; });
-    round.start();
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return rounds >= 10; }));
+    ASSERT_TRUE(letTimerRoundsPass(5ms, 10));
     EXPECT_TRUE(FirstFrameGate::isStartPageHeld()) << "the fallback ran before the first frame";
     FirstFrameGate::release();
     ASSERT_TRUE(TestEnv::waitUntil([&] { return response.has_value(); }));

@@ -51,6 +51,31 @@ Gate &gate()
     return instance;
 }
 
+/// Stops and lets go of a gate's fallback timer (possibly from within its own
+/// signal: deleted later).
+void dropFallback(QPointer<QTimer> &fallback)
+{
+    if (QTimer *timer = fallback.data()) {
+        fallback.clear();
+        timer->stop();
+        timer->deleteLater();
+    }
+}
+
+/// Runs `open` once `window` has shown its next frame, on the window's own
+/// (the UI) thread: frameSwapped may come from the render thread.
+void onNextFrame(QQuickWindow *window, void (*open)())
+{
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [connection, open] {
+            QObject::disconnect(*connection);
+            open();
+        },
+        Qt::QueuedConnection);
+}
+
 } // namespace
 
 namespace FirstFrameGate {
@@ -90,12 +115,7 @@ void hold(std::chrono::milliseconds fallback)
 void release()
 {
     Gate &g = gate();
-    if (QTimer *timer = g.fallback.data()) {
-        g.fallback.clear();
-        timer->stop();
-        // Possibly called from the timer's own signal: deleted later.
-        timer->deleteLater();
-    }
+    dropFallback(g.fallback);
     g.window.clear();
     g.windowHandedOver = false;
     g.opened.complete();
@@ -121,16 +141,7 @@ void releaseOnFirstFrame(QQuickWindow *window)
     }
     gate().window = window;
     gate().windowHandedOver = true;
-    // frameSwapped may come from the render thread: the gate opens on the
-    // window's own (the UI) thread.
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(
-        window, &QQuickWindow::frameSwapped, window,
-        [connection] {
-            QObject::disconnect(*connection);
-            release();
-        },
-        Qt::QueuedConnection);
+    onNextFrame(window, &release);
 }
 
 void holdForStartPage(std::chrono::milliseconds fallback)
@@ -157,11 +168,7 @@ void holdForStartPage(std::chrono::milliseconds fallback)
 void releaseStartPage()
 {
     StartPageGate &g = startPageGate();
-    if (QTimer *timer = g.fallback.data()) {
-        g.fallback.clear();
-        timer->stop();
-        timer->deleteLater();
-    }
+    dropFallback(g.fallback);
     g.opened.complete();
 }
 
@@ -184,14 +191,7 @@ void releaseStartPageOnNextFrame(QQuickWindow *window)
         releaseStartPage();
         return;
     }
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(
-        window, &QQuickWindow::frameSwapped, window,
-        [connection] {
-            QObject::disconnect(*connection);
-            releaseStartPage();
-        },
-        Qt::QueuedConnection);
+    onNextFrame(window, &releaseStartPage);
     window->update();
 }
 

@@ -12,6 +12,9 @@ Rectangle {
     id: splash
     objectName: "splash"
     color: Theme.surface
+    // Stands in while the start waits: the window shows the page that takes
+    // its place without a slide.
+    readonly property bool standsIn: true
     property int spinnerDelay: 400
     KitSpinner {
         objectName: "splash.spinner"

@@ -31,9 +31,8 @@ Window {
     palette.window: Theme.surface
     palette.base: Theme.surface
 
-    // Router page ids and route names of the stack's pages, bottom first.
+    // Router page ids of the stack's pages, bottom first.
     property var shownIds: []
-    property var shownNames: []
     // Page transitions (the screen tests and pictures switch them off).
     property bool transitions: true
 
@@ -42,13 +41,13 @@ Window {
         let prefix = 0
         while (prefix < shownIds.length && prefix < pages.length && shownIds[prefix] === pages[prefix].id)
             ++prefix
-        // The splash only stands in while the start waits for the keychain:
-        // the page that takes its place is no step the user took, so it is
-        // shown at once, without a slide.
-        const splashLeaves = prefix === 0 && shownNames.length === 1 && shownNames[0] === "SplashRoute"
-        stack.change(prefix, pages.slice(prefix), transitions && !splashLeaves)
+        // A page that only stands in while the start waits (the splash): the
+        // page that takes its place is no step the user took, so it is shown
+        // at once, without a slide.
+        const top = stack.currentItem
+        const standInLeaves = prefix === 0 && stack.depth === 1 && top !== null && top.standsIn === true
+        stack.change(prefix, pages.slice(prefix), transitions && !standInLeaves)
         shownIds = pages.map(p => p.id)
-        shownNames = pages.map(p => p.name)
     }
 
     // Object names of the shown pages, bottom first (diagnostics and tests).

@@ -47,37 +47,44 @@ const QString kUnreadable = QStringLiteral("miscellaneous.texts.sign_in_lost.key
 
 class FirstPage : public ::testing::TestWithParam<Case> {};
 
+/// The profile in `home`, its secrets in `keychain`.
+AppDriver::Options profile(const QString &home, std::shared_ptr<HeldKeychain> keychain)
+{
+    AppDriver::Options options;
+    options.home = home;
+    options.secureStore = std::move(keychain);
+    return options;
+}
+
+/// An earlier run of the profile that ends as `earlier` says.
+void runEarlier(SandboxWorld &world, const QString &home, std::shared_ptr<HeldKeychain> keychain, Earlier earlier)
+{
+    AppDriver run(world, profile(home, std::move(keychain)));
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(run.waitForStack({QStringLiteral("WelcomeRoute")}));
+    if (earlier == Earlier::passedWelcome) {
+        ASSERT_TRUE(run.click(QStringLiteral("welcome.start")));
+        ASSERT_TRUE(run.waitForStack({QStringLiteral("LoginRoute")}));
+    } else if (earlier == Earlier::signedIn) {
+        ASSERT_TRUE(run.signIn());
+        ASSERT_TRUE(run.waitForStack({QStringLiteral("HomeRoute")}));
+    }
+}
+
 TEST_P(FirstPage, ComesBeforeTheKeychainAnswersAndIsNeverAnotherUsersPage)
 {
     const Case &c = GetParam();
     SandboxWorld world;
     QTemporaryDir home;
     auto keychain = std::make_shared<HeldKeychain>();
-    {
-        AppDriver::Options options;
-        options.home = home.path();
-        options.secureStore = keychain;
-        AppDriver earlier(world, std::move(options));
-        ASSERT_TRUE(earlier.start());
-        ASSERT_TRUE(earlier.waitForStack({QStringLiteral("WelcomeRoute")}));
-        if (c.earlier == Earlier::passedWelcome) {
-            ASSERT_TRUE(earlier.click(QStringLiteral("welcome.start")));
-            ASSERT_TRUE(earlier.waitForStack({QStringLiteral("LoginRoute")}));
-        } else if (c.earlier == Earlier::signedIn) {
-            ASSERT_TRUE(earlier.signIn());
-            ASSERT_TRUE(earlier.waitForStack({QStringLiteral("HomeRoute")}));
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(runEarlier(world, home.path(), keychain, c.earlier));
     if (c.keychain == Keychain::lostTheSignIn)
         TestEnv::run(keychain->remove(SecureKeys::token));
     keychain->failing = c.keychain == Keychain::refuses;
     keychain->hold();
 
     QStringList shown; // the routes on top, from the first frame on
-    AppDriver::Options options;
-    options.home = home.path();
-    options.secureStore = keychain;
-    AppDriver later(world, std::move(options));
+    AppDriver later(world, profile(home.path(), keychain));
     // The window is made and shown while the keychain holds every answer.
     ASSERT_TRUE(later.start()) << "the start waited for the keychain";
     EXPECT_EQ(later.stackNames(), QStringList{c.first});
@@ -107,6 +114,44 @@ TEST_P(FirstPage, ComesBeforeTheKeychainAnswersAndIsNeverAnotherUsersPage)
             EXPECT_FALSE(later.toastMessages().contains(notice)) << notice.toStdString();
         }
     }
+}
+
+// The start page takes the splash's place at once: the splash only stood in
+// while the keychain answered, so its replacement is no step of the user's and
+// slides in from nowhere. The page after it (the start page's own step) slides.
+TEST(FirstPageShown, TakesTheSplashsPlaceWithoutASlide)
+{
+    SandboxWorld world;
+    QTemporaryDir home;
+    auto keychain = std::make_shared<HeldKeychain>();
+    ASSERT_NO_FATAL_FAILURE(runEarlier(world, home.path(), keychain, Earlier::signedIn));
+    keychain->hold();
+    AppDriver::Options options = profile(home.path(), keychain);
+    options.transitions = true;
+    AppDriver later(world, std::move(options));
+    ASSERT_TRUE(later.start());
+    ASSERT_EQ(later.stackNames(), QStringList{QStringLiteral("SplashRoute")});
+    auto *stack = later.window()->findChild<QQuickItem *>(QStringLiteral("routerStack"));
+    ASSERT_TRUE(stack);
+
+    // After the window's own handler has put the new page on its stack: what
+    // the frame after each change shows.
+    struct Change {
+        QString route;
+        bool slides;
+    };
+    QList<Change> changes;
+    QObject::connect(&later.router(), &AppRouter::stackChanged, stack, [&] {
+        changes.append({later.router().currentName(), stack->property("busy").toBool()});
+    });
+    ASSERT_TRUE(later.waitUntil([&] { return keychain->waiting > 0; }));
+    keychain->release();
+    ASSERT_TRUE(later.waitForStack({QStringLiteral("HomeRoute")})) << later.stackNames().join(", ").toStdString();
+    ASSERT_GE(changes.size(), 2);
+    EXPECT_EQ(changes[0].route, QStringLiteral("SyncRoute"));
+    EXPECT_FALSE(changes[0].slides) << "the start page slid in over the splash";
+    EXPECT_EQ(changes[1].route, QStringLiteral("HomeRoute"));
+    EXPECT_TRUE(changes[1].slides) << "a step after the start page no longer slides";
 }
 
 const QString kSplash = QStringLiteral("SplashRoute");

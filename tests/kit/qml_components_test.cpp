@@ -286,6 +286,29 @@ TEST_F(QmlKitTest, RetryPanelShowsItsTextUnchangedAndCallsBack)
     EXPECT_EQ(h.root()->property("retries").toInt(), 1);
 }
 
+// The splash stands in while the start waits for the keychain, mostly a few
+// frames: a short wait shows the empty page, a longer one its spinner.
+TEST_F(QmlKitTest, TheSplashShowsItsSpinnerOnlyOnceTheWaitLasts)
+{
+    ASSERT_TRUE(h.load("SplashScreen { objectName: \"splashPage\"; anchors.fill: parent }"));
+    QQuickItem *splash = h.find(QStringLiteral("splashPage"));
+    ASSERT_TRUE(splash);
+    const auto shown = [splash] {
+        QStringList names;
+        for (QQuickItem *child : splash->childItems()) {
+            if (child->isVisible())
+                names << QString::fromUtf8(child->metaObject()->className());
+        }
+        return names;
+    };
+    EXPECT_TRUE(shown().isEmpty()) << "shown at once: " << shown().join(", ").toStdString();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !shown().isEmpty(); }));
+    QQuickItem *spinner = h.find(QStringLiteral("splash.spinner"));
+    ASSERT_TRUE(spinner);
+    EXPECT_TRUE(spinner->isVisible());
+    EXPECT_EQ(spinner->width(), 36);
+}
+
 TEST_F(QmlKitTest, SecondaryAppBarShowsTheBackControlOnlyWhenTheRouterCanGoBack)
 {
     ScopedMarkingTranslator tr;

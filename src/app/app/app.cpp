@@ -105,9 +105,10 @@ QCoro::Task<void> App::initializePeriodicSync()
     // Copies: the root object may go away while this runs.
     const Services services = m_services;
     // Nothing of it is needed for the first screen: the notifications' set-up,
-    // the worker and its first run wait until the window has been drawn.
+    // the worker and its first run wait until the window has been drawn (and
+    // behind the splash, the start page).
     const QPointer<App> self(this);
-    co_await FirstFrameGate::passed();
+    co_await FirstFrameGate::startPageShown();
     if (!self)
         co_return; // gone before the window was drawn: nothing to start
     try {

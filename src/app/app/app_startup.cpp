@@ -22,6 +22,7 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 const QUrl kMainWindow(QStringLiteral("qrc:/qt/qml/OrvApp/Main.qml"));
@@ -30,26 +31,38 @@ const QUrl kErrorWindow(QStringLiteral("qrc:/qt/qml/OrvApp/StartupError.qml"));
 // sign-in, a search) imports Qt Quick Controls through it.
 const QUrl kFirstControlsUser(QStringLiteral("qrc:/qt/qml/OrvApp/CustomTextField.qml"));
 
+/// Reads and compiles `page` (its imports too) on the engine's loader thread.
+void compileOnLoaderThread(QQmlEngine *engine, const QUrl &page)
+{
+    auto *component = new QQmlComponent(engine, page, QQmlComponent::Asynchronous, engine);
+    if (!component->isLoading()) {
+        component->deleteLater();
+        return;
+    }
+    QObject::connect(component, &QQmlComponent::statusChanged, component, [component](QQmlComponent::Status status) {
+        if (status != QQmlComponent::Loading)
+            component->deleteLater();
+    });
+}
+
 /// Once the first frame is drawn, Qt Quick Controls (which the window and the
 /// first pages do without) is read and registered on the engine's loader
-/// thread, so that the first page that uses it does not wait for it; so is
-/// the page that follows the splash, while the keychain answers.
-QCoro::Task<void> loadAfterFirstFrame(QPointer<QQmlEngine> engine, QList<QUrl> pages)
+/// thread, so that the first page that uses it does not wait for it. Behind
+/// the splash that is the start page, compiled while the keychain answers;
+/// the pages after it (`later`) wait for it to be drawn.
+QCoro::Task<void> loadAfterFirstFrame(QPointer<QQmlEngine> engine, QList<QUrl> pages, QList<QUrl> later)
 {
     co_await FirstFrameGate::passed();
-    if (!engine)
+    if (engine) {
+        for (const QUrl &page : pages)
+            compileOnLoaderThread(engine, page);
+    }
+    if (later.isEmpty())
         co_return;
-    for (const QUrl &page : pages) {
-        auto *component = new QQmlComponent(engine, page, QQmlComponent::Asynchronous, engine);
-        if (!component->isLoading()) {
-            component->deleteLater();
-            continue;
-        }
-        QObject::connect(component, &QQmlComponent::statusChanged, component,
-                         [component](QQmlComponent::Status status) {
-                             if (status != QQmlComponent::Loading)
-                                 component->deleteLater();
-                         });
+    co_await FirstFrameGate::startPageShown();
+    if (engine) {
+        for (const QUrl &page : later)
+            compileOnLoaderThread(engine, page);
     }
 }
 
@@ -60,6 +73,19 @@ QCoro::Task<void> firstPageChosen(QPointer<AppRouter> router)
 {
     while (router && !router->isIdle())
         co_await qCoro(router.data(), &AppRouter::idleChanged);
+}
+
+/// Opens the start page's gate with the first frame after the splash has
+/// left the router's stack (for whichever page took its place).
+void releaseStartPageOnceShown(QPointer<AppRouter> router, QPointer<QQuickWindow> window)
+{
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(router, &AppRouter::stackChanged, router, [connection, router, window] {
+        if (router->currentName() == Routes::SplashRoute)
+            return;
+        QObject::disconnect(*connection);
+        FirstFrameGate::releaseStartPageOnNextFrame(window);
+    });
 }
 
 void showErrorWindow(QQmlApplicationEngine &engine, const QVariantMap &properties)
@@ -126,10 +152,19 @@ QCoro::Task<void> AppStartup::run(QQmlApplicationEngine &engine, std::unique_ptr
         co_return;
     }
     // The network work start-up began goes out once the window is drawn.
-    FirstFrameGate::releaseOnFirstFrame(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    FirstFrameGate::releaseOnFirstFrame(window);
     QList<QUrl> next{kFirstControlsUser};
+    QList<QUrl> later;
     const RouteDefinition *initial = RouteTable::application().initialRoute();
-    if (initial && app->router()->currentName() == Routes::SplashRoute)
-        next.append(AppRouter::pageUrl(initial->name));
-    fireAndForget(loadAfterFirstFrame(&engine, next));
+    if (app->router()->currentName() == Routes::SplashRoute) {
+        // Behind the splash the network waits longer: for the page that
+        // takes the splash's place to be drawn. That page is compiled first,
+        // the text field of the pages after it once it is drawn.
+        FirstFrameGate::holdForStartPage();
+        releaseStartPageOnceShown(app->router(), window);
+        if (initial)
+            later = std::exchange(next, {AppRouter::pageUrl(initial->name)});
+    }
+    fireAndForget(loadAfterFirstFrame(&engine, next, later));
 }

@@ -41,7 +41,12 @@ Window {
         let prefix = 0
         while (prefix < shownIds.length && prefix < pages.length && shownIds[prefix] === pages[prefix].id)
             ++prefix
-        stack.change(prefix, pages.slice(prefix), transitions)
+        // A page that only stands in while the start waits (the splash): the
+        // page that takes its place is no step the user took, so it is shown
+        // at once, without a slide.
+        const top = stack.currentItem
+        const standInLeaves = prefix === 0 && stack.depth === 1 && top !== null && top.standsIn === true
+        stack.change(prefix, pages.slice(prefix), transitions && !standInLeaves)
         shownIds = pages.map(p => p.id)
     }
 

@@ -18,6 +18,17 @@ using namespace std::chrono_literals;
 
 namespace {
 
+/// A window that counts the frames it shows.
+struct CountedWindow {
+    QQuickWindow window;
+    std::atomic<int> frames = 0;
+    CountedWindow()
+    {
+        window.resize(200, 200);
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] { ++frames; }, Qt::DirectConnection);
+    }
+};
+
 /// A backend with one route, a client on it, and the gate open again after
 /// each test.
 class FirstFrameGateTest : public ::testing::Test {
@@ -32,7 +43,23 @@ protected:
         backend.routeJson("GET", "/locales", QJsonObject{{"ok", true}});
         client = std::make_unique<HttpClient>(HttpBaseOptions{.baseUrl = backend.baseUrl()});
     }
-    void TearDown() override { FirstFrameGate::release(); }
+    void TearDown() override
+    {
+        FirstFrameGate::release();
+        FirstFrameGate::releaseStartPage();
+    }
+
+    /// Lets a timer of `interval` come round `rounds` times (the gates'
+    /// time-outs, due with it, have come round meanwhile).
+    static bool letTimerRoundsPass(std::chrono::milliseconds interval, int rounds)
+    {
+        QTimer round;
+        round.setInterval(interval);
+        int passed = 0;
+        QObject::connect(&round, &QTimer::timeout, [&] { ++passed; });
+        round.start();
+        return TestEnv::waitUntil([&] { return passed >= rounds; });
+    }
 
     /// Starts a request that records its answer.
     void startRequest()
@@ -55,10 +82,9 @@ TEST_F(FirstFrameGateTest, OpenGateLetsRequestsThroughAtOnce)
 TEST_F(FirstFrameGateTest, RequestsWaitForTheWindowsFirstFrame)
 {
     FirstFrameGate::hold(60s);
-    QQuickWindow window;
-    window.resize(200, 200);
-    std::atomic<int> frames = 0;
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { ++frames; }, Qt::DirectConnection);
+    CountedWindow counted;
+    QQuickWindow &window = counted.window;
+    std::atomic<int> &frames = counted.frames;
     FirstFrameGate::releaseOnFirstFrame(&window);
 
     startRequest();
@@ -105,13 +131,7 @@ TEST_F(FirstFrameGateTest, TheFallbackWaitsWhileStartUpIsStillMakingItsWindow)
     FirstFrameGate::hold(1ms);
     startRequest();
     // The time-out comes round as often as this timer, due with it each time.
-    QTimer round;
-    round.setInterval(1ms);
-    int rounds = 0;
-    QObject::connect(&round, &QTimer::timeout, [&] { ++rounds; });
-    round.start();
-    ASSERT_TRUE(TestEnv::waitUntil([&] { return rounds >= 5; }));
-    round.stop();
+    ASSERT_TRUE(letTimerRoundsPass(1ms, 5));
     EXPECT_TRUE(backend.requests().isEmpty()) << "a request went out before start-up made its window";
     EXPECT_TRUE(FirstFrameGate::isHeld());
 
@@ -143,6 +163,43 @@ TEST_F(FirstFrameGateTest, ClientClosedWhileWaitingFailsTheRequestAsCancelled)
     ASSERT_TRUE(TestEnv::waitUntil([&] { return failure.has_value(); }));
     EXPECT_EQ(*failure, HttpClientError::Kind::Cancel);
     EXPECT_TRUE(backend.requests().isEmpty());
+}
+
+TEST_F(FirstFrameGateTest, BehindTheSplashRequestsWaitForTheStartPagesFrame)
+{
+    FirstFrameGate::hold(60s);
+    FirstFrameGate::holdForStartPage(60s);
+    CountedWindow counted;
+    QQuickWindow &window = counted.window;
+    std::atomic<int> &frames = counted.frames;
+    FirstFrameGate::releaseOnFirstFrame(&window);
+    startRequest();
+    window.show();
+    // The splash's frame: the keychain may go, the network not yet.
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return !FirstFrameGate::isHeld(); }));
+    TestEnv::drainEvents();
+    EXPECT_TRUE(backend.requests().isEmpty()) << "a request went out before the start page was drawn";
+    EXPECT_TRUE(FirstFrameGate::isStartPageHeld());
+
+    const int framesBefore = frames.load();
+    FirstFrameGate::releaseStartPageOnNextFrame(&window);
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return response.has_value(); }));
+    EXPECT_GT(frames.load(), framesBefore) << "the request went out before the start page's frame";
+    EXPECT_FALSE(FirstFrameGate::isStartPageHeld());
+}
+
+TEST_F(FirstFrameGateTest, AStartPageNeverShownLetsTheNetworkThroughAfterItsFallback)
+{
+    // A keyring's prompt that waits for the user keeps the splash up: the
+    // network goes after the fallback, counted from the first frame.
+    FirstFrameGate::hold(60s);
+    FirstFrameGate::holdForStartPage(20ms);
+    startRequest();
+    ASSERT_TRUE(letTimerRoundsPass(5ms, 10));
+    EXPECT_TRUE(FirstFrameGate::isStartPageHeld()) << "the fallback ran before the first frame";
+    FirstFrameGate::release();
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return response.has_value(); }));
+    EXPECT_FALSE(FirstFrameGate::isStartPageHeld());
 }
 
 TEST_F(FirstFrameGateTest, WindowNeverDrawnStillLetsTheNetworkThroughAfterTheFallback)

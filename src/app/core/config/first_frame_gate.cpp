@@ -3,6 +3,7 @@
 
 #include "core/config/first_frame_gate.h"
 
+#include "core/utils/async.h"
 #include "core/utils/logging.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,22 @@ struct Gate {
     bool windowHandedOver = false;
 };
 
+/// The start page's gate: open unless a start behind the splash holds it.
+struct StartPageGate {
+    AsyncCompleter opened;
+    QPointer<QTimer> fallback;
+};
+
+StartPageGate &startPageGate()
+{
+    static StartPageGate instance = [] {
+        StartPageGate g;
+        g.opened.complete();
+        return g;
+    }();
+    return instance;
+}
+
 Gate &gate()
 {
     static Gate instance = [] {
@@ -32,6 +49,31 @@ Gate &gate()
         return g;
     }();
     return instance;
+}
+
+/// Stops and lets go of a gate's fallback timer (possibly from within its own
+/// signal: deleted later).
+void dropFallback(QPointer<QTimer> &fallback)
+{
+    if (QTimer *timer = fallback.data()) {
+        fallback.clear();
+        timer->stop();
+        timer->deleteLater();
+    }
+}
+
+/// Runs `open` once `window` has shown its next frame, on the window's own
+/// (the UI) thread: frameSwapped may come from the render thread.
+void onNextFrame(QQuickWindow *window, void (*open)())
+{
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [connection, open] {
+            QObject::disconnect(*connection);
+            open();
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace
@@ -73,12 +115,7 @@ void hold(std::chrono::milliseconds fallback)
 void release()
 {
     Gate &g = gate();
-    if (QTimer *timer = g.fallback.data()) {
-        g.fallback.clear();
-        timer->stop();
-        // Possibly called from the timer's own signal: deleted later.
-        timer->deleteLater();
-    }
+    dropFallback(g.fallback);
     g.window.clear();
     g.windowHandedOver = false;
     g.opened.complete();
@@ -104,16 +141,58 @@ void releaseOnFirstFrame(QQuickWindow *window)
     }
     gate().window = window;
     gate().windowHandedOver = true;
-    // frameSwapped may come from the render thread: the gate opens on the
-    // window's own (the UI) thread.
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(
-        window, &QQuickWindow::frameSwapped, window,
-        [connection] {
-            QObject::disconnect(*connection);
-            release();
-        },
-        Qt::QueuedConnection);
+    onNextFrame(window, &release);
+}
+
+void holdForStartPage(std::chrono::milliseconds fallback)
+{
+    StartPageGate &g = startPageGate();
+    if (!g.opened.isCompleted())
+        return;
+    g.opened = AsyncCompleter();
+    g.fallback = new QTimer(QCoreApplication::instance());
+    g.fallback->setSingleShot(true);
+    g.fallback->setInterval(fallback);
+    QObject::connect(g.fallback, &QTimer::timeout, [] {
+        qCInfo(lcCore) << "The start page is not shown yet: the rest of the start is let through";
+        releaseStartPage();
+    });
+    // Counted from the first frame, where the keychain is first asked.
+    fireAndForget([](QPointer<QTimer> timer) -> QCoro::Task<void> {
+        co_await passed();
+        if (timer)
+            timer->start();
+    }(g.fallback));
+}
+
+void releaseStartPage()
+{
+    StartPageGate &g = startPageGate();
+    dropFallback(g.fallback);
+    g.opened.complete();
+}
+
+bool isStartPageHeld()
+{
+    return !startPageGate().opened.isCompleted();
+}
+
+QCoro::Task<void> startPageShown()
+{
+    co_await passed();
+    co_await startPageGate().opened.future();
+}
+
+void releaseStartPageOnNextFrame(QQuickWindow *window)
+{
+    if (!isStartPageHeld())
+        return;
+    if (!window) {
+        releaseStartPage();
+        return;
+    }
+    onNextFrame(window, &releaseStartPage);
+    window->update();
 }
 
 } // namespace FirstFrameGate

@@ -7,6 +7,8 @@
 
 #include <chrono>
 
+#include <QCoro/QCoroTask>
+
 class QQuickWindow;
 
 /// Holds the start-up's network work until the main window has shown its
@@ -38,5 +40,21 @@ AsyncCompleter::Awaiter passed();
 
 /// Opens the gate when `window` has shown its first frame.
 void releaseOnFirstFrame(QQuickWindow *window);
+
+/// A start that shows the splash first (a returning user's) also holds the
+/// network, and the rest of the work the start page does not need, past the
+/// first frame until the page that takes the splash's place has shown its
+/// own first frame: the keychain's answer, the database and that page come
+/// first. The start page's gate opens with releaseStartPage(), or anyway
+/// `fallback` after the first frame (a keyring's prompt that waits for the
+/// user keeps the splash up: the rest of the application does not wait).
+void holdForStartPage(std::chrono::milliseconds fallback = std::chrono::seconds(3));
+void releaseStartPage();
+/// Opens the start page's gate with the next frame `window` shows.
+void releaseStartPageOnNextFrame(QQuickWindow *window);
+[[nodiscard]] bool isStartPageHeld();
+/// Completes once the first frame and, where it is held, the start page's
+/// first frame have been shown.
+QCoro::Task<void> startPageShown();
 
 } // namespace FirstFrameGate

@@ -372,10 +372,11 @@ QCoro::Task<HttpResponse> HttpClient::fetch(HttpRequest request)
 
 QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 {
-    // While the program starts, requests wait for the window's first frame.
-    if (FirstFrameGate::isHeld()) {
+    // While the program starts, requests wait for the window's first frame
+    // (and behind the splash for the start page's).
+    if (FirstFrameGate::isHeld() || FirstFrameGate::isStartPageHeld()) {
         QPointer<HttpClient> self(this);
-        co_await FirstFrameGate::passed();
+        co_await FirstFrameGate::startPageShown();
         if (!self)
             throw makeError(request, HttpClientError::Kind::Cancel, std::nullopt,
                             QStringLiteral("The client was closed before the request went out"), nullptr);

@@ -12,7 +12,8 @@ namespace {
 
 QCoro::Task<void> openAfterFirstFrame(QPointer<DeferredBleCentral> central)
 {
-    co_await FirstFrameGate::passed();
+    // Behind the splash, after the start page too: it needs no Bluetooth.
+    co_await FirstFrameGate::startPageShown();
     if (central)
         central->open();
 }

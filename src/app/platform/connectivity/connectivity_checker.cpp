@@ -3,6 +3,8 @@
 
 #include "platform/connectivity/connectivity_checker.h"
 
+#include "core/config/first_frame_gate.h"
+
 #include <QNetworkInformation>
 #include <QNetworkInterface>
 
@@ -34,6 +36,11 @@ QList<ConnectivityKind> fromInterfaces()
 
 QCoro::Task<QList<ConnectivityKind>> SystemConnectivityChecker::checkConnectivity()
 {
+    // Loading the platform's network information (a plugin that asks the
+    // system bus) is no part of the start's first frames: a page that checks
+    // as it opens is drawn first.
+    if (FirstFrameGate::isHeld() || FirstFrameGate::isStartPageHeld())
+        co_await FirstFrameGate::startPageShown();
     static const bool loaded = QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
     QNetworkInformation *info = loaded ? QNetworkInformation::instance() : nullptr;
     if (!info || info->reachability() == QNetworkInformation::Reachability::Unknown)

@@ -309,6 +309,28 @@ TEST_F(QmlKitTest, TheSplashShowsItsSpinnerOnlyOnceTheWaitLasts)
     EXPECT_EQ(spinner->width(), 36);
 }
 
+// An animation is decoration: its page is made without waiting for Qt's
+// Lottie player, which is loaded beside it and then plays what the view names.
+TEST_F(QmlKitTest, AnAnimationsPlayerIsLoadedBesideItsPage)
+{
+    ASSERT_TRUE(h.load("LottieView { objectName: \"animation\"; loops: 1; "
+                       "source: \"qrc:/qt/qml/OrvApp/assets/gifs/email_sent.json\" }"));
+    QQuickItem *view = h.find(QStringLiteral("animation"));
+    ASSERT_TRUE(view);
+    const auto player = [view]() -> QObject * {
+        for (QQuickItem *child : view->childItems()) {
+            for (QQuickItem *item : child->childItems())
+                return item;
+        }
+        return nullptr;
+    };
+    EXPECT_EQ(player(), nullptr) << "the player was made with the view";
+    ASSERT_TRUE(TestEnv::waitUntil([&] { return player() != nullptr; }));
+    EXPECT_EQ(player()->property("source").toUrl(), QUrl(QStringLiteral("qrc:/qt/qml/OrvApp/assets/gifs/email_sent.json")));
+    EXPECT_EQ(player()->property("loops").toInt(), 1);
+    EXPECT_TRUE(player()->property("autoPlay").toBool());
+}
+
 TEST_F(QmlKitTest, SecondaryAppBarShowsTheBackControlOnlyWhenTheRouterCanGoBack)
 {
     ScopedMarkingTranslator tr;

@@ -324,7 +324,10 @@ TEST_F(QmlKitTest, AnAnimationsPlayerIsLoadedBesideItsPage)
         }
         return nullptr;
     };
-    EXPECT_EQ(player(), nullptr) << "the player was made with the view";
+    // The player comes from a Loader that incubates it beside the page (when
+    // it is ready depends on the machine's load, so only the way is checked).
+    ASSERT_EQ(view->childItems().size(), 1);
+    EXPECT_TRUE(view->childItems().first()->property("asynchronous").toBool());
     ASSERT_TRUE(TestEnv::waitUntil([&] { return player() != nullptr; }));
     EXPECT_EQ(player()->property("source").toUrl(), QUrl(QStringLiteral("qrc:/qt/qml/OrvApp/assets/gifs/email_sent.json")));
     EXPECT_EQ(player()->property("loops").toInt(), 1);
